@@ -55,22 +55,22 @@ void ReadWriteImplementation(IKXUnknown* object, IKXStream* stream, Implementati
 #define LUMAPAGE_FACTORY_CONCAT(a, b) LUMAPAGE_FACTORY_CONCAT2(a, b)
 
 // One record of a non-persistent implementation. Use at namespace scope in the .cpp file.
-#define LUMAPAGE_IMPLEMENTATION(ImplClass, implementationID)                                              \
-  namespace {                                                                                            \
-  ::lumapage::FactoryRecord LUMAPAGE_FACTORY_CONCAT(factoryRecord_, __LINE__){                           \
-      ImplementationID(implementationID), &::lumapage::CreateImplementation<ImplClass>,                  \
-      &::lumapage::DestroyImplementation<ImplClass>, &::lumapage::ImplementationSize<ImplClass>};        \
-  ::lumapage::FactoryRecordLink LUMAPAGE_FACTORY_CONCAT(factoryLink_, __LINE__){                         \
-      LUMAPAGE_FACTORY_CONCAT(factoryRecord_, __LINE__)};                                                \
+#define LUMAPAGE_IMPLEMENTATION(ImplClass, implementationID)                                      \
+  namespace {                                                                                     \
+  ::lumapage::FactoryRecord LUMAPAGE_FACTORY_CONCAT(factoryRecord_, __LINE__){                    \
+      ImplementationID(implementationID), &::lumapage::CreateImplementation<ImplClass>,           \
+      &::lumapage::DestroyImplementation<ImplClass>, &::lumapage::ImplementationSize<ImplClass>}; \
+  ::lumapage::FactoryRecordLink LUMAPAGE_FACTORY_CONCAT(factoryLink_, __LINE__){                  \
+      LUMAPAGE_FACTORY_CONCAT(factoryRecord_, __LINE__)};                                         \
   }
 
 // One record of a persistent implementation, whose ReadWrite the host calls.
-#define LUMAPAGE_PERSISTENT_IMPLEMENTATION(ImplClass, implementationID)                                   \
-  namespace {                                                                                            \
-  ::lumapage::FactoryRecord LUMAPAGE_FACTORY_CONCAT(factoryRecord_, __LINE__){                           \
-      ImplementationID(implementationID), &::lumapage::CreateImplementation<ImplClass>,                  \
-      &::lumapage::DestroyImplementation<ImplClass>, &::lumapage::ImplementationSize<ImplClass>,         \
-      &::lumapage::ReadWriteImplementation<ImplClass>};                                                  \
-  ::lumapage::FactoryRecordLink LUMAPAGE_FACTORY_CONCAT(factoryLink_, __LINE__){                         \
-      LUMAPAGE_FACTORY_CONCAT(factoryRecord_, __LINE__)};                                                \
+#define LUMAPAGE_PERSISTENT_IMPLEMENTATION(ImplClass, implementationID)                          \
+  namespace {                                                                                    \
+  ::lumapage::FactoryRecord LUMAPAGE_FACTORY_CONCAT(factoryRecord_, __LINE__){                   \
+      ImplementationID(implementationID), &::lumapage::CreateImplementation<ImplClass>,          \
+      &::lumapage::DestroyImplementation<ImplClass>, &::lumapage::ImplementationSize<ImplClass>, \
+      &::lumapage::ReadWriteImplementation<ImplClass>};                                          \
+  ::lumapage::FactoryRecordLink LUMAPAGE_FACTORY_CONCAT(factoryLink_, __LINE__){                 \
+      LUMAPAGE_FACTORY_CONCAT(factoryRecord_, __LINE__)};                                        \
   }

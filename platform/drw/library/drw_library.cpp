@@ -58,7 +58,8 @@ void RegisterCore() {
     RegisterProcAddress(zov::kRegisterProcAddress, zov::kCoreInterface, Address(&RegisterProcAddress));
     RegisterProcAddress(zov::kReportError, zov::kCoreInterface, Address(&ReportError));
     RegisterProcAddress(zov::kUnregisterInterface, zov::kCoreInterface, Address(&UnregisterInterface));
-    RegisterProcAddress(zov::kGetUnregisterCountAddress, zov::kCoreInterface, Address(&GetUnregisterCountAddress));
+    RegisterProcAddress(zov::kGetUnregisterCountAddress, zov::kCoreInterface,
+                        Address(&GetUnregisterCountAddress));
     RegisterProcAddress(zov::kIsMultiThreaded, zov::kCoreInterface, Address(&IsMultiThreaded));
   });
 }

@@ -50,7 +50,7 @@ void ReadWriteHost(IKXUnknown* object, IKXStream* stream, ImplementationID id) {
 template <class Impl>
 ImplementationProcs HostProcs(bool persistent) {
   ImplementationProcs procs{&CreateHost<Impl>, &DestroyHost<Impl>, &SizeOfHost<Impl>};
-  if constexpr (requires(Impl* impl, IKXStream* stream) { impl->ReadWrite(stream, ImplementationID{}); })
+  if constexpr (requires(Impl * impl, IKXStream * stream) { impl->ReadWrite(stream, ImplementationID{}); })
     if (persistent) procs.readWrite = &ReadWriteHost<Impl>;
   return procs;
 }
@@ -67,8 +67,8 @@ struct HostDeclaration {
 #define TESSARYN_CONCAT2(a, b) a##b
 #define TESSARYN_CONCAT(a, b) TESSARYN_CONCAT2(a, b)
 // Declares a host implementation at namespace scope; `persistent` makes the host stream it.
-#define TESSARYN_HOST_IMPLEMENTATION(ImplClass, implementationID, persistent)                        \
-  static ::host::HostDeclaration TESSARYN_CONCAT(hostImplementation_, __LINE__){[] {                \
-    ::host::DeclareHostImplementation(ImplementationID(implementationID),                            \
-                                      ::host::HostProcs<ImplClass>(persistent));                     \
+#define TESSARYN_HOST_IMPLEMENTATION(ImplClass, implementationID, persistent)        \
+  static ::host::HostDeclaration TESSARYN_CONCAT(hostImplementation_, __LINE__){[] { \
+    ::host::DeclareHostImplementation(ImplementationID(implementationID),            \
+                                      ::host::HostProcs<ImplClass>(persistent));     \
   }};

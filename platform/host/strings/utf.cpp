@@ -4,7 +4,9 @@ WideString WideString::FromUTF8(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
   std::size_t i = 0;
-  auto continuation = [&](std::size_t at) { return at < utf8.size() && (std::uint8_t(utf8[at]) & 0xC0) == 0x80; };
+  auto continuation = [&](std::size_t at) {
+    return at < utf8.size() && (std::uint8_t(utf8[at]) & 0xC0) == 0x80;
+  };
   while (i < utf8.size()) {
     std::uint8_t lead = std::uint8_t(utf8[i]);
     char32_t code = 0xFFFD;

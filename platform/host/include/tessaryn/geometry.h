@@ -33,8 +33,7 @@ class KXMatrix {
   enum ContentBits : std::uint32_t { kTranslated = 1u << 0, kScaled = 1u << 1, kRotatedOrSkewed = 1u << 2 };
 
   constexpr KXMatrix() = default;
-  constexpr KXMatrix(double a, double b, double c, double d, double tx, double ty)
-      : m_{a, b, c, d, tx, ty} {}
+  constexpr KXMatrix(double a, double b, double c, double d, double tx, double ty) : m_{a, b, c, d, tx, ty} {}
 
   double operator[](int i) const { return m_[std::size_t(i)]; }
   KXMatrix operator*(const KXMatrix& then) const;

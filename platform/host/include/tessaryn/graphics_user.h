@@ -21,7 +21,9 @@ class GRUser {
 // Its code is compiled into the plug-in, so the binding it makes is the plug-in's own.
 class VeskoClientPlugIn : public PlugIn {
  public:
-  bool Load() override { return PlugIn::Load() && zov::InitializeBinding(GRUser::Instance().GetProcLookup()); }
+  bool Load() override {
+    return PlugIn::Load() && zov::InitializeBinding(GRUser::Instance().GetProcLookup());
+  }
   bool Unload() override {
     bool done = PlugIn::Unload();
     zov::TerminateBinding();

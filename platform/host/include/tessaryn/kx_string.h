@@ -17,8 +17,8 @@ class KXString {
   KXString() = default;
   KXString(const char* utf8) : text_(WideString::FromUTF8(utf8)) {}  // NOLINT(google-explicit-constructor)
   KXString(std::string_view utf8, Translation mark) : text_(WideString::FromUTF8(utf8)), mark_(mark) {}
-  KXString(const WideString& text) : text_(text) {}     // NOLINT(google-explicit-constructor)
-  KXString(std::u16string_view text) : text_(text) {}   // NOLINT(google-explicit-constructor)
+  KXString(const WideString& text) : text_(text) {}    // NOLINT(google-explicit-constructor)
+  KXString(std::u16string_view text) : text_(text) {}  // NOLINT(google-explicit-constructor)
   static KXString FromUTF8(std::string_view utf8) { return KXString(WideString::FromUTF8(utf8)); }
   // A key looked up in the string tables at once.
   static KXString Translated(std::string_view key);
@@ -40,7 +40,9 @@ class KXString {
   // 0 when equal, negative or positive as in ordering. `caseSensitive` false folds ASCII and
   // Unicode simple case.
   int Compare(bool caseSensitive, const KXString& other) const;
-  bool IsEqual(const KXString& other, bool caseSensitive = true) const { return Compare(caseSensitive, other) == 0; }
+  bool IsEqual(const KXString& other, bool caseSensitive = true) const {
+    return Compare(caseSensitive, other) == 0;
+  }
   bool operator==(const KXString& other) const { return text_ == other.text_; }
   bool operator<(const KXString& other) const { return text_ < other.text_; }
 
@@ -81,8 +83,9 @@ class KXString {
 
 namespace StringUtils {
 // Replaces "^1" to "^9" by the parameters given, in order.
-void ReplaceStringParameters(KXString& text, const KXString& p1, const KXString& p2 = {}, const KXString& p3 = {},
-                             const KXString& p4 = {}, const KXString& p5 = {}, const KXString& p6 = {});
+void ReplaceStringParameters(KXString& text, const KXString& p1, const KXString& p2 = {},
+                             const KXString& p3 = {}, const KXString& p4 = {}, const KXString& p5 = {},
+                             const KXString& p6 = {});
 }  // namespace StringUtils
 
 namespace Q9 {

@@ -19,7 +19,7 @@ class IPlugIn {
 };
 
 // The module's one export.
-extern "C" using GetPlugInProc = IPlugIn* (*)();
+extern "C" using GetPlugInProc = IPlugIn * (*)();
 inline constexpr const char* kGetPlugInSymbol = "GetPlugIn";
 
 // The module's own file, recorded when the module is loaded; its resource file lies beside it

@@ -31,9 +31,9 @@ struct ImplementationProcs {
 class IImplementationRegistry : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID{0x104};
-  virtual void RegisterImplementation(PluginID plugin, ImplementationID id, CreateProc create, DestroyProc destroy,
-                                      SizeProc size, ReadWriteProc readWrite, SnapshotProc snapshot,
-                                      ResetProc reset) = 0;
+  virtual void RegisterImplementation(PluginID plugin, ImplementationID id, CreateProc create,
+                                      DestroyProc destroy, SizeProc size, ReadWriteProc readWrite,
+                                      SnapshotProc snapshot, ResetProc reset) = 0;
   virtual const ImplementationProcs* Find(ImplementationID id) const = 0;
 
  protected:

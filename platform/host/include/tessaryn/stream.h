@@ -184,10 +184,12 @@ class CStreamRead : public CStreamBase {
 
 namespace StreamUtil {
 // None when the file is missing or unreadable.
-Ref<IKXStream> CreateFileStreamRead(const TsFile& file, std::uint32_t mode = 1, FourCC type = {}, FourCC creator = {});
+Ref<IKXStream> CreateFileStreamRead(const TsFile& file, std::uint32_t mode = 1, FourCC type = {},
+                                    FourCC creator = {});
 // Opens the file at the first read.
 Ref<IKXStream> CreateFileStreamReadLazy(const TsFile& file, std::uint32_t flags = 1);
-Ref<IKXStream> CreateFileStreamWrite(const TsFile& file, std::uint32_t mode = 2, FourCC type = {}, FourCC creator = {});
+Ref<IKXStream> CreateFileStreamWrite(const TsFile& file, std::uint32_t mode = 2, FourCC type = {},
+                                     FourCC creator = {});
 // Creates or truncates nothing before its first write, not even when it is closed.
 Ref<IKXStream> CreateFileStreamWriteLazy(const TsFile& file, std::uint32_t flags = 10, FourCC type = {},
                                          FourCC creator = {});

@@ -121,4 +121,3 @@ class CKXUnknown : public Interface {
  private:
   IBoss* boss_;
 };
-

@@ -11,7 +11,7 @@ class WideString {
   static constexpr std::size_t npos = std::u16string::npos;
 
   WideString() = default;
-  WideString(std::u16string_view units) : units_(units) {}  // NOLINT(google-explicit-constructor)
+  WideString(std::u16string_view units) : units_(units) {}            // NOLINT(google-explicit-constructor)
   WideString(const char16_t* units) : units_(units ? units : u"") {}  // NOLINT
   // From UTF-8 (ill-formed sequences become U+FFFD).
   static WideString FromUTF8(std::string_view utf8);
@@ -54,7 +54,9 @@ class WideString {
 
 template <>
 struct std::hash<WideString> {
-  std::size_t operator()(const WideString& s) const noexcept { return std::hash<std::u16string>{}(s.Units()); }
+  std::size_t operator()(const WideString& s) const noexcept {
+    return std::hash<std::u16string>{}(s.Units());
+  }
 };
 
 // Alias kept for the host's older interfaces.

@@ -22,10 +22,12 @@ class IXMLOutStream : public IKXUnknown {
   using AttributeList = std::vector<Attribute>;
 
   virtual void Push(const WideString& tag, bool indent = true) = 0;
-  virtual void PushWithAttributes(const WideString& tag, const AttributeList& attributes, bool indent = true) = 0;
+  virtual void PushWithAttributes(const WideString& tag, const AttributeList& attributes,
+                                  bool indent = true) = 0;
   virtual void Pop(bool indent = true) = 0;
   virtual void Write(const WideString& text) = 0;
-  virtual void WriteEmptyElement(const WideString& tag, const AttributeList& attributes = {}, bool indent = true) = 0;
+  virtual void WriteEmptyElement(const WideString& tag, const AttributeList& attributes = {},
+                                 bool indent = true) = 0;
   // One indentation step in (true, after opening a parent) or out (false, before closing it).
   virtual void IndentLevel(bool increase) = 0;
   virtual void SetIndent(bool on) = 0;
@@ -40,7 +42,8 @@ class IXMLOutStream : public IKXUnknown {
 class IXMLUtils : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID{0xBF35};
-  virtual Ref<IXMLOutStream> CreateXMLOutStream(IKXStream* stream, XMLEncoding encoding = XMLEncoding::kUTF8) = 0;
+  virtual Ref<IXMLOutStream> CreateXMLOutStream(IKXStream* stream,
+                                                XMLEncoding encoding = XMLEncoding::kUTF8) = 0;
 
  protected:
   ~IXMLUtils() = default;
