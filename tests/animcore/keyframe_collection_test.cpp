@@ -13,11 +13,14 @@ using Keyframe = AnimationCore::Keyframe::ColorKeyframe;
 
 TimeValue F(int frame) { return TimeValue(frame * 1000, 24000); }
 
-// Keyframes at the frames given, in that order, each holding its frame as red.
+// Keyframes stored at the frames given, in that order, each holding its frame as red.
 Collection Make(std::initializer_list<int> frames, bool sorted = true) {
   Collection c;
+  int i = 0;
+  for (int f : frames) c.AddKeyframe(BasicRGBAColor(std::uint8_t(f), 0, 0, 255), F(i++), false);
+  i = 0;
+  for (int f : frames) c.GetKeyframePtr(std::uint32_t(i++))->SetTime(F(f));
   c.SetSorted(sorted);
-  for (int f : frames) c.AddKeyframe(BasicRGBAColor(std::uint8_t(f), 0, 0, 255), F(f), false);
   return c;
 }
 

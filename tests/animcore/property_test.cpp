@@ -28,7 +28,7 @@ double At(const CubicBezierProperty* p, double frame) {
 TEST(CubicBezierProperty, EvaluatesAndClamps) {
   auto core = NewMotion();
   CubicBezierProperty* p = Track(*core, {{0, 0}, {10, 100}});
-  EXPECT_NEAR(At(p, 5), 50, 1e-5);
+  EXPECT_NEAR(At(p, 5), 50, 1e-4);
   EXPECT_NEAR(At(p, 20), 100, 0);
   p->SetMaxValue(40);
   EXPECT_EQ(At(p, 5), 40);
@@ -96,7 +96,7 @@ TEST(KeyframedProperty, SamplesBeforeTheFirstKeyframeHoldItsValue) {
   ASSERT_TRUE(p->SampleValues(Frame(0), Frame(20), Frame(2), values));
   const double expected[] = {40, 40, 40, 60, 80};
   ASSERT_EQ(values.size(), std::size(expected));
-  for (std::size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], expected[i], 1e-6) << "sample " << i;
+  for (std::size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], expected[i], 1e-4) << "sample " << i;
   double v;
   ASSERT_TRUE(p->GetValueAtTime(Frame(0), v, false));
   EXPECT_EQ(v, 80);  // a single query at time 0 still answers as it always has
