@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 
 #include "motion_fixture.h"
@@ -67,7 +68,7 @@ TEST_F(MotionXml, WriteReadWriteGivesTheSameText) {
   core->GetRotationZProperty()->SetTimeMapIndex(0);
   std::uint32_t custom;
   core->AddTimeMap(9, false, -3, custom);
-  const Point2 curve[] = {{0, 0}, {0.4, 0.7}, {1, 1}};
+  const AnimationCore::Point2 curve[] = {{0, 0}, {0.4, 0.7}, {1, 1}};
   core->AddTimeMap(0, true, 0, custom);
   core->GetTimeMap(custom)->SetCustomPoints(curve);
   std::vector<VexalMotion::MotionPathPoint> points{
@@ -208,7 +209,9 @@ TEST_F(MotionXml, HostileTextEndsCleanly) {
     core->GetScaleXProperty()->SetValueAtTime(Frame(30), 250, false);
     const std::string before = Utf8(Write(*core));
     EXPECT_EQ(core->ReadXml(c.text, true), c.reads) << c.name;
-    if (!c.reads) EXPECT_EQ(Utf8(Write(*core)), before) << c.name << ": the model stays as it was";
+    if (!c.reads) {
+      EXPECT_EQ(Utf8(Write(*core)), before) << c.name << ": the model stays as it was";
+    }
     // Whatever was read can be evaluated, sampled, re-timed and written.
     CubicBezierProperty* rotation = core->GetRotationZProperty();
     std::vector<double> samples;
@@ -218,7 +221,9 @@ TEST_F(MotionXml, HostileTextEndsCleanly) {
       rotation->SampleValues(TimeValue::Subtract(end, Frame(3)), end, Frame(1), samples);
       for (double v : samples) EXPECT_TRUE(std::isfinite(v)) << c.name;
       double mid;
-      if (rotation->GetValueAtTime(Frame(1), mid, false)) EXPECT_TRUE(std::isfinite(mid)) << c.name;
+      if (rotation->GetValueAtTime(Frame(1), mid, false)) {
+        EXPECT_TRUE(std::isfinite(mid)) << c.name;
+      }
     }
     core->SetDuration(Frame(12), true);
     core->CopyFrom(core.get());
