@@ -2,5 +2,4 @@
 namespace drwlib {
 void RegisterFlatteningProcs() {}
 void RegisterTracingProcs() {}
-void RegisterSWFProcs() {}
 }

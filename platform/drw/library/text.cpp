@@ -1,45 +1,16 @@
 #include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
 #include <hb-ft.h>
-#include <hb.h>
+#include FT_OUTLINE_H
 
 #include <unordered_map>
 
 #include "drw/drw_interfaces.h"
+#include "font.h"
 #include "graphics.h"
 #include "modules.h"
 #include "port.h"
 
 namespace drwlib {
-
-struct Font : ZOVObjectRec {
-  ~Font() override {
-    if (shaper) hb_font_destroy(shaper);
-    if (face) FT_Done_Face(face);
-  }
-  FT_Face face = nullptr;
-  hb_font_t* shaper = nullptr;
-  std::string family, style, postScriptName, file;
-  std::vector<Ref<Font>> components;  // a composite font's; empty for a plain font
-  std::unordered_map<std::uint32_t, PathData> outlines;
-  std::vector<std::uint8_t> atccfma;
-
-  bool Composite() const { return !components.empty(); }
-  Font& Component(std::uint32_t glyph) {
-    std::uint32_t index = glyph >> 16;
-    return Composite() && index < components.size() ? *components[index] : *this;
-  }
-  std::uint32_t StyleCode() const {
-    const Font& base = Composite() ? *components.front() : *this;
-    if (!base.face) return kDRWRegular;
-    std::uint32_t code = 0;
-    if (base.face->style_flags & FT_STYLE_FLAG_ITALIC) code |= kDRWItalic;
-    if (base.face->style_flags & FT_STYLE_FLAG_BOLD) code |= kDRWBold;
-    return code;
-  }
-};
 
 namespace {
 
