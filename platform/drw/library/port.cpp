@@ -115,6 +115,17 @@ void* LayerRecord(const Port& port, const std::string& name) {
   return nullptr;
 }
 
+ZOVProcAddress ParentOf(Port& port, const std::string& name, std::size_t row) {
+  auto layer = std::find_if(port.layers.rbegin(), port.layers.rend(),
+                            [&](const Port::Layer& candidate) { return candidate.name->text == name; });
+  if (layer != port.layers.rend())
+    for (++layer; layer != port.layers.rend(); ++layer)
+      if (ZOVProcAddress proc =
+              FindCustom(layer->name->text, drw::kPortProcNames[row].shortName, drw::kPortProcNames[row].typeName))
+        return proc;
+  return kBase[row];
+}
+
 Port::Port(std::uint32_t portKind) : kind(portKind) {
   state.color = NewConstant({0, 0, 0, 1});
 }

@@ -101,5 +101,7 @@ void RegisterCustomProcedure(const std::string& interfaceName, const std::string
                              const std::string& typeName, ZOVProcAddress procedure);
 ZOVError InstallLayer(Port& port, const std::string& name, void* record, void (*deleter)(void*));
 void* LayerRecord(const Port& port, const std::string& name);
+// The procedure of `row` below the custom port `name` on `port`: another custom port's or the base.
+ZOVProcAddress ParentOf(Port& port, const std::string& name, std::size_t row);
 
 }  // namespace drwlib

@@ -1,5 +1,0 @@
-#include "modules.h"
-namespace drwlib {
-void RegisterFlatteningProcs() {}
-void RegisterTracingProcs() {}
-}
