@@ -1,5 +1,6 @@
 #include <fontconfig/fontconfig.h>
-#include <hb-ft.h>
+
+#include "font.h"
 #include FT_OUTLINE_H
 
 #include <unordered_map>
@@ -61,7 +62,12 @@ int OutlineCubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, 
 Ref<Font> OpenFont(const std::string& file, int index) {
   auto font = Make<Font>();
   if (FT_New_Face(Library(), file.c_str(), index, &font->face) != 0) return nullptr;
-  font->shaper = hb_ft_font_create_referenced(font->face);
+  // HarfBuzz reads the font file itself, so that shaping does not depend on a FreeType size.
+  hb_blob_t* blob = hb_blob_create_from_file(file.c_str());
+  hb_face_t* face = hb_face_create(blob, unsigned(index));
+  font->shaper = hb_font_create(face);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
   hb_font_set_scale(font->shaper, font->face->units_per_EM, font->face->units_per_EM);
   font->family = font->face->family_name ? font->face->family_name : "";
   font->style = font->face->style_name ? font->face->style_name : "";
