@@ -16,7 +16,8 @@ zov::Object Font(const char* family, const char* style) {
 zov::Object Text(const zov::Object& font, const std::u16string& text) {
   DRWMatrix em{12, 0, 0, -12, 0, 0};
   zov::Object made;
-  zov::Check(P<drw::TextProcs>().NewText(font.get(), text.data(), std::uint32_t(text.size()), &em, 0, 0, made.Out()));
+  zov::Check(P<drw::TextProcs>().NewText(font.get(), text.data(), std::uint32_t(text.size()), &em, 0, 0,
+                                         made.Out()));
   return made;
 }
 
@@ -76,9 +77,11 @@ TEST_F(FontTest, ACompositeFontTakesSupplementaryCharactersFromItsSecondComponen
   std::uint32_t ids[3];
   for (int i = 0; i < 3; ++i) std::memcpy(&ids[i], entries.data() + i * 12, 4);
   std::uint32_t component = 9, glyph = 0;
-  zov::Check(P<drw::FontDictProcs>().GetComponentIndexAndGlyphID(composite.get(), ids[1], &component, &glyph));
+  zov::Check(
+      P<drw::FontDictProcs>().GetComponentIndexAndGlyphID(composite.get(), ids[1], &component, &glyph));
   EXPECT_EQ(component, 1u);
-  zov::Check(P<drw::FontDictProcs>().GetComponentIndexAndGlyphID(composite.get(), ids[0], &component, nullptr));
+  zov::Check(
+      P<drw::FontDictProcs>().GetComponentIndexAndGlyphID(composite.get(), ids[0], &component, nullptr));
   EXPECT_EQ(component, 0u);
   zov::Check(P<drw::TranslatorProcs>().NewTranslator(composite.get(), translator.Out()));
   EXPECT_EQ(P<drw::TranslatorProcs>().TranslateGlyphID(translator.get(), ids[1]), glyph);

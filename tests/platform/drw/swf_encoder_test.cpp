@@ -39,7 +39,8 @@ TEST_F(SWFEncoderTest, AMovieIsCompressedVersion10WithItsAttributesFirst) {
   EXPECT_EQ(movie.width, 120);
   EXPECT_EQ(movie.background.g, 128);
   EXPECT_EQ(movie.frameCount, 1);
-  for (std::int32_t shader : {-1, 0, 1, 5, 8, 9}) EXPECT_EQ(P<drw::SWFAnimationProcs>().GetGZB(shader), nullptr);
+  for (std::int32_t shader : {-1, 0, 1, 5, 8, 9})
+    EXPECT_EQ(P<drw::SWFAnimationProcs>().GetGZB(shader), nullptr);
 }
 
 TEST_F(SWFEncoderTest, GlyphsAndImagesUsedOftenAreDefinedOnce) {
@@ -65,7 +66,8 @@ TEST_F(SWFEncoderTest, GlyphsAndImagesUsedOftenAreDefinedOnce) {
   EXPECT_EQ(movie.Count(36), 1u);  // one bitmap
   EXPECT_EQ(movie.Count(83), 3u);  // the glyph, and one shape for each bitmap fill
   std::size_t placed = 0;
-  for (const auto& [depth, place] : movie.sprites.begin()->second.frames.front()) placed += place.character != 0;
+  for (const auto& [depth, place] : movie.sprites.begin()->second.frames.front())
+    placed += place.character != 0;
   EXPECT_EQ(placed, 10u);
 }
 
@@ -189,6 +191,41 @@ TEST_F(SWFEncoderTest, AnUnfinishedDefinitionFailsTheExport) {
     FAIL() << "the export succeeded";
   } catch (const zov::CZOVError& error) {
     EXPECT_NE(std::string(error.what()).find("never ended"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace drwtest
+
+namespace drwtest {
+namespace {
+
+TEST_F(SWFEncoderTest, RasterCompressionChoosesTheBitmapTags) {
+  struct Case {
+    std::uint32_t compression;
+    bool alpha;
+    std::uint16_t tag;
+  };
+  const Case cases[] = {{kDRWSWFRasterAuto, false, 36},
+                        {kDRWSWFRasterAuto, true, 36},
+                        {kDRWSWFRasterJPEG, false, 21},
+                        {kDRWSWFRasterJPEG, true, 35},
+                        {kDRWSWFRasterLossless, false, 36}};
+  for (const Case& c : cases) {
+    SWFPage page(40, 40);
+    P<drw::SWFAnimationProcs>().SetRasterCompression(page.animation.get(), c.compression);
+    P<drw::SWFAnimationProcs>().SetJPEGQuality(page.animation.get(), 95);
+    zov::Object image = NewImage(10, 10, c.alpha);
+    std::uint8_t* p = P<drw::ImageProcs>().GetPixels(image.get());
+    std::size_t size = P<drw::ImageProcs>().GetBufferSize(image.get());
+    for (std::size_t i = 0; i < size; ++i) p[i] = c.alpha && i % 4 == 0 ? 128 : 200;
+    DRWMatrix place{4, 0, 0, 4, 0, 0};
+    zov::Check(P<drw::PortProcs>().Image(page.port.get(), image.get(), &place, 0));
+    swfreader::Movie movie = ReadMovie(page.Export());
+    EXPECT_EQ(movie.Count(c.tag), 1u) << c.compression << " " << c.alpha;
+    std::vector<std::uint8_t> pixels = Painted(movie);
+    // Grey 200, half covering white when it has alpha.
+    EXPECT_NEAR(At(pixels, 40, 20, 20)[0], c.alpha ? 228 : 200, 6) << c.compression << " " << c.alpha;
   }
 }
 
