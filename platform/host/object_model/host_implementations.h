@@ -18,4 +18,12 @@ inline constexpr ImplementationID kSignalManagerImpl{0x7F20000A};
 inline constexpr ImplementationID kDocumentSignalDataImpl{0x7F20000B};
 inline constexpr ImplementationID kWorkspaceImpl{0x7F20000C};
 
+// The small value interfaces. The stored UID list has a published number.
+inline constexpr ImplementationID kIntDataImpl{0x7F200010};
+inline constexpr ImplementationID kBoolDataImpl{0x7F200011};
+inline constexpr ImplementationID kUIDRefDataImpl{0x7F200012};
+inline constexpr ImplementationID kUIDListDataImpl{0x104};
+inline constexpr ImplementationID kStringDataImpl{0x7F200013};
+inline constexpr ImplementationID kFileDataImpl{0x7F200014};
+
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core_fixture.h"
+#include "tessaryn/data_interfaces.h"
 #include "tessaryn/notification.h"
 
 namespace coretest {
@@ -54,6 +55,27 @@ TEST_F(DataBaseTest, ReferencesAreIndexedByHolderAndCurrentInMidCommand) {
   ASSERT_TRUE(host::Redo(document_));
   document_->DeleteUID(a);
   EXPECT_TRUE(document_->GetReferrers(b).empty());
+}
+
+TEST_F(DataBaseTest, TheHostsValueDataIsUndoneStoredAndIndexed) {
+  UID a = NewNote(1), b = NewNote(2);
+  auto list = Query<IUIDListData>(UIDRef{document_, a});
+  {
+    SequencePtr sequence;
+    ASSERT_EQ(Run(kSetValueCmd, {a}, 3), kSuccess);
+    list->Set(UIDList(document_, {b}));
+    Query<IIntData>(UIDRef{document_, a})->Set(12);
+  }
+  EXPECT_EQ(document_->GetReferrers(b),
+            (std::vector<std::pair<UID, ImplementationID>>{{a, ImplementationID(0x104)}}));
+  ASSERT_TRUE(host::SaveDataBase(document_, File("doc.tsd")));
+  IDataBase* copy = host::OpenDocument(File("doc.tsd")).database;
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(Query<IUIDListData>(UIDRef{copy, a})->Get(), UIDList(copy, {b}));
+  EXPECT_EQ(Query<IIntData>(UIDRef{copy, a})->Get(), 12);
+  ASSERT_TRUE(host::Undo(document_));
+  EXPECT_TRUE(list->Get().empty());
+  EXPECT_EQ(Query<IIntData>(UIDRef{document_, a})->Get(), 0);
 }
 
 TEST_F(DataBaseTest, SaveAndOpenKeepEveryPersistentImplementation) {
