@@ -16,7 +16,7 @@ constexpr char kNamespaceSeparator = '\x01';
 constexpr std::size_t kChunk = 64 * 1024;
 
 struct Encoding {
-  const char* name;
+  const char* name;  // none: the document's own declaration decides
   std::size_t byteOrderMark;
 };
 
@@ -28,7 +28,7 @@ Encoding DetectEncoding(const std::uint8_t* bytes, std::size_t count) {
   if (count >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return {"UTF-16BE", 2};
   if (count >= 2 && bytes[0] != 0 && bytes[1] == 0) return {"UTF-16LE", 0};
   if (count >= 2 && bytes[0] == 0 && bytes[1] != 0) return {"UTF-16BE", 0};
-  return {"UTF-8", 0};
+  return {nullptr, 0};  // 8-bit: the declaration says which, UTF-8 by default
 }
 
 struct Name {

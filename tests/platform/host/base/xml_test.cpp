@@ -128,6 +128,8 @@ TEST_F(XMLTest, ParsesEveryAcceptedEncodingAndForm) {
       {"UTF-8", Bytes(WideString(document).ToUTF8())},
       {"UTF-8 with mark, declared",
        Bytes("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + WideString(document).ToUTF8())},
+      {"Latin-1 declared", Bytes("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
+                                 WideString(document).ToUTF8().replace(0, 5, "<Root c=\x27\xE9\x27"))},
   };
   for (const Case& c : cases) {
     std::unique_ptr<XMLDocument> parsed = Parse(c.bytes);
@@ -142,6 +144,9 @@ TEST_F(XMLTest, ParsesEveryAcceptedEncodingAndForm) {
     EXPECT_EQ(UTF8(root->Children()[2]->GetName().View()), "Other") << c.name;
     EXPECT_EQ(UTF8(root->Children()[2]->GetText().View()), "x & y") << c.name;
     EXPECT_EQ(ErrorUtils::KXGetGlobalErrorCode(), kSuccess) << c.name;
+    if (std::optional<WideString> latin = root->GetAttribute(u"c")) {
+      EXPECT_EQ(UTF8(latin->View()), "\u00e9");
+    }
   }
 }
 
