@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -95,4 +96,10 @@ StreamState FileXferBytes::GetStreamState() const {
   if (impl_->failed) return StreamState::kFailed;
   if (!impl_->open) return StreamState::kClosed;
   return impl_->atEnd ? StreamState::kEnd : StreamState::kGood;
+}
+
+void FileXferBytes::SetEndOfStream() {
+  if (!impl_->file || !impl_->writing) return;
+  Flush();
+  if (ftruncate(fileno(impl_->file), ftello(impl_->file)) != 0) impl_->failed = true;
 }

@@ -153,6 +153,8 @@ class FileXferBytes : public IXferBytes {
   std::int64_t Seek(std::int64_t offset, SeekMode mode) override;
   void Flush() override;
   StreamState GetStreamState() const override;
+  // Cuts the file at the current position.
+  void SetEndOfStream() override;
 
  private:
   struct Impl;

@@ -115,6 +115,14 @@ TEST_F(StreamTest, FileStreamsReadWriteAndAnswerTheirFile) {
   EXPECT_EQ(value, 0x01020304);
   EXPECT_EQ(in->GetFile(), file);
 
+  FileXferBytes cut;
+  ASSERT_TRUE(cut.Open(file, FileXferBytes::kWrite));
+  cut.Write(reinterpret_cast<const std::uint8_t*>("abcd"), 4);
+  cut.Seek(2, SeekMode::kFromStart);
+  cut.SetEndOfStream();
+  cut.Close();
+  EXPECT_EQ(Contents(file.Path()), "ab");
+
   TsFile late = File("late.bin");
   Ref<IKXStream> lazy = StreamUtil::CreateFileStreamReadLazy(late);
   ASSERT_TRUE(lazy);  // the file is looked for at the first read
