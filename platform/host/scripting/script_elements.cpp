@@ -143,6 +143,7 @@ ScriptElements::ScriptElements() {
     objects_[cls.id.Get()] = object;
     if (cls.parent.Get() != 0) parents_[cls.id.Get()] = cls.parent;
   }
+  Add(json::parse(HostScriptElementsJSON()), "host");
 }
 
 Status ScriptElements::Add(const json& table, const std::string& source) {

@@ -109,6 +109,9 @@ class ScriptElements {
   std::map<std::uint32_t, ScriptID> parents_;  // class -> the class it counts as
 };
 
+// The host's own properties of page items and spreads, as a table.
+const char* HostScriptElementsJSON();
+
 // "AmDn" or "duration": a four-character ID, or none when the text is a name.
 std::optional<ScriptID> ParseFourCC(std::string_view text);
 std::string FourCCText(ScriptID id);
