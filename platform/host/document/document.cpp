@@ -356,9 +356,9 @@ class PageMaster : public CKXUnknown<IPageMaster> {
 };
 TESSARYN_HOST_IMPLEMENTATION(PageMaster, impl::kPageMaster, true)
 
-class Workspace : public CKXUnknown<IWorkspace> {
+class PaperColor : public CKXUnknown<IPaperColor> {
  public:
-  explicit Workspace(IBoss* boss) : CKXUnknown(boss) {}
+  explicit PaperColor(IBoss* boss) : CKXUnknown(boss) {}
   std::array<double, 3> GetPaperColor() const override { return paper_; }
   void SetPaperColor(const std::array<double, 3>& rgb) override { SetField(this, paper_, rgb); }
   void ReadWrite(IKXStream* stream, ImplementationID) {
@@ -368,7 +368,7 @@ class Workspace : public CKXUnknown<IWorkspace> {
  private:
   std::array<double, 3> paper_{1, 1, 1};
 };
-TESSARYN_HOST_IMPLEMENTATION(Workspace, impl::kWorkspace, true)
+TESSARYN_HOST_IMPLEMENTATION(PaperColor, impl::kPaperColor, true)
 
 }  // namespace
 

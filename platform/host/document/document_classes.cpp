@@ -24,7 +24,7 @@ HostDeclaration documentClasses{[] {
                     {Bind<IDocument>(impl::kDocument), Bind<ISpreadList>(impl::kSpreadList),
                      Bind<IMasterSpreadList>(impl::kMasterSpreadList), Bind<IPageList>(impl::kPageList),
                      Bind<ILayerList>(impl::kLayerList), Bind<IScript>(impl::kItemScript)}});
-  DeclareHostClass({kDocumentWorkspaceClass, kInvalidClass, {Bind<IWorkspace>(impl::kWorkspace)}});
+  DeclareHostAddIn(kDocumentWorkspaceClass, {Bind<IPaperColor>(impl::kPaperColor)});
   DeclareHostClass({kDocumentLayerClass, kInvalidClass, {Bind<IDocumentLayer>(impl::kDocumentLayer)}});
   DeclareHostClass({kSpreadLayerClass,
                     kInvalidClass,

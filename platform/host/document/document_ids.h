@@ -34,7 +34,7 @@ inline constexpr ImplementationID kSpread{0x7F300017};
 inline constexpr ImplementationID kMasterSpread{0x7F300018};
 inline constexpr ImplementationID kMasterSpreadState{0x7F300019};
 inline constexpr ImplementationID kPageMaster{0x7F30001A};
-inline constexpr ImplementationID kWorkspace{0x7F30001B};
+inline constexpr ImplementationID kPaperColor{0x7F30001B};
 
 inline constexpr ImplementationID kBehaviorList{0x7F300020};
 inline constexpr ImplementationID kBehavior{0x7F300021};

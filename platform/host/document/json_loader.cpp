@@ -238,7 +238,7 @@ class Loader {
     Fields top(root, "");
     ReadPage(top.Need("page"));
     if (const ojson* paper = top.Find("paper"))
-      if (auto workspace = Query<IWorkspace>(GetWorkspace(db_))) {
+      if (auto workspace = Query<IPaperColor>(GetWorkspace(db_))) {
         RGBColor c = ParseColor(*paper, "paper");
         workspace->SetPaperColor({c.red, c.green, c.blue});
       }

@@ -171,16 +171,16 @@ class IPageMaster : public IKXUnknown {
   ~IPageMaster() = default;
 };
 
-// The document workspace and the application workspace.
-class IWorkspace : public IKXUnknown {
+// On the document workspace.
+class IPaperColor : public IKXUnknown {
  public:
-  static constexpr InterfaceID kDefaultIID{0x2201};
+  static constexpr InterfaceID kDefaultIID{0x7F001003};
   // The paper colour, as red, green and blue from 0 to 1.
   virtual std::array<double, 3> GetPaperColor() const = 0;
   virtual void SetPaperColor(const std::array<double, 3>& rgb) = 0;
 
  protected:
-  ~IWorkspace() = default;
+  ~IPaperColor() = default;
 };
 
 // On the utility boss.

@@ -95,7 +95,7 @@ TEST(DocumentModel, CreatedAndDeletedItemsComeBackUnderTheirUIDs) {
   UID made;
   ASSERT_EQ(
       host::commands::CreateItem(
-          layer, kPathItemClass,
+          layer, host::kPathItemClass,
           [](const UIDRef& item) {
             Query<IPathGeometry>(item)->SetPaths({host::RectanglePath({1, 2, 3, 4})}, FillRule::kNonZero);
             Query<IItemName>(item)->SetLabel("b");
@@ -163,8 +163,11 @@ TEST(DocumentModel, PageRangesNameAndParse) {
     EXPECT_EQ(error == kSuccess, !c.numbers.empty()) << c.text;
     std::vector<int> numbers;
     for (UID page : list) numbers.push_back(pages->GetPageIndex(page) + 1);
-    if (!c.numbers.empty()) EXPECT_EQ(numbers, c.numbers) << c.text;
-    if (c.numbers.empty()) EXPECT_TRUE(list.empty()) << c.text;
+    if (c.numbers.empty()) {
+      EXPECT_TRUE(list.empty()) << c.text;
+    } else {
+      EXPECT_EQ(numbers, c.numbers) << c.text;
+    }
   }
   UIDList some(db, {pages->GetNthPageUID(0), pages->GetNthPageUID(1), pages->GetNthPageUID(3)});
   EXPECT_EQ(pages->GetPageListName(some), KXString("1-2, 4"));
