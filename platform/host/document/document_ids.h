@@ -64,6 +64,8 @@ inline constexpr ImplementationID kProxyScript{0x7F300051};
 inline constexpr ImplementationID kModelCommand{0x7F300060};
 inline constexpr ImplementationID kModelCommandData{0x7F300061};
 inline constexpr ImplementationID kLayoutViewData{0x7F300062};
+inline constexpr ImplementationID kLayoutSelection{0x7F300063};
+inline constexpr ImplementationID kActiveContext{0x7F300064};
 
 inline constexpr ImplementationID kDocumentUtils{0x7F300070};
 inline constexpr ImplementationID kPageUtils{0x7F300071};
