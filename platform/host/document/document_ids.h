@@ -77,6 +77,9 @@ inline constexpr ImplementationID kMultiStateUtils{0x7F300076};
 inline constexpr ImplementationID kButtonStateUtils{0x7F300077};
 inline constexpr ImplementationID kMediaUtils{0x7F300078};
 inline constexpr ImplementationID kLinkUtils{0x7F300079};
+inline constexpr ImplementationID kBoundsUtils{0x7F30007D};
+inline constexpr ImplementationID kTransformUtils{0x7F30007E};
+inline constexpr ImplementationID kPathCreationUtils{0x7F30007F};
 inline constexpr ImplementationID kScriptUtils{0x7F30007A};
 inline constexpr ImplementationID kScriptErrorUtils{0x7F30007B};
 }  // namespace impl

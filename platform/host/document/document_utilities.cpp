@@ -329,6 +329,69 @@ class LinkUtils : public CKXUnknown<ILinkUtils> {
 };
 TESSARYN_HOST_IMPLEMENTATION(LinkUtils, impl::kLinkUtils, false)
 
+class BoundsUtils : public CKXUnknown<IBoundsUtils> {
+ public:
+  explicit BoundsUtils(IBoss* boss) : CKXUnknown(boss) {}
+  KXRect GetBounds(const UIDRef& item, const CoordinateSpace& space) const override {
+    auto geometry = At<IGeometry>(item);
+    return geometry ? geometry->GetBoundingBox(InnerToSpaceMatrix(geometry.get(), space)) : KXRect();
+  }
+};
+TESSARYN_HOST_IMPLEMENTATION(BoundsUtils, impl::kBoundsUtils, false)
+
+class TransformUtils : public CKXUnknown<ITransformUtils> {
+ public:
+  explicit TransformUtils(IBoss* boss) : CKXUnknown(boss) {}
+  std::vector<KXMatrix> GetMatrices(const UIDList& items, const CoordinateSpace& space) const override {
+    std::vector<KXMatrix> matrices;
+    for (UID item : items) {
+      auto transform = At<ITransform>({items.GetDataBase(), item});
+      matrices.push_back(transform ? InnerToSpaceMatrix(transform.get(), space) : space.matrix);
+    }
+    return matrices;
+  }
+  ErrorCode Translate(const UIDList& items, KXPoint delta) const override {
+    IDataBase* database = items.GetDataBase();
+    if (!database) return kFailure;
+    return commands::Process(commands::kEditItem, "Move", database, [&] {
+      for (UID item : items) {
+        auto transform = At<ITransform>({database, item});
+        auto hierarchy = At<IHierarchy>({database, item});
+        if (!transform || !hierarchy) return kFailure;
+        // The distance in the parent's coordinates.
+        KXPoint step = delta;
+        if (auto parent = hierarchy->QueryParent())
+          step = InnerToSpreadMatrix(parent.get()).Inverse().TransformDistance(delta);
+        KXMatrix matrix = transform->GetInnerToParentMatrix();
+        transform->SetInnerToParentMatrix(matrix.Translate(step.x, step.y));
+      }
+      return kSuccess;
+    });
+  }
+};
+TESSARYN_HOST_IMPLEMENTATION(TransformUtils, impl::kTransformUtils, false)
+
+class PathCreationUtils : public CKXUnknown<IPathCreationUtils> {
+ public:
+  explicit PathCreationUtils(IBoss* boss) : CKXUnknown(boss) {}
+  ErrorCode CreatePathItem(UIDRef& made, const UIDRef& parent, const std::vector<KXPathPoint>& points,
+                           bool closed, const CoordinateSpace& space) const override {
+    auto parentHierarchy = At<IHierarchy>(parent);
+    if (!parentHierarchy || points.empty()) return kFailure;
+    // The new item's inner coordinates are its parent's.
+    const KXMatrix toParent = InnerToSpaceMatrix(parentHierarchy.get(), space).Inverse();
+    PathData path{points, closed};
+    for (KXPathPoint& point : path.points) point.TransformPoints(toParent);
+    UID item;
+    const ErrorCode result = commands::CreateItem(
+        parent, kPathItemClass,
+        [&](const UIDRef& ref) { At<IPathGeometry>(ref)->SetPaths({path}, FillRule::kNonZero); }, &item);
+    if (result == kSuccess) made = {parent.database, item};
+    return result;
+  }
+};
+TESSARYN_HOST_IMPLEMENTATION(PathCreationUtils, impl::kPathCreationUtils, false)
+
 template <class Interface>
 InterfaceBinding Bind(ImplementationID implementation) {
   return {Interface::kDefaultIID, implementation};
