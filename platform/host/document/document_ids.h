@@ -63,6 +63,8 @@ inline constexpr ImplementationID kProxyScript{0x7F300051};
 
 inline constexpr ImplementationID kModelCommand{0x7F300060};
 inline constexpr ImplementationID kModelCommandData{0x7F300061};
+inline constexpr ImplementationID kSetMediaFlagCommand{0x7F300065};
+inline constexpr ImplementationID kMediaFlagData{0x7F300066};
 inline constexpr ImplementationID kLayoutViewData{0x7F300062};
 inline constexpr ImplementationID kLayoutSelection{0x7F300063};
 inline constexpr ImplementationID kActiveContext{0x7F300064};
