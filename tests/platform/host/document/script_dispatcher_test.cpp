@@ -148,7 +148,9 @@ TEST(ScriptDataValues, EveryKindRoundTripsAndComparesByValue) {
   for (const ScriptData& value : values) {
     EXPECT_EQ(RoundTrip(value), value) << int(value.GetType());
     for (const ScriptData& other : values) {
-      if (&other != &value) EXPECT_FALSE(other == value);
+      if (&other != &value) {
+        EXPECT_FALSE(other == value);
+      }
     }
   }
 }
