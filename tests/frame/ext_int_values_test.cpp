@@ -1,4 +1,4 @@
-#include "../../src/frame/ext_int_values.h"
+#include "ext_int_values.h"
 
 #include <gtest/gtest.h>
 
