@@ -10,6 +10,7 @@
 #include "lumapage/frame_ids.h"
 #include "lumapage/html_preview_preferences.h"
 #include "lumapage/temp_stream_data.h"
+#include "set_preview_prefs.h"
 #include "support/test_host.h"
 #include "tessaryn/command.h"
 #include "tessaryn/host_testing.h"
@@ -67,15 +68,6 @@ std::size_t PreDirtyCount() {
   return std::ranges::count_if(host::testing::Recorded().preDirty, [](const auto& call) {
     return call.implementation == kHTMLPreviewPreferencesImpl;
   });
-}
-
-ErrorCode SetPreviewPrefs(std::int32_t setting, const KXString& text) {
-  Ref<ICommand> command = CmdUtils::CreateCommand(kSetHTMLPreviewPrefsCmdBoss);
-  Ref<IHTMLPreviewPreferences> values = Query<IHTMLPreviewPreferences>(command);
-  if (!values) return kFailure;
-  values->SetPreviewSetting(setting);
-  values->SetSettingsText(text);
-  return CmdUtils::ProcessCommand(command);
 }
 
 TEST_F(FrameHostTest, HTMLPreviewPrefsChangeByCommandAndMarkOnlyRealChanges) {

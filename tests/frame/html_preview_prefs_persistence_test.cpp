@@ -7,6 +7,7 @@
 
 #include "lumapage/frame_ids.h"
 #include "lumapage/html_preview_preferences.h"
+#include "set_preview_prefs.h"
 #include "tessaryn/command.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/host_session.h"
@@ -20,15 +21,6 @@ host::SessionOptions Options(const std::filesystem::path& applicationData) {
   options.plugIns.push_back({std::filesystem::path(build ? build : ".") / "lib" / "lumapage.so"});
   options.applicationData = applicationData;
   return options;
-}
-
-ErrorCode SetPreviewPrefs(std::int32_t setting, const KXString& text) {
-  Ref<ICommand> command = CmdUtils::CreateCommand(kSetHTMLPreviewPrefsCmdBoss);
-  Ref<IHTMLPreviewPreferences> values = Query<IHTMLPreviewPreferences>(command);
-  if (!values) return kFailure;
-  values->SetPreviewSetting(setting);
-  values->SetSettingsText(text);
-  return CmdUtils::ProcessCommand(command);
 }
 
 TEST(HTMLPreviewPrefsPersistenceTest, HTMLPreviewPrefsSurviveSaveAndOpen) {
