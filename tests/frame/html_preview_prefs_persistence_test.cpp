@@ -11,6 +11,7 @@
 #include "tessaryn/command.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/host_session.h"
+#include "tessaryn/session.h"
 
 namespace lumapage {
 namespace {
@@ -38,6 +39,7 @@ TEST(HTMLPreviewPrefsPersistenceTest, HTMLPreviewPrefsSurviveSaveAndOpen) {
   ASSERT_TRUE(session);
   EXPECT_EQ(session->GetPreviewSetting(), -7);
   EXPECT_EQ(session->GetSettingsText(), KXString("<settings chrome='false'/>"));
+  session.reset();  // the session's objects go with it
   host::Session::Stop();
   std::filesystem::remove(file);
 }
