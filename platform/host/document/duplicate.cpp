@@ -74,6 +74,8 @@ class Duplicator {
         UID behaviorCopy = db_->NewUID(db_->GetClass(behavior));
         CopyData(db_, behavior, behaviorCopy);
         At<IBehavior>(db_, behaviorCopy)->SetButtonUID(copy);
+        // The copied list names the original's behaviours: each gives way to its copy, in order.
+        behaviors->Remove(behavior);
         behaviors->Insert(event, behaviorCopy, -1);
         behaviorsCopied_.push_back(behaviorCopy);
       }
