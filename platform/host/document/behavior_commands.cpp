@@ -11,11 +11,6 @@ inline constexpr ClassID kCreateBehaviorCmdBoss{0x7F10010D};
 inline constexpr ClassID kEditBehaviorCmdBoss{0x7F10010E};
 inline constexpr ClassID kDeleteBehaviorCmdBoss{0x7F10010F};
 
-template <class T>
-Ref<T> At(IDataBase* database, UID uid) {
-  return Query<T>(UIDRef{database, uid});
-}
-
 void Refuse() { ErrorUtils::KXSetGlobalErrorCode(kFailure); }
 
 // Makes one behaviour for each button of its item list, from its own behaviour's values.

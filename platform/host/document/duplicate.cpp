@@ -11,11 +11,6 @@
 namespace host {
 namespace {
 
-template <class T>
-Ref<T> At(IDataBase* database, UID uid) {
-  return Query<T>(UIDRef{database, uid});
-}
-
 bool CopyData(IDataBase* database, UID from, UID to) {
   DataBase* db = DataBase::From(database);
   Boss* source = db ? db->Find(from) : nullptr;
