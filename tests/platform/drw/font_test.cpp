@@ -1,0 +1,1 @@
+#include "drw_test_support.h"
