@@ -105,7 +105,8 @@ struct FlatteningPort : Port {
     item.name = ShareAs<Atom>(name);
     return Record(std::move(item));
   }
-  ZOVError OnStartTransparencyGroup(const DRWRect* area, ZOVObject colorSpace, bool isolated, bool knockout) override {
+  ZOVError OnStartTransparencyGroup(const DRWRect* area, ZOVObject colorSpace, bool isolated,
+                                    bool knockout) override {
     if (stored_) return Sticky();
     Item item = Snapshot(Item::kStartTransparency);
     if (area) item.bounds = *area;
@@ -147,8 +148,10 @@ struct FlatteningPort : Port {
     CallSetAlpha(target, item.alpha, false);
     CallSetBlendingMode(target, item.blend);
     CallSetColorServer(target, item.color.get(), &item.colorMatrix, item.colorFlag);
-    if (item.alphaPaint) CallSetAlphaServer(target, item.alphaPaint.get(), &item.alphaMatrix, item.alphaFlag);
-    else CallRemoveAlphaServer(target);
+    if (item.alphaPaint)
+      CallSetAlphaServer(target, item.alphaPaint.get(), &item.alphaMatrix, item.alphaFlag);
+    else
+      CallRemoveAlphaServer(target);
   }
 
   ZOVError PlayItem(const Item& item, ZOVObject target) {

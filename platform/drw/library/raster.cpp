@@ -74,7 +74,8 @@ cairo_pattern_t* PatternOf(const Paint& paint, const DRWMatrix& toDevice) {
                                    : cairo_pattern_create_linear(s.x0, s.y0, s.x1, s.y1);
     for (std::uint32_t i = 0; i < std::min(s.stopCount, kDRWMaxShadingStops); ++i) {
       const DRWShadingStop& stop = s.stops[i];
-      cairo_pattern_add_color_stop_rgba(pattern, stop.offset, stop.rgba[0], stop.rgba[1], stop.rgba[2], stop.rgba[3]);
+      cairo_pattern_add_color_stop_rgba(pattern, stop.offset, stop.rgba[0], stop.rgba[1], stop.rgba[2],
+                                        stop.rgba[3]);
     }
     cairo_pattern_set_extend(pattern, s.extendStart || s.extendEnd ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
     SetPatternMatrix(pattern, toDevice);
@@ -130,8 +131,10 @@ ZOVError RasterPort::Erase() {
   cairo_save(cr);
   cairo_reset_clip(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  if (image->HasAlpha()) cairo_set_source_rgba(cr, 0, 0, 0, 0);
-  else cairo_set_source_rgb(cr, 1, 1, 1);
+  if (image->HasAlpha())
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  else
+    cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_restore(cr);
   return nullptr;
@@ -145,7 +148,9 @@ void RasterPort::Sync() {
     auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
     for (std::int32_t x = 0; x < image->Width(); ++x) {
       std::uint32_t pixel = row[x], a = pixel >> 24;
-      auto unpre = [&](std::uint32_t c) { return std::uint8_t(a ? std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
+      auto unpre = [&](std::uint32_t c) {
+        return std::uint8_t(a ? std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) : 0);
+      };
       std::uint8_t rgba[4] = {unpre((pixel >> 16) & 0xFF), unpre((pixel >> 8) & 0xFF), unpre(pixel & 0xFF),
                               std::uint8_t(a)};
       if (!image->HasAlpha() && a < 255) {
@@ -182,7 +187,9 @@ ZOVError RasterPort::PaintArea(const PathData& device) {
   float alpha = state.alpha;
   if (auto* constantMask = dynamic_cast<ConstantPaint*>(state.alphaPaint.get())) {
     Color mask = constantMask->ToColor();
-    alpha *= constantMask->space && constantMask->space->alpha ? mask.a : (mask.r * 0.299f + mask.g * 0.587f + mask.b * 0.114f);
+    alpha *= constantMask->space && constantMask->space->alpha
+                 ? mask.a
+                 : (mask.r * 0.299f + mask.g * 0.587f + mask.b * 0.114f);
   }
   DRWMatrix paintToDevice = Multiply(state.colorMatrix, state.ctm);
   if (auto* constant = dynamic_cast<ConstantPaint*>(state.color.get())) {
@@ -230,8 +237,12 @@ ZOVError RasterPort::PaintArea(const PathData& device) {
   return error;
 }
 
-ZOVError RasterPort::OnFill() { return Guard([&] { return PaintArea(DevicePath(kDRWNonZero)); }); }
-ZOVError RasterPort::OnEOFill() { return Guard([&] { return PaintArea(DevicePath(kDRWEvenOdd)); }); }
+ZOVError RasterPort::OnFill() {
+  return Guard([&] { return PaintArea(DevicePath(kDRWNonZero)); });
+}
+ZOVError RasterPort::OnEOFill() {
+  return Guard([&] { return PaintArea(DevicePath(kDRWEvenOdd)); });
+}
 ZOVError RasterPort::OnStroke() {
   return Guard([&] { return stored_ ? Sticky() : PaintArea(DeviceStroke(*this, DevicePath(kDRWNonZero))); });
 }
@@ -282,7 +293,8 @@ ZOVError RasterPort::OnEndTransparencyGroup() {
     cairo_set_source(cr, source);
     cairo_set_operator(cr, OperatorOf(state.blend));
     float alpha = state.alpha;
-    if (auto* constantMask = dynamic_cast<ConstantPaint*>(state.alphaPaint.get())) alpha *= constantMask->ToColor().a;
+    if (auto* constantMask = dynamic_cast<ConstantPaint*>(state.alphaPaint.get()))
+      alpha *= constantMask->ToColor().a;
     cairo_pattern_t* mask = nullptr;
     DRWMatrix maskToDevice = Multiply(state.alphaMatrix, state.ctm);
     if (auto* imageMask = dynamic_cast<ImagePaint*>(state.alphaPaint.get())) {

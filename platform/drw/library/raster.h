@@ -28,7 +28,8 @@ struct RasterPort : Port {
   ZOVError OnFillPath(ZOVObject path) override;
   ZOVError OnStrokePath(ZOVObject path) override;
   ZOVError OnShow(ZOVObject textList, const DRWMatrix* matrix, std::uint32_t flags) override;
-  ZOVError OnStartTransparencyGroup(const DRWRect* bounds, ZOVObject colorSpace, bool isolated, bool knockout) override;
+  ZOVError OnStartTransparencyGroup(const DRWRect* bounds, ZOVObject colorSpace, bool isolated,
+                                    bool knockout) override;
   ZOVError OnEndTransparencyGroup() override;
   DRWRect DeviceExtent() const override;
 

@@ -33,7 +33,11 @@ class SWFPort : public Port {
  public:
   SWFPort(Ref<Movie> movie, Timeline* timeline, std::size_t frame, std::uint32_t width, std::uint32_t height,
           Ref<SymbolContext> context)
-      : Port(kDRWSWFPort), movie_(std::move(movie)), width_(width), height_(height), context_(std::move(context)) {
+      : Port(kDRWSWFPort),
+        movie_(std::move(movie)),
+        width_(width),
+        height_(height),
+        context_(std::move(context)) {
     targets_.push_back({timeline, frame, timeline->frames[frame].maxDepth + 1, nullptr});
   }
   ~SWFPort() override {
@@ -46,9 +50,15 @@ class SWFPort : public Port {
     // Named groups mean nothing to the movie.
     return Port::OnBeginGroup(name, dictionary);
   }
-  ZOVError OnFill() override { return Emit([&] { return FillDevice(DevicePath(kDRWNonZero)); }); }
-  ZOVError OnEOFill() override { return Emit([&] { return FillDevice(DevicePath(kDRWEvenOdd)); }); }
-  ZOVError OnStroke() override { return Emit([&] { return StrokeDevice(DevicePath(kDRWNonZero)); }); }
+  ZOVError OnFill() override {
+    return Emit([&] { return FillDevice(DevicePath(kDRWNonZero)); });
+  }
+  ZOVError OnEOFill() override {
+    return Emit([&] { return FillDevice(DevicePath(kDRWEvenOdd)); });
+  }
+  ZOVError OnStroke() override {
+    return Emit([&] { return StrokeDevice(DevicePath(kDRWNonZero)); });
+  }
   ZOVError OnFillPath(ZOVObject path) override {
     Path* held = As<Path>(path);
     if (!held) return WrongObject("path");
@@ -262,8 +272,8 @@ class SWFPort : public Port {
       DRWPoint a = Apply(toTwips, {s.x0, s.y0}), b = Apply(toTwips, {s.x1, s.y1});
       DRWPoint perp{toTwips.a * -(s.y1 - s.y0) + toTwips.c * (s.x1 - s.x0),
                     toTwips.b * -(s.y1 - s.y0) + toTwips.d * (s.x1 - s.x0)};
-      fill.matrix = {(b.x - a.x) / 32768, (b.y - a.y) / 32768, perp.x / 32768, perp.y / 32768, (a.x + b.x) / 2,
-                     (a.y + b.y) / 2};
+      fill.matrix = {(b.x - a.x) / 32768, (b.y - a.y) / 32768, perp.x / 32768,
+                     perp.y / 32768,      (a.x + b.x) / 2,     (a.y + b.y) / 2};
     } else {
       double r1 = std::max(1e-6f, s.r1);
       double dx = s.x0 - s.x1, dy = s.y0 - s.y1, distance = std::hypot(dx, dy);
@@ -283,7 +293,8 @@ class SWFPort : public Port {
     if (!exact && !movie_->preserveGradients) return std::nullopt;
     for (std::uint32_t k = 0; k < count; ++k) {
       // More than 15 stops keep 15 of them, evenly spread.
-      std::uint32_t i = count == s.stopCount ? k : std::uint32_t(std::lround(double(k) * (s.stopCount - 1) / (count - 1)));
+      std::uint32_t i =
+          count == s.stopCount ? k : std::uint32_t(std::lround(double(k) * (s.stopCount - 1) / (count - 1)));
       DRWShadingStop stop = stopAt(i);
       double offset = innerRatio + stop.offset * (1 - innerRatio);
       fill.stops.push_back({std::uint8_t(std::lround(std::clamp(offset, 0.0, 1.0) * 255)),
@@ -315,7 +326,8 @@ class SWFPort : public Port {
     if (device.empty()) return nullptr;
     auto* constant = dynamic_cast<ConstantPaint*>(state.color.get());
     double width = state.lineWidth * MeanScale(state.ctm) * 20;
-    bool stateable = constant && state.dashes.empty() && IsUniform(state.ctm) && !state.alphaPaint && width <= 65535;
+    bool stateable =
+        constant && state.dashes.empty() && IsUniform(state.ctm) && !state.alphaPaint && width <= 65535;
     if (!stateable) return FillDevice(DeviceStroke(*this, device));
     Color c = constant->ToColor();
     LineStyle line;
@@ -351,7 +363,8 @@ class SWFPort : public Port {
     if (box.x0 >= box.x1 || box.y0 >= box.y1) return nullptr;
     float x0 = std::floor(box.x0), y0 = std::floor(box.y0), x1 = std::ceil(box.x1), y1 = std::ceil(box.y1);
     Ref<Image> image;
-    if (ZOVError error = NewImage({0, 0, std::int32_t(x1 - x0), std::int32_t(y1 - y0)}, 32, DeviceRGB(true), image))
+    if (ZOVError error =
+            NewImage({0, 0, std::int32_t(x1 - x0), std::int32_t(y1 - y0)}, 32, DeviceRGB(true), image))
       return error;
     auto raster = Make<RasterPort>(image);
     raster->Erase();
@@ -389,7 +402,8 @@ class SWFPort : public Port {
       part.fill = FillStyle{};
       shape = NewShape(std::move(part), outline.rule == kDRWNonZero);
     }
-    if (std::none_of(movie_->fonts.begin(), movie_->fonts.end(), [&](const Ref<Font>& f) { return f.get() == &font; }))
+    if (std::none_of(movie_->fonts.begin(), movie_->fonts.end(),
+                     [&](const Ref<Font>& f) { return f.get() == &font; }))
       movie_->fonts.push_back(Ref<Font>::Share(&font));
     movie_->glyphs.emplace(key, shape);
     return shape;
@@ -487,7 +501,8 @@ void SetRasterCompression(ZOVObject object, std::uint32_t compression) {
     a->movie->compression = compression;
 }
 void SetJPEGQuality(ZOVObject object, std::uint32_t quality) {
-  if (auto* a = Handle<AnimationHandle>(object)) a->movie->jpegQuality = std::clamp<std::uint32_t>(quality, 1, 100);
+  if (auto* a = Handle<AnimationHandle>(object))
+    a->movie->jpegQuality = std::clamp<std::uint32_t>(quality, 1, 100);
 }
 void EnableAS3Support(ZOVObject object) {
   if (auto* a = Handle<AnimationHandle>(object)) a->movie->as3 = true;
@@ -713,7 +728,8 @@ std::uint32_t GetDepth(ZOVObject object) {
   return o ? o->depth : 0;
 }
 void SetMatrix(ZOVObject object, const float* six) {
-  if (auto* o = Handle<ObjectHandle>(object); o && six) o->matrix = DRWMatrix{six[0], six[1], six[2], six[3], six[4], six[5]};
+  if (auto* o = Handle<ObjectHandle>(object); o && six)
+    o->matrix = DRWMatrix{six[0], six[1], six[2], six[3], six[4], six[5]};
 }
 void SetName(ZOVObject object, ZOVObject name) {
   if (auto* o = Handle<ObjectHandle>(object)) {
@@ -731,7 +747,8 @@ ZOVObject NewPort5(std::uint32_t width, std::uint32_t height, std::uint32_t vers
   auto* f = Handle<FrameHandle>(frameObject);
   if (!f || version < 10 || width == 0 || height == 0 || width > 100000 || height > 100000) return nullptr;
   f->timeline->height = height;
-  auto port = Make<SWFPort>(f->movie, f->timeline, f->index, width, height, ShareAs<SymbolContext>(symbolContext));
+  auto port =
+      Make<SWFPort>(f->movie, f->timeline, f->index, width, height, ShareAs<SymbolContext>(symbolContext));
   return port.Detach();
 }
 std::uint32_t GetCurrentDepth(ZOVObject port) {

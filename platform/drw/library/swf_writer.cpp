@@ -49,7 +49,9 @@ class BitWriter {
       if (++used_ == 8) Flush();
     }
   }
-  void Signed(std::int32_t value, int count) { Bits(std::uint32_t(value) & ((count == 32) ? ~0u : ((1u << count) - 1)), count); }
+  void Signed(std::int32_t value, int count) {
+    Bits(std::uint32_t(value) & ((count == 32) ? ~0u : ((1u << count) - 1)), count);
+  }
   void Align() {
     if (used_) {
       current_ = std::uint8_t(current_ << (8 - used_));
@@ -184,7 +186,8 @@ class MovieWriter {
     attributes.U32((movie_.as3 ? 0x08u : 0u) | (movie_.network ? 0x01u : 0u));
     WriteTag(header, kFileAttributes, attributes.bytes);
     BitWriter background;
-    for (float c : movie_.background) background.U8(std::uint32_t(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)));
+    for (float c : movie_.background)
+      background.U8(std::uint32_t(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)));
     WriteTag(header, kSetBackgroundColor, background.bytes);
 
     std::map<std::uint32_t, Character*> display;
@@ -197,7 +200,8 @@ class MovieWriter {
   }
 
  private:
-  void WriteTag(BitWriter& out, std::uint16_t code, const std::vector<std::uint8_t>& body, bool forceLong = false) {
+  void WriteTag(BitWriter& out, std::uint16_t code, const std::vector<std::uint8_t>& body,
+                bool forceLong = false) {
     if (body.size() < 0x3F && !forceLong) {
       out.U16((std::uint32_t(code) << 6) | std::uint32_t(body.size()));
     } else {
@@ -238,7 +242,8 @@ class MovieWriter {
   void WritePlacements(BitWriter& out, const FrameData& frame, double height,
                        std::map<std::uint32_t, Character*>& display) {
     for (const Placement& p : frame.placements) {
-      if (p.depth == 0 || p.depth > kMaxDepth) throw Failure{zov::ErrorID::kLimitExceeded, "depth out of range"};
+      if (p.depth == 0 || p.depth > kMaxDepth)
+        throw Failure{zov::ErrorID::kLimitExceeded, "depth out of range"};
       if (p.op == Placement::kRemove) {
         if (display.erase(p.depth)) {
           BitWriter body;
@@ -383,8 +388,9 @@ class MovieWriter {
         argb[at * 4] = rgba[3];
         for (int c = 0; c < 3; ++c) argb[at * 4 + 1 + c] = std::uint8_t((rgba[c] * a + 127) / 255);
       }
-    bool jpeg = movie_.compression == kDRWSWFRasterJPEG ||
-                (movie_.compression == kDRWSWFRasterAuto && image.encoding == kDRWJPEGEncoding && image.original);
+    bool jpeg =
+        movie_.compression == kDRWSWFRasterJPEG ||
+        (movie_.compression == kDRWSWFRasterAuto && image.encoding == kDRWJPEGEncoding && image.original);
     if (jpeg && width > 0 && height > 0) {
       std::vector<std::uint8_t> bytes;
       if (image.encoding == kDRWJPEGEncoding && image.original && movie_.compression == kDRWSWFRasterAuto) {
@@ -434,7 +440,8 @@ class MovieWriter {
       if (part.fill) fills.push_back(&*part.fill);
       if (part.line) lines.push_back(&*part.line);
     }
-    if (fills.size() > 0xFF || lines.size() > 0xFF) throw Failure{zov::ErrorID::kLimitExceeded, "too many styles"};
+    if (fills.size() > 0xFF || lines.size() > 0xFF)
+      throw Failure{zov::ErrorID::kLimitExceeded, "too many styles"};
     // Bounds, from every point (controls included, which only widens them).
     double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18, pad = 0;
     for (const ShapePart& part : shape.parts) {
@@ -448,7 +455,8 @@ class MovieWriter {
     }
     if (x0 > x1) x0 = y0 = x1 = y1 = 0;
     for (double v : {x0, y0, x1, y1})
-      if (std::fabs(v) + pad > 1e9) throw Failure{zov::ErrorID::kLimitExceeded, "shape coordinates out of range"};
+      if (std::fabs(v) + pad > 1e9)
+        throw Failure{zov::ErrorID::kLimitExceeded, "shape coordinates out of range"};
     BitWriter body;
     body.U16(shape.id);
     Rect(body, Twips(x0 - pad), Twips(x1 + pad), Twips(y0 - pad), Twips(y1 + pad));
@@ -459,7 +467,8 @@ class MovieWriter {
     for (const FillStyle* fill : fills) WriteFill(body, *fill);
     body.U8(std::uint32_t(lines.size()));
     for (const LineStyle* line : lines) WriteLine(body, *line);
-    int fillBits = UnsignedBits(std::uint32_t(fills.size())), lineBits = UnsignedBits(std::uint32_t(lines.size()));
+    int fillBits = UnsignedBits(std::uint32_t(fills.size())),
+        lineBits = UnsignedBits(std::uint32_t(lines.size()));
     body.Bits(std::uint32_t(fillBits), 4);
     body.Bits(std::uint32_t(lineBits), 4);
     std::uint32_t fillIndex = 0, lineIndex = 0;
@@ -489,12 +498,11 @@ class MovieWriter {
           Color(out, fill.stops[i].color);
         }
         if (fill.kind == FillStyle::kFocal)
-          out.U16(std::uint32_t(std::int32_t(std::lround(std::clamp(fill.focal, -1.0f, 1.0f) * 256))) & 0xFFFF);
+          out.U16(std::uint32_t(std::int32_t(std::lround(std::clamp(fill.focal, -1.0f, 1.0f) * 256))) &
+                  0xFFFF);
         break;
       }
-      default:
-        out.U16(fill.bitmap ? fill.bitmap->id : 0xFFFF);
-        Matrix(out, fill.matrix);
+      default: out.U16(fill.bitmap ? fill.bitmap->id : 0xFFFF); Matrix(out, fill.matrix);
     }
   }
 
@@ -581,14 +589,16 @@ class MovieWriter {
     struct Bezier {
       double x[4], y[4];
     };
-    std::vector<std::pair<Bezier, int>> stack{{{{double(pen.x), c1.x, c2.x, p.x}, {double(pen.y), c1.y, c2.y, p.y}}, 0}};
+    std::vector<std::pair<Bezier, int>> stack{
+        {{{double(pen.x), c1.x, c2.x, p.x}, {double(pen.y), c1.y, c2.y, p.y}}, 0}};
     while (!stack.empty()) {
       auto [b, depth] = stack.back();
       stack.pop_back();
       double ex = b.x[3] - 3 * b.x[2] + 3 * b.x[1] - b.x[0], ey = b.y[3] - 3 * b.y[2] + 3 * b.y[1] - b.y[0];
       double error = std::sqrt(3.0) / 36 * std::hypot(ex, ey);
       if (error <= tolerance || depth >= 16) {
-        double qx = (3 * (b.x[1] + b.x[2]) - b.x[0] - b.x[3]) / 4, qy = (3 * (b.y[1] + b.y[2]) - b.y[0] - b.y[3]) / 4;
+        double qx = (3 * (b.x[1] + b.x[2]) - b.x[0] - b.x[3]) / 4,
+               qy = (3 * (b.y[1] + b.y[2]) - b.y[0] - b.y[3]) / 4;
         Curved(out, pen, qx, qy, b.x[3], b.y[3]);
         continue;
       }
@@ -675,8 +685,14 @@ ZOVError WriteMovie(Movie& movie, std::vector<std::uint8_t>& out) {
     std::vector<std::uint8_t> packed(size);
     if (compress2(packed.data(), &size, body.data(), uLong(body.size()), 9) != Z_OK)
       return MakeError(zov::ErrorID::kFailure, "compression failed");
-    out = {'C', 'W', 'S', std::uint8_t(movie.version), std::uint8_t(total), std::uint8_t(total >> 8),
-           std::uint8_t(total >> 16), std::uint8_t(total >> 24)};
+    out = {'C',
+           'W',
+           'S',
+           std::uint8_t(movie.version),
+           std::uint8_t(total),
+           std::uint8_t(total >> 8),
+           std::uint8_t(total >> 16),
+           std::uint8_t(total >> 24)};
     out.insert(out.end(), packed.begin(), packed.begin() + std::ptrdiff_t(size));
     return nullptr;
   } catch (const Failure& failure) {

@@ -3,6 +3,7 @@
 #include "font.h"
 #include FT_OUTLINE_H
 
+#include <memory>
 #include <unordered_map>
 
 #include "drw/drw_interfaces.h"
@@ -14,6 +15,12 @@
 namespace drwlib {
 
 namespace {
+
+// A configuration of the library's own, released at exit so that nothing of it outlives the process.
+FcConfig* FontConfig() {
+  static std::unique_ptr<FcConfig, void (*)(FcConfig*)> config(FcInitLoadConfigAndFonts(), FcConfigDestroy);
+  return config.get();
+}
 
 FT_Library Library() {
   static FT_Library library = [] {
@@ -77,7 +84,9 @@ Ref<Font> OpenFont(const std::string& file, int index) {
   return font;
 }
 
-double UnitsPerEm(const Font& font) { return font.face && font.face->units_per_EM ? font.face->units_per_EM : 1000; }
+double UnitsPerEm(const Font& font) {
+  return font.face && font.face->units_per_EM ? font.face->units_per_EM : 1000;
+}
 
 }  // namespace
 
@@ -127,8 +136,8 @@ namespace {
 void ShapeRun(Font& font, std::uint32_t componentIndex, const std::u16string& text, std::size_t begin,
               std::size_t end, const DRWMatrix& em, DRWPoint& pen, std::vector<Glyph>& out) {
   hb_buffer_t* buffer = hb_buffer_create();
-  hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(text.data()), int(text.size()), unsigned(begin),
-                      int(end - begin));
+  hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(text.data()), int(text.size()),
+                      unsigned(begin), int(end - begin));
   hb_buffer_guess_segment_properties(buffer);
   hb_shape(font.shaper, buffer, nullptr, 0);
   unsigned count = 0;
@@ -152,11 +161,12 @@ bool Covers(const Font& font, char32_t character) {
 
 namespace text {
 
-ZOVError NewText(ZOVObject fontObject, const char16_t* characters, std::uint32_t length, const DRWMatrix* charMatrix,
-                 float x, float y, ZOVObject* out) {
+ZOVError NewText(ZOVObject fontObject, const char16_t* characters, std::uint32_t length,
+                 const DRWMatrix* charMatrix, float x, float y, ZOVObject* out) {
   Font* font = As<Font>(fontObject);
   if (!font) return WrongObject("font");
-  if (!out || (length && !characters) || !charMatrix) return BadArgument("NewText needs text and a char matrix");
+  if (!out || (length && !characters) || !charMatrix)
+    return BadArgument("NewText needs text and a char matrix");
   return Guard([&] {
     auto held = Make<Text>();
     held->font = Ref<Font>::Share(font);
@@ -178,7 +188,8 @@ ZOVError NewText(ZOVObject fontObject, const char16_t* characters, std::uint32_t
           width = 2;
         }
         std::uint32_t component = 0;
-        while (component + 1 < font->components.size() && !Covers(*font->components[component], c)) ++component;
+        while (component + 1 < font->components.size() && !Covers(*font->components[component], c))
+          ++component;
         if (!Covers(*font->components[component], c)) component = 0;
         if (i > begin && component != current) {
           ShapeRun(*font->components[current], current, chars, begin, i, *charMatrix, pen, held->glyphs);
@@ -188,7 +199,8 @@ ZOVError NewText(ZOVObject fontObject, const char16_t* characters, std::uint32_t
         i += width;
       }
       if (begin < chars.size())
-        ShapeRun(*font->components[current], current, chars, begin, chars.size(), *charMatrix, pen, held->glyphs);
+        ShapeRun(*font->components[current], current, chars, begin, chars.size(), *charMatrix, pen,
+                 held->glyphs);
     }
     held->advance = std::hypot(pen.x - x, pen.y - y);
     return Out(held, out);
@@ -228,7 +240,8 @@ ZOVError GetBoundingBox(ZOVObject object, const DRWMatrix* matrix, DRWIntRect* b
   });
 }
 
-ZOVError GetOutlines(ZOVObject object, const DRWMatrix* matrix, const DRWStrokeParams* stroke, ZOVObject* path) {
+ZOVError GetOutlines(ZOVObject object, const DRWMatrix* matrix, const DRWStrokeParams* stroke,
+                     ZOVObject* path) {
   Text* held = As<Text>(object);
   if (!held) return WrongObject("text");
   if (!path) return BadArgument("no result");
@@ -330,10 +343,10 @@ ZOVError FindFont(const char* family, const char* style, ZOVObject* out) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   if (style && *style) FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(FontConfig(), pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(FontConfig(), pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) return MakeError(zov::ErrorID::kFailure, std::string("no font for ") + family);
   FcChar8* file = nullptr;
@@ -348,7 +361,8 @@ ZOVError FindFont(const char* family, const char* style, ZOVObject* out) {
 }
 
 ZOVError NewCompositeFont(const ZOVObject* components, std::uint32_t count, ZOVObject* out) {
-  if (!components || count == 0 || count > 0xFFFF || !out) return BadArgument("a composite font needs components");
+  if (!components || count == 0 || count > 0xFFFF || !out)
+    return BadArgument("a composite font needs components");
   auto font = Make<Font>();
   for (std::uint32_t i = 0; i < count; ++i) {
     Font* component = As<Font>(components[i]);
@@ -375,9 +389,13 @@ ZOVError GetFontDesc(ZOVObject object, DRWFontDesc* desc) {
   const Font& base = held->Composite() ? *held->components.front() : *held;
   // Fonts that forbid embedding may not become static text.
   bool restricted = base.face && (FT_Get_FSType_Flags(base.face) & FT_FSTYPE_RESTRICTED_LICENSE_EMBEDDING);
-  *desc = {held->family.c_str(), held->style.c_str(), held->postScriptName.c_str(),
-           restricted ? kDRWFontNoStaticText : 0u, held->StyleCode(),
-           std::uint32_t(held->Composite() ? held->components.size() : 1), float(UnitsPerEm(base))};
+  *desc = {held->family.c_str(),
+           held->style.c_str(),
+           held->postScriptName.c_str(),
+           restricted ? kDRWFontNoStaticText : 0u,
+           held->StyleCode(),
+           std::uint32_t(held->Composite() ? held->components.size() : 1),
+           float(UnitsPerEm(base))};
   return nullptr;
 }
 

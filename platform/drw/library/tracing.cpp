@@ -53,14 +53,15 @@ std::string Describe(std::uint32_t value) { return std::to_string(value); }
 std::string Describe(const DRWMatrix* m) {
   if (!m) return "null";
   char text[128];
-  std::snprintf(text, sizeof text, "[%g %g %g %g %g %g]", double(m->a), double(m->b), double(m->c), double(m->d),
-                double(m->tx), double(m->ty));
+  std::snprintf(text, sizeof text, "[%g %g %g %g %g %g]", double(m->a), double(m->b), double(m->c),
+                double(m->d), double(m->tx), double(m->ty));
   return text;
 }
 std::string Describe(const DRWRect* r) {
   if (!r) return "null";
   char text[96];
-  std::snprintf(text, sizeof text, "[%g %g %g %g]", double(r->x0), double(r->y0), double(r->x1), double(r->y1));
+  std::snprintf(text, sizeof text, "[%g %g %g %g]", double(r->x0), double(r->y0), double(r->x1),
+                double(r->y1));
   return text;
 }
 template <class T>
@@ -82,24 +83,26 @@ std::string Arguments(First first, Rest... rest) {
 
 template <class Ret>
 Ret Missing() {
-  if constexpr (std::is_same_v<Ret, ZOVError>) return WrongObject("traced port");
-  else if constexpr (!std::is_void_v<Ret>) return Ret{};
+  if constexpr (std::is_same_v<Ret, ZOVError>)
+    return WrongObject("traced port");
+  else if constexpr (!std::is_void_v<Ret>)
+    return Ret{};
 }
 
 // One procedure per row: log, then the port below.
-#define DRWLIB_TRACE_(name, type, ret, params, args)                                                  \
-  ret Trace##name DRW_PORT_PARAMS(params) {                                                           \
-    Port* held = As<Port>(port);                                                                      \
-    if (!held) return Missing<ret>();                                                                 \
-    if (Trace* trace = TraceOf(port)) {                                                               \
-      trace->Line(std::string(#name) + Arguments args);                                              \
-      if (trace->settings.dumpPaths && std::string_view(#name).find("Fill") != std::string_view::npos) \
-        trace->Line("  path " + std::to_string(held->state.path.points.size()) + " points");          \
-    }                                                                                                 \
-    using Proc = ret(*) DRW_PORT_PARAMS(params);                                                      \
-    auto parent = reinterpret_cast<Proc>(                                                             \
-        ParentOf(*held, kDRWTracingInterface, std::size_t(drw::PortProc::k##name)));                  \
-    return parent DRW_PORT_ARGS(args);                                                                \
+#define DRWLIB_TRACE_(name, type, ret, params, args)                                                        \
+  ret Trace##name DRW_PORT_PARAMS(params) {                                                                 \
+    Port* held = As<Port>(port);                                                                            \
+    if (!held) return Missing<ret>();                                                                       \
+    if (Trace* trace = TraceOf(port)) {                                                                     \
+      trace->Line(std::string(#name) + Arguments args);                                                     \
+      if (trace->settings.dumpPaths && std::string_view(#name).find("Fill") != std::string_view::npos)      \
+        trace->Line("  path " + std::to_string(held->state.path.points.size()) + " points");                \
+    }                                                                                                       \
+    using Proc = ret(*) DRW_PORT_PARAMS(params);                                                            \
+    auto parent =                                                                                           \
+        reinterpret_cast<Proc>(ParentOf(*held, kDRWTracingInterface, std::size_t(drw::PortProc::k##name))); \
+    return parent DRW_PORT_ARGS(args);                                                                      \
   }
 DRW_PORT_PROCS(DRWLIB_TRACE_)
 #undef DRWLIB_TRACE_
@@ -159,7 +162,8 @@ ZOVError InstallDRWTracingPort(ZOVObject port, const DRWTracingPortSettings* set
     trace->settings.name = trace->name.c_str();
     trace->Line("%% trace " + trace->name);
   }
-  ZOVError error = InstallLayer(*held, kDRWTracingInterface, trace, [](void* record) { delete static_cast<Trace*>(record); });
+  ZOVError error = InstallLayer(*held, kDRWTracingInterface, trace,
+                                [](void* record) { delete static_cast<Trace*>(record); });
   if (error) delete trace;
   return error;
 }

@@ -36,7 +36,8 @@ void CommandProcessor::Begin() {
 }
 
 ErrorCode CommandProcessor::Process(ICommand* command) {
-  if (!command || restoring_ > 0) return kFailure;
+  // A command run while undo or redo notifies (a getter's, say) changes the model but records nothing.
+  if (!command) return kFailure;
   Ref<ICommand> keep(command);
   bool outermost = !transaction_;
   if (outermost)
@@ -83,7 +84,6 @@ ErrorCode CommandProcessor::Process(ICommand* command) {
 }
 
 ICommandSequence* CommandProcessor::BeginSequence() {
-  if (restoring_ > 0) return nullptr;
   Ref<ICommandSequence> sequence = CreateObject<ICommandSequence>(kCommandSequenceClass);
   if (!sequence) return nullptr;
   if (!transaction_) {

@@ -31,8 +31,7 @@ Boss* Boss::New(ClassID cls, bool evenIfUnknown) {
 
 Boss::Boss(ClassID cls, std::shared_ptr<const ClassLayout> layout)
     : class_(cls), layout_(std::move(layout)), generation_(ObjectModel::Get().Generation()) {
-  if (layout_)
-    for (ImplementationID id : layout_->implementations) slots_.push_back(std::make_unique<Slot>(Slot{id}));
+  Index();
   LiveBosses().insert(this);
 }
 
@@ -68,8 +67,18 @@ void Boss::Refresh() const {
   auto layout = model.Layout(class_);
   if (!layout) return;
   layout_ = std::move(layout);
-  for (ImplementationID id : layout_->implementations)
-    if (!FindSlot(id)) slots_.push_back(std::make_unique<Slot>(Slot{id}));
+  Index();
+}
+
+// Keeps the slots of implementations made already; those the class no longer has stay until the end.
+void Boss::Index() const {
+  byIndex_.clear();
+  if (!layout_) return;
+  for (ImplementationID id : layout_->implementations) {
+    Slot* slot = FindSlot(id);
+    if (!slot) slot = slots_.emplace_back(std::make_unique<Slot>(Slot{id})).get();
+    byIndex_.push_back(slot);
+  }
 }
 
 const ClassLayout& Boss::Layout() const {
@@ -84,31 +93,34 @@ Boss::Slot* Boss::FindSlot(ImplementationID id) const {
 }
 
 IKXUnknown* Boss::Instance(ImplementationID implementation) const {
-  if (shed_ || dying_) return nullptr;
   Slot* slot = FindSlot(implementation);
-  if (!slot) return nullptr;
-  if (slot->state == SlotState::kLive) return slot->object;
-  if (slot->state != SlotState::kEmpty) return nullptr;
-  const ImplementationRecord* record = ObjectModel::Get().FindImplementation(implementation);
+  return slot ? Instance(*slot) : nullptr;
+}
+
+IKXUnknown* Boss::Instance(Slot& slot) const {
+  if (shed_ || dying_) return nullptr;
+  if (slot.state == SlotState::kLive) return slot.object;
+  if (slot.state != SlotState::kEmpty) return nullptr;
+  const ImplementationRecord* record = ObjectModel::Get().FindImplementation(slot.id);
   if (!record) return nullptr;  // perhaps registered later
-  slot->state = SlotState::kConstructing;
-  slot->procs = record->procs;
-  slot->memory = ::operator new(std::max<std::size_t>(record->procs.size(), 1));
+  slot.state = SlotState::kConstructing;
+  slot.procs = record->procs;
+  slot.memory = ::operator new(std::max<std::size_t>(record->procs.size(), 1));
   IKXUnknown* object = nullptr;
   try {
-    object = record->procs.create(slot->memory, const_cast<Boss*>(this));
+    object = record->procs.create(slot.memory, const_cast<Boss*>(this));
   } catch (...) {
-    std::fprintf(stderr, "host: implementation 0x%X failed to construct\n", implementation.Get());
+    std::fprintf(stderr, "host: implementation 0x%X failed to construct\n", slot.id.Get());
   }
   if (!object) {
-    ::operator delete(slot->memory);
-    slot->memory = nullptr;
-    slot->state = SlotState::kFailed;
+    ::operator delete(slot.memory);
+    slot.memory = nullptr;
+    slot.state = SlotState::kFailed;
     return nullptr;
   }
-  slot->object = object;
-  slot->state = SlotState::kLive;
-  constructed_.push_back(slot);
+  slot.object = object;
+  slot.state = SlotState::kLive;
+  constructed_.push_back(&slot);
   return object;
 }
 
@@ -119,9 +131,9 @@ IKXUnknown* Boss::QueryInterface(InterfaceID iid) const {
     return const_cast<Boss*>(this);
   }
   if (shed_) return nullptr;
-  ImplementationID implementation = Layout().Find(iid);
-  if (!implementation.IsValid()) return nullptr;
-  IKXUnknown* object = Instance(implementation);
+  auto index = Layout().IndexOf(iid);
+  if (!index) return nullptr;
+  IKXUnknown* object = Instance(*byIndex_[*index]);
   if (object) AddRef();
   return object;
 }

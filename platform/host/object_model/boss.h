@@ -71,13 +71,16 @@ class Boss final : public IBoss {
   Boss(ClassID cls, std::shared_ptr<const ClassLayout> layout);
   ~Boss();
   void Refresh() const;
+  void Index() const;
   Slot* FindSlot(ImplementationID id) const;
+  IKXUnknown* Instance(Slot& slot) const;
   void Destroy(Slot& slot) const;
 
   ClassID class_;
   mutable std::shared_ptr<const ClassLayout> layout_;
   mutable std::uint64_t generation_;
   mutable std::vector<std::unique_ptr<Slot>> slots_;
+  mutable std::vector<Slot*> byIndex_;      // parallel to the layout's implementations
   mutable std::vector<Slot*> constructed_;  // in the order made; destroyed in reverse
   mutable std::int64_t references_ = 1;
   DataBase* database_ = nullptr;

@@ -13,10 +13,16 @@ namespace {
 constexpr int kMaxClassDepth = 64;
 }  // namespace
 
+std::optional<std::size_t> ClassLayout::IndexOf(InterfaceID iid) const {
+  auto found = std::lower_bound(lookup.begin(), lookup.end(), iid,
+                                [](const auto& entry, InterfaceID wanted) { return entry.first < wanted; });
+  if (found == lookup.end() || found->first != iid) return std::nullopt;
+  return found->second;
+}
+
 ImplementationID ClassLayout::Find(InterfaceID iid) const {
-  for (const auto& binding : bindings)
-    if (binding.iid == iid) return binding.implementation;
-  return kInvalidImpl;
+  auto index = IndexOf(iid);
+  return index ? implementations[*index] : kInvalidImpl;
 }
 
 InterfaceID ClassLayout::InterfaceOf(ImplementationID implementation) const {
@@ -119,10 +125,12 @@ std::shared_ptr<const ClassLayout> ObjectModel::Layout(ClassID cls) const {
   for (const auto& binding : bindings) {
     if (!binding.implementation.IsValid()) continue;
     layout->bindings.push_back(binding);
-    if (std::find(layout->implementations.begin(), layout->implementations.end(), binding.implementation) ==
-        layout->implementations.end())
-      layout->implementations.push_back(binding.implementation);
+    auto& implementations = layout->implementations;
+    auto index = std::find(implementations.begin(), implementations.end(), binding.implementation);
+    if (index == implementations.end()) index = implementations.insert(index, binding.implementation);
+    layout->lookup.emplace_back(binding.iid, std::uint32_t(index - implementations.begin()));
   }
+  std::sort(layout->lookup.begin(), layout->lookup.end());
   layouts_.emplace(cls, layout);
   return layout;
 }

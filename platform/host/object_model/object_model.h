@@ -25,7 +25,10 @@ struct ClassLayout {
   std::vector<InterfaceBinding> bindings;
   // Distinct implementations in the order they were first bound.
   std::vector<ImplementationID> implementations;
+  // Each interface with the index of its implementation, sorted by interface: queries are hot.
+  std::vector<std::pair<InterfaceID, std::uint32_t>> lookup;
 
+  std::optional<std::size_t> IndexOf(InterfaceID iid) const;
   ImplementationID Find(InterfaceID iid) const;
   // The first interface bound to an implementation.
   InterfaceID InterfaceOf(ImplementationID implementation) const;

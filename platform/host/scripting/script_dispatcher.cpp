@@ -19,9 +19,11 @@ using ojson = nlohmann::ordered_json;
 
 bool interchangeInProgress = false;
 
+// Never destroyed: whoever ends the session lets the providers go first, whatever the order in
+// which static objects die.
 std::map<std::uint32_t, Ref<IScriptProvider>>& Providers() {
-  static std::map<std::uint32_t, Ref<IScriptProvider>> providers;
-  return providers;
+  static auto* providers = new std::map<std::uint32_t, Ref<IScriptProvider>>;
+  return *providers;
 }
 
 struct HostErrorText {

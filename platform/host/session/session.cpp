@@ -29,6 +29,8 @@ struct SessionState {
   std::map<ClassID, Ref<IKXUnknown>> providers;
   IDataBase* converting = nullptr;
   IDataBase* activeDocument = nullptr;
+  Ref<IKXUnknown> activeContext;
+  Ref<IKXUnknown> runningExport;
 };
 
 SessionState& State() {
@@ -89,6 +91,8 @@ void Session::Stop() {
   if (!state.running) return;
   if (state.applicationData) RunStartupShutdown(false);
   state.activeDocument = nullptr;
+  state.activeContext.reset();
+  state.runningExport.reset();
   state.documents.clear();
   state.applicationData.reset();
   CommandProcessor::Get().Reset();
@@ -122,6 +126,8 @@ void NotifyApplicationResumed() {
 }
 
 void SetActiveDocument(IDataBase* document) { State().activeDocument = document; }
+void SetActiveContext(IKXUnknown* context) { State().activeContext = Ref<IKXUnknown>(context); }
+void SetRunningExport(IKXUnknown* exportData) { State().runningExport = Ref<IKXUnknown>(exportData); }
 
 std::map<PluginID, VersionID> CurrentDataVersions() {
   std::map<PluginID, VersionID> versions;
@@ -157,6 +163,8 @@ IKXUnknown* SessionQueryApplication() {
   return application;
 }
 IDataBase* SessionActiveDocument() { return State().activeDocument; }
+IKXUnknown* SessionQueryActiveContext() { return Ref<IKXUnknown>(State().activeContext).Detach(); }
+IKXUnknown* SessionQueryRunningExport() { return Ref<IKXUnknown>(State().runningExport).Detach(); }
 
 IDataBase* NewDocument() {
   SessionState& state = State();

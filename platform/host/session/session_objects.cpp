@@ -18,6 +18,8 @@ namespace host {
 IDataBase* SessionApplicationDataBase();
 IKXUnknown* SessionQueryApplication();
 IDataBase* SessionActiveDocument();
+IKXUnknown* SessionQueryActiveContext();
+IKXUnknown* SessionQueryRunningExport();
 
 namespace {
 
@@ -27,9 +29,9 @@ class SessionImpl final : public CKXUnknown<ISession> {
   IDataBase* GetApplicationDataBase() const override { return SessionApplicationDataBase(); }
   IKXUnknown* QueryApplication() const override { return SessionQueryApplication(); }
   UIDRef GetWorkspace() const override { return host::GetWorkspace(SessionApplicationDataBase()); }
-  IKXUnknown* QueryActiveContext() const override { return nullptr; }
+  IKXUnknown* QueryActiveContext() const override { return SessionQueryActiveContext(); }
   IDataBase* GetActiveDocument() const override { return SessionActiveDocument(); }
-  IKXUnknown* QueryRunningExport() const override { return nullptr; }
+  IKXUnknown* QueryRunningExport() const override { return SessionQueryRunningExport(); }
 };
 
 class ImplementationRegistry final : public CKXUnknown<IImplementationRegistry> {

@@ -58,7 +58,8 @@ TEST_F(CustomPortTest, StackedPortsEachSeeACallOnceAndReachTheirParent) {
     {
       zov::Object port;
       zov::Check(P<drw::GStateProcs>().NewPort(port.Out()));
-      for (int id : c.installOrder) (id == 1 ? Stacked<1>::Install : Stacked<2>::Install)(port.get(), journal);
+      for (int id : c.installOrder)
+        (id == 1 ? Stacked<1>::Install : Stacked<2>::Install)(port.get(), journal);
       EXPECT_TRUE(drw::HasCustomPort(port.get(), Stacked<1>::InterfaceName()));
       // The base port answers its stored error: reaching it shows that the parents were called.
       zov::Object stored = zov::Object::Adopt(P<zov::ErrorProcs>().NewError("stored", "DRW", 9));
@@ -90,7 +91,8 @@ TEST_F(CustomPortTest, NewProcedureNamesAreFoundOnlyOnPortsThatCarryThem) {
   zov::Check(P<drw::GStateProcs>().NewPort(carrying.Out()));
   zov::Check(P<drw::GStateProcs>().NewPort(plain.Out()));
   drw::InstallCustomPort(carrying.get(), name, nullptr, nullptr);
-  auto found = reinterpret_cast<BeginPage>(drw::GetMethod(carrying.get(), name, "BeginPage", "BeginPageProc"));
+  auto found =
+      reinterpret_cast<BeginPage>(drw::GetMethod(carrying.get(), name, "BeginPage", "BeginPageProc"));
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found(carrying.get(), 4), 5);
   EXPECT_EQ(drw::GetMethod(plain.get(), name, "BeginPage", "BeginPageProc"), nullptr);

@@ -35,7 +35,8 @@ inline zov::Object NewObject(ZOVError (*make)(ZOVObject*)) {
 
 inline zov::Object RGBSpace(bool alpha = false) {
   zov::Object space;
-  zov::Check(P<drw::ColorSpaceProcs>().NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard | (alpha ? 1 : 0), space.Out()));
+  zov::Check(P<drw::ColorSpaceProcs>().NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard | (alpha ? 1 : 0),
+                                                         space.Out()));
   return space;
 }
 
@@ -112,7 +113,9 @@ inline std::vector<std::uint8_t> SurfacePixels(cairo_surface_t* surface) {
     for (int x = 0; x < width; ++x) {
       std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride)[x];
       std::uint32_t a = p >> 24;
-      auto un = [&](std::uint32_t c) { return std::uint8_t(a ? std::min<std::uint32_t>(255, c * 255 / a) : 0); };
+      auto un = [&](std::uint32_t c) {
+        return std::uint8_t(a ? std::min<std::uint32_t>(255, c * 255 / a) : 0);
+      };
       out.insert(out.end(), {un((p >> 16) & 0xFF), un((p >> 8) & 0xFF), un(p & 0xFF), std::uint8_t(a)});
     }
   return out;
@@ -138,7 +141,8 @@ inline void SavePNG(const std::vector<std::uint8_t>& rgba, int width, int height
 }
 
 // The share of pixels whose channels differ by more than `tolerance`.
-inline double DifferingShare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int tolerance = 48) {
+inline double DifferingShare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                             int tolerance = 48) {
   if (a.size() != b.size() || a.empty()) return 1;
   std::size_t differing = 0;
   for (std::size_t i = 0; i < a.size(); i += 4)

@@ -48,10 +48,12 @@ TEST_F(FlatteningTest, PlaysBackWhatItRecorded) {
   EXPECT_TRUE(P<drw::FlatteningProcs>().IsFlatteningPort(flattener.get()));
   EXPECT_EQ(P<drw::PortProcs>().GetPortType(flattener.get()), kDRWFlatteningPort);
   Artwork(flattener.get());
-  EXPECT_EQ(P<drw::FlatteningProcs>().GetItemCount(flattener.get()), 5u);  // fill, stroke, group start, fill, group end
+  EXPECT_EQ(P<drw::FlatteningProcs>().GetItemCount(flattener.get()),
+            5u);  // fill, stroke, group start, fill, group end
 
   Counter counter;
-  ZOVProgressCallbacks calls{&counter, [](void* c, double) { ++static_cast<Counter*>(c)->reports; }, nullptr, nullptr};
+  ZOVProgressCallbacks calls{&counter, [](void* c, double) { ++static_cast<Counter*>(c)->reports; }, nullptr,
+                             nullptr};
   zov::Object progress = zov::Object::Adopt(P<zov::ProgressProcs>().NewProgress(&calls));
   Raster played = Raster::Make(50, 45);
   zov::Check(P<drw::FlatteningProcs>().Play(flattener.get(), played.port.get(), progress.get()));
@@ -95,7 +97,8 @@ TEST_F(FlatteningTest, TracingLogsEachCallAndHandsItOn) {
   std::size_t size = 0;
   const std::uint8_t* data = P<zov::StreamProcs>().GetMemoryData(stream.get(), &size);
   std::string trace(reinterpret_cast<const char*>(data), size);
-  for (const char* line : {"%% trace page 1", "Fill", "Rect 5 5 30 20", "Stroke", "StartTransparencyGroup", "%% done"})
+  for (const char* line :
+       {"%% trace page 1", "Fill", "Rect 5 5 30 20", "Stroke", "StartTransparencyGroup", "%% done"})
     EXPECT_NE(trace.find(line), std::string::npos) << line;
   Raster direct = Raster::Make(50, 45);
   Artwork(direct.port.get());

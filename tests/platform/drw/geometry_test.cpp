@@ -13,7 +13,8 @@ double Area(const zov::Object& path) {
   const DRWPoint* points;
   const std::uint32_t* kinds;
   std::uint32_t count;
-  zov::Check(P<drw::PathProcs>().GetPathData(path.get(), kDRWPathFlattened, &points, &kinds, &count, nullptr));
+  zov::Check(
+      P<drw::PathProcs>().GetPathData(path.get(), kDRWPathFlattened, &points, &kinds, &count, nullptr));
   double area = 0;
   std::uint32_t start = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -87,12 +88,14 @@ TEST_F(GeometryTest, PathsAreCheckedWhenMadeAndKeepTheirRule) {
   const std::uint32_t halfCurve[] = {kDRWMoveTo, kDRWCurveTo, kDRWCurveTo};
   const std::uint32_t lineFirst[] = {kDRWLineTo, kDRWLineTo, kDRWLineTo};
   zov::Object path;
-  EXPECT_THROW(zov::Check(P<drw::PathProcs>().NewPath(points, halfCurve, 3, kDRWNonZero, path.Out())), zov::CZOVError);
-  EXPECT_THROW(zov::Check(P<drw::PathProcs>().NewPath(points, lineFirst, 3, kDRWNonZero, path.Out())), zov::CZOVError);
+  EXPECT_THROW(zov::Check(P<drw::PathProcs>().NewPath(points, halfCurve, 3, kDRWNonZero, path.Out())),
+               zov::CZOVError);
+  EXPECT_THROW(zov::Check(P<drw::PathProcs>().NewPath(points, lineFirst, 3, kDRWNonZero, path.Out())),
+               zov::CZOVError);
   EXPECT_THROW(zov::Check(P<drw::PathProcs>().NewPath(points, halfCurve, 1, 7, path.Out())), zov::CZOVError);
 
-  zov::Object star = NewPath({{0, 0}, {10, 0}, {0, 10}, {0, 0}}, {kDRWMoveTo, kDRWLineTo, kDRWLineTo, kDRWClosePath},
-                             kDRWEvenOdd);
+  zov::Object star = NewPath({{0, 0}, {10, 0}, {0, 10}, {0, 0}},
+                             {kDRWMoveTo, kDRWLineTo, kDRWLineTo, kDRWClosePath}, kDRWEvenOdd);
   DRWMatrix twice{2, 0, 0, 2, 5, 0};
   zov::Object moved;
   zov::Check(P<drw::PathProcs>().Transform(star.get(), &twice, moved.Out()));

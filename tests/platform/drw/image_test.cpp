@@ -29,7 +29,8 @@ std::vector<std::uint8_t> Pixels(const zov::Object& image) {
 
 TEST_F(ImageTest, AbsurdSizesAreRefused) {
   zov::Object space = RGBSpace(true), image;
-  for (DRWIntRect bounds : {DRWIntRect{0, 0, 100000, 10}, DRWIntRect{0, 0, 30000, 30000}, DRWIntRect{0, 0, -5, 5}}) {
+  for (DRWIntRect bounds :
+       {DRWIntRect{0, 0, 100000, 10}, DRWIntRect{0, 0, 30000, 30000}, DRWIntRect{0, 0, -5, 5}}) {
     zov::CZOVError error(P<drw::ImageProcs>().NewAlloc(&bounds, 32, space.get(), image.Out()));
     EXPECT_TRUE(error) << bounds.x1;
     EXPECT_FALSE(image);
@@ -91,7 +92,8 @@ TEST_F(ImageTest, AJPEGKeepsItsStreamForFormatsThatCarryIt) {
   DRWDictionaryValue imageDict, bits;
   zov::Check(P<drw::DictionaryProcs>().Get(params.get(), zov::String("ImageDict").get(), &imageDict));
   ASSERT_EQ(imageDict.kind, kDRWObject);
-  zov::Check(P<drw::DictionaryProcs>().Get(static_cast<ZOVObject>(imageDict.pointer), zov::String("BitsPerComponent").get(), &bits));
+  zov::Check(P<drw::DictionaryProcs>().Get(static_cast<ZOVObject>(imageDict.pointer),
+                                           zov::String("BitsPerComponent").get(), &bits));
   EXPECT_EQ(bits.integer, 8);
 }
 

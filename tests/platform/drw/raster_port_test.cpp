@@ -23,16 +23,18 @@ TEST_F(RasterPortTest, BlendModesMixWithWhatIsBelow) {
     std::uint8_t expected[3];
   };
   // (1, 0.5, 0) below, (0.5, 1, 1) above.
-  const Case cases[] = {{kDRWBlendNormal, {128, 255, 255}}, {kDRWBlendMultiply, {128, 128, 0}},
-                        {kDRWBlendScreen, {255, 255, 255}}, {kDRWBlendDarken, {128, 128, 0}},
+  const Case cases[] = {{kDRWBlendNormal, {128, 255, 255}},  {kDRWBlendMultiply, {128, 128, 0}},
+                        {kDRWBlendScreen, {255, 255, 255}},  {kDRWBlendDarken, {128, 128, 0}},
                         {kDRWBlendLighten, {255, 255, 255}}, {kDRWBlendDifference, {128, 128, 255}}};
   for (const Case& c : cases) {
     Raster raster = Raster::Make(4, 4);
     FillRect(raster.port.get(), Constant(1, 0.5f, 0), 0, 0, 4, 4);
     P<drw::PortProcs>().SetBlendingMode(raster.port.get(), c.mode);
     FillRect(raster.port.get(), Constant(0.5f, 1, 1), 0, 0, 4, 4);
-    const std::uint8_t* pixel = At(raster.Pixels(), 4, 2, 2);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(pixel[k], c.expected[k], 2) << "mode " << c.mode << " channel " << k;
+    std::vector<std::uint8_t> pixels = raster.Pixels();
+    const std::uint8_t* pixel = At(pixels, 4, 2, 2);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(pixel[k], c.expected[k], 2) << "mode " << c.mode << " channel " << k;
   }
 }
 

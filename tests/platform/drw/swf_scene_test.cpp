@@ -19,8 +19,10 @@ void Star(const drw::PortProcs& p, ZOVObject port, float cx, float cy, float r) 
   for (int i = 0; i < 5; ++i) {
     double angle = -std::numbers::pi / 2 + i * 4 * std::numbers::pi / 5;
     float x = cx + r * float(std::cos(angle)), y = cy + r * float(std::sin(angle));
-    if (i == 0) p.MoveTo(port, x, y);
-    else p.LineTo(port, x, y);
+    if (i == 0)
+      p.MoveTo(port, x, y);
+    else
+      p.LineTo(port, x, y);
   }
   p.ClosePath(port);
 }
@@ -208,8 +210,8 @@ const Scene kScenes[] = {
        zov::Check(P<drw::FontDictProcs>().FindFont("Liberation Sans", "Regular", font.Out()));
        const std::u16string words = u"Lumapage fi ffl";
        DRWMatrix em{28, 0, 0, -28, 0, 0};
-       zov::Check(P<drw::TextProcs>().NewText(font.get(), words.data(), std::uint32_t(words.size()), &em, 10, 60,
-                                              text.Out()));
+       zov::Check(P<drw::TextProcs>().NewText(font.get(), words.data(), std::uint32_t(words.size()), &em, 10,
+                                              60, text.Out()));
        zov::Check(P<drw::TextListProcs>().NewTextList(text.get(), list.Out()));
        SetColor(p, port, 0.05f, 0.05f, 0.3f);
        zov::Check(p.Show(port, list.get(), nullptr, kDRWTextFill));

@@ -31,8 +31,8 @@ struct SWFPage {
     clipFrame = zov::Object::Adopt(P<drw::SWFMovieClipProcs>().NewFrame(clip.get()));
     DRWSWFSymbolContextCallbacks callbacks{&names, &SymbolNames::Name, nullptr};
     context = zov::Object::Adopt(P<drw::SWFNewPortProcs>().NewSymbolContext(&callbacks));
-    port = zov::Object::Adopt(P<drw::SWFNewPortProcs>().NewPort5(width, height, 10, clipFrame.get(), frame.get(),
-                                                                   animation.get(), context.get()));
+    port = zov::Object::Adopt(P<drw::SWFNewPortProcs>().NewPort5(
+        width, height, 10, clipFrame.get(), frame.get(), animation.get(), context.get()));
   }
 
   // Ends the page and writes the movie.

@@ -12,7 +12,9 @@
 
 namespace swfreader {
 
-std::size_t Movie::Count(std::uint16_t tag) const { return std::size_t(std::count(tagCodes.begin(), tagCodes.end(), tag)); }
+std::size_t Movie::Count(std::uint16_t tag) const {
+  return std::size_t(std::count(tagCodes.begin(), tagCodes.end(), tag));
+}
 
 namespace {
 
@@ -189,7 +191,8 @@ class Parser {
       switch (code) {
         case 0: return;
         case 1: timeline->frames.push_back(display); break;
-        case 26: case 70: PlaceObject(tag, code == 70, display); break;
+        case 26:
+        case 70: PlaceObject(tag, code == 70, display); break;
         case 28: display.erase(tag.U16()); break;
         default:
           if (!top) throw Bad("tag " + std::to_string(code) + " inside a movie clip");
@@ -389,7 +392,8 @@ class Parser {
       case 22: DefineShape(in, 2); break;
       case 32: DefineShape(in, 3); break;
       case 83: DefineShape(in, 4); break;
-      case 20: case 36: {
+      case 20:
+      case 36: {
         std::uint16_t id = in.U16();
         Defines(id);
         std::uint8_t format = in.U8();
@@ -408,7 +412,8 @@ class Parser {
         movie_.bitmaps[id] = std::move(bitmap);
         break;
       }
-      case 21: case 35: {
+      case 21:
+      case 35: {
         std::uint16_t id = in.U16();
         Defines(id);
         std::vector<std::uint8_t> jpeg, alpha;
@@ -425,7 +430,8 @@ class Parser {
           for (std::size_t i = 0; i < bitmap.premultipliedARGB.size() && i < alphas.size(); ++i) {
             std::uint32_t p = bitmap.premultipliedARGB[i], a = alphas[i];
             auto pre = [&](std::uint32_t c) { return (c * a + 127) / 255; };
-            bitmap.premultipliedARGB[i] = (a << 24) | (pre((p >> 16) & 0xFF) << 16) | (pre((p >> 8) & 0xFF) << 8) | pre(p & 0xFF);
+            bitmap.premultipliedARGB[i] =
+                (a << 24) | (pre((p >> 16) & 0xFF) << 16) | (pre((p >> 8) & 0xFF) << 8) | pre(p & 0xFF);
           }
         }
         movie_.bitmaps[id] = std::move(bitmap);
@@ -511,7 +517,8 @@ ColorTransform Compose(const ColorTransform& outer, const ColorTransform& inner)
 Color Apply(const ColorTransform& cx, Color c) {
   double v[4] = {double(c.r), double(c.g), double(c.b), double(c.a)};
   std::uint8_t out[4];
-  for (int i = 0; i < 4; ++i) out[i] = std::uint8_t(std::clamp(std::lround(v[i] * cx.mult[i] + cx.add[i]), 0L, 255L));
+  for (int i = 0; i < 4; ++i)
+    out[i] = std::uint8_t(std::clamp(std::lround(v[i] * cx.mult[i] + cx.add[i]), 0L, 255L));
   return {out[0], out[1], out[2], out[3]};
 }
 
@@ -584,7 +591,8 @@ class Painter {
   }
 
   void Character(std::uint16_t id, const ColorTransform& cx, int level) {
-    if (auto shape = movie_.shapes.find(id); shape != movie_.shapes.end()) return PaintShape(shape->second, cx);
+    if (auto shape = movie_.shapes.find(id); shape != movie_.shapes.end())
+      return PaintShape(shape->second, cx);
     if (auto sprite = movie_.sprites.find(id); sprite != movie_.sprites.end()) {
       if (!sprite->second.frames.empty()) DisplayList(sprite->second.frames.front(), cx, level + 1);
       return;
@@ -616,7 +624,8 @@ class Painter {
     std::vector<Edge> edges;
     for (const Edge& e : layer.edges) {
       if (e.fill0 == style) edges.push_back(e);
-      if (e.fill1 == style) edges.push_back({e.x1, e.y1, e.cx, e.cy, e.x0, e.y0, e.curved, e.fill0, e.fill1, e.line});
+      if (e.fill1 == style)
+        edges.push_back({e.x1, e.y1, e.cx, e.cy, e.x0, e.y0, e.curved, e.fill0, e.fill1, e.line});
     }
     std::vector<bool> used(edges.size());
     for (std::size_t start = 0; start < edges.size(); ++start) {
@@ -628,14 +637,15 @@ class Painter {
         const Edge& e = edges[at];
         if (e.curved) {
           double x0 = e.x0, y0 = e.y0;
-          cairo_curve_to(cr_, x0 + 2 * (e.cx - x0) / 3, y0 + 2 * (e.cy - y0) / 3, e.x1 + 2 * (e.cx - e.x1) / 3,
-                         e.y1 + 2 * (e.cy - e.y1) / 3, e.x1, e.y1);
+          cairo_curve_to(cr_, x0 + 2 * (e.cx - x0) / 3, y0 + 2 * (e.cy - y0) / 3,
+                         e.x1 + 2 * (e.cx - e.x1) / 3, e.y1 + 2 * (e.cy - e.y1) / 3, e.x1, e.y1);
         } else {
           cairo_line_to(cr_, e.x1, e.y1);
         }
         // The next edge starts where this one ends; the one right after it in the file first.
         std::size_t next = edges.size();
-        if (at + 1 < edges.size() && !used[at + 1] && edges[at + 1].x0 == e.x1 && edges[at + 1].y0 == e.y1) next = at + 1;
+        if (at + 1 < edges.size() && !used[at + 1] && edges[at + 1].x0 == e.x1 && edges[at + 1].y0 == e.y1)
+          next = at + 1;
         for (std::size_t k = 0; k < edges.size() && next == edges.size(); ++k)
           if (!used[k] && edges[k].x0 == e.x1 && edges[k].y0 == e.y1) next = k;
         if (next == edges.size()) break;
@@ -651,11 +661,13 @@ class Painter {
       return cairo_pattern_create_rgba(c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
     }
     if (fill.type == 0x10 || fill.type == 0x12 || fill.type == 0x13) {
-      cairo_pattern_t* pattern = fill.type == 0x10 ? cairo_pattern_create_linear(-16384, 0, 16384, 0)
-                                                   : cairo_pattern_create_radial(fill.focal * 16384, 0, 0, 0, 0, 16384);
+      cairo_pattern_t* pattern = fill.type == 0x10
+                                     ? cairo_pattern_create_linear(-16384, 0, 16384, 0)
+                                     : cairo_pattern_create_radial(fill.focal * 16384, 0, 0, 0, 0, 16384);
       for (const auto& [ratio, color] : fill.stops) {
         Color c = Apply(cx, color);
-        cairo_pattern_add_color_stop_rgba(pattern, ratio / 255.0, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+        cairo_pattern_add_color_stop_rgba(pattern, ratio / 255.0, c.r / 255.0, c.g / 255.0, c.b / 255.0,
+                                          c.a / 255.0);
       }
       cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
       cairo_matrix_t m = ToCairo(fill.matrix);
@@ -674,7 +686,9 @@ class Painter {
       for (int x = 0; x < bitmap.width; ++x) {
         std::uint32_t p = bitmap.premultipliedARGB[std::size_t(y) * bitmap.width + x];
         double a = cx.mult[3];
-        auto channel = [&](int shift) { return std::uint32_t(std::clamp(((p >> shift) & 0xFF) * a, 0.0, 255.0)); };
+        auto channel = [&](int shift) {
+          return std::uint32_t(std::clamp(((p >> shift) & 0xFF) * a, 0.0, 255.0));
+        };
         reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride)[x] =
             (channel(24) << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
       }
@@ -709,19 +723,22 @@ class Painter {
           if (e.line != style) continue;
           if (e.x0 != lastX || e.y0 != lastY) cairo_move_to(cr_, e.x0, e.y0);
           if (e.curved)
-            cairo_curve_to(cr_, e.x0 + 2 * (e.cx - e.x0) / 3, e.y0 + 2 * (e.cy - e.y0) / 3, e.x1 + 2 * (e.cx - e.x1) / 3,
-                           e.y1 + 2 * (e.cy - e.y1) / 3, e.x1, e.y1);
-          else cairo_line_to(cr_, e.x1, e.y1);
+            cairo_curve_to(cr_, e.x0 + 2 * (e.cx - e.x0) / 3, e.y0 + 2 * (e.cy - e.y0) / 3,
+                           e.x1 + 2 * (e.cx - e.x1) / 3, e.y1 + 2 * (e.cy - e.y1) / 3, e.x1, e.y1);
+          else
+            cairo_line_to(cr_, e.x1, e.y1);
           lastX = e.x1;
           lastY = e.y1;
         }
         Color c = Apply(cx, line.color);
         cairo_set_source_rgba(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
         cairo_set_line_width(cr_, std::max(line.width, 1.0));
-        cairo_set_line_cap(cr_, line.startCap == 0 ? CAIRO_LINE_CAP_ROUND
-                                : line.startCap == 2 ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
-        cairo_set_line_join(cr_, line.join == 0 ? CAIRO_LINE_JOIN_ROUND
-                                 : line.join == 1 ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_MITER);
+        cairo_set_line_cap(cr_, line.startCap == 0   ? CAIRO_LINE_CAP_ROUND
+                                : line.startCap == 2 ? CAIRO_LINE_CAP_SQUARE
+                                                     : CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(cr_, line.join == 0   ? CAIRO_LINE_JOIN_ROUND
+                                 : line.join == 1 ? CAIRO_LINE_JOIN_BEVEL
+                                                  : CAIRO_LINE_JOIN_MITER);
         cairo_set_miter_limit(cr_, line.miterLimit);
         cairo_stroke(cr_);
       }
@@ -738,7 +755,8 @@ std::optional<Movie> Read(std::span<const std::uint8_t> bytes, std::string* erro
   try {
     if (bytes.size() < 8) throw Bad("shorter than a header");
     Movie movie;
-    if (bytes[1] != 'W' || bytes[2] != 'S' || (bytes[0] != 'C' && bytes[0] != 'F')) throw Bad("not an SWF movie");
+    if (bytes[1] != 'W' || bytes[2] != 'S' || (bytes[0] != 'C' && bytes[0] != 'F'))
+      throw Bad("not an SWF movie");
     movie.compressed = bytes[0] == 'C';
     movie.version = bytes[3];
     std::uint32_t length = bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | (std::uint32_t(bytes[7]) << 24);
@@ -766,7 +784,8 @@ cairo_surface_t* PaintFrame(const Movie& movie, std::size_t frame, double scale)
   int width = int(std::ceil(movie.width * scale)), height = int(std::ceil(movie.height * scale));
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, movie.background.r / 255.0, movie.background.g / 255.0, movie.background.b / 255.0);
+  cairo_set_source_rgb(cr, movie.background.r / 255.0, movie.background.g / 255.0,
+                       movie.background.b / 255.0);
   cairo_paint(cr);
   cairo_scale(cr, scale / 20, scale / 20);
   if (frame < movie.main.frames.size()) Painter(movie, cr).DisplayList(movie.main.frames[frame], {}, 0);

@@ -57,5 +57,9 @@ std::vector<LoadedPlugIn> LoadedPlugIns();
 // Sends "resumed" (change 0x101 on protocol 0x103) to the application's subject.
 void NotifyApplicationResumed();
 void SetActiveDocument(IDataBase* document);
+// What ISession answers for the active context (the front layout view) and the running export's
+// data; the session holds a reference until it is replaced or the session ends.
+void SetActiveContext(IKXUnknown* context);
+void SetRunningExport(IKXUnknown* exportData);
 
 }  // namespace host

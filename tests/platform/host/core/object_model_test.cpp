@@ -8,6 +8,7 @@
 #include "object_model/resource_file.h"
 #include "tessaryn/class_info.h"
 #include "tessaryn/conversion.h"
+#include "tessaryn/locale.h"
 #include "tessaryn/notification.h"
 
 namespace coretest {
@@ -122,10 +123,13 @@ TEST_F(ObjectModelTest, SessionRegistriesUtilitiesAndPreferences) {
   EXPECT_TRUE(Query<IErrorStringService>(provider));
   EXPECT_FALSE(services->QueryServiceProviderByClassID(kErrorStringService, ClassID(0x30522)));
 
+  EXPECT_TRUE(Query<ICounter>(session));  // the session boss was made before the plug-in declared this add-in
   EXPECT_TRUE(UtilsBoss::QueryUtils<IChangeBroadcastUtils>());
   EXPECT_EQ(UtilsBoss::QueryUtils<ITestLog>(), UtilsBoss::QueryUtils<ITestLog>());
   EXPECT_TRUE(QuerySessionPreferences<INote>());
   EXPECT_EQ(session->GetWorkspace(), host::GetWorkspace(host::ApplicationDataBase()));
+  host::Session::SetFeatureSet(0x02);
+  EXPECT_EQ(WLocaleSetting::GetLocale().FeatureSet(), 0x02);
 }
 
 TEST_F(ObjectModelTest, StringsTablesBlobsAndErrorStrings) {
