@@ -35,11 +35,13 @@ TEST(HTMLPreviewPrefsPersistenceTest, HTMLPreviewPrefsSurviveSaveAndOpen) {
 
   host::Status started = host::Session::Start(Options(file));
   ASSERT_TRUE(started) << started.message;
-  Ref<IHTMLPreviewPreferences> session = QuerySessionPreferences<IHTMLPreviewPreferences>();
-  ASSERT_TRUE(session);
-  EXPECT_EQ(session->GetPreviewSetting(), -7);
-  EXPECT_EQ(session->GetSettingsText(), KXString("<settings chrome='false'/>"));
-  session.reset();  // the session's objects go with it
+  {
+    // Released before the session stops.
+    Ref<IHTMLPreviewPreferences> session = QuerySessionPreferences<IHTMLPreviewPreferences>();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->GetPreviewSetting(), -7);
+    EXPECT_EQ(session->GetSettingsText(), KXString("<settings chrome='false'/>"));
+  }
   host::Session::Stop();
   std::filesystem::remove(file);
 }

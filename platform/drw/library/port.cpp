@@ -31,14 +31,6 @@ ZOVProcAddress FindCustom(const std::string& interfaceName, const std::string& s
   return proc == found->second.end() ? nullptr : proc->second;
 }
 
-template <class Ret>
-Ret NotAPort() {
-  if constexpr (std::is_same_v<Ret, ZOVError>)
-    return WrongObject("port");
-  else if constexpr (!std::is_void_v<Ret>)
-    return Ret{};
-}
-
 // Base procedures: the kind's own behaviour.
 #define DRWLIB_BASE_(name, type, ret, params, args) \
   ret Base##name DRW_PORT_PARAMS(params) {          \

@@ -85,6 +85,15 @@ struct Port : ZOVObjectRec {
   ZOVProcAddress Resolve(std::size_t row);
 };
 
+// What a port procedure answers when it is handed something other than a port.
+template <class Ret>
+Ret NotAPort() {
+  if constexpr (std::is_same_v<Ret, ZOVError>)
+    return WrongObject("port");
+  else if constexpr (!std::is_void_v<Ret>)
+    return Ret{};
+}
+
 // Calls the topmost procedure of a row on `port`, as a client would.
 #define DRWLIB_PORT_CALL_DECL_(name, type, ret, params, args) ret Call##name DRW_PORT_PARAMS(params);
 DRW_PORT_PROCS(DRWLIB_PORT_CALL_DECL_)

@@ -71,6 +71,7 @@ struct Character {
   Kind kind;
   std::uint16_t id = 0;  // given when it is written
   bool written = false;
+  bool open = false;  // a clip's or a button's definition has begun and not ended
 };
 
 struct ShapeCharacter : Character {
@@ -117,7 +118,6 @@ struct Timeline {
 struct SpriteCharacter : Character {
   SpriteCharacter() : Character(kSprite) {}
   Timeline timeline;
-  bool open = false;
 };
 
 struct ButtonCharacter : Character {
@@ -126,7 +126,6 @@ struct ButtonCharacter : Character {
   Character* over = nullptr;
   Character* down = nullptr;
   Character* hit = nullptr;
-  bool open = false;
 };
 
 struct BinaryCharacter : Character {

@@ -637,20 +637,28 @@ bool AddBinaryData(ZOVObject frameObject, ZOVObject buffer, ZOVObject className)
 
 }  // namespace frame
 
+// Definitions bracket a clip's or a button's content; instances come after them.
+bool Bracket(Character* character, bool opening) {
+  if (!character || character->open == opening) return false;
+  character->open = opening;
+  return true;
+}
+ZOVObject Instance(const Ref<Movie>& movie, Character* character) {
+  if (!character || character->open) return nullptr;
+  auto made = Make<ObjectHandle>();
+  made->movie = movie;
+  made->character = character;
+  return made.Detach();
+}
+
 namespace clip {
 
-bool BeginDefinition(ZOVObject object) {
+Character* Of(ZOVObject object) {
   auto* c = Handle<ClipHandle>(object);
-  if (!c || c->sprite->open) return false;
-  c->sprite->open = true;
-  return true;
+  return c ? c->sprite : nullptr;
 }
-bool EndDefinition(ZOVObject object) {
-  auto* c = Handle<ClipHandle>(object);
-  if (!c || !c->sprite->open) return false;
-  c->sprite->open = false;
-  return true;
-}
+bool BeginDefinition(ZOVObject object) { return Bracket(Of(object), true); }
+bool EndDefinition(ZOVObject object) { return Bracket(Of(object), false); }
 ZOVObject NewFrame(ZOVObject object) {
   auto* c = Handle<ClipHandle>(object);
   if (!c || !c->sprite->open || c->sprite->timeline.frames.size() >= 65535) return nullptr;
@@ -659,30 +667,19 @@ ZOVObject NewFrame(ZOVObject object) {
 }
 ZOVObject NewObject(ZOVObject object) {
   auto* c = Handle<ClipHandle>(object);
-  // Instances come after the definition.
-  if (!c || c->sprite->open) return nullptr;
-  auto made = Make<ObjectHandle>();
-  made->movie = c->movie;
-  made->character = c->sprite;
-  return made.Detach();
+  return c ? Instance(c->movie, c->sprite) : nullptr;
 }
 
 }  // namespace clip
 
 namespace button {
 
-bool BeginDefinition(ZOVObject object) {
+Character* Of(ZOVObject object) {
   auto* b = Handle<ButtonHandle>(object);
-  if (!b || b->button->open) return false;
-  b->button->open = true;
-  return true;
+  return b ? b->button : nullptr;
 }
-bool EndDefinition(ZOVObject object) {
-  auto* b = Handle<ButtonHandle>(object);
-  if (!b || !b->button->open) return false;
-  b->button->open = false;
-  return true;
-}
+bool BeginDefinition(ZOVObject object) { return Bracket(Of(object), true); }
+bool EndDefinition(ZOVObject object) { return Bracket(Of(object), false); }
 bool SetState(ZOVObject object, ZOVObject clipObject, Character* ButtonCharacter::*state) {
   auto* b = Handle<ButtonHandle>(object);
   auto* c = Handle<ClipHandle>(clipObject);
@@ -706,11 +703,7 @@ bool SetHitArea(ZOVObject object, ZOVObject, float x, float y, float width, floa
 }
 ZOVObject NewObject(ZOVObject object) {
   auto* b = Handle<ButtonHandle>(object);
-  if (!b || b->button->open) return nullptr;
-  auto made = Make<ObjectHandle>();
-  made->movie = b->movie;
-  made->character = b->button;
-  return made.Detach();
+  return b ? Instance(b->movie, b->button) : nullptr;
 }
 
 }  // namespace button

@@ -81,19 +81,11 @@ std::string Arguments(First first, Rest... rest) {
   return text;
 }
 
-template <class Ret>
-Ret Missing() {
-  if constexpr (std::is_same_v<Ret, ZOVError>)
-    return WrongObject("traced port");
-  else if constexpr (!std::is_void_v<Ret>)
-    return Ret{};
-}
-
 // One procedure per row: log, then the port below.
 #define DRWLIB_TRACE_(name, type, ret, params, args)                                                        \
   ret Trace##name DRW_PORT_PARAMS(params) {                                                                 \
     Port* held = As<Port>(port);                                                                            \
-    if (!held) return Missing<ret>();                                                                       \
+    if (!held) return NotAPort<ret>();                                                                      \
     if (Trace* trace = TraceOf(port)) {                                                                     \
       trace->Line(std::string(#name) + Arguments args);                                                     \
       if (trace->settings.dumpPaths && std::string_view(#name).find("Fill") != std::string_view::npos)      \

@@ -19,11 +19,11 @@ using ojson = nlohmann::ordered_json;
 
 bool interchangeInProgress = false;
 
-// Never destroyed: whoever ends the session lets the providers go first, whatever the order in
-// which static objects die.
+// Never destroyed: the session releases the providers before it stops, also from exit handlers
+// that run after this function's statics would have gone.
 std::map<std::uint32_t, Ref<IScriptProvider>>& Providers() {
-  static auto* providers = new std::map<std::uint32_t, Ref<IScriptProvider>>;
-  return *providers;
+  static auto& providers = *new std::map<std::uint32_t, Ref<IScriptProvider>>;
+  return providers;
 }
 
 struct HostErrorText {

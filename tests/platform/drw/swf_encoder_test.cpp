@@ -231,3 +231,31 @@ TEST_F(SWFEncoderTest, RasterCompressionChoosesTheBitmapTags) {
 
 }  // namespace
 }  // namespace drwtest
+
+namespace drwtest {
+namespace {
+
+TEST_F(SWFEncoderTest, RunningOutOfCharacterIDsIsAnError) {
+  // Each group is a clip of its own holding one shape: two characters, one depth.
+  SWFPage page(20, 20);
+  const auto& p = P<drw::PortProcs>();
+  zov::Object grey = Constant(0.5f, 0.5f, 0.5f);
+  p.SetColorServer(page.port.get(), grey.get(), nullptr, 0);
+  p.NewPath(page.port.get());
+  p.Rect(page.port.get(), 0, 0, 5, 5);
+  for (int i = 0; i < 32768; ++i) {
+    zov::Check(p.StartTransparencyGroup(page.port.get(), nullptr, nullptr, true, false));
+    zov::Check(p.Fill(page.port.get()));
+    zov::Check(p.EndTransparencyGroup(page.port.get()));
+  }
+  try {
+    page.Export();
+    FAIL() << "65536 characters and a page clip were written";
+  } catch (const zov::CZOVError& error) {
+    EXPECT_EQ(error.ID(), std::int32_t(zov::ErrorID::kLimitExceeded));
+    EXPECT_NE(std::string(error.what()).find("character IDs"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace drwtest
