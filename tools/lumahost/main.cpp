@@ -16,6 +16,7 @@
 #include "selection/layout_view.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/host_session.h"
+#include "tessaryn/ui.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ enum ExitStatus : int { kDone = 0, kFailed = 1, kBadUsage = 2, kCancelled = 130 
 std::atomic<bool> cancelled{false};
 
 // Ctrl-C is the cancel button: the work in hand stops at its next step.
-void OnInterrupt(int) { cancelled = true; }
+void OnInterrupt(int) {
+  cancelled = true;
+  host::RequestCancel();  // what the host's progress bars and cancel signals report
+}
 
 int Fail(const std::string& line) {
   std::cerr << line << "\n";
