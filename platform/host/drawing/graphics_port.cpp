@@ -16,7 +16,9 @@ namespace host::drawing {
 bool BindDRW() {
   static std::once_flag once;
   static bool bound = false;
-  std::call_once(once, [] { bound = zov::InitializeBinding(&DRWLookupProcedure) && DRWInitialize(&DRWLookupProcedure); });
+  std::call_once(once, [] {
+    bound = zov::InitializeBinding(&DRWLookupProcedure) && DRWInitialize(&DRWLookupProcedure);
+  });
   return bound;
 }
 
@@ -54,9 +56,15 @@ class GraphicsPort : public CKXUnknown<IGraphicsPort> {
   explicit GraphicsPort(IBoss* boss) : CKXUnknown(boss) {}
 
   void PortChanged() override { fetched_ = false; }
-  void NewPath() override { Call([](auto& p, ZOVObject o) { p->NewPath(o); }); }
-  ErrorCode GSave() override { return Paint([](auto& p, ZOVObject o) { return p->GSave(o); }); }
-  ErrorCode GRestore() override { return Paint([](auto& p, ZOVObject o) { return p->GRestore(o); }); }
+  void NewPath() override {
+    Call([](auto& p, ZOVObject o) { p->NewPath(o); });
+  }
+  ErrorCode GSave() override {
+    return Paint([](auto& p, ZOVObject o) { return p->GSave(o); });
+  }
+  ErrorCode GRestore() override {
+    return Paint([](auto& p, ZOVObject o) { return p->GRestore(o); });
+  }
   void Concat(const KXMatrix& matrix) override {
     DRWMatrix m = ToDRW(matrix);
     Call([&](auto& p, ZOVObject o) { p->Concat(o, &m); });
@@ -64,7 +72,9 @@ class GraphicsPort : public CKXUnknown<IGraphicsPort> {
   ErrorCode BeginTransparencyGroup(const KXRect& bounds, ZOVObject colorSpace, bool isolated,
                                    bool knockout) override {
     DRWRect r{float(bounds.left), float(bounds.top), float(bounds.right), float(bounds.bottom)};
-    return Paint([&](auto& p, ZOVObject o) { return p->StartTransparencyGroup(o, &r, colorSpace, isolated, knockout); });
+    return Paint([&](auto& p, ZOVObject o) {
+      return p->StartTransparencyGroup(o, &r, colorSpace, isolated, knockout);
+    });
   }
   ErrorCode EndTransparencyGroup() override {
     return Paint([](auto& p, ZOVObject o) { return p->EndTransparencyGroup(o); });
@@ -77,8 +87,12 @@ class GraphicsPort : public CKXUnknown<IGraphicsPort> {
     zov::String name(key.GetUTF8String());
     return Paint([&](auto& p, ZOVObject o) { return p->EndGroup(o, name.get()); });
   }
-  void SetAlpha(double alpha) override { Call([&](auto& p, ZOVObject o) { p->SetAlpha(o, float(alpha), false); }); }
-  void SetBlendMode(std::uint32_t mode) override { Call([&](auto& p, ZOVObject o) { p->SetBlendingMode(o, mode); }); }
+  void SetAlpha(double alpha) override {
+    Call([&](auto& p, ZOVObject o) { p->SetAlpha(o, float(alpha), false); });
+  }
+  void SetBlendMode(std::uint32_t mode) override {
+    Call([&](auto& p, ZOVObject o) { p->SetBlendingMode(o, mode); });
+  }
   void SetAlphaPaint(ZOVObject paint, const KXMatrix& matrix) override {
     DRWMatrix m = ToDRW(matrix);
     Call([&](auto& p, ZOVObject o) { p->SetAlphaServer(o, paint, &m, 0); });
@@ -104,21 +118,31 @@ class GraphicsPort : public CKXUnknown<IGraphicsPort> {
   void SetOverprintMode(std::int32_t mode) override {
     Paint([&](auto& p, ZOVObject o) { return p->SetOverPrintMode(o, std::uint32_t(mode)); });
   }
-  void MoveTo(KXPoint a) override { Call([&](auto& p, ZOVObject o) { p->MoveTo(o, float(a.x), float(a.y)); }); }
-  void LineTo(KXPoint a) override { Call([&](auto& p, ZOVObject o) { p->LineTo(o, float(a.x), float(a.y)); }); }
+  void MoveTo(KXPoint a) override {
+    Call([&](auto& p, ZOVObject o) { p->MoveTo(o, float(a.x), float(a.y)); });
+  }
+  void LineTo(KXPoint a) override {
+    Call([&](auto& p, ZOVObject o) { p->LineTo(o, float(a.x), float(a.y)); });
+  }
   void CurveTo(KXPoint a, KXPoint b, KXPoint c) override {
     Call([&](auto& p, ZOVObject o) {
       p->CurveTo(o, float(a.x), float(a.y), float(b.x), float(b.y), float(c.x), float(c.y));
     });
   }
-  void ClosePath() override { Call([](auto& p, ZOVObject o) { p->ClosePath(o); }); }
+  void ClosePath() override {
+    Call([](auto& p, ZOVObject o) { p->ClosePath(o); });
+  }
   void RectPath(const KXRect& r) override {
-    Call([&](auto& p, ZOVObject o) { p->Rect(o, float(r.left), float(r.top), float(r.Width()), float(r.Height())); });
+    Call([&](auto& p, ZOVObject o) {
+      p->Rect(o, float(r.left), float(r.top), float(r.Width()), float(r.Height()));
+    });
   }
   ErrorCode Fill(bool evenOdd) override {
     return Paint([&](auto& p, ZOVObject o) { return evenOdd ? p->EOFill(o) : p->Fill(o); });
   }
-  ErrorCode Stroke() override { return Paint([](auto& p, ZOVObject o) { return p->Stroke(o); }); }
+  ErrorCode Stroke() override {
+    return Paint([](auto& p, ZOVObject o) { return p->Stroke(o); });
+  }
   ErrorCode Clip(bool evenOdd) override {
     return Paint([&](auto& p, ZOVObject o) { return evenOdd ? p->EOClip(o) : p->Clip(o); });
   }
@@ -129,9 +153,15 @@ class GraphicsPort : public CKXUnknown<IGraphicsPort> {
     NewPath();
     return code;
   }
-  void SetLineWidth(double width) override { Call([&](auto& p, ZOVObject o) { p->SetLineWidth(o, float(width)); }); }
-  void SetLineCap(std::uint32_t cap) override { Call([&](auto& p, ZOVObject o) { p->SetLineCap(o, cap); }); }
-  void SetLineJoin(std::uint32_t join) override { Call([&](auto& p, ZOVObject o) { p->SetLineJoin(o, join); }); }
+  void SetLineWidth(double width) override {
+    Call([&](auto& p, ZOVObject o) { p->SetLineWidth(o, float(width)); });
+  }
+  void SetLineCap(std::uint32_t cap) override {
+    Call([&](auto& p, ZOVObject o) { p->SetLineCap(o, cap); });
+  }
+  void SetLineJoin(std::uint32_t join) override {
+    Call([&](auto& p, ZOVObject o) { p->SetLineJoin(o, join); });
+  }
   void SetLineDash(const std::vector<double>& dashes, double phase) override {
     std::vector<float> values(dashes.begin(), dashes.end());
     Call([&](auto& p, ZOVObject o) {
@@ -231,7 +261,8 @@ HostDeclaration drawingClasses{[] {
                                            {IDRWPortHolder::kDefaultIID, impl::kDRWPortHolder},
                                            {IDrawingSettings::kDefaultIID, impl::kDrawingSettings},
                                            {IViewPortAttributes::kDefaultIID, impl::kViewPortAttributes}};
-  for (const InterfaceBinding& binding : port) DeclareDefaultImplementation(binding.iid, binding.implementation);
+  for (const InterfaceBinding& binding : port)
+    DeclareDefaultImplementation(binding.iid, binding.implementation);
   DeclareHostClass({kDrawingPortClass, kInvalidClass, port, "drawing port"});
 }};
 

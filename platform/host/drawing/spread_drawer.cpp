@@ -56,7 +56,8 @@ class SpreadDrawer {
  public:
   SpreadDrawer(GraphicsData* graphics, std::int32_t flags) : g_(graphics), flags_(flags) {
     context_ = Query<ILumapageContext>(g_->view);
-    if (auto port = Query<ILumapagePort>(g_->view); port && port->IsInteractiveExport() && port->IsInteractive())
+    if (auto port = Query<ILumapagePort>(g_->view);
+        port && port->IsInteractiveExport() && port->IsInteractive())
       interactive_ = port;
     dispatcher_ = Query<IDrawEventDispatcher>(GetExecutionContextSession());
     publicUtils_ = UtilsBoss::QueryUtils<ILumoPublicUtils>();
@@ -67,7 +68,8 @@ class SpreadDrawer {
     if (!hierarchy || !Query<ISpread>(spread)) return kFailure;
     Dispatch(draw_events::kSpreadBegins, spread);
     DrawMasterItems(spread);
-    for (std::int32_t i = 0; i < hierarchy->GetChildCount(); ++i) DrawLayer({spread.database, hierarchy->GetChildUID(i)});
+    for (std::int32_t i = 0; i < hierarchy->GetChildCount(); ++i)
+      DrawLayer({spread.database, hierarchy->GetChildUID(i)});
     Dispatch(draw_events::kSpreadEnds, spread);
     return error_;
   }
@@ -339,7 +341,9 @@ class SpreadDrawer {
   bool SetPaint(const Paint& paint) {
     switch (paint.kind) {
       case Paint::Kind::kNone: return false;
-      case Paint::Kind::kSolid: g_->port->SetRGBColor(paint.color.red, paint.color.green, paint.color.blue); return true;
+      case Paint::Kind::kSolid:
+        g_->port->SetRGBColor(paint.color.red, paint.color.green, paint.color.blue);
+        return true;
       case Paint::Kind::kLinear:
       case Paint::Kind::kRadial: {
         const auto* paints = zov::GetTable<drw::PaintProcs>();
@@ -348,7 +352,8 @@ class SpreadDrawer {
         const auto& v = paint.geometry;
         if (paint.kind == Paint::Kind::kLinear) {
           shading.kind = kDRWAxialShading;
-          shading.x0 = float(v[0]), shading.y0 = float(v[1]), shading.x1 = float(v[2]), shading.y1 = float(v[3]);
+          shading.x0 = float(v[0]), shading.y0 = float(v[1]), shading.x1 = float(v[2]),
+          shading.y1 = float(v[3]);
         } else {
           shading.kind = kDRWRadialShading;
           shading.x0 = shading.x1 = float(v[0]), shading.y0 = shading.y1 = float(v[1]);
@@ -445,7 +450,8 @@ void SpreadDrawer::DrawImage(const UIDRef& content) {
   Note(g_->port->Clip(false));
   g_->port->NewPath();
   Note(g_->port->Image(image.get(), place, 0));
-  Note(g_->port->EndGroup(managed ? drawing_groups::kRasterImageWithColorSpace : drawing_groups::kRasterImage));
+  Note(g_->port->EndGroup(managed ? drawing_groups::kRasterImageWithColorSpace
+                                  : drawing_groups::kRasterImage));
 }
 
 zov::Object SpreadDrawer::MaskPaint(const UIDRef& mask, const KXRect& bounds) {
@@ -455,11 +461,13 @@ zov::Object SpreadDrawer::MaskPaint(const UIDRef& mask, const KXRect& bounds) {
   const auto* paints = zov::GetTable<drw::PaintProcs>();
   if (!images || !raster || !colors || !paints || bounds.IsEmpty()) return {};
   // Enough pixels for the mask's edges at the scale it is drawn at.
-  const double scale = std::clamp(std::max(std::abs(g_->matrix.GetXScale()), std::abs(g_->matrix.GetYScale())) * 2, 0.5, 8.0);
+  const double scale =
+      std::clamp(std::max(std::abs(g_->matrix.GetXScale()), std::abs(g_->matrix.GetYScale())) * 2, 0.5, 8.0);
   const DRWIntRect size{0, 0, std::max(1, std::int32_t(std::ceil(bounds.Width() * scale))),
                         std::max(1, std::int32_t(std::ceil(bounds.Height() * scale)))};
   zov::Object space, image, port;
-  if (Checked(colors->NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard | kDRWColorSpaceAlpha, space.Out())) ||
+  if (Checked(
+          colors->NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard | kDRWColorSpaceAlpha, space.Out())) ||
       Checked(images->NewAlloc(&size, 32, space.get(), image.Out())) ||
       Checked(raster->NewImagePort(image.get(), port.Out())) || Checked(raster->Erase(port.get())))
     return {};
@@ -469,16 +477,19 @@ zov::Object SpreadDrawer::MaskPaint(const UIDRef& mask, const KXRect& bounds) {
   holder->SetDRWPort(port.get());
   ShellGraphicsContext shell(maskBoss.get());
   GraphicsData* graphics = shell.GetGraphicsData();
-  const KXMatrix toPixels = KXMatrix(1, 0, 0, 1, -bounds.left, -bounds.top) * KXMatrix(scale, 0, 0, scale, 0, 0);
+  const KXMatrix toPixels =
+      KXMatrix(1, 0, 0, 1, -bounds.left, -bounds.top) * KXMatrix(scale, 0, 0, scale, 0, 0);
   graphics->port->Concat(toPixels);
   graphics->matrix = toPixels;
   SpreadDrawer inner(graphics, flags_);
   inner.DrawChildren(mask);
   holder->SetDRWPort(nullptr);
+  zov::Object drawn;
+  if (Checked(raster->GetImage(port.get(), drawn.Out(), nullptr))) return {};
   const KXMatrix toUser = toPixels.Inverse();
   DRWMatrix m = ToDRW(toUser);
   zov::Object paint;
-  if (Checked(paints->NewImageServer(image.get(), &m, 0, paint.Out()))) return {};
+  if (Checked(paints->NewImageServer(drawn.get(), &m, 0, paint.Out()))) return {};
   return paint;
 }
 

@@ -79,7 +79,8 @@ std::u16string Drawn(std::u16string_view text, const CharacterAttributes& a) {
   return std::u16string(upper.getBuffer(), std::size_t(upper.length()));
 }
 
-zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, double x, double y, double& advance) {
+zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, double x, double y,
+                  double& advance) {
   advance = 0;
   const CharacterAttributes& a = p.paragraph->runs[p.runOf[from]].attributes;
   const auto* texts = zov::GetTable<drw::TextProcs>();
@@ -90,8 +91,8 @@ zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, doub
   const double size = DrawnSize(a);
   const DRWMatrix em{float(size), 0, 0, float(-size), 0, 0};
   zov::Object text;
-  if (ZOVError error = texts->NewText(font.font.get(), drawn.data(), std::uint32_t(drawn.size()), &em, float(x),
-                                      float(y), text.Out())) {
+  if (ZOVError error = texts->NewText(font.font.get(), drawn.data(), std::uint32_t(drawn.size()), &em,
+                                      float(x), float(y), text.Out())) {
     zov::Release(error);
     return {};
   }
@@ -103,14 +104,16 @@ zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, doub
 std::vector<std::size_t> BreakOpportunities(const ParagraphText& p) {
   std::vector<std::size_t> breaks;
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+  std::unique_ptr<icu::BreakIterator> it(
+      icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
   if (U_FAILURE(status) || !it) {
     breaks.push_back(p.chars.size());
     return breaks;
   }
   icu::UnicodeString text(p.chars.data(), std::int32_t(p.chars.size()));
   it->setText(text);
-  for (std::int32_t at = it->next(); at != icu::BreakIterator::DONE; at = it->next()) breaks.push_back(std::size_t(at));
+  for (std::int32_t at = it->next(); at != icu::BreakIterator::DONE; at = it->next())
+    breaks.push_back(std::size_t(at));
   if (breaks.empty() || breaks.back() != p.chars.size()) breaks.push_back(p.chars.size());
   return breaks;
 }
@@ -191,7 +194,8 @@ class Composer {
       // The line's height, from its own pieces.
       double ascent = 0, descent = 0, largest = 0;
       for (std::size_t i = start; i < end; ++i) {
-        const CharacterAttributes& a = p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[i]].attributes;
+        const CharacterAttributes& a =
+            p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[i]].attributes;
         const FontMetrics& font = FontFor(a);
         ascent = std::max(ascent, font.ascent * a.size);
         descent = std::max(descent, font.descent * a.size);

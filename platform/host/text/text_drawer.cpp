@@ -25,7 +25,8 @@ class LineBoss;
 
 class RunBoss final : public StandaloneBoss {
  public:
-  RunBoss(ComposedPiece piece, LineBoss* line) : StandaloneBoss(kComposedRunClass), run_(this, std::move(piece), line) {}
+  RunBoss(ComposedPiece piece, LineBoss* line)
+      : StandaloneBoss(kComposedRunClass), run_(this, std::move(piece), line) {}
   void Detach() { run_.line = nullptr; }
   IComposedRun* Run() { return &run_; }
 
@@ -67,7 +68,12 @@ class LineBoss final : public StandaloneBoss {
  private:
   struct Impl : CKXUnknown<ITextLine> {
     Impl(IBoss* boss, const ComposedLineData& d, Ref<ITextModel> m)
-        : CKXUnknown(boss), start(d.start), length(d.length), baseline(d.baseline), left(d.left), width(d.width),
+        : CKXUnknown(boss),
+          start(d.start),
+          length(d.length),
+          baseline(d.baseline),
+          left(d.left),
+          width(d.width),
           model(std::move(m)) {}
     Ref<IComposedRun> QueryFirstRun() const override { return runs.empty() ? nullptr : runs.front(); }
     std::int32_t GetRunCount() const override { return std::int32_t(runs.size()); }
@@ -90,7 +96,9 @@ class LineBoss final : public StandaloneBoss {
     Ref<ITextModel> model;
     std::vector<Ref<IComposedRun>> runs;
   };
-  const IKXUnknown* Find(InterfaceID iid) const override { return iid == ITextLine::kDefaultIID ? &line_ : nullptr; }
+  const IKXUnknown* Find(InterfaceID iid) const override {
+    return iid == ITextLine::kDefaultIID ? &line_ : nullptr;
+  }
   Impl line_;
   std::vector<RunBoss*> bosses_;
 };
@@ -196,8 +204,9 @@ class TextModel : public CKXUnknown<ITextModel> {
 };
 TESSARYN_HOST_IMPLEMENTATION(TextModel, impl::kTextModel, false)
 
-HostDeclaration textModelAddIn{
-    [] { DeclareHostAddIn(kStoryClass, {{ITextModel::kDefaultIID, impl::kTextModel}}); }};
+HostDeclaration textModelAddIn{[] {
+  DeclareHostAddIn(kStoryClass, {{ITextModel::kDefaultIID, impl::kTextModel}});
+}};
 
 }  // namespace
 

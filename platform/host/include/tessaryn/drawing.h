@@ -157,7 +157,7 @@ class IViewPortAttributes : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID{0x1603};
   virtual void Reset(IDataBase* database, std::int32_t flags) = 0;
-  virtual void SetOption(std::int32_t value) = 0;       // takes 1 from the export
+  virtual void SetOption(std::int32_t value) = 0;        // takes 1 from the export
   virtual void SetSecondOption(std::int32_t value) = 0;  // likewise
   virtual bool IsAttrDefined(ViewPortAttribute attribute) const = 0;
   virtual void SetRealAttr(ViewPortAttribute attribute, double value) = 0;
@@ -273,7 +273,9 @@ class IAdornmentShape : public IKXUnknown {
 class CAdornmentShape : public CKXUnknown<IAdornmentShape> {
  public:
   explicit CAdornmentShape(IBoss* boss) : CKXUnknown(boss) {}
-  std::int32_t GetDrawFlags() const override { return drawing_flags::kAdornmentsBefore | drawing_flags::kAdornmentsAfter; }
+  std::int32_t GetDrawFlags() const override {
+    return drawing_flags::kAdornmentsBefore | drawing_flags::kAdornmentsAfter;
+  }
   double GetPriority() const override { return -2000.0; }
   std::int32_t Unused() const override { return 0; }
   bool AcceptsPort(GraphicsData*) const override { return true; }
@@ -321,8 +323,8 @@ inline constexpr const char* kButton = "Ts_Lumo_Button";
 // alpha, `scale` x `resolution` / 72 pixels per point.
 class SnapshotUtilsEx {
  public:
-  SnapshotUtilsEx(const KXRect& area, const KXMatrix& matrix, const UIDRef& spread, double scaleX, double scaleY,
-                  double resolutionX, double resolutionY);
+  SnapshotUtilsEx(const KXRect& area, const KXMatrix& matrix, const UIDRef& spread, double scaleX,
+                  double scaleY, double resolutionX, double resolutionY);
   ~SnapshotUtilsEx();
   SnapshotUtilsEx(const SnapshotUtilsEx&) = delete;
   SnapshotUtilsEx& operator=(const SnapshotUtilsEx&) = delete;

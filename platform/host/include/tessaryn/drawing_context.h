@@ -26,8 +26,8 @@ class ILumapageContext : public IKXUnknown {
   virtual ErrorCode EndTextAdornment() = 0;
   virtual ErrorCode BeginInline(const UIDRef& inlineItem) = 0;
   virtual ErrorCode EndInline() = 0;
-  virtual ErrorCode BeginTableFrame(const UIDRef& table, std::int32_t unused, const KXRect& bounds, bool first,
-                                    bool second) = 0;
+  virtual ErrorCode BeginTableFrame(const UIDRef& table, std::int32_t unused, const KXRect& bounds,
+                                    bool first, bool second) = 0;
   virtual ErrorCode EndTableFrame() = 0;
   virtual ErrorCode BeginTableRow(std::uint32_t row) = 0;
   virtual ErrorCode EndTableRow() = 0;
@@ -40,8 +40,9 @@ class ILumapageContext : public IKXUnknown {
   // `drwObject` is borrowed for the call. `owner` is the run's paint owner, `text` the story,
   // `index` the span's first character, `special` marks a span drawn apart (a marker, say).
   virtual ErrorCode BeginTextSpan(ZOVObject drwObject, const IKXUnknown* owner, std::int32_t first,
-                                  std::int32_t second, const ITextModel* text, std::int32_t index, bool special,
-                                  const IComposedRun* run, std::int32_t b, std::int32_t c, std::int32_t a) = 0;
+                                  std::int32_t second, const ITextModel* text, std::int32_t index,
+                                  bool special, const IComposedRun* run, std::int32_t b, std::int32_t c,
+                                  std::int32_t a) = 0;
   virtual ErrorCode EndTextSpan() = 0;
   virtual ErrorCode ProcessHyperlink(GraphicsData* graphics, std::int32_t value, const UIDRef& item,
                                      const KXRect& area, const KXMatrix& matrix) = 0;

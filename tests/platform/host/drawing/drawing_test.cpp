@@ -2,9 +2,8 @@
 // with real fonts, the interactive structure, and real pixels in DRW's raster port.
 
 #include <cairo.h>
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <map>
 #include <mutex>
@@ -65,7 +64,9 @@ class RecordingContext : public CKXUnknown<ILumapageContext> {
   ErrorCode EndTextAdornment() override { return Say("/adornment"); }
   ErrorCode BeginInline(const UIDRef&) override { return Say("inline"); }
   ErrorCode EndInline() override { return Say("/inline"); }
-  ErrorCode BeginTableFrame(const UIDRef&, std::int32_t, const KXRect&, bool, bool) override { return Say("table"); }
+  ErrorCode BeginTableFrame(const UIDRef&, std::int32_t, const KXRect&, bool, bool) override {
+    return Say("table");
+  }
   ErrorCode EndTableFrame() override { return Say("/table"); }
   ErrorCode BeginTableRow(std::uint32_t) override { return Say("row"); }
   ErrorCode EndTableRow() override { return Say("/row"); }
@@ -83,10 +84,13 @@ class RecordingContext : public CKXUnknown<ILumapageContext> {
     return Say(fmt::format("span {}", index));
   }
   ErrorCode EndTextSpan() override { return Say("/span"); }
-  ErrorCode ProcessHyperlink(GraphicsData*, std::int32_t, const UIDRef&, const KXRect&, const KXMatrix&) override {
+  ErrorCode ProcessHyperlink(GraphicsData*, std::int32_t, const UIDRef&, const KXRect&,
+                             const KXMatrix&) override {
     return Say("hyperlink");
   }
-  ErrorCode BeginGraphicFrameFill(UID frame) override { return Say("fill " + Label({GetDataBaseOf(frame), frame})); }
+  ErrorCode BeginGraphicFrameFill(UID frame) override {
+    return Say("fill " + Label({GetDataBaseOf(frame), frame}));
+  }
   ErrorCode EndGraphicFrameFill() override { return Say("/fill"); }
   ErrorCode BeginGraphicFrameStroke(UID frame) override {
     return Say("stroke " + Label({GetDataBaseOf(frame), frame}));
@@ -159,7 +163,7 @@ class RecordingHandler : public CKXUnknown<IDrwEvtHandler> {
   std::vector<DrawEventID> Events() const {
     if (Selecting()) return {draw_events::kTopLevelItem, draw_events::kLayerBegins};
     return {draw_events::kSpreadBegins, draw_events::kMasterItem, draw_events::kLayerBegins,
-            draw_events::kTopLevelItem, draw_events::kLayerEnds, draw_events::kSpreadEnds};
+            draw_events::kTopLevelItem, draw_events::kLayerEnds,  draw_events::kSpreadEnds};
   }
 };
 
@@ -210,7 +214,7 @@ struct Recorder : drw::ForwardingPort<Recorder> {
 };
 
 struct Picture {
-  zov::Object image, port;
+  zov::Object image, port, shot;
   int width = 0, height = 0;
 
   Picture(int w, int h) : width(w), height(h) {
@@ -221,11 +225,13 @@ struct Picture {
     zov::Check(P<drw::RasterPortProcs>().NewImagePort(image.get(), port.Out()));
     zov::Check(P<drw::RasterPortProcs>().Erase(port.get()));
   }
-  // Red, green, blue at a pixel.
+  // What the port has drawn so far.
+  void Take() { zov::Check(P<drw::RasterPortProcs>().GetImage(port.get(), shot.Out(), nullptr)); }
+  // Red, green, blue at a pixel of what was taken.
   std::array<int, 3> At(int x, int y) const {
     const auto& images = P<drw::ImageProcs>();
-    const std::uint8_t* p = images.GetPixels(image.get()) + std::size_t(y) * images.GetByteWidth(image.get()) +
-                            std::size_t(x) * 3;
+    const std::uint8_t* p =
+        images.GetPixels(shot.get()) + std::size_t(y) * images.GetByteWidth(shot.get()) + std::size_t(x) * 3;
     return {p[0], p[1], p[2]};
   }
   int DarkPixels(const KXRect& r) const {
@@ -274,8 +280,7 @@ class HostDrawingTest : public ::testing::Test {
   // Draws the first spread into `picture` through a port boss of `cls`; the log starts empty.
   static ErrorCode Draw(IDataBase* db, Picture& picture, ClassID cls, bool record = true) {
     RecordingContext::database = db;
-    if (record)
-      drw::InstallCustomPort(picture.port.get(), Recorder::InterfaceName(), nullptr, nullptr);
+    if (record) drw::InstallCustomPort(picture.port.get(), Recorder::InterfaceName(), nullptr, nullptr);
     auto boss = CreateObject<IKXUnknown>(cls, IKXUnknown::kDefaultIID);
     auto holder = Query<IDRWPortHolder>(boss);
     if (!holder) return kFailure;
@@ -284,8 +289,10 @@ class HostDrawingTest : public ::testing::Test {
     GraphicsData* graphics = shell.GetGraphicsData();
     graphics->port->PortChanged();
     gLog.clear();
-    ErrorCode result = graphics->port->GetDrawManager()->Draw(graphics, FirstSpread(db), drawing_flags::kExport);
+    ErrorCode result =
+        graphics->port->GetDrawManager()->Draw(graphics, FirstSpread(db), drawing_flags::kExport);
     holder->SetDRWPort(nullptr);
+    picture.Take();
     return result;
   }
 
@@ -350,14 +357,11 @@ TEST_F(HostDrawingTest, EventsComeInOrderByPriorityAndSkipWhatAHandlerTakes) {
   Picture picture(200, 100);
   ASSERT_EQ(Draw(db, picture, kRecordingPortClass), kSuccess);
   const std::vector<std::string> expected{
-      "evt 10501", "evt 10506 folio", "fill folio", "/fill",
-      "sel 10507 Back", "evt 10507 Back",
-      "sel 10518 a", "evt 10518 a", "fill a", "/fill", "stroke a", "/stroke",
-      "sel 10518 hidden",
-      "evt 10508 Back",
-      "sel 10507 Skipped",
-      "sel 10507 Front", "evt 10507 Front", "sel 10518 b", "evt 10518 b", "stroke b", "/stroke", "evt 10508 Front",
-      "evt 10502"};
+      "evt 10501",       "evt 10506 folio", "fill folio",       "/fill",          "sel 10507 Back",
+      "evt 10507 Back",  "sel 10518 a",     "evt 10518 a",      "fill a",         "/fill",
+      "stroke a",        "/stroke",         "sel 10518 hidden", "evt 10508 Back", "sel 10507 Skipped",
+      "sel 10507 Front", "evt 10507 Front", "sel 10518 b",      "evt 10518 b",    "stroke b",
+      "/stroke",         "evt 10508 Front", "evt 10502"};
   EXPECT_EQ(gLog, expected);
   // The skipped item left no paint; the master's folio lies on the page.
   EXPECT_EQ(picture.At(85, 25), (std::array<int, 3>{255, 255, 255}));
@@ -402,26 +406,45 @@ TEST_F(HostDrawingTest, InteractiveStructureReachesTheExportPortOnlyWhenInteract
     ExpectBalanced();
     std::vector<std::string> expected;
     if (interactive) {
-      expected = {"group Ts_Lumo_Button", "button go", "state 0", "fill", "/fill", "/state 0", "state 1", "fill",
-                  "/fill", "/state 1", "/button", "/group Ts_Lumo_Button", "mso gallery",
-                  fmt::format("mstate {}", gallery->GetStateNumberOf(states[0])), "fill", "/fill",
+      expected = {"group Ts_Lumo_Button",
+                  "button go",
+                  "state 0",
+                  "fill",
+                  "/fill",
+                  "/state 0",
+                  "state 1",
+                  "fill",
+                  "/fill",
+                  "/state 1",
+                  "/button",
+                  "/group Ts_Lumo_Button",
+                  "mso gallery",
+                  fmt::format("mstate {}", gallery->GetStateNumberOf(states[0])),
+                  "fill",
+                  "/fill",
                   fmt::format("/mstate {}", gallery->GetStateNumberOf(states[0])),
                   fmt::format("mstate {}", gallery->GetStateNumberOf(states[1])),
-                  fmt::format("/mstate {}", gallery->GetStateNumberOf(states[1])), "/mso", "media 1", "/media"};
+                  fmt::format("/mstate {}", gallery->GetStateNumberOf(states[1])),
+                  "/mso",
+                  "media 1",
+                  "/media"};
     } else {
       expected = {"group Ts_Lumo_Button", "fill", "/fill", "/group Ts_Lumo_Button", "fill", "/fill"};
     }
-    for (const char* line : {"group Ts_Lumo_RasterImage", "/group Ts_Lumo_RasterImage", "transparency", "fill",
-                             "/fill", "/transparency"})
+    for (const char* line : {"group Ts_Lumo_RasterImage", "/group Ts_Lumo_RasterImage", "transparency",
+                             "fill", "/fill", "/transparency"})
       expected.push_back(line);
-    std::vector<std::string> seen = Only({"group", "/group", "button", "/button", "state", "/state", "mso", "/mso",
-                                          "mstate", "/mstate", "media", "/media", "transparency", "/transparency",
-                                          "fill", "/fill"});
+    std::vector<std::string> seen =
+        Only({"group", "/group", "button", "/button", "state", "/state", "mso", "/mso", "mstate", "/mstate",
+              "media", "/media", "transparency", "/transparency", "fill", "/fill"});
     for (std::string& line : seen)
       if (line.rfind("fill ", 0) == 0) line = "fill";
     EXPECT_EQ(seen, expected);
-    // Up state shown when not interactive; the image fills its box; the group multiplies at half.
-    EXPECT_EQ(picture.At(5, 5), (std::array<int, 3>{255, 0, 0}));
+    // Only the up state when not interactive (an export's port keeps the states apart); the image
+    // fills its box; the group multiplies at half.
+    if (!interactive) {
+      EXPECT_EQ(picture.At(5, 5), (std::array<int, 3>{255, 0, 0}));
+    }
     EXPECT_EQ(picture.At(120, 20), (std::array<int, 3>{0, 0, 255}));
     const auto faded = picture.At(160, 10);
     EXPECT_NEAR(faded[0], 255, 2);
@@ -470,14 +493,15 @@ TEST_F(HostDrawingTest, TextFlowsFirstFitThroughThreadedFramesWithRealFonts) {
   // Lines follow each other in the story; the second frame takes over where the first ends.
   const auto& lines = RecordingContext::lines_;
   EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
-  const host::text::StoryLayout layout = host::text::ComposeStory(
-      {db, Query<ITextFrame>(ItemByID(db, "t1"))->GetStoryUID()});
+  const host::text::StoryLayout layout =
+      host::text::ComposeStory({db, Query<ITextFrame>(ItemByID(db, "t1"))->GetStoryUID()});
   ASSERT_EQ(layout.frames.size(), 2u);
   EXPECT_EQ(layout.oversetStart, -1);
   ASSERT_GE(layout.frames[0].lines.size(), 2u);
   ASSERT_FALSE(layout.frames[1].lines.empty());
   for (const auto& frame : layout.frames)
-    for (const auto& line : frame.lines) EXPECT_LE(line.left + line.width, (frame.frame == layout.frames[0].frame ? 190 : 390) + 0.5);
+    for (const auto& line : frame.lines)
+      EXPECT_LE(line.left + line.width, (frame.frame == layout.frames[0].frame ? 190 : 390) + 0.5);
   // The right-aligned paragraph ends at the frame's right edge.
   const auto& last = layout.frames[1].lines.back();
   EXPECT_NEAR(last.left + last.width, 390, 0.5);
