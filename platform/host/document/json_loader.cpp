@@ -515,6 +515,7 @@ class Loader {
 
   void ReadText(Fields& fields, const UIDRef& item) {
     ReadBox(fields, item);
+    textFrame_ = item.uid;
     Frame frame{item.uid, fields.Text("next", ""), fields.At("next"), {}, fields.Has("paragraphs")};
     if (const ojson* paragraphs = fields.Find("paragraphs")) {
       if (!paragraphs->is_array()) Fail(fields.At("paragraphs"), "is not a list");
@@ -551,7 +552,14 @@ class Loader {
   TextRun ReadRun(const ojson& value, const std::string& place) {
     Fields fields(value, place);
     TextRun run;
-    run.text = WideString::FromUTF8(fields.Text("text"));
+    if (const ojson* item = fields.Find("inline")) {
+      // An item of the frame that sits in the line in place of one character.
+      if (fields.Has("text")) Fail(place, "has either \"text\" or \"inline\"");
+      run.inlineItem = ReadItem(*item, fields.At("inline"), textFrame_);
+      run.text = WideString(u"\uFFFC");
+    } else {
+      run.text = WideString::FromUTF8(fields.Text("text"));
+    }
     auto& a = run.attributes;
     a.font = KXString::FromUTF8(fields.Text("font", "Liberation Sans"));
     a.style = KXString::FromUTF8(fields.Text("style", "Regular"));
@@ -838,6 +846,7 @@ class Loader {
   std::vector<PageLink> pageLinks_;
   std::vector<Later> later_;
   std::vector<Frame> frames_;
+  UID textFrame_;
 };
 
 std::string LineAndColumn(std::string_view text, std::size_t byte) {

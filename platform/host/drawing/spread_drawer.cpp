@@ -206,7 +206,8 @@ class SpreadDrawer {
       if (content.IsValid()) DrawPlaced(content);
     } else if (Query<ITextFrame>(item)) {
       PaintFrame(item);
-      text::DrawTextFrame(item, g_, context_.get());
+      text::DrawTextFrame(item, g_, context_.get(),
+                          [this](const UIDRef& inlineItem) { DrawItem(inlineItem); });
     } else if (Query<IPathGeometry>(item)) {
       PaintFrame(item);
     } else {

@@ -69,6 +69,7 @@ struct ParagraphText {
   std::vector<std::size_t> runOf;
   const Paragraph* paragraph = nullptr;
   std::int32_t start = 0;  // story index of the first character
+  IDataBase* database = nullptr;
 };
 
 // The text as drawn: capitals applied.
@@ -79,9 +80,23 @@ std::u16string Drawn(std::u16string_view text, const CharacterAttributes& a) {
   return std::u16string(upper.getBuffer(), std::size_t(upper.length()));
 }
 
+// An inline item's bounds in the frame's inner coordinates.
+KXRect InlineBounds(IDataBase* database, UID item) {
+  auto geometry = Query<IGeometry>(UIDRef{database, item});
+  return geometry ? geometry->GetBoundingBox() : KXRect{};
+}
+
+const TextRun* RunAt(const ParagraphText& p, std::size_t at) {
+  return p.paragraph->runs.empty() ? nullptr : &p.paragraph->runs[p.runOf[at]];
+}
+
 zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, double x, double y,
                   double& advance) {
   advance = 0;
+  if (const TextRun* run = RunAt(p, from); run && run->inlineItem.IsValid()) {
+    advance = InlineBounds(p.database, run->inlineItem).Width();
+    return {};
+  }
   const CharacterAttributes& a = p.paragraph->runs[p.runOf[from]].attributes;
   const auto* texts = zov::GetTable<drw::TextProcs>();
   const FontMetrics& font = FontFor(a);
@@ -129,6 +144,7 @@ class Composer {
       ParagraphText p;
       p.paragraph = &paragraph;
       p.start = index;
+      p.database = database_;
       for (std::size_t r = 0; r < paragraph.runs.size(); ++r) {
         const auto view = paragraph.runs[r].text.View();
         p.chars.append(view);
@@ -198,6 +214,8 @@ class Composer {
             p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[i]].attributes;
         const FontMetrics& font = FontFor(a);
         ascent = std::max(ascent, font.ascent * a.size);
+        if (const TextRun* run = RunAt(p, i); run && run->inlineItem.IsValid())
+          ascent = std::max(ascent, InlineBounds(database_, run->inlineItem).Height());
         descent = std::max(descent, font.descent * a.size);
         largest = std::max(largest, a.size);
       }
@@ -260,6 +278,10 @@ class Composer {
         piece.baseline = baseline + BaselineOffset(piece.attributes);
         piece.size = DrawnSize(piece.attributes);
         piece.text = Shape(p, at, end, x, piece.baseline, piece.advance);
+        if (const TextRun* run = RunAt(p, at); run && run->inlineItem.IsValid()) {
+          piece.inlineItem = run->inlineItem;
+          piece.inlineBounds = InlineBounds(database_, run->inlineItem);
+        }
         x += piece.advance;
         if (piece.length > 0 && !(piece.length == 1 && IsBreakCharacter(p.chars[at]) && !piece.text))
           line.pieces.push_back(std::move(piece));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tessaryn/geometry.h"
 #include "tessaryn/story.h"
 #include "zov/zov_handle.h"
 
@@ -19,6 +20,8 @@ struct ComposedPiece {
   double size = 0;      // the size drawn at
   double advance = 0;
   zov::Object text;  // the DRW text, placed at (x, baseline)
+  UID inlineItem;    // or the item that sits on the baseline from x
+  KXRect inlineBounds;
 };
 
 struct ComposedLineData {

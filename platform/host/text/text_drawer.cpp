@@ -10,6 +10,7 @@
 #include "object_model/host_classes.h"
 #include "object_model/host_registry.h"
 #include "streams/standalone_boss.h"
+#include "tessaryn/media.h"
 #include "text/text_composer.h"
 
 namespace host::text {
@@ -210,7 +211,39 @@ HostDeclaration textModelAddIn{[] {
 
 }  // namespace
 
-void DrawTextFrame(const UIDRef& frameRef, GraphicsData* g, ILumapageContext* context) {
+// The inline item's run holds no glyphs: a run of its own around the item, moved onto the line.
+void DrawInline(GraphicsData* g, ILumapageContext* context, const IComposedRun* run,
+                const ComposedPiece& piece, const UIDRef& item,
+                const std::function<void(const UIDRef&)>& drawItem) {
+  if (context) context->BeginTextRun(run, 0);
+  if (context) context->BeginInline(item);
+  const KXMatrix move(1, 0, 0, 1, piece.x - piece.inlineBounds.left,
+                      piece.baseline - piece.inlineBounds.bottom);
+  const KXMatrix before = g->matrix;
+  g->port->GSave();
+  g->port->Concat(move);
+  g->matrix = move * before;
+  drawItem(item);
+  g->port->GRestore();
+  g->matrix = before;
+  if (context) context->EndInline();
+  if (context) context->EndTextRun();
+}
+
+// A text frame that is a hyperlink's source marks each of its lines.
+void MarkHyperlinkAreas(GraphicsData* g, ILumapageContext* context, const UIDRef& frame,
+                        const ComposedFrame& lines) {
+  auto source = Query<IHyperlinkSourceRef>(frame);
+  if (!context || !source || !source->GetSourceUID().IsValid()) return;
+  for (const ComposedLineData& line : lines.lines)
+    context->ProcessHyperlink(
+        g, 0, frame,
+        {line.left, line.baseline - line.ascent, line.left + line.width, line.baseline + line.descent},
+        g->matrix);
+}
+
+void DrawTextFrame(const UIDRef& frameRef, GraphicsData* g, ILumapageContext* context,
+                   const std::function<void(const UIDRef&)>& drawItem) {
   auto frame = Query<ITextFrame>(frameRef);
   if (!frame || !g || !g->port) return;
   const UIDRef story{frameRef.database, frame->GetStoryUID()};
@@ -229,6 +262,10 @@ void DrawTextFrame(const UIDRef& frameRef, GraphicsData* g, ILumapageContext* co
     if (context) context->BeginTextLine(boss->Line(), 0, lineBegan);
     for (std::size_t i = 0; i < data.pieces.size(); ++i) {
       const IComposedRun* run = boss->Runs()[i].get();
+      if (data.pieces[i].inlineItem.IsValid()) {
+        DrawInline(g, context, run, data.pieces[i], {frameRef.database, data.pieces[i].inlineItem}, drawItem);
+        continue;
+      }
       if (context)
         context->BeginTextSpan(nullptr, run, 0, 0, model.get(), data.pieces[i].start, false, run, 0, 0, 0);
       g->port->GSave();
@@ -238,6 +275,7 @@ void DrawTextFrame(const UIDRef& frameRef, GraphicsData* g, ILumapageContext* co
     }
     if (context) context->EndTextLine(lineBegan);
   }
+  MarkHyperlinkAreas(g, context, frameRef, *found);
   if (context) context->EndTextFrame(frame.get(), began);
 }
 

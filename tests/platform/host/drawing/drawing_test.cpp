@@ -300,7 +300,8 @@ class HostDrawingTest : public ::testing::Test {
   static void ExpectBalanced() {
     std::vector<std::string> open;
     for (const std::string& line : gLog) {
-      if (line.rfind("sel ", 0) == 0 || line.rfind("evt ", 0) == 0 || line == "Show") continue;
+      if (line.rfind("sel ", 0) == 0 || line.rfind("evt ", 0) == 0 || line == "Show" || line == "hyperlink")
+        continue;
       const std::string head = line.substr(0, line.find(' '));
       if (head[0] == '/') {
         ASSERT_FALSE(open.empty()) << line;
@@ -456,8 +457,11 @@ TEST_F(HostDrawingTest, TextFlowsFirstFitThroughThreadedFramesWithRealFonts) {
   IDataBase* db = MakeDocument(R"({
     "page": {"width": 400, "height": 200},
     "spreads": [{"pages": [{"items": [
-      {"type": "text", "id": "t1", "x": 10, "y": 10, "width": 180, "height": 60, "next": "t2", "paragraphs": [
+      {"type": "text", "id": "t1", "x": 10, "y": 10, "width": 180, "height": 60, "next": "t2",
+       "link": {"url": "https://example.org"}, "paragraphs": [
         {"runs": [{"text": "Lorem ipsum dolor sit amet, "},
+                  {"inline": {"type": "rect", "id": "icon", "x": 0, "y": 0, "width": 8, "height": 8, "fill": "#0080ff"}},
+                  {"text": " "},
                   {"text": "consectetur", "underline": true, "color": "#c00000"},
                   {"text": " adipiscing elit, sed do eiusmod tempor incididunt ut labore et dolore magna."}]},
         {"align": "right", "runs": [{"text": "Ut enim ad minim veniam.", "size": 14, "style": "Bold"}]}]},
@@ -489,6 +493,16 @@ TEST_F(HostDrawingTest, TextFlowsFirstFitThroughThreadedFramesWithRealFonts) {
   EXPECT_EQ(RecordingContext::spans_.size(), spans);
   EXPECT_NE(std::find(RecordingContext::spans_.begin(), RecordingContext::spans_.end(), "consectetur"),
             RecordingContext::spans_.end());
+
+  // The inline item is a run of the line that holds the item's own drawing, moved with the text.
+  const std::vector<std::string> inlineRun{"run", "inline", "fill icon", "/fill", "/inline", "/run"};
+  auto at = std::search(gLog.begin(), gLog.end(), inlineRun.begin(), inlineRun.end());
+  ASSERT_NE(at, gLog.end());
+  EXPECT_EQ(std::count(gLog.begin(), at, "line") - std::count(gLog.begin(), at, "/line"), 1);
+  // The frame is a hyperlink's source: each of its lines is an area.
+  const auto firstFrame = std::find(gLog.begin(), gLog.end(), "/frame");
+  EXPECT_EQ(std::count(gLog.begin(), firstFrame, "hyperlink"), std::count(gLog.begin(), firstFrame, "line"));
+  EXPECT_EQ(std::count(firstFrame, gLog.end(), "hyperlink"), 0);
 
   // Lines follow each other in the story; the second frame takes over where the first ends.
   const auto& lines = RecordingContext::lines_;
