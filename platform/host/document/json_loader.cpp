@@ -560,6 +560,14 @@ class Loader {
     } else {
       run.text = WideString::FromUTF8(fields.Text("text"));
     }
+    if (const ojson* note = fields.Find("footnote")) {
+      if (inFootnote_) Fail(fields.At("footnote"), "a footnote holds no footnote");
+      if (!note->is_array() || note->empty()) Fail(fields.At("footnote"), "is a list of at least one paragraph");
+      inFootnote_ = true;
+      for (std::size_t p = 0; p < note->size(); ++p)
+        run.footnote.push_back(ReadParagraph((*note)[p], Index(fields.At("footnote"), p)));
+      inFootnote_ = false;
+    }
     auto& a = run.attributes;
     a.font = KXString::FromUTF8(fields.Text("font", "Liberation Sans"));
     a.style = KXString::FromUTF8(fields.Text("style", "Regular"));
@@ -847,6 +855,7 @@ class Loader {
   std::vector<Later> later_;
   std::vector<Frame> frames_;
   UID textFrame_;
+  bool inFootnote_ = false;
 };
 
 std::string LineAndColumn(std::string_view text, std::size_t byte) {

@@ -31,6 +31,19 @@ void XferParagraphAttributes(IKXStream* stream, ParagraphAttributes& a) {
   stream->XferBool(a.rightToLeft);
 }
 
+// A footnote's paragraphs are stored with no footnotes of their own.
+void XferParagraphs(IKXStream* stream, std::vector<Paragraph>& paragraphs, bool withNotes) {
+  XferVector(stream, paragraphs, 8, [&](Paragraph& paragraph) {
+    XferParagraphAttributes(stream, paragraph.attributes);
+    XferVector(stream, paragraph.runs, 8, [&](TextRun& run) {
+      XferWideString(stream, run.text);
+      XferCharacterAttributes(stream, run.attributes);
+      stream->XferReference(run.inlineItem);
+      if (withNotes) XferParagraphs(stream, run.footnote, false);
+    });
+  });
+}
+
 class StoryText : public CKXUnknown<IStoryText> {
  public:
   explicit StoryText(IBoss* boss) : CKXUnknown(boss) {}
@@ -56,14 +69,7 @@ class StoryText : public CKXUnknown<IStoryText> {
     frames_ = UIDList(GetDataBase(), frames.Values());
   }
   void ReadWrite(IKXStream* stream, ImplementationID) {
-    XferVector(stream, paragraphs_, 8, [&](Paragraph& paragraph) {
-      XferParagraphAttributes(stream, paragraph.attributes);
-      XferVector(stream, paragraph.runs, 8, [&](TextRun& run) {
-        XferWideString(stream, run.text);
-        XferCharacterAttributes(stream, run.attributes);
-        stream->XferReference(run.inlineItem);
-      });
-    });
+    XferParagraphs(stream, paragraphs_, true);
     frames_.SetDataBase(GetDataBase());
     XferUIDList(stream, frames_, UIDRole::kReference);
   }

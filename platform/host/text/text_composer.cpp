@@ -21,6 +21,7 @@ constexpr double kPositionScale = 0.583;  // superscript and subscript size
 constexpr double kSuperscriptRise = 0.33;
 constexpr double kSubscriptDrop = 0.2;
 constexpr double kSmallCapsScale = 0.75;
+constexpr double kFootnoteGap = 6;  // above each note, where the first one's rule lies
 
 struct FontMetrics {
   zov::Object font;
@@ -135,12 +136,18 @@ std::vector<std::size_t> BreakOpportunities(const ParagraphText& p) {
 
 class Composer {
  public:
-  Composer(const IStoryText* story, std::vector<ComposedFrame>& frames, IDataBase* database)
-      : story_(story), frames_(frames), database_(database) {}
+  Composer(const std::vector<Paragraph>& paragraphs, std::vector<KXRect> boxes,
+           std::vector<ComposedFrame>& frames, IDataBase* database, bool indexed)
+      : paragraphs_(paragraphs),
+        boxes_(std::move(boxes)),
+        reserved_(boxes_.size(), 0),
+        frames_(frames),
+        database_(database),
+        indexed_(indexed) {}
 
   std::int32_t Run() {
     std::int32_t index = 0;
-    for (const Paragraph& paragraph : story_->GetParagraphs()) {
+    for (const Paragraph& paragraph : paragraphs_) {
       ParagraphText p;
       p.paragraph = &paragraph;
       p.start = index;
@@ -159,9 +166,30 @@ class Composer {
   }
 
  private:
+  // The frame's room for lines: what its footnotes take is kept free at its foot.
   KXRect Box(std::size_t frame) const {
-    auto geometry = Query<IPathGeometry>(UIDRef{database_, frames_[frame].frame});
-    return geometry ? geometry->GetPathBounds() : KXRect{};
+    KXRect box = boxes_[frame];
+    box.bottom -= reserved_[frame];
+    return box;
+  }
+
+  // The notes whose markers lie in [from, to), composed into the frame's width.
+  std::vector<ComposedFootnote> NotesOf(const ParagraphText& p, std::size_t from, std::size_t to,
+                                        const KXRect& box) const {
+    std::vector<ComposedFootnote> notes;
+    std::size_t last = SIZE_MAX;
+    for (std::size_t i = from; i < to; ++i) {
+      const TextRun* run = RunAt(p, i);
+      if (!run || run->footnote.empty() || p.runOf[i] == last) continue;
+      last = p.runOf[i];
+      std::vector<ComposedFrame> composed{{kInvalidUID, {}, {}}};
+      Composer(run->footnote, {KXRect{box.left, 0, box.right, 1e9}}, composed, database_, false).Run();
+      ComposedFootnote note;
+      note.lines = std::move(composed.front().lines);
+      if (!note.lines.empty()) note.height = note.lines.back().baseline + note.lines.back().descent;
+      notes.push_back(std::move(note));
+    }
+    return notes;
   }
 
   double Measure(const ParagraphText& p, std::size_t from, std::size_t to) const {
@@ -223,7 +251,10 @@ class Composer {
       ComposedFrame& frame = frames_[frame_];
       double baseline = frame.lines.empty() ? box.top + ascent : previousBaseline_ + leading;
       if (firstLine) baseline += pa.spaceBefore + (frame.lines.empty() ? 0 : previousSpaceAfter_);
-      if (baseline + descent > box.bottom + 1e-6) {
+      std::vector<ComposedFootnote> notes = NotesOf(p, start, end, box);
+      double need = 0;
+      for (const ComposedFootnote& note : notes) need += note.height + kFootnoteGap;
+      if (baseline + descent > box.bottom - need + 1e-6) {
         // No room: the line goes on in the next frame, where it is measured again.
         ++frame_;
         continue;
@@ -241,7 +272,7 @@ class Composer {
           break;
       }
       ComposedLineData line;
-      line.start = p.start + std::int32_t(start);
+      line.start = indexed_ ? p.start + std::int32_t(start) : -1;
       line.length = std::int32_t(end - start);
       line.left = x;
       line.width = used + gap * double(cuts.empty() ? 0 : cuts.size() - 1);
@@ -250,6 +281,8 @@ class Composer {
       line.descent = descent;
       PlacePieces(p, start, cuts, x, gap, baseline, line);
       frame.lines.push_back(std::move(line));
+      reserved_[frame_] += need;
+      for (ComposedFootnote& note : notes) frame.footnotes.push_back(std::move(note));
       previousBaseline_ = baseline;
       previousSpaceAfter_ = 0;
       firstLine = false;
@@ -271,7 +304,7 @@ class Composer {
         std::size_t end = at;
         while (end < to && p.runOf[end] == p.runOf[at]) ++end;
         ComposedPiece piece;
-        piece.start = p.start + std::int32_t(at);
+        piece.start = indexed_ ? p.start + std::int32_t(at) : -1;
         piece.length = std::int32_t(end - at);
         piece.attributes = p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[at]].attributes;
         piece.x = x;
@@ -293,9 +326,12 @@ class Composer {
   }
 
   static inline const CharacterAttributes kPlain{};
-  const IStoryText* story_;
+  const std::vector<Paragraph>& paragraphs_;
+  std::vector<KXRect> boxes_;
+  std::vector<double> reserved_;
   std::vector<ComposedFrame>& frames_;
   IDataBase* database_;
+  bool indexed_;
   std::size_t frame_ = 0;
   std::size_t lineStartInParagraph_ = 0;
   double previousBaseline_ = 0;
@@ -308,9 +344,24 @@ StoryLayout ComposeStory(const UIDRef& storyRef) {
   StoryLayout layout;
   auto story = Query<IStoryText>(storyRef);
   if (!story || !drawing::BindDRW()) return layout;
-  for (UID frame : story->GetFrames()) layout.frames.push_back({frame, {}});
+  std::vector<KXRect> boxes;
+  for (UID frame : story->GetFrames()) {
+    layout.frames.push_back({frame, {}, {}});
+    auto geometry = Query<IPathGeometry>(UIDRef{storyRef.database, frame});
+    boxes.push_back(geometry ? geometry->GetPathBounds() : KXRect{});
+  }
   if (layout.frames.empty()) return layout;
-  layout.oversetStart = Composer(story.get(), layout.frames, storyRef.database).Run();
+  layout.oversetStart = Composer(story->GetParagraphs(), boxes, layout.frames, storyRef.database, true).Run();
+  // The notes stack at the foot of their frame, in the order of their markers.
+  for (std::size_t f = 0; f < layout.frames.size(); ++f) {
+    double y = boxes[f].bottom;
+    for (const ComposedFootnote& note : layout.frames[f].footnotes) y -= note.height + kFootnoteGap;
+    for (ComposedFootnote& note : layout.frames[f].footnotes) {
+      y += kFootnoteGap;
+      note.offsetY = y;
+      y += note.height;
+    }
+  }
   return layout;
 }
 

@@ -35,9 +35,18 @@ struct ComposedLineData {
   std::vector<ComposedPiece> pieces;
 };
 
+// A footnote's lines, composed from its own top; drawn moved down by `offsetY`. Its pieces have no
+// story index (-1): a note's characters are not the story's.
+struct ComposedFootnote {
+  std::vector<ComposedLineData> lines;
+  double height = 0;
+  double offsetY = 0;
+};
+
 struct ComposedFrame {
   UID frame;
   std::vector<ComposedLineData> lines;
+  std::vector<ComposedFootnote> footnotes;  // from the top of the foot down
 };
 
 struct StoryLayout {

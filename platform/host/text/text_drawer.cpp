@@ -242,28 +242,19 @@ void MarkHyperlinkAreas(GraphicsData* g, ILumapageContext* context, const UIDRef
         g->matrix);
 }
 
-void DrawTextFrame(const UIDRef& frameRef, GraphicsData* g, ILumapageContext* context,
-                   const std::function<void(const UIDRef&)>& drawItem) {
-  auto frame = Query<ITextFrame>(frameRef);
-  if (!frame || !g || !g->port) return;
-  const UIDRef story{frameRef.database, frame->GetStoryUID()};
-  const StoryLayout layout = ComposeStory(story);
-  auto found = std::find_if(layout.frames.begin(), layout.frames.end(),
-                            [&](const ComposedFrame& f) { return f.frame == frameRef.uid; });
-  if (found == layout.frames.end()) return;
-  auto model = Query<ITextModel>(story);
-  bool began = false;
-  if (context) context->BeginTextFrame(frame.get(), began);
-  for (const ComposedLineData& data : found->lines) {
-    Ref<IKXUnknown> holder;
+// Lines, each with its spans (or the runs of its inline items).
+void DrawLines(GraphicsData* g, ILumapageContext* context, const std::vector<ComposedLineData>& lines,
+               const Ref<ITextModel>& model, IDataBase* database,
+               const std::function<void(const UIDRef&)>& drawItem) {
+  for (const ComposedLineData& data : lines) {
     auto* boss = new LineBoss(data, model);
-    holder = Ref<IKXUnknown>(boss);
+    const Ref<IKXUnknown> holder(boss);
     bool lineBegan = false;
     if (context) context->BeginTextLine(boss->Line(), 0, lineBegan);
     for (std::size_t i = 0; i < data.pieces.size(); ++i) {
       const IComposedRun* run = boss->Runs()[i].get();
       if (data.pieces[i].inlineItem.IsValid()) {
-        DrawInline(g, context, run, data.pieces[i], {frameRef.database, data.pieces[i].inlineItem}, drawItem);
+        DrawInline(g, context, run, data.pieces[i], {database, data.pieces[i].inlineItem}, drawItem);
         continue;
       }
       if (context)
@@ -275,6 +266,59 @@ void DrawTextFrame(const UIDRef& frameRef, GraphicsData* g, ILumapageContext* co
     }
     if (context) context->EndTextLine(lineBegan);
   }
+}
+
+constexpr double kRuleShare = 1.0 / 3;  // of the frame's width
+constexpr double kRuleWeight = 0.5;
+constexpr double kRuleRise = 3;  // above the first note's top
+
+// The frame's footnotes at its foot; the first one's rule is its first paint.
+void DrawFootnotes(GraphicsData* g, ILumapageContext* context, const ComposedFrame& frame, const KXRect& box,
+                   const Ref<ITextModel>& model, IDataBase* database,
+                   const std::function<void(const UIDRef&)>& drawItem) {
+  bool first = true;
+  for (const ComposedFootnote& note : frame.footnotes) {
+    if (context) context->BeginFootnote();
+    if (first) {
+      g->port->GSave();
+      g->port->SetRGBColor(0, 0, 0);
+      g->port->NewPath();
+      const double y = note.offsetY - kRuleRise;
+      g->port->RectPath(
+          {box.left, y - kRuleWeight / 2, box.left + box.Width() * kRuleShare, y + kRuleWeight / 2});
+      g->port->Fill(false);
+      g->port->NewPath();
+      g->port->GRestore();
+      first = false;
+    }
+    const KXMatrix move(1, 0, 0, 1, 0, note.offsetY);
+    const KXMatrix before = g->matrix;
+    g->port->GSave();
+    g->port->Concat(move);
+    g->matrix = move * before;
+    DrawLines(g, context, note.lines, model, database, drawItem);
+    g->port->GRestore();
+    g->matrix = before;
+    if (context) context->EndFootnote();
+  }
+}
+
+void DrawTextFrame(const UIDRef& frameRef, GraphicsData* g, ILumapageContext* context,
+                   const std::function<void(const UIDRef&)>& drawItem) {
+  auto frame = Query<ITextFrame>(frameRef);
+  if (!frame || !g || !g->port) return;
+  const UIDRef story{frameRef.database, frame->GetStoryUID()};
+  const StoryLayout layout = ComposeStory(story);
+  auto found = std::find_if(layout.frames.begin(), layout.frames.end(),
+                            [&](const ComposedFrame& f) { return f.frame == frameRef.uid; });
+  if (found == layout.frames.end()) return;
+  auto model = Query<ITextModel>(story);
+  auto geometry = Query<IPathGeometry>(frameRef);
+  const KXRect box = geometry ? geometry->GetPathBounds() : KXRect{};
+  bool began = false;
+  if (context) context->BeginTextFrame(frame.get(), began);
+  DrawLines(g, context, found->lines, model, frameRef.database, drawItem);
+  DrawFootnotes(g, context, *found, box, model, frameRef.database, drawItem);
   MarkHyperlinkAreas(g, context, frameRef, *found);
   if (context) context->EndTextFrame(frame.get(), began);
 }

@@ -38,11 +38,16 @@ struct ParagraphAttributes {
   bool operator==(const ParagraphAttributes&) const = default;
 };
 
+struct Paragraph;
+
 struct TextRun {
   WideString text;
   CharacterAttributes attributes;
   // An item of the frame drawn in the line in place of the run's one character (U+FFFC).
   UID inlineItem = kInvalidUID;
+  // A footnote's reference: the run is its marker, the note sits at the foot of the frame that the
+  // marker lands in. A note holds no further notes.
+  std::vector<Paragraph> footnote;
   bool operator==(const TextRun&) const = default;
 };
 

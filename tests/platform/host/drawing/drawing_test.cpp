@@ -234,11 +234,12 @@ struct Picture {
         images.GetPixels(shot.get()) + std::size_t(y) * images.GetByteWidth(shot.get()) + std::size_t(x) * 3;
     return {p[0], p[1], p[2]};
   }
-  int DarkPixels(const KXRect& r) const {
+  // Pixels darker than `limit` (the sum of the three channels).
+  int DarkPixels(const KXRect& r, int limit = 200) const {
     int dark = 0;
     for (int y = int(r.top); y < int(r.bottom); ++y)
       for (int x = int(r.left); x < int(r.right); ++x)
-        if (auto c = At(x, y); c[0] + c[1] + c[2] < 200) ++dark;
+        if (auto c = At(x, y); c[0] + c[1] + c[2] < limit) ++dark;
     return dark;
   }
   void Save(const std::string& name) const {
@@ -523,6 +524,38 @@ TEST_F(HostDrawingTest, TextFlowsFirstFitThroughThreadedFramesWithRealFonts) {
   EXPECT_GT(picture.DarkPixels({10, 10, 190, 70}), 200);
   EXPECT_GT(picture.DarkPixels({210, 10, 390, 190}), 50);
   EXPECT_EQ(picture.DarkPixels({0, 80, 200, 200}), 0);
+}
+
+TEST_F(HostDrawingTest, FootnotesSitAtTheFootOfTheFrameOfTheirMarker) {
+  IDataBase* db = MakeDocument(R"({
+    "page": {"width": 200, "height": 200},
+    "spreads": [{"pages": [{"items": [
+      {"type": "text", "id": "t", "x": 10, "y": 10, "width": 180, "height": 180, "paragraphs": [
+        {"runs": [{"text": "Text with a note"},
+                  {"text": "1", "position": "superscript", "footnote": [{"runs": [{"text": "The note, small.", "size": 8}]}]},
+                  {"text": " and more text after it."}]}]}]}]}]})");
+  ASSERT_TRUE(db);
+  Picture picture(200, 200);
+  ASSERT_EQ(Draw(db, picture, kRecordingPortClass), kSuccess);
+  picture.Save("footnote");
+  ExpectBalanced();
+  // The note's lines are inside its own bracket, after the frame's lines.
+  const auto structure = Only({"frame", "/frame", "footnote", "/footnote", "line", "/line", "span"});
+  const std::vector<std::string> tail(structure.end() - 6, structure.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"footnote", "line", "span -1", "/line", "/footnote", "/frame"}));
+  EXPECT_EQ(RecordingContext::spans_.back(), "");  // a note's characters are not the story's
+
+  const auto layout = host::text::ComposeStory({db, Query<ITextFrame>(ItemByID(db, "t"))->GetStoryUID()});
+  ASSERT_EQ(layout.frames.size(), 1u);
+  ASSERT_EQ(layout.frames[0].footnotes.size(), 1u);
+  const auto& note = layout.frames[0].footnotes[0];
+  EXPECT_NEAR(note.offsetY + note.height, 190, 1e-6);
+  const auto& line = layout.frames[0].lines.back();
+  EXPECT_LT(line.baseline + line.descent, note.offsetY);
+  // Ink at the top (the text) and at the foot (the rule and the note), none between.
+  EXPECT_GT(picture.DarkPixels({10, 10, 190, 40}), 100);
+  EXPECT_GT(picture.DarkPixels({10, 170, 190, 190}, 600), 50);
+  EXPECT_EQ(picture.DarkPixels({10, 60, 190, 160}, 760), 0);
 }
 
 TEST_F(HostDrawingTest, ClipsMasksAndGradientsGiveRealPixels) {
