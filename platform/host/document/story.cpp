@@ -31,7 +31,9 @@ void XferParagraphAttributes(IKXStream* stream, ParagraphAttributes& a) {
   stream->XferBool(a.rightToLeft);
 }
 
-// A footnote's paragraphs are stored with no footnotes of their own.
+void XferTable(IKXStream* stream, TextTable& table);
+
+// A footnote's and a cell's paragraphs are stored with no footnotes or tables of their own.
 void XferParagraphs(IKXStream* stream, std::vector<Paragraph>& paragraphs, bool withNotes) {
   XferVector(stream, paragraphs, 8, [&](Paragraph& paragraph) {
     XferParagraphAttributes(stream, paragraph.attributes);
@@ -41,7 +43,25 @@ void XferParagraphs(IKXStream* stream, std::vector<Paragraph>& paragraphs, bool 
       stream->XferReference(run.inlineItem);
       if (withNotes) XferParagraphs(stream, run.footnote, false);
     });
+    if (withNotes) XferVector(stream, paragraph.table, 8, [&](TextTable& table) { XferTable(stream, table); });
   });
+}
+
+void XferTable(IKXStream* stream, TextTable& table) {
+  XferVector(stream, table.rows, 4, [&](std::vector<std::vector<Paragraph>>& row) {
+    XferVector(stream, row, 4, [&](std::vector<Paragraph>& cell) { XferParagraphs(stream, cell, false); });
+  });
+  XferColor(stream, table.stroke);
+  stream->XferRealNumber(table.strokeWidth);
+  bool filled = table.fill.has_value();
+  stream->XferBool(filled);
+  if (filled) {
+    if (!table.fill) table.fill.emplace();
+    XferColor(stream, *table.fill);
+  } else {
+    table.fill.reset();
+  }
+  stream->XferRealNumber(table.padding);
 }
 
 class StoryText : public CKXUnknown<IStoryText> {

@@ -160,7 +160,10 @@ class Composer {
       p.chars.push_back(u'\r');
       p.runOf.push_back(paragraph.runs.empty() ? 0 : paragraph.runs.size() - 1);
       index += std::int32_t(p.chars.size());
-      if (!ComposeParagraph(p)) return p.start + std::int32_t(lineStartInParagraph_);
+      lineStartInParagraph_ = 0;
+      const bool placed =
+          paragraph.table.empty() ? ComposeParagraph(p) : ComposeTable(p, paragraph.table.front());
+      if (!placed) return p.start + std::int32_t(lineStartInParagraph_);
     }
     return -1;
   }
@@ -182,7 +185,7 @@ class Composer {
       const TextRun* run = RunAt(p, i);
       if (!run || run->footnote.empty() || p.runOf[i] == last) continue;
       last = p.runOf[i];
-      std::vector<ComposedFrame> composed{{kInvalidUID, {}, {}}};
+      std::vector<ComposedFrame> composed{{kInvalidUID, {}, {}, {}}};
       Composer(run->footnote, {KXRect{box.left, 0, box.right, 1e9}}, composed, database_, false).Run();
       ComposedFootnote note;
       note.lines = std::move(composed.front().lines);
@@ -249,7 +252,9 @@ class Composer {
       }
       const double leading = pa.leading > 0 ? pa.leading : largest * kAutoLeading;
       ComposedFrame& frame = frames_[frame_];
-      double baseline = frame.lines.empty() ? box.top + ascent : previousBaseline_ + leading;
+      double baseline = blockBottom_          ? *blockBottom_ + ascent
+                        : frame.lines.empty() ? box.top + ascent
+                                              : previousBaseline_ + leading;
       if (firstLine) baseline += pa.spaceBefore + (frame.lines.empty() ? 0 : previousSpaceAfter_);
       std::vector<ComposedFootnote> notes = NotesOf(p, start, end, box);
       double need = 0;
@@ -257,6 +262,7 @@ class Composer {
       if (baseline + descent > box.bottom - need + 1e-6) {
         // No room: the line goes on in the next frame, where it is measured again.
         ++frame_;
+        blockBottom_.reset();
         continue;
       }
       const double used = Measure(p, start, Trimmed(p, start, end));
@@ -284,12 +290,67 @@ class Composer {
       reserved_[frame_] += need;
       for (ComposedFootnote& note : notes) frame.footnotes.push_back(std::move(note));
       previousBaseline_ = baseline;
+      previousDescent_ = descent;
+      blockBottom_.reset();
       previousSpaceAfter_ = 0;
       firstLine = false;
       start = end;
     }
     previousSpaceAfter_ = pa.spaceAfter;
     return true;
+  }
+
+  // A table as wide as the frame, below what the frame holds; when it does not fit, in the next
+  // frame (a frame that holds nothing yet takes it anyway).
+  bool ComposeTable(const ParagraphText& p, const TextTable& table) {
+    while (frame_ < frames_.size()) {
+      const KXRect box = Box(frame_);
+      ComposedFrame& frame = frames_[frame_];
+      const bool empty = frame.lines.empty() && frame.tables.empty();
+      const double top = (blockBottom_ ? *blockBottom_
+                          : empty      ? box.top
+                                       : previousBaseline_ + previousDescent_ + previousSpaceAfter_) +
+                         p.paragraph->attributes.spaceBefore;
+      ComposedTable composed;
+      composed.index = p.start;
+      composed.columns = std::int32_t(table.rows.front().size());
+      composed.stroke = table.stroke;
+      composed.strokeWidth = table.strokeWidth;
+      composed.fill = table.fill;
+      const double width = box.Width() / double(composed.columns);
+      double y = top;
+      for (const auto& row : table.rows) {
+        std::vector<ComposedCell> cells;
+        double height = 2 * table.padding;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+          const double x = box.left + width * double(c);
+          std::vector<ComposedFrame> flow{{kInvalidUID, {}, {}, {}}};
+          const KXRect content{x + table.padding, y + table.padding, x + width - table.padding, 1e9};
+          Composer(row[c], {content}, flow, database_, false).Run();
+          ComposedCell cell;
+          cell.lines = std::move(flow.front().lines);
+          if (!cell.lines.empty())
+            height =
+                std::max(height, cell.lines.back().baseline + cell.lines.back().descent - y + table.padding);
+          cells.push_back(std::move(cell));
+        }
+        for (std::size_t c = 0; c < cells.size(); ++c)
+          cells[c].box = {box.left + width * double(c), y, box.left + width * double(c + 1), y + height};
+        composed.rows.push_back(std::move(cells));
+        y += height;
+      }
+      if (y > box.bottom + 1e-6 && !empty) {
+        ++frame_;
+        blockBottom_.reset();
+        continue;
+      }
+      composed.bounds = {box.left, top, box.right, y};
+      frame.tables.push_back(std::move(composed));
+      blockBottom_ = y;
+      previousSpaceAfter_ = p.paragraph->attributes.spaceAfter;
+      return true;
+    }
+    return false;
   }
 
   // One piece for each attribute run of the line; a justified line also cuts at each gap.
@@ -332,6 +393,8 @@ class Composer {
   std::vector<ComposedFrame>& frames_;
   IDataBase* database_;
   bool indexed_;
+  std::optional<double> blockBottom_;  // where a table ended in the current frame
+  double previousDescent_ = 0;
   std::size_t frame_ = 0;
   std::size_t lineStartInParagraph_ = 0;
   double previousBaseline_ = 0;
@@ -346,7 +409,7 @@ StoryLayout ComposeStory(const UIDRef& storyRef) {
   if (!story || !drawing::BindDRW()) return layout;
   std::vector<KXRect> boxes;
   for (UID frame : story->GetFrames()) {
-    layout.frames.push_back({frame, {}, {}});
+    layout.frames.push_back({frame, {}, {}, {}});
     auto geometry = Query<IPathGeometry>(UIDRef{storyRef.database, frame});
     boxes.push_back(geometry ? geometry->GetPathBounds() : KXRect{});
   }

@@ -18,6 +18,7 @@ namespace {
 
 constexpr ClassID kComposedLineClass{0x7F100081};
 constexpr ClassID kComposedRunClass{0x7F100082};
+constexpr ClassID kComposedTableClass{0x7F100083};
 constexpr double kUnderlineOffset = 0.12;  // below the baseline, in ems
 constexpr double kStrikeOffset = 0.3;      // above it
 constexpr double kDecorationWeight = 0.06;
@@ -268,6 +269,70 @@ void DrawLines(GraphicsData* g, ILumapageContext* context, const std::vector<Com
   }
 }
 
+class TableBoss final : public StandaloneBoss {
+ public:
+  TableBoss(std::int32_t rows, std::int32_t columns)
+      : StandaloneBoss(kComposedTableClass), table_(this, rows, columns) {}
+  ITable* Table() { return &table_; }
+
+ private:
+  struct Impl : CKXUnknown<ITable> {
+    Impl(IBoss* boss, std::int32_t r, std::int32_t c) : CKXUnknown(boss), rows(r), columns(c) {}
+    std::int32_t GetRowCount() const override { return rows; }
+    std::int32_t GetColumnCount() const override { return columns; }
+    std::int32_t rows, columns;
+  };
+  const IKXUnknown* Find(InterfaceID iid) const override {
+    return iid == ITable::kDefaultIID ? &table_ : nullptr;
+  }
+  Impl table_;
+};
+
+// The table's fill and rules first, then row by row, cell by cell, the cells' lines.
+void DrawTable(GraphicsData* g, ILumapageContext* context, const ComposedTable& table,
+               const Ref<ITextModel>& model, const UIDRef& story,
+               const std::function<void(const UIDRef&)>& drawItem) {
+  auto* boss = new TableBoss(std::int32_t(table.rows.size()), table.columns);
+  const Ref<IKXUnknown> holder(boss);
+  if (context) context->BeginTableFrame(story, 0, table.bounds, false, false);
+  if (context) context->BeginTableStrokesAndFill();
+  g->port->GSave();
+  if (table.fill) {
+    g->port->SetRGBColor(table.fill->red, table.fill->green, table.fill->blue);
+    g->port->NewPath();
+    g->port->RectPath(table.bounds);
+    g->port->Fill(false);
+  }
+  if (table.strokeWidth > 0) {
+    g->port->SetRGBColor(table.stroke.red, table.stroke.green, table.stroke.blue);
+    g->port->SetLineWidth(table.strokeWidth);
+    g->port->NewPath();
+    g->port->RectPath(table.bounds);
+    for (std::size_t r = 1; r < table.rows.size(); ++r) {
+      g->port->MoveTo({table.bounds.left, table.rows[r].front().box.top});
+      g->port->LineTo({table.bounds.right, table.rows[r].front().box.top});
+    }
+    for (std::size_t c = 1; c < table.rows.front().size(); ++c) {
+      g->port->MoveTo({table.rows.front()[c].box.left, table.bounds.top});
+      g->port->LineTo({table.rows.front()[c].box.left, table.bounds.bottom});
+    }
+    g->port->Stroke();
+  }
+  g->port->NewPath();
+  g->port->GRestore();
+  if (context) context->EndTableStrokesAndFill();
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    if (context) context->BeginTableRow(std::uint32_t(r));
+    for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
+      if (context) context->BeginTableCell(boss->Table(), ITable::CellWord(std::int32_t(r), std::int32_t(c)));
+      DrawLines(g, context, table.rows[r][c].lines, model, story.database, drawItem);
+      if (context) context->EndTableCell();
+    }
+    if (context) context->EndTableRow();
+  }
+  if (context) context->EndTableFrame();
+}
+
 constexpr double kRuleShare = 1.0 / 3;  // of the frame's width
 constexpr double kRuleWeight = 0.5;
 constexpr double kRuleRise = 3;  // above the first note's top
@@ -317,7 +382,15 @@ void DrawTextFrame(const UIDRef& frameRef, GraphicsData* g, ILumapageContext* co
   const KXRect box = geometry ? geometry->GetPathBounds() : KXRect{};
   bool began = false;
   if (context) context->BeginTextFrame(frame.get(), began);
-  DrawLines(g, context, found->lines, model, frameRef.database, drawItem);
+  // Lines and tables in the order of the story.
+  std::size_t next = 0;
+  for (const ComposedLineData& line : found->lines) {
+    for (; next < found->tables.size() && found->tables[next].index < line.start; ++next)
+      DrawTable(g, context, found->tables[next], model, story, drawItem);
+    DrawLines(g, context, {line}, model, frameRef.database, drawItem);
+  }
+  for (; next < found->tables.size(); ++next)
+    DrawTable(g, context, found->tables[next], model, story, drawItem);
   DrawFootnotes(g, context, *found, box, model, frameRef.database, drawItem);
   MarkHyperlinkAreas(g, context, frameRef, *found);
   if (context) context->EndTextFrame(frame.get(), began);

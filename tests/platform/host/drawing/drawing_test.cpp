@@ -558,6 +558,46 @@ TEST_F(HostDrawingTest, FootnotesSitAtTheFootOfTheFrameOfTheirMarker) {
   EXPECT_EQ(picture.DarkPixels({10, 60, 190, 160}, 760), 0);
 }
 
+TEST_F(HostDrawingTest, TablesTakeTheFrameWidthBetweenParagraphsRowByRowCellByCell) {
+  IDataBase* db = MakeDocument(R"({
+    "page": {"width": 200, "height": 200},
+    "spreads": [{"pages": [{"items": [
+      {"type": "text", "id": "t", "x": 10, "y": 10, "width": 180, "height": 180, "paragraphs": [
+        {"runs": [{"text": "Before"}]},
+        {"table": {"fill": "#ffff00", "stroke": {"color": "#000000", "width": 1}, "rows": [
+          [[{"runs": [{"text": "A1"}]}], [{"runs": [{"text": "B1 is a longer cell that wraps"}]}]],
+          [[{"runs": [{"text": "A2"}]}], []]]}},
+        {"runs": [{"text": "After"}]}]}]}]}]})");
+  ASSERT_TRUE(db);
+  Picture picture(200, 200);
+  ASSERT_EQ(Draw(db, picture, kRecordingPortClass), kSuccess);
+  picture.Save("table");
+  ExpectBalanced();
+  std::vector<std::string> structure =
+      Only({"table", "/table", "strokes", "/strokes", "row", "/row", "cell", "/cell", "line", "/line"});
+  const std::vector<std::string> expected{"line",  "/line", "table", "strokes", "/strokes", "row",   "cell",
+                                          "line",  "/line", "/cell", "cell",    "line",     "/line", "line",
+                                          "/line", "/cell", "/row",  "row",     "cell",     "line",  "/line",
+                                          "/cell", "cell",  "/cell", "/row",    "/table",   "line",  "/line"};
+  EXPECT_EQ(structure, expected);
+
+  const auto layout = host::text::ComposeStory({db, Query<ITextFrame>(ItemByID(db, "t"))->GetStoryUID()});
+  ASSERT_EQ(layout.frames[0].tables.size(), 1u);
+  const auto& table = layout.frames[0].tables[0];
+  EXPECT_EQ(table.bounds.left, 10);
+  EXPECT_EQ(table.bounds.right, 190);
+  const auto& lines = layout.frames[0].lines;
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_LT(lines[0].baseline + lines[0].descent, table.bounds.top + 1e-6);
+  EXPECT_GT(lines[1].baseline - lines[1].ascent, table.bounds.bottom - 1e-6);
+  // The wrapped cell makes its row taller than the second one.
+  EXPECT_GT(table.rows[0][0].box.Height(), table.rows[1][0].box.Height() + 5);
+  // Filled between the rules; the text stays in its cells.
+  const int x = int(table.rows[1][1].box.left + 20), y = int(table.rows[1][1].box.top + 5);
+  EXPECT_EQ(picture.At(x, y), (std::array<int, 3>{255, 255, 0}));
+  EXPECT_EQ(picture.At(int(table.bounds.right) + 3, y), (std::array<int, 3>{255, 255, 255}));
+}
+
 TEST_F(HostDrawingTest, ClipsMasksAndGradientsGiveRealPixels) {
   IDataBase* db = MakeDocument(R"({
     "page": {"width": 200, "height": 100},
