@@ -209,7 +209,10 @@ TESSARYN_HOST_IMPLEMENTATION(GraphicsPort, impl::kGraphicsPort, false)
 class DRWPortHolder : public CKXUnknown<IDRWPortHolder> {
  public:
   explicit DRWPortHolder(IBoss* boss) : CKXUnknown(boss) {}
-  void SetDRWPort(ZOVObject port) override { port_ = port ? zov::Object::Share(port) : zov::Object(); }
+  // The host's binding counts references: it is bound before the first one is taken.
+  void SetDRWPort(ZOVObject port) override {
+    if (drawing::BindDRW()) port_ = port ? zov::Object::Share(port) : zov::Object();
+  }
   ZOVObject GetDRWPort() const override { return port_.get(); }
   std::int32_t GetPortKind() const override {
     if (!port_ || !drawing::BindDRW()) return -1;
@@ -231,7 +234,7 @@ class DrawingSettings : public CKXUnknown<IDrawingSettings> {
   void SetSpread(IKXUnknown* spread) override { spread_ = Ref<IKXUnknown>(spread); }
   void SetWorkspaceDrawingData(IKXUnknown* data) override { workspaceData_ = Ref<IKXUnknown>(data); }
   void SetColorSpace(ZOVObject colorSpace) override {
-    colorSpace_ = colorSpace ? zov::Object::Share(colorSpace) : zov::Object();
+    if (drawing::BindDRW()) colorSpace_ = colorSpace ? zov::Object::Share(colorSpace) : zov::Object();
   }
   ZOVObject GetColorSpace() const override { return colorSpace_.get(); }
   ZOVObject GetDRWPort() const override {
@@ -241,7 +244,7 @@ class DrawingSettings : public CKXUnknown<IDrawingSettings> {
   void SetImageSettings(const std::array<std::int32_t, 15>& settings) override { imageSettings_ = settings; }
   const std::array<std::int32_t, 15>& GetImageSettings() const override { return imageSettings_; }
   void AddPipelineSegment(ZOVObject segment, std::int32_t) override {
-    segments_.push_back(zov::Object::Adopt(segment));
+    if (drawing::BindDRW()) segments_.push_back(zov::Object::Adopt(segment));
   }
   std::size_t GetPipelineSegmentCount() const override { return segments_.size(); }
 

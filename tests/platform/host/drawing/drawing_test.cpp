@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "document/json_loader.h"
 #include "drawing/drawing_ids.h"
 #include "drw/custom_port.h"
 #include "drw/drw_library.h"
 #include "object_model/host_registry.h"
 #include "support/test_host.h"
+#include "tessaryn/host_database.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing_context.h"
 #include "tessaryn/interactive.h"
@@ -596,6 +598,44 @@ TEST_F(HostDrawingTest, TablesTakeTheFrameWidthBetweenParagraphsRowByRowCellByCe
   const int x = int(table.rows[1][1].box.left + 20), y = int(table.rows[1][1].box.top + 5);
   EXPECT_EQ(picture.At(x, y), (std::array<int, 3>{255, 255, 0}));
   EXPECT_EQ(picture.At(int(table.bounds.right) + 3, y), (std::array<int, 3>{255, 255, 255}));
+}
+
+TEST_F(HostDrawingTest, InlineItemsFootnotesAndTablesAreStoredWithTheStory) {
+  IDataBase* db = MakeDocument(R"({
+    "page": {"width": 200, "height": 200},
+    "spreads": [{"pages": [{"items": [
+      {"type": "text", "id": "t", "x": 10, "y": 10, "width": 180, "height": 180, "paragraphs": [
+        {"runs": [{"text": "A"}, {"inline": {"type": "rect", "x": 0, "y": 0, "width": 5, "height": 5}},
+                  {"text": "1", "footnote": [{"runs": [{"text": "Note"}]}]}]},
+        {"table": {"fill": "#00ff00", "padding": 2, "rows": [[[{"runs": [{"text": "cell"}]}], []]]}}]}]}]}]})");
+  ASSERT_TRUE(db);
+  const auto file = lumapage::testing::ScratchFolder() / "story.tsn";
+  ASSERT_TRUE(host::SaveDataBase(db, file));
+  host::OpenResult opened = host::OpenDocument(file);
+  ASSERT_TRUE(opened.database) << opened.error;
+  auto before = Query<IStoryText>(UIDRef{db, Query<ITextFrame>(ItemByID(db, "t"))->GetStoryUID()});
+  auto after = Query<IStoryText>(
+      UIDRef{opened.database, Query<ITextFrame>(ItemByID(opened.database, "t"))->GetStoryUID()});
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->GetParagraphs(), before->GetParagraphs());
+  EXPECT_TRUE(after->GetParagraphs()[0].runs[1].inlineItem.IsValid());
+  EXPECT_EQ(after->GetParagraphs()[1].table.front().fill, (RGBColor{0, 1, 0}));
+  host::CloseDocument(opened.database);
+
+  // What a cell or a note may not hold is refused with its place.
+  for (const char* paragraphs : {
+           R"([{"runs": [{"text": "1", "footnote": [{"runs": [{"text": "2", "footnote": [{"runs": []}]}]}]}]}])",
+           R"([{"table": {"rows": [[[{"table": {"rows": [[[]]]}}]]]}}])",
+           R"([{"table": {"rows": [[[], []], [[]]]}}])"}) {
+    SCOPED_TRACE(paragraphs);
+    auto loaded = host::LoadJSONDocumentText(
+        std::string(R"({"page": {"width": 9, "height": 9}, "spreads": [{"pages": [{"items": [)"
+                    R"({"type": "text", "x": 0, "y": 0, "width": 9, "height": 9, "paragraphs": )") +
+            paragraphs + "}]}]}]}",
+        "bad.json");
+    ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
+    EXPECT_NE(std::get<std::string>(loaded).find("paragraphs[0]"), std::string::npos) << std::get<std::string>(loaded);
+  }
 }
 
 TEST_F(HostDrawingTest, ClipsMasksAndGradientsGiveRealPixels) {
