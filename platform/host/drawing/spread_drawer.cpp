@@ -517,3 +517,49 @@ IDrawManager* TheDrawManager() {
 }
 
 }  // namespace host::drawing
+
+SnapshotUtilsEx::SnapshotUtilsEx(const KXRect& area, const KXMatrix& matrix, const UIDRef& spread, double scaleX,
+                                 double scaleY, double resolutionX, double resolutionY)
+    : area_(area), matrix_(matrix), spread_(spread), scaleX_(scaleX), scaleY_(scaleY), resolutionX_(resolutionX),
+      resolutionY_(resolutionY) {}
+
+SnapshotUtilsEx::~SnapshotUtilsEx() { zov::Release(image_); }
+
+std::int32_t SnapshotUtilsEx::Draw(std::int32_t flags, const std::map<ClassID, double>&) {
+  using namespace host;
+  constexpr double kLargestSide = 1 << 15;  // pixels; a larger picture is refused, not attempted
+  const double pixelsX = scaleX_ * resolutionX_ / 72, pixelsY = scaleY_ * resolutionY_ / 72;
+  const double width = std::ceil(area_.Width() * pixelsX), height = std::ceil(area_.Height() * pixelsY);
+  if (!drawing::BindDRW() || !(width >= 1 && height >= 1 && width <= kLargestSide && height <= kLargestSide))
+    return 1;
+  const auto* images = zov::GetTable<drw::ImageProcs>();
+  const auto* raster = zov::GetTable<drw::RasterPortProcs>();
+  const auto* colors = zov::GetTable<drw::ColorSpaceProcs>();
+  if (!images || !raster || !colors) return 1;
+  const DRWIntRect size{0, 0, std::int32_t(width), std::int32_t(height)};
+  zov::Object space, image, port, drawn;
+  auto failed = [](ZOVError error) {
+    zov::Release(error);
+    return error != nullptr;
+  };
+  if (failed(colors->NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard | kDRWColorSpaceAlpha, space.Out())) ||
+      failed(images->NewAlloc(&size, 32, space.get(), image.Out())) ||
+      failed(raster->NewImagePort(image.get(), port.Out())) || failed(raster->Erase(port.get())))
+    return 1;
+  auto boss = CreateObject<IKXUnknown>(kDrawingPortClass, IKXUnknown::kDefaultIID);
+  auto holder = Query<IDRWPortHolder>(boss);
+  if (!holder) return 1;
+  holder->SetDRWPort(port.get());
+  ShellGraphicsContext shell(boss.get());
+  GraphicsData* graphics = shell.GetGraphicsData();
+  const KXMatrix toPixels =
+      matrix_ * KXMatrix(1, 0, 0, 1, -area_.left, -area_.top) * KXMatrix(pixelsX, 0, 0, pixelsY, 0, 0);
+  graphics->port->Concat(toPixels);
+  graphics->matrix = toPixels;
+  const ErrorCode result = drawing::TheDrawManager()->Draw(graphics, spread_, flags);
+  holder->SetDRWPort(nullptr);
+  if (result != kSuccess || failed(raster->GetImage(port.get(), drawn.Out(), nullptr))) return 1;
+  zov::Release(image_);
+  image_ = drawn.Detach();
+  return 0;
+}

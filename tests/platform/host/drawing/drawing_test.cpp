@@ -659,6 +659,23 @@ TEST_F(HostDrawingTest, ClipsMasksAndGradientsGiveRealPixels) {
   EXPECT_EQ(picture.At(75, 50), (std::array<int, 3>{255, 255, 255}));
   EXPECT_EQ(picture.At(130, 50), (std::array<int, 3>{0, 255, 0}));
   EXPECT_EQ(picture.At(170, 50), (std::array<int, 3>{255, 255, 255}));
+
+  // A snapshot of the right half at twice the resolution: the masked column only, on nothing.
+  SnapshotUtilsEx snapshot({100, 0, 200, 100}, KXMatrix(), FirstSpread(db), 1, 1, 144, 144);
+  ASSERT_EQ(snapshot.Draw(drawing_flags::kExport), 0);
+  ZOVObject image = snapshot.CreateDRWImageAccessor();
+  ASSERT_TRUE(image);
+  const auto& images = P<drw::ImageProcs>();
+  const DRWIntRect bounds = images.GetBounds(image);
+  EXPECT_EQ(bounds.x1 - bounds.x0, 200);
+  EXPECT_EQ(bounds.y1 - bounds.y0, 200);
+  auto pixel = [&](int x, int y) {  // alpha first
+    const std::uint8_t* p = images.GetPixels(image) + std::size_t(y) * images.GetByteWidth(image) + std::size_t(x) * 4;
+    return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(pixel(60, 100), (std::array<int, 4>{255, 0, 255, 0}));
+  EXPECT_EQ(pixel(140, 100)[0], 0);
+  EXPECT_EQ(SnapshotUtilsEx({0, 0, 1e6, 1e6}, KXMatrix(), FirstSpread(db), 1, 1, 72, 72).Draw(0), 1);
 }
 
 }  // namespace
