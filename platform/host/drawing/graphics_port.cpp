@@ -297,3 +297,48 @@ KXRect CAdornmentShape::GetBounds(const UIDRef& item, const KXMatrix& matrix) co
   auto geometry = Query<IGeometry>(item);
   return geometry ? geometry->GetBoundingBox(matrix) : KXRect{};
 }
+
+namespace {
+
+struct EPSClientRecord {
+  std::unique_ptr<GenericEPSImageClient> client;
+  std::uint32_t flags;
+};
+
+ZOVError DrawEPSClient(void* record, ZOVObject port) {
+  auto* held = static_cast<EPSClientRecord*>(record);
+  auto boss = CreateObject<IKXUnknown>(host::kDrawingPortClass, IKXUnknown::kDefaultIID);
+  auto holder = Query<IDRWPortHolder>(boss);
+  bool drawn = false;
+  if (holder) {
+    holder->SetDRWPort(port);
+    ShellGraphicsContext shell(boss.get());
+    drawn = shell.IsValid() && held->client->DrawEPS(shell.GetGraphicsData(), held->flags);
+    holder->SetDRWPort(nullptr);
+  }
+  if (drawn) return nullptr;
+  const auto* errors = zov::GetTable<zov::ErrorProcs>();
+  return errors ? errors->NewError("the EPS client did not draw", zov::kDomain,
+                                   std::int32_t(zov::ErrorID::kFailure))
+                : nullptr;
+}
+
+void ReleaseEPSClient(void* record) { delete static_cast<EPSClientRecord*>(record); }
+
+}  // namespace
+
+ZOVObject GenericEPSImageClient::NewEPSPaint(std::unique_ptr<GenericEPSImageClient> client,
+                                             const KXRect& bounds, std::uint32_t flags) {
+  const auto* paints = host::drawing::BindDRW() ? zov::GetTable<drw::PaintProcs>() : nullptr;
+  if (!paints || !client) return nullptr;
+  auto* record = new EPSClientRecord{std::move(client), flags};
+  const DRWEPSCallbacks callbacks{record, &DrawEPSClient, &ReleaseEPSClient};
+  const DRWRect area{float(bounds.left), float(bounds.top), float(bounds.right), float(bounds.bottom)};
+  zov::Object paint;
+  if (ZOVError error = paints->NewEPSServer(&callbacks, &area, paint.Out())) {
+    zov::Release(error);
+    delete record;
+    return nullptr;
+  }
+  return paint.Detach();
+}

@@ -518,9 +518,14 @@ IDrawManager* TheDrawManager() {
 
 }  // namespace host::drawing
 
-SnapshotUtilsEx::SnapshotUtilsEx(const KXRect& area, const KXMatrix& matrix, const UIDRef& spread, double scaleX,
-                                 double scaleY, double resolutionX, double resolutionY)
-    : area_(area), matrix_(matrix), spread_(spread), scaleX_(scaleX), scaleY_(scaleY), resolutionX_(resolutionX),
+SnapshotUtilsEx::SnapshotUtilsEx(const KXRect& area, const KXMatrix& matrix, const UIDRef& spread,
+                                 double scaleX, double scaleY, double resolutionX, double resolutionY)
+    : area_(area),
+      matrix_(matrix),
+      spread_(spread),
+      scaleX_(scaleX),
+      scaleY_(scaleY),
+      resolutionX_(resolutionX),
       resolutionY_(resolutionY) {}
 
 SnapshotUtilsEx::~SnapshotUtilsEx() { zov::Release(image_); }

@@ -17,9 +17,9 @@
 #include "drw/drw_library.h"
 #include "object_model/host_registry.h"
 #include "support/test_host.h"
-#include "tessaryn/host_database.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing_context.h"
+#include "tessaryn/host_database.h"
 #include "tessaryn/interactive.h"
 #include "tessaryn/session.h"
 #include "text/text_composer.h"
@@ -623,10 +623,10 @@ TEST_F(HostDrawingTest, InlineItemsFootnotesAndTablesAreStoredWithTheStory) {
   host::CloseDocument(opened.database);
 
   // What a cell or a note may not hold is refused with its place.
-  for (const char* paragraphs : {
-           R"([{"runs": [{"text": "1", "footnote": [{"runs": [{"text": "2", "footnote": [{"runs": []}]}]}]}]}])",
-           R"([{"table": {"rows": [[[{"table": {"rows": [[[]]]}}]]]}}])",
-           R"([{"table": {"rows": [[[], []], [[]]]}}])"}) {
+  for (const char* paragraphs :
+       {R"([{"runs": [{"text": "1", "footnote": [{"runs": [{"text": "2", "footnote": [{"runs": []}]}]}]}]}])",
+        R"([{"table": {"rows": [[[{"table": {"rows": [[[]]]}}]]]}}])",
+        R"([{"table": {"rows": [[[], []], [[]]]}}])"}) {
     SCOPED_TRACE(paragraphs);
     auto loaded = host::LoadJSONDocumentText(
         std::string(R"({"page": {"width": 9, "height": 9}, "spreads": [{"pages": [{"items": [)"
@@ -634,8 +634,51 @@ TEST_F(HostDrawingTest, InlineItemsFootnotesAndTablesAreStoredWithTheStory) {
             paragraphs + "}]}]}]}",
         "bad.json");
     ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
-    EXPECT_NE(std::get<std::string>(loaded).find("paragraphs[0]"), std::string::npos) << std::get<std::string>(loaded);
+    EXPECT_NE(std::get<std::string>(loaded).find("paragraphs[0]"), std::string::npos)
+        << std::get<std::string>(loaded);
   }
+}
+
+TEST_F(HostDrawingTest, AnEPSPaintRecordedInAFlattenerDrawsItsClientWhenPlayed) {
+  struct Client : GenericEPSImageClient {
+    explicit Client(int& calls) : calls(calls) {}
+    bool DrawEPS(GraphicsData* graphics, std::uint32_t flags) override {
+      ++calls;
+      EXPECT_EQ(flags, 7u);
+      graphics->port->SetRGBColor(1, 0, 0);
+      graphics->port->NewPath();
+      graphics->port->RectPath({0, 0, 200, 100});
+      return graphics->port->Fill(false) == kSuccess;
+    }
+    int& calls;
+  };
+  int calls = 0;
+  zov::Object paint = zov::Object::Adopt(
+      GenericEPSImageClient::NewEPSPaint(std::make_unique<Client>(calls), {10, 10, 30, 30}, 7));
+  ASSERT_TRUE(paint);
+  const DRWRect area{0, 0, 100, 100};
+  zov::Object flattener;
+  zov::Check(P<drw::FlatteningProcs>().NewFlatteningPort(&area, flattener.Out()));
+  auto boss = CreateObject<IKXUnknown>(host::kDrawingPortClass, IKXUnknown::kDefaultIID);
+  auto holder = Query<IDRWPortHolder>(boss);
+  holder->SetDRWPort(flattener.get());
+  EXPECT_EQ(holder->GetPortKind(), IDRWPortHolder::kFlattenerKind);
+  ShellGraphicsContext shell(boss.get());
+  IGraphicsPort* port = shell.GetGraphicsData()->port;
+  port->PortChanged();
+  port->SetPaint(paint.get(), nullptr, KXMatrix());
+  port->NewPath();
+  port->RectPath({10, 10, 30, 30});
+  ASSERT_EQ(port->Fill(false), kSuccess);
+  holder->SetDRWPort(nullptr);
+  EXPECT_EQ(calls, 0);  // recorded, not drawn
+
+  Picture picture(100, 100);
+  zov::Check(P<drw::FlatteningProcs>().Play(flattener.get(), picture.port.get(), nullptr));
+  picture.Take();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(picture.At(20, 20), (std::array<int, 3>{255, 0, 0}));  // the client's fill, inside the area
+  EXPECT_EQ(picture.At(50, 50), (std::array<int, 3>{255, 255, 255}));
 }
 
 TEST_F(HostDrawingTest, ClipsMasksAndGradientsGiveRealPixels) {
@@ -670,7 +713,8 @@ TEST_F(HostDrawingTest, ClipsMasksAndGradientsGiveRealPixels) {
   EXPECT_EQ(bounds.x1 - bounds.x0, 200);
   EXPECT_EQ(bounds.y1 - bounds.y0, 200);
   auto pixel = [&](int x, int y) {  // alpha first
-    const std::uint8_t* p = images.GetPixels(image) + std::size_t(y) * images.GetByteWidth(image) + std::size_t(x) * 4;
+    const std::uint8_t* p =
+        images.GetPixels(image) + std::size_t(y) * images.GetByteWidth(image) + std::size_t(x) * 4;
     return std::array<int, 4>{p[0], p[1], p[2], p[3]};
   };
   EXPECT_EQ(pixel(60, 100), (std::array<int, 4>{255, 0, 255, 0}));
