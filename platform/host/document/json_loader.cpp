@@ -572,7 +572,8 @@ class Loader {
         const ojson& cell = rows[r][c];
         if (!cell.is_array()) Fail(cellAt, "is a list of paragraphs");
         std::vector<Paragraph> paragraphs;
-        for (std::size_t p = 0; p < cell.size(); ++p) paragraphs.push_back(ReadParagraph(cell[p], Index(cellAt, p)));
+        for (std::size_t p = 0; p < cell.size(); ++p)
+          paragraphs.push_back(ReadParagraph(cell[p], Index(cellAt, p)));
         cells.push_back(std::move(paragraphs));
       }
       table.rows.push_back(std::move(cells));
@@ -605,7 +606,8 @@ class Loader {
     }
     if (const ojson* note = fields.Find("footnote")) {
       if (nested_) Fail(fields.At("footnote"), "a footnote or a table's cell holds no footnote");
-      if (!note->is_array() || note->empty()) Fail(fields.At("footnote"), "is a list of at least one paragraph");
+      if (!note->is_array() || note->empty())
+        Fail(fields.At("footnote"), "is a list of at least one paragraph");
       nested_ = true;
       for (std::size_t p = 0; p < note->size(); ++p)
         run.footnote.push_back(ReadParagraph((*note)[p], Index(fields.At("footnote"), p)));

@@ -43,7 +43,8 @@ void XferParagraphs(IKXStream* stream, std::vector<Paragraph>& paragraphs, bool 
       stream->XferReference(run.inlineItem);
       if (withNotes) XferParagraphs(stream, run.footnote, false);
     });
-    if (withNotes) XferVector(stream, paragraph.table, 8, [&](TextTable& table) { XferTable(stream, table); });
+    if (withNotes)
+      XferVector(stream, paragraph.table, 8, [&](TextTable& table) { XferTable(stream, table); });
   });
 }
 

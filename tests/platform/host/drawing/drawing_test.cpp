@@ -31,6 +31,10 @@ using lumapage::testing::MakeDocument;
 
 std::vector<std::string> gLog;
 void Log(std::string line) { gLog.push_back(std::move(line)); }
+ErrorCode Say(std::string line) {
+  Log(std::move(line));
+  return kSuccess;
+}
 
 std::string Label(const UIDRef& ref) {
   auto name = Query<IItemName>(ref);
@@ -107,10 +111,6 @@ class RecordingContext : public CKXUnknown<ILumapageContext> {
 
  private:
   static IDataBase* GetDataBaseOf(UID) { return database; }
-  static ErrorCode Say(std::string line) {
-    Log(std::move(line));
-    return kSuccess;
-  }
 };
 
 class RecordingPort : public CKXUnknown<ILumapagePort> {
@@ -133,12 +133,6 @@ class RecordingPort : public CKXUnknown<ILumapagePort> {
   std::int32_t GetTextMode() const override { return 3; }
 
   static inline bool interactive = true;
-
- private:
-  static ErrorCode Say(std::string line) {
-    Log(std::move(line));
-    return kSuccess;
-  }
 };
 
 // The selection handler (priority 1) skips items labelled "hidden" and a layer named "Skipped";
