@@ -4,7 +4,9 @@
 
 #include "document/document_model.h"
 #include "support/test_host.h"
+#include "tessaryn/data_interfaces.h"
 #include "tessaryn/host_database.h"
+#include "tessaryn/session.h"
 
 namespace {
 
@@ -171,6 +173,85 @@ TEST(DocumentModel, PageRangesNameAndParse) {
   }
   UIDList some(db, {pages->GetNthPageUID(0), pages->GetNthPageUID(1), pages->GetNthPageUID(3)});
   EXPECT_EQ(pages->GetPageListName(some), KXString("1-2, 4"));
+  host::CloseDocument(db);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DocumentModel, BehaviourProvidersMakeAttachEditAndDeleteBehavioursByCommand) {
+  IDataBase* db = lumapage::testing::MakeDocumentWithItems(R"([
+    {"type": "rect", "id": "r", "x": 0, "y": 0, "width": 1, "height": 1},
+    {"type": "button", "id": "b", "states": {"up": []}}])");
+  ASSERT_TRUE(db);
+  const UIDRef button = ItemByID(db, "b");
+  auto registry = Query<IServiceRegistry>(GetExecutionContextSession());
+  auto provider = Ref<IKXUnknown>::Adopt(
+      registry->QueryServiceProviderByClassID(kBehaviorProviderServiceID, kMotionBehaviorProviderClass));
+  ASSERT_TRUE(provider);
+  Query<IBehavior>(provider)->SetType(behavior_types::kMotion);
+  Query<IBehavior>(provider)->SetTargetUID(ItemByID(db, "r").uid);
+
+  Ref<ICommand> create = Query<IBehaviorCommandFactory>(provider)->CreateNewBehaviorCommand();
+  create->SetItemList(UIDList(button));
+  ASSERT_EQ(CmdUtils::ProcessCommand(create), kSuccess);
+  ASSERT_EQ(create->GetItemList().size(), 1u);
+  const UIDRef behavior = create->GetItemList().GetRef(0);
+  EXPECT_EQ(db->GetClass(behavior.uid), host::kMotionBehaviorClass);
+  EXPECT_EQ(Query<IBehavior>(behavior)->GetTargetUID(), ItemByID(db, "r").uid);
+
+  Ref<ICommand> attach = CmdUtils::CreateCommand(kAttachBehaviorCmdBoss);
+  Query<IBehaviorEventData>(attach)->SetEvent(behavior_events::kRollover);
+  Query<IUIDRefData>(attach)->Set(button);
+  attach->SetItemList(UIDList(behavior));
+  ASSERT_EQ(CmdUtils::ProcessCommand(attach), kSuccess);
+  auto list = Query<IBehaviorList>(button);
+  EXPECT_EQ(list->GetBehaviorsOf(behavior_events::kRollover).Values(), std::vector<UID>{behavior.uid});
+
+  Ref<ICommand> edit = Query<IBehaviorCommandFactory>(behavior)->CreateEditCommand();
+  Query<IBehavior>(edit)->SetReverseOnRollOff(true);
+  ASSERT_EQ(CmdUtils::ProcessCommand(edit), kSuccess);
+  EXPECT_TRUE(Query<IBehavior>(behavior)->GetReverseOnRollOff());
+  EXPECT_EQ(Query<IBehavior>(behavior)->GetButtonUID(), button.uid);
+
+  Ref<ICommand> remove = Query<IBehaviorCommandFactory>(behavior)->CreateDeleteCommand();
+  Query<IBoolData>(remove)->Set(true);
+  ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+  EXPECT_FALSE(db->IsValidUID(behavior.uid));
+  EXPECT_TRUE(list->GetAll().empty());
+  ASSERT_TRUE(host::Undo(db));
+  EXPECT_EQ(list->GetBehaviorsOf(behavior_events::kRollover).Values(), std::vector<UID>{behavior.uid});
+  host::CloseDocument(db);
+}
+
+TEST(DocumentModel, DuplicatesCopyDescendantsAndBehavioursAndKeepTargetsInside) {
+  IDataBase* db = lumapage::testing::MakeDocumentWithItems(R"([
+    {"type": "group", "id": "g", "items": [
+      {"type": "states", "id": "m", "states": [{"name": "A", "items": []}, {"name": "B", "items": []}]},
+      {"type": "button", "id": "b", "states": {"up": []}, "actions": [
+        {"on": "release", "do": "go-to-state", "target": "m", "state": "B"}]}]}])");
+  ASSERT_TRUE(db);
+  UIDList copies;
+  ASSERT_EQ(host::commands::DuplicateItems(UIDList(ItemByID(db, "g")), &copies), kSuccess);
+  ASSERT_EQ(copies.size(), 1u);
+  auto copy = Query<IHierarchy>(copies.GetRef(0));
+  ASSERT_EQ(copy->GetChildCount(), 2);
+  const UIDRef objectCopy{db, copy->GetChildUID(0)};
+  const UIDRef buttonCopy{db, copy->GetChildUID(1)};
+  EXPECT_TRUE(Query<IItemName>(objectCopy)->GetLabel().empty());
+  auto states = Query<IMultiStateObject>(objectCopy)->GetStatesInOrder();
+  ASSERT_EQ(states.size(), 2u);
+  UIDList actions = Query<IBehaviorList>(buttonCopy)->GetBehaviorsOf(behavior_events::kRelease);
+  ASSERT_EQ(actions.size(), 1u);
+  auto action = Query<IBehavior>(actions.GetRef(0));
+  EXPECT_EQ(action->GetTargetUID(), objectCopy.uid);
+  EXPECT_EQ(action->GetStateNumber(), std::int32_t(states[1].Get()));
+  EXPECT_NE(actions[0],
+            Query<IBehaviorList>(ItemByID(db, "b"))->GetBehaviorsOf(behavior_events::kRelease)[0]);
+  ASSERT_TRUE(host::Undo(db));
+  EXPECT_FALSE(db->IsValidUID(copies[0]));
+  EXPECT_FALSE(db->IsValidUID(actions[0]));
   host::CloseDocument(db);
 }
 

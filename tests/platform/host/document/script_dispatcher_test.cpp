@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr ImplementationID kRecorder{0x7F4F0001};
-constexpr ClassID kRecorderClass{0x7F4F0002};
+constexpr ImplementationID kRecorder{0x7F3F0001};
+constexpr ClassID kRecorderClass{0x7F3F0002};
 
 std::vector<std::string>& Calls() {
   static std::vector<std::string> calls;
@@ -58,7 +58,7 @@ class Dispatcher : public ::testing::Test {
     lumapage::testing::StartHost();
     elements_ = lumapage::testing::Elements();
     const auto status = elements_.Add(nlohmann::json::parse(R"({"objects": [{
-      "id": "tRec", "name": "recorder", "parents": ["application"], "property": "tRcP", "provider": "0x7F4F0001",
+      "id": "tRec", "name": "recorder", "parents": ["application"], "property": "tRcP", "provider": "0x7F3F0001",
       "properties": [{"id": "tPrA", "name": "a", "type": "int32"}, {"id": "tPrB", "name": "b", "type": "int32"},
                      {"id": "tPrF", "name": "f", "type": "int32"}, {"id": "tPrO", "name": "o", "type": "int32"},
                      {"id": "tPrC", "name": "c", "type": "int32"}],
