@@ -67,9 +67,8 @@ class SpreadDrawer {
     auto hierarchy = Query<IHierarchy>(spread);
     if (!hierarchy || !Query<ISpread>(spread)) return kFailure;
     Dispatch(draw_events::kSpreadBegins, spread);
-    DrawMasterItems(spread);
     for (std::int32_t i = 0; i < hierarchy->GetChildCount(); ++i)
-      DrawLayer({spread.database, hierarchy->GetChildUID(i)});
+      DrawLayer(spread, {spread.database, hierarchy->GetChildUID(i)});
     Dispatch(draw_events::kSpreadEnds, spread);
     return error_;
   }
@@ -98,8 +97,10 @@ class SpreadDrawer {
     if (code != kSuccess && error_ == kSuccess) error_ = code;
   }
 
-  // The items of each page's master spread, moved onto the page and clipped to it.
-  void DrawMasterItems(const UIDRef& spreadRef) {
+  // The items of each page's master spread on one document layer, moved onto the page and clipped
+  // to it. They lie under the page's own items of that layer; a per-layer pass thus paints nothing
+  // before its layer begins.
+  void DrawMasterItems(const UIDRef& spreadRef, UID docLayer) {
     auto spread = Query<ISpread>(spreadRef);
     for (std::int32_t p = 0; p < spread->GetNumPages(); ++p) {
       const UIDRef page{spreadRef.database, spread->GetNthPageUID(p)};
@@ -122,15 +123,10 @@ class SpreadDrawer {
         g_->port->ClipRect(pageBox);
         g_->port->Concat(move);
         g_->matrix = move * g_->matrix;
-        auto layers = Query<IHierarchy>(masterRef);
-        for (std::int32_t l = 0; l < layers->GetChildCount(); ++l) {
-          const UIDRef layer{masterRef.database, layers->GetChildUID(l)};
-          if (!LayerShown(layer)) continue;
-          auto items = Query<IHierarchy>(layer);
-          for (std::int32_t i = 0; i < items->GetChildCount(); ++i) {
-            const UIDRef item{layer.database, items->GetChildUID(i)};
-            if (!Dispatch(draw_events::kMasterItem, item)) DrawItem(item);
-          }
+        auto items = Query<IHierarchy>(UIDRef{masterRef.database, masterSpread->GetSpreadLayer(docLayer)});
+        for (std::int32_t i = 0; items && i < items->GetChildCount(); ++i) {
+          const UIDRef item{masterRef.database, items->GetChildUID(i)};
+          if (!Dispatch(draw_events::kMasterItem, item)) DrawItem(item);
         }
       }
       if (state) state->SetDrawnForPage(kInvalidUID);
@@ -149,9 +145,10 @@ class SpreadDrawer {
     return !docLayer || docLayer->IsDrawn();
   }
 
-  void DrawLayer(const UIDRef& layer) {
+  void DrawLayer(const UIDRef& spread, const UIDRef& layer) {
     if (!LayerShown(layer)) return;
     if (Dispatch(draw_events::kLayerBegins, layer)) return;
+    DrawMasterItems(spread, Query<ISpreadLayer>(layer)->GetDocLayerUID());
     auto items = Query<IHierarchy>(layer);
     for (std::int32_t i = 0; items && i < items->GetChildCount(); ++i) {
       const UIDRef item{layer.database, items->GetChildUID(i)};

@@ -355,10 +355,11 @@ TEST_F(HostDrawingTest, EventsComeInOrderByPriorityAndSkipWhatAHandlerTakes) {
   Picture picture(200, 100);
   ASSERT_EQ(Draw(db, picture, kRecordingPortClass), kSuccess);
   const std::vector<std::string> expected{
-      "evt 10501",       "evt 10506 folio", "fill folio",       "/fill",          "sel 10507 Back",
-      "evt 10507 Back",  "sel 10518 a",     "evt 10518 a",      "fill a",         "/fill",
-      "stroke a",        "/stroke",         "sel 10518 hidden", "evt 10508 Back", "sel 10507 Skipped",
-      "sel 10507 Front", "evt 10507 Front", "sel 10518 b",      "evt 10518 b",    "stroke b",
+      // Master items lie under the page's items of their layer: nothing is painted before a layer begins.
+      "evt 10501",       "sel 10507 Back",  "evt 10507 Back",   "evt 10506 folio", "fill folio",
+      "/fill",           "sel 10518 a",     "evt 10518 a",      "fill a",          "/fill",
+      "stroke a",        "/stroke",         "sel 10518 hidden", "evt 10508 Back",  "sel 10507 Skipped",
+      "sel 10507 Front", "evt 10507 Front", "sel 10518 b",      "evt 10518 b",     "stroke b",
       "/stroke",         "evt 10508 Front", "evt 10502"};
   EXPECT_EQ(gLog, expected);
   // The skipped item left no paint; the master's folio lies on the page.
