@@ -523,6 +523,42 @@ TEST_F(HostDrawingTest, TextFlowsFirstFitThroughThreadedFramesWithRealFonts) {
   EXPECT_EQ(picture.DarkPixels({0, 80, 200, 200}), 0);
 }
 
+TEST_F(HostDrawingTest, EachAlignmentPlacesTheLinesOfItsParagraph) {
+  struct Case {
+    const char* align;
+    // Where a line lies in the frame (left 20, right 220), from its left end and its width.
+    double (*edge)(double left, double width);
+    bool lastLineToo;
+  };
+  const Case cases[] = {
+      {"left", [](double left, double) { return left - 20; }, true},
+      {"right", [](double left, double width) { return left + width - 220; }, true},
+      {"center", [](double left, double width) { return left + width / 2 - 120; }, true},
+      {"justify", [](double left, double width) { return left + width - 220; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.align);
+    IDataBase* db = MakeDocument(fmt::format(R"({{
+      "page": {{"width": 300, "height": 300}},
+      "spreads": [{{"pages": [{{"items": [
+        {{"type": "text", "id": "t", "x": 20, "y": 20, "width": 200, "height": 260, "paragraphs": [
+          {{"align": "{}", "runs": [{{"text": "The quick brown fox jumps over the lazy dog and keeps on running far."}}]}}]}}]}}]}}]}})",
+                                             c.align));
+    ASSERT_TRUE(db);
+    const auto layout = host::text::ComposeStory({db, Query<ITextFrame>(ItemByID(db, "t"))->GetStoryUID()});
+    const auto& lines = layout.frames.at(0).lines;
+    ASSERT_GE(lines.size(), 2u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i + 1 == lines.size() && !c.lastLineToo) {
+        EXPECT_NEAR(lines[i].left, 20, 1e-6);  // a justified paragraph's last line stays left
+        continue;
+      }
+      EXPECT_NEAR(c.edge(lines[i].left, lines[i].width), 0, 0.01) << i;
+      EXPECT_LE(lines[i].width, 200 + 1e-6);
+    }
+  }
+}
+
 TEST_F(HostDrawingTest, FootnotesSitAtTheFootOfTheFrameOfTheirMarker) {
   IDataBase* db = MakeDocument(R"({
     "page": {"width": 200, "height": 200},
