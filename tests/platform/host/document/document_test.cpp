@@ -256,3 +256,60 @@ TEST(DocumentModel, DuplicatesCopyDescendantsAndBehavioursAndKeepTargetsInside) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DocumentModel, UtilitiesTellKindsStatesNamesAndLayers) {
+  IDataBase* db =
+      lumapage::testing::MakeDocument(R"({"page": {"width": 100, "height": 100}, "layers": ["A", "B"],
+    "spreads": [{"pages": [{"items": [
+      {"type": "states", "id": "gallery", "name": "Gallery", "layer": "B", "states": [
+        {"name": "Open", "items": [{"type": "rect", "id": "inside", "x": 0, "y": 0, "width": 1, "height": 1}]}]},
+      {"type": "states", "id": "plain", "states": [{"name": "One", "items": []}]},
+      {"type": "video", "id": "movie", "file": "m.mp4", "x": 0, "y": 0, "width": 1, "height": 1},
+      {"type": "button", "id": "b", "hidden": true, "states": {"up": [], "down": []}}]}]}]})");
+  ASSERT_TRUE(db);
+  auto tests = UtilsBoss::QueryUtils<IPageItemTests>();
+  auto states = UtilsBoss::QueryUtils<IMultiStateUtils>();
+  auto names = UtilsBoss::QueryUtils<IItemNameUtils>();
+  auto buttons = UtilsBoss::QueryUtils<IButtonStateUtils>();
+  ASSERT_TRUE(tests && states && names && buttons);
+  const UIDRef gallery = ItemByID(db, "gallery");
+  const UIDRef inside = ItemByID(db, "inside");
+  const UIDRef open{db, Query<IHierarchy>(gallery)->GetChildUID(0)};
+  const UIDRef frame = ItemByID(db, "movie");
+  const UIDRef media{db, Query<IGraphicFrame>(frame)->GetContentUID()};
+
+  EXPECT_TRUE(tests->IsState(open));
+  EXPECT_FALSE(tests->IsGroup(open));
+  EXPECT_FALSE(tests->CanBeAnimated(open));
+  EXPECT_TRUE(tests->CanBeAnimated(inside));
+  EXPECT_TRUE(tests->IsMultiStateObject(gallery));
+  EXPECT_TRUE(tests->MediaHasRelatedItem(media));
+  EXPECT_FALSE(tests->CanBeAnimated(media));
+  EXPECT_FALSE(tests->IsPlainGraphicFrame(frame));
+
+  EXPECT_EQ(states->GetContainerOf(inside), gallery.uid);
+  EXPECT_EQ(states->GetDisplayName(inside), KXString("Gallery:Open"));
+  const UIDRef plain = ItemByID(db, "plain");
+  const UIDRef one{db, Query<IHierarchy>(plain)->GetChildUID(0)};
+  EXPECT_EQ(states->GetDisplayName(one),
+            KXString("MSO").AppendNumber(std::int64_t(plain.uid.Get())).Append(":One"));
+  EXPECT_EQ(states->GetContainingState(inside), std::make_pair(gallery.uid, 0));
+  UIDRef enclosing;
+  EXPECT_TRUE(states->FindEnclosing(inside, host::kMultiStateObjectClass, enclosing));
+  EXPECT_EQ(enclosing, gallery);
+  EXPECT_FALSE(states->FindEnclosing(gallery, host::kMultiStateObjectClass, enclosing));
+
+  EXPECT_EQ(names->GetName(gallery), KXString("Gallery"));
+  EXPECT_EQ(names->GetName(open), KXString("Open"));
+  EXPECT_EQ(names->GetDefaultName(inside), KXString("<path>"));
+  EXPECT_EQ(buttons->GetStateName(ItemByID(db, "b"), 1), KXString("Click"));
+  EXPECT_TRUE(buttons->StartsHidden(ItemByID(db, "b")));
+  auto layers = UtilsBoss::QueryUtils<ILayerUtils>();
+  auto layer = Query<IDocumentLayer>(UIDRef{db, layers->GetLayerOf(inside)});
+  EXPECT_EQ(layer->GetName(), KXString("B"));
+  host::CloseDocument(db);
+}
+
+}  // namespace
