@@ -31,7 +31,10 @@ class ArgumentWriter {
  public:
   explicit ArgumentWriter(Attributes& out) : out_(out) {}
 
-  void Add(const char* text) { Next(), Text(Name(), text); }
+  void Add(const char* text) {
+    Next();
+    if (text) Text(Name(), text);
+  }
   void AddSized(const char* text, std::uint32_t length);  // a text of `length` bytes, or zero-ended
   void Add(std::uint32_t value) { Next(), Put(Name(), std::to_string(value)); }
   void Add(std::uint16_t value) { Next(), Put(Name(), std::to_string(value)); }

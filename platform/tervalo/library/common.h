@@ -64,11 +64,13 @@ class Gate {
  public:
   Gate(std::uint32_t suite, std::uint32_t entry);
   TervaloError* failure() const { return failure_; }
+  bool skipped() const { return skipped_; }
   TervaloError* Answer(TervaloError* result) const { return result ? result : informational_; }
 
  private:
   TervaloError* failure_ = nullptr;
   TervaloError* informational_ = nullptr;
+  bool skipped_ = false;
 };
 
 }  // namespace tervalo

@@ -92,6 +92,10 @@ Gate::Gate(std::uint32_t suite, std::uint32_t entry) {
     bool hit = plan.suite == 0 ? (plan.nth == 0 || plan.nth == all)
                                : plan.suite == suite && plan.entry == entry && (plan.nth == 0 || plan.nth == count);
     if (!hit) continue;
+    if (plan.status == TERVALO_TEST_SKIP) {
+      skipped_ = true;
+      continue;
+    }
     TervaloError* record = Failure(Fault::kPlanned, "planned failure", plan.status);
     (plan.status == TERVALO_STATUS_INFORMATIONAL ? informational_ : failure_) = record;
   }

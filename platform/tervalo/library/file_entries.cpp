@@ -50,6 +50,7 @@ TervaloError* OpenFile(const char* path, std::uint32_t mode, void** file, void* 
     ReleaseClientObject(store, storeRecord);
     return gate.failure();
   }
+  if (gate.skipped()) return nullptr;
   Package* package = nullptr;
   if (TervaloError* error = Package::Open(path, mode, store, storeRecord, &package)) return error;
   *file = package;

@@ -123,6 +123,7 @@ TervaloError* ParseXml(std::string_view text, XmlNode& root) {
                                                                                         &XML_ParserFree);
   if (!parser) return Failure(Fault::kInputOutput, "no memory for the XML parser");
   ParseState state{{}, &root, false, parser.get()};
+  state.open.reserve(kDeepest);
   XML_SetUserData(parser.get(), &state);
   XML_SetElementHandler(parser.get(), &OnStart, &OnEnd);
   if (XML_Parse(parser.get(), text.data(), static_cast<int>(text.size()), XML_TRUE) != XML_STATUS_OK) {

@@ -1,6 +1,7 @@
 #include "xml_tree.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,6 +104,13 @@ TervaloError* MakeXmlTree(std::string_view text, void** handle) {
   XmlNode root;
   if (TervaloError* error = ParseXml(text, root)) return error;
   auto* tree = new Tree;
+  std::size_t count = 0;
+  std::function<void(const XmlNode&)> countNodes = [&](const XmlNode& node) {
+    ++count;
+    for (const XmlNode& child : node.children) countNodes(child);
+  };
+  countNodes(root);
+  tree->elements.reserve(count);
   Flatten(root, *tree);
   Trees().Add(tree);
   *handle = tree;
