@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -542,6 +543,112 @@ TEST_F(TervaloPackage, AnObjectThatCannotBeMadeReleasesTheLibrarysOne) {
   EXPECT_EQ(hasChildren, 1);
   EXPECT_NE(tree->GetWordAt(count + 1000, &count), nullptr);
   delete tree;
+  CloseZDLFile(file, nullptr, 0, 0);
+  EXPECT_EQ(TervaloTestLiveHandles(), 0u);
+}
+
+}  // namespace
+}  // namespace tvlo::testing
+
+namespace tvlo::testing {
+namespace {
+
+class MemoryOutput : public xkxb::IKXBOutputStream {
+ public:
+  explicit MemoryOutput(std::string& bytes) : bytes_(bytes) {}
+  std::uint64_t Write(const void* buffer, std::uint64_t count, std::uint64_t*) override {
+    bytes_.append(static_cast<const char*>(buffer), count);
+    return count;
+  }
+  std::uint64_t OutputOp4() override { return bytes_.size(); }
+  std::uint64_t OutputOp5() override { return 0; }
+
+ private:
+  std::string& bytes_;
+};
+
+class MemoryInput : public xkxb::IKXBInputStream {
+ public:
+  explicit MemoryInput(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::uint64_t InputOp1() override { return position_; }
+  std::uint64_t InputOp2() override { return bytes_.size(); }
+  std::uint64_t InputOp3() override { return bytes_.size() - position_; }
+  std::uint64_t Read(void* buffer, std::uint64_t count, std::uint64_t*) override {
+    std::uint64_t taken = std::min<std::uint64_t>(count, bytes_.size() - position_);
+    std::memcpy(buffer, bytes_.data() + position_, taken);
+    position_ += taken;
+    return taken;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t position_ = 0;
+};
+
+void SendTLF(ITLFHandler& h) {
+  CFXGGroupAttributes group;
+  CTLFTextFlowAttrs flow;
+  CTLFParagraphAttrs paragraph;
+  paragraph.field13 = "left";
+  CTLFTextLeafAttrs leaf;
+  leaf.fontFamily = "Liberation Sans";
+  leaf.fontSize = 24.0;
+  CTLFDoublePercentUnion spacing("125%");
+  h.TLFOp3(&group, &flow, &paragraph, &leaf, nullptr);
+  h.TLFOp9(&leaf, nullptr, true);
+  h.TLFOp24(&leaf, 1, &spacing, 2, &spacing, 3, nullptr);
+  h.TLFOp10(true, 4, 5);
+}
+
+TEST_F(TervaloPackage, TLFTextTravelsAsEventsBothWays) {
+  CZDLFile* file = Open(CZDLFile::kCreate, Path());
+  std::string bytes;
+  ITLFHandler* writer = nullptr;
+  ASSERT_EQ(file->CreateTLFWriter(new MemoryOutput(bytes), &writer, false), nullptr);
+  SendTLF(*writer);
+  EXPECT_EQ(file->ReleaseTLFWriter(&writer), nullptr);
+  EXPECT_EQ(writer, nullptr);
+  EXPECT_NE(bytes.find("<TLFOp24"), std::string::npos);
+
+  RecordingTLFHandler expected, parsed;
+  SendTLF(expected);
+  EXPECT_EQ(file->ParseTLF(&parsed, new MemoryInput(bytes)), nullptr);
+  EXPECT_EQ(parsed.calls, expected.calls);
+  EXPECT_NE(file->ParseTLF(&parsed, new MemoryInput("<tlf><Nonsense/></tlf>")), nullptr);
+  EXPECT_EQ(CloseZDLFile(file, nullptr, 0, 0), nullptr);
+  EXPECT_EQ(TervaloTestLiveHandles(), 0u) << "the streams handed over were released";
+}
+
+TEST_F(TervaloPackage, ACombinedWriterIsFinishedThroughItsTLFSide) {
+  Fixtures f;
+  CZDLFile* file = Open(CZDLFile::kCreate, Path());
+  IZDLHandler* zdl = nullptr;
+  ITLFHandler* tlf = nullptr;
+  ASSERT_EQ(file->CreateZDLAndTLFWriters(&zdl, &tlf, false, 0, 1), nullptr);
+  auto steps = MainSteps(f);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    ASSERT_EQ(steps[i](*zdl), nullptr) << i;
+    if (i == 12) SendTLF(*tlf);
+  }
+  EXPECT_EQ(file->ReleaseZDLWriter(&zdl), nullptr) << "deleted without finishing";
+  EXPECT_EQ(zdl, nullptr);
+  EXPECT_EQ(file->ReleaseTLFWriter(&tlf), nullptr);
+  IJSXHandler* jsx = nullptr;
+  ASSERT_EQ(file->CreateJSXWriter(&jsx, false, 0, 1), nullptr);
+  EXPECT_EQ(jsx->StartTimeline(1, 2, 3, 4, 5), nullptr);
+  EXPECT_EQ(jsx->EndTimeline(), nullptr);
+  EXPECT_EQ(file->ReleaseJSXWriter(&jsx), nullptr);
+  EXPECT_EQ(CloseZDLFile(file, nullptr, 0, 0), nullptr);
+  auto names = ArchiveNames(Path());
+  EXPECT_NE(std::find(names.begin(), names.end(), "script.xml"), names.end());
+
+  file = Open(CZDLFile::kReadOnly, Path());
+  RecordingZDLHandler zdlParsed;
+  RecordingTLFHandler tlfParsed, tlfExpected;
+  SendTLF(tlfExpected);
+  EXPECT_EQ(file->ParseWithTLF(&zdlParsed, &tlfParsed, 0), nullptr);
+  EXPECT_EQ(zdlParsed.calls.size(), steps.size());
+  EXPECT_EQ(tlfParsed.calls, tlfExpected.calls);
   CloseZDLFile(file, nullptr, 0, 0);
   EXPECT_EQ(TervaloTestLiveHandles(), 0u);
 }
