@@ -1,5 +1,6 @@
 // Builds the plug-in's resource file from its data files: arrays are concatenated, objects merged
-// (a key given twice is an error), and each blob's file is embedded as base64.
+// (a key given twice is an error), and each blob's file is embedded as base64. A blob's file is looked up
+// in each root in turn: the resources folder, then folders of blobs that the build generates.
 
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
@@ -40,6 +41,14 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
+std::filesystem::path FindBlob(const std::vector<std::string>& roots, const std::string& file) {
+  for (const auto& root : roots) {
+    std::filesystem::path path = std::filesystem::path(root) / file;
+    if (std::filesystem::exists(path)) return path;
+  }
+  throw std::runtime_error(fmt::format("{}: found in no root", file));
+}
+
 void Merge(json& into, const json& from, const std::string& where) {
   for (auto& [key, value] : from.items()) {
     if (!into.contains(key)) {
@@ -58,10 +67,13 @@ void Merge(json& into, const json& from, const std::string& where) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Builds the resource file"};
-  std::string root;
+  std::vector<std::string> roots;
   std::string output;
   std::vector<std::string> inputs;
-  app.add_option("--root", root, "folder that blob files are relative to")->required();
+  app.add_option("--root", roots, "folder that blob files are relative to; may be given again")
+      ->required()
+      ->expected(1)
+      ->take_all();
   app.add_option("-o", output, "resource file to write")->required();
   app.add_option("inputs", inputs, "data files");
   CLI11_PARSE(app, argc, argv);
@@ -79,7 +91,7 @@ int main(int argc, char** argv) {
     }
     if (merged.contains("blobs")) {
       for (auto& blob : merged["blobs"]) {
-        blob["data"] = Base64(ReadFile(std::filesystem::path(root) / blob.at("file").get<std::string>()));
+        blob["data"] = Base64(ReadFile(FindBlob(roots, blob.at("file").get<std::string>())));
       }
     }
     std::ofstream out(output + ".tmp", std::ios::binary);
