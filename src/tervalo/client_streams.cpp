@@ -113,12 +113,12 @@ std::uint32_t OutputWords(void* context, std::uint64_t, std::uint64_t, std::uint
 }
 
 const std::array<std::uint64_t, 7> kOutputRecord{kTervaloOutputStreamProcs,
-                                                  Word(&ReleaseObject<xkxb::IKXBOutputStream>),
-                                                  Word(&OutputWrite),
-                                                  Word(&OutputFlush),
-                                                  Word(&OutputValue<&xkxb::IKXBOutputStream::OutputOp4>),
-                                                  Word(&OutputValue<&xkxb::IKXBOutputStream::OutputOp5>),
-                                                  Word(&OutputWords)};
+                                                 Word(&ReleaseObject<xkxb::IKXBOutputStream>),
+                                                 Word(&OutputWrite),
+                                                 Word(&OutputFlush),
+                                                 Word(&OutputValue<&xkxb::IKXBOutputStream::OutputOp4>),
+                                                 Word(&OutputValue<&xkxb::IKXBOutputStream::OutputOp5>),
+                                                 Word(&OutputWords)};
 
 // ---- Stores and their items. An item or store handed out goes to the library with its record.
 ZDLClientStore* Store(void* context) { return static_cast<ZDLClientStore*>(context); }
@@ -131,7 +131,8 @@ std::uint32_t HandOver(ZDLClientStoreItem* item, void** out, const std::uint64_t
   return kTervaloDone;
 }
 template <ZDLClientStoreItem* (ZDLClientStore::*Make)(std::uint64_t, std::uint64_t, ZDLClientStoreItem**)>
-std::uint32_t StoreMake(void* context, std::uint64_t a, std::uint64_t b, void** item, const std::uint64_t** record) {
+std::uint32_t StoreMake(void* context, std::uint64_t a, std::uint64_t b, void** item,
+                        const std::uint64_t** record) {
   try {
     ZDLClientStoreItem* out = nullptr;
     return HandOver((Store(context)->*Make)(a, b, &out), item, record);
@@ -170,7 +171,8 @@ std::uint32_t ItemTest0(void* context, std::uint32_t* flag) {
     *flag = result ? 1 : 0;
   });
 }
-std::uint32_t ItemTest3(void* context, std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint32_t* flag) {
+std::uint32_t ItemTest3(void* context, std::uint64_t a, std::uint64_t b, std::uint64_t c,
+                        std::uint32_t* flag) {
   return Guarded([&] {
     bool result = Item(context)->ItemTest3(a, b, c);
     *flag = result ? 1 : 0;
@@ -247,9 +249,9 @@ std::uint32_t QueryAnswer(void* context, std::uint64_t a, std::uint64_t b, std::
   }
 }
 
-const std::array<std::uint64_t, 4> kQueryRecord{kTervaloQueryProcs, Word(&QueryAnswer<&ZDLClientQuery::Query1>),
-                                                Word(&QueryAnswer<&ZDLClientQuery::Query2>),
-                                                Word(&QueryAnswer<&ZDLClientQuery::Query3>)};
+const std::array<std::uint64_t, 4> kQueryRecord{
+    kTervaloQueryProcs, Word(&QueryAnswer<&ZDLClientQuery::Query1>),
+    Word(&QueryAnswer<&ZDLClientQuery::Query2>), Word(&QueryAnswer<&ZDLClientQuery::Query3>)};
 
 }  // namespace
 
@@ -303,7 +305,8 @@ std::uint32_t ZZDLClientInputStream::InputOp8(std::uint64_t a, std::uint64_t b, 
   return procedure ? procedure(context_, a, b, c) : 0;
 }
 
-ZZDLClientOutputStream::ZZDLClientOutputStream(void* context, const std::uint64_t* record) : context_(context) {
+ZZDLClientOutputStream::ZZDLClientOutputStream(void* context, const std::uint64_t* record)
+    : context_(context) {
   CopyProcedures(procedures_, record);
 }
 ZZDLClientOutputStream::~ZZDLClientOutputStream() {

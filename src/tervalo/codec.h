@@ -97,7 +97,8 @@ constexpr std::array<std::size_t, Count + 1> FieldOffsets() {
     std::size_t running = 0;
     ((offsets[I] = running, running += kFlatSize<KindOfField<Class, First + int(I)>>), ...);
     offsets[Count] = running;
-  }(std::make_index_sequence<Count>{});
+  }
+  (std::make_index_sequence<Count>{});
   return offsets;
 }
 
@@ -277,7 +278,9 @@ struct ParamCodec {
 template <>
 struct ParamCodec<w::Matrix3D> {
   using Local = CTVMatrix3D;
-  static auto Encode(const CTVMatrix3D* matrix) { return std::tuple<const double*>{matrix ? matrix->GetValues() : nullptr}; }
+  static auto Encode(const CTVMatrix3D* matrix) {
+    return std::tuple<const double*>{matrix ? matrix->GetValues() : nullptr};
+  }
   template <std::size_t O, class Flat>
   static void Decode(Local& local, const Flat& flat) {
     if (const double* values = std::get<O>(flat)) std::memcpy(local.Values(), values, 16 * sizeof(double));
@@ -314,7 +317,9 @@ struct ParamCodec<w::U32At> {
 template <>
 struct ParamCodec<w::PairAt> {
   using Local = U32Pair;
-  static auto Encode(const U32Pair* pair) { return std::tuple<std::uint32_t, std::uint32_t>{pair->first, pair->second}; }
+  static auto Encode(const U32Pair* pair) {
+    return std::tuple<std::uint32_t, std::uint32_t>{pair->first, pair->second};
+  }
   template <std::size_t O, class Flat>
   static void Decode(Local& local, const Flat& flat) {
     local = {std::get<O>(flat), std::get<O + 1>(flat)};
@@ -326,13 +331,13 @@ struct ParamCodec<w::SixAt> {
   using Local = U32Six;
   static auto Encode(const U32Six* six) {
     const U32Six& v = *six;
-    return std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>{
-        v[0], v[1], v[2], v[3], v[4], v[5]};
+    return std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                      std::uint32_t>{v[0], v[1], v[2], v[3], v[4], v[5]};
   }
   template <std::size_t O, class Flat>
   static void Decode(Local& local, const Flat& flat) {
-    [&]<std::size_t... I>(std::index_sequence<I...>) { ((local[I] = std::get<O + I>(flat)), ...); }(
-        std::make_index_sequence<6>{});
+    [&]<std::size_t... I>(std::index_sequence<I...>) { ((local[I] = std::get<O + I>(flat)), ...); }
+    (std::make_index_sequence<6>{});
   }
   static const U32Six* ToParam(Local& local) { return &local; }
 };
@@ -340,14 +345,13 @@ template <>
 struct ParamCodec<w::SevenReals> {
   using Local = std::array<CTVReal, 7>;
   static auto Encode(const CTVReal* reals) {
-    return [&]<std::size_t... I>(std::index_sequence<I...>) {
-      return std::tuple{RecordOf(reals[I])...};
-    }(std::make_index_sequence<7>{});
+    return [&]<std::size_t... I>(std::index_sequence<I...>) { return std::tuple{RecordOf(reals[I])...}; }
+    (std::make_index_sequence<7>{});
   }
   template <std::size_t O, class Flat>
   static void Decode(Local& local, const Flat& flat) {
-    [&]<std::size_t... I>(std::index_sequence<I...>) { ((local[I] = RealOf(std::get<O + I>(flat))), ...); }(
-        std::make_index_sequence<7>{});
+    [&]<std::size_t... I>(std::index_sequence<I...>) { ((local[I] = RealOf(std::get<O + I>(flat))), ...); }
+    (std::make_index_sequence<7>{});
   }
   static const CTVReal* ToParam(Local& local) { return local.data(); }
 };
@@ -493,7 +497,8 @@ struct LayoutCodec<Row, w::List<Items...>> {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       [[maybe_unused]] constexpr auto offsets = Offsets();
       (ItemCodec<Row, Items>::template Decode<offsets[I]>(locals, flat), ...);
-    }(std::index_sequence_for<Items...>{});
+    }
+    (std::index_sequence_for<Items...>{});
   }
 };
 
@@ -513,7 +518,8 @@ xkxb::KXBError* Rebuild(Receiver* receiver, Method method, const Flat& flat) {
   LayoutCodec<Row, typename Row::Items>::Decode(locals, flat);
   return [&]<std::size_t... I>(std::index_sequence<I...>) {
     return (receiver->*method)(ParamCodec<KindOfParam<Row, int(I) + 1>>::ToParam(std::get<I>(locals))...);
-  }(std::make_index_sequence<Row::Params::kSize>{});
+  }
+  (std::make_index_sequence<Row::Params::kSize>{});
 }
 
 // Calls entry `Row::kEntry` of `suite` with `handle` and the flattened parameters.
@@ -521,13 +527,15 @@ template <class Row, class... Args>
 xkxb::KXBError* Send(const std::uint64_t* suite, void* handle, const Args&... params) {
   auto stored = Flatten<Row>(params...);
   auto entry = reinterpret_cast<w::EntryFn<typename Row::Flat>>(suite[Row::kEntry]);
-  return std::apply([&](auto&... value) { return xkxb::KXBError::FromC(entry(handle, Pass(value)...)); }, stored);
+  return std::apply([&](auto&... value) { return xkxb::KXBError::FromC(entry(handle, Pass(value)...)); },
+                    stored);
 }
 
 // The proxies' part: operations answered without the library, the check of an unset first number,
 // and elements sent as two entries.
 template <class Row, class... Args>
-xkxb::KXBError* Dispatch(const std::uint64_t* suite, void* handle, xkxb::KXBError& own, const Args&... params) {
+xkxb::KXBError* Dispatch(const std::uint64_t* suite, void* handle, xkxb::KXBError& own,
+                         const Args&... params) {
   if constexpr (Row::kForm == w::Form::kLocal) {
     return nullptr;
   } else {

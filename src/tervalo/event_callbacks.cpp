@@ -45,7 +45,8 @@ struct Callback<Row, Method, w::List<A...>> {
   using Receiver = std::remove_pointer_t<decltype(ReceiverOf(Method))>;
   static TervaloError* Call(void* context, typename A::Type... args) {
     return Guarded(SharedRecord<Receiver>(), [&] {
-      return codec::Rebuild<Row>(static_cast<Receiver*>(context), Method, std::tuple<typename A::Type...>(args...));
+      return codec::Rebuild<Row>(static_cast<Receiver*>(context), Method,
+                                 std::tuple<typename A::Type...>(args...));
     });
   }
 };
@@ -56,7 +57,8 @@ TervaloError* SecondOfPair(void*) { return nullptr; }
 template <class Row, auto Method, std::size_t N>
 void Put(std::array<std::uint64_t, N>& table) {
   table[Row::kEntry] = reinterpret_cast<std::uint64_t>(&Callback<Row, Method>::Call);
-  if constexpr (Row::kForm == w::Form::kPair) table[Row::kEntry + 1] = reinterpret_cast<std::uint64_t>(&SecondOfPair);
+  if constexpr (Row::kForm == w::Form::kPair)
+    table[Row::kEntry + 1] = reinterpret_cast<std::uint64_t>(&SecondOfPair);
 }
 
 #define TVLO_PUT_ZDL(Name, ...) Put<w::zdl::Name, &IZDLHandler::Name>(table);

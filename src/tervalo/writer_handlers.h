@@ -10,8 +10,8 @@
 
 namespace tvlo {
 
-#define TVLO_PROXY_OPERATION(ns, Name, params)                                                            \
-  ::xkxb::KXBError* Name(TVLO_PARAMS(::tervalo::wire::ns::Name, params)) override {                       \
+#define TVLO_PROXY_OPERATION(ns, Name, params)                                                     \
+  ::xkxb::KXBError* Name(TVLO_PARAMS(::tervalo::wire::ns::Name, params)) override {                \
     return codec::Dispatch<::tervalo::wire::ns::Name>(suite_, writer_, error_ TVLO_CARGS(params)); \
   }
 #define TVLO_PROXY_ZDL_BOTH(Name, e1, e2, form, params, layout) TVLO_PROXY_OPERATION(zdl, Name, params)

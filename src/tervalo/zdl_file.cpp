@@ -28,11 +28,13 @@ void DropWriter(const SuiteCopy& suite, void* writer) {
 // Finishes a proxy through `entry` when `finish` says so, then deletes it. A failed finish leaves the
 // proxy and the caller's pointer as they were, so that the caller may try again.
 template <class Proxy, class Handler>
-xkxb::KXBError* FinishAndDelete(const std::uint64_t* fileSuite, void* file, std::uint64_t reserved, Handler** writer,
-                                int entry, bool needsUnshared) {
+xkxb::KXBError* FinishAndDelete(const std::uint64_t* fileSuite, void* file, std::uint64_t reserved,
+                                Handler** writer, int entry, bool needsUnshared) {
   if (!*writer) return nullptr;
-  if (auto* proxy = dynamic_cast<Proxy*>(*writer); proxy && proxy->writer() && !(needsUnshared && proxy->shared())) {
-    if (auto* error = FromC(reinterpret_cast<TervaloFinishWriterFn>(fileSuite[entry])(file, proxy->writer(), reserved)))
+  if (auto* proxy = dynamic_cast<Proxy*>(*writer);
+      proxy && proxy->writer() && !(needsUnshared && proxy->shared())) {
+    if (auto* error =
+            FromC(reinterpret_cast<TervaloFinishWriterFn>(fileSuite[entry])(file, proxy->writer(), reserved)))
       return error;
   }
   delete *writer;
@@ -56,8 +58,8 @@ xkxb::KXBError* CZDLFile::QueryInfo(ZDLFileInfo* info, std::uint64_t key) {
 }
 
 xkxb::KXBError* CZDLFile::Parse(IZDLHandler* handler, std::uint64_t document) {
-  return FromC(reinterpret_cast<TervaloParseFn>(suite_[kTervaloParse])(handle_, ZDLEventCallbackTable(), document,
-                                                                         handler));
+  return FromC(reinterpret_cast<TervaloParseFn>(suite_[kTervaloParse])(handle_, ZDLEventCallbackTable(),
+                                                                       document, handler));
 }
 
 xkxb::KXBError* CZDLFile::ParseWithTLF(IZDLHandler* zdl, ITLFHandler* tlf, std::uint64_t document) {
@@ -72,7 +74,8 @@ xkxb::KXBError* CZDLFile::ParseTLF(ITLFHandler* handler, xkxb::IKXBInputStream* 
 
 // Each writer's suite is taken before the library makes the writer, so that a writer is never made
 // that no proxy could release.
-xkxb::KXBError* CZDLFile::CreateZDLWriter(IZDLHandler** writer, bool flag, const char* path, std::uint32_t value) {
+xkxb::KXBError* CZDLFile::CreateZDLWriter(IZDLHandler** writer, bool flag, const char* path,
+                                          std::uint32_t value) {
   if (mode_ == kReadOnly) return ReadOnlyRefusal();
   if (AcquireZDLWriterSuite() != 0) return SuiteMissing();
   void* made = nullptr;
@@ -118,7 +121,8 @@ xkxb::KXBError* CZDLFile::CreateTLFWriter(xkxb::IKXBOutputStream* stream, ITLFHa
   }
   void* made = nullptr;
   auto entry = reinterpret_cast<TervaloCreateTLFWriterFn>(suite_[kTervaloCreateTLFWriter]);
-  if (auto* error = FromC(entry(handle_, &made, stream, OutputStreamCallbackRecord(), FlagOf(flag)))) return error;
+  if (auto* error = FromC(entry(handle_, &made, stream, OutputStreamCallbackRecord(), FlagOf(flag))))
+    return error;
   try {
     *writer = new ZTLFWriterHandler(reserved_, made, false, TLFWriterSuite().table());
   } catch (...) {
@@ -145,13 +149,16 @@ xkxb::KXBError* CZDLFile::CreateJSXWriter(IJSXHandler** writer, bool flag, std::
 }
 
 xkxb::KXBError* CZDLFile::ReleaseZDLWriter(IZDLHandler** writer) {
-  return FinishAndDelete<ZZDLWriterHandler>(suite_, handle_, reserved_, writer, kTervaloFinishZDLWriter, true);
+  return FinishAndDelete<ZZDLWriterHandler>(suite_, handle_, reserved_, writer, kTervaloFinishZDLWriter,
+                                            true);
 }
 xkxb::KXBError* CZDLFile::ReleaseTLFWriter(ITLFHandler** writer) {
-  return FinishAndDelete<ZTLFWriterHandler>(suite_, handle_, reserved_, writer, kTervaloFinishTLFWriter, false);
+  return FinishAndDelete<ZTLFWriterHandler>(suite_, handle_, reserved_, writer, kTervaloFinishTLFWriter,
+                                            false);
 }
 xkxb::KXBError* CZDLFile::ReleaseJSXWriter(IJSXHandler** writer) {
-  return FinishAndDelete<ZJSXWriterHandler>(suite_, handle_, reserved_, writer, kTervaloFinishJSXWriter, true);
+  return FinishAndDelete<ZJSXWriterHandler>(suite_, handle_, reserved_, writer, kTervaloFinishJSXWriter,
+                                            true);
 }
 
 xkxb::KXBError* CZDLFile::ModifyOp1(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
@@ -169,7 +176,8 @@ xkxb::KXBError* CZDLFile::ModifyOp3(std::uint64_t a, std::uint64_t b, std::uint6
 xkxb::KXBError* CZDLFile::ModifyOp4(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint8_t flag,
                                     std::uint32_t value) {
   if (mode_ == kReadOnly) return ReadOnlyRefusal();
-  return FromC(reinterpret_cast<TervaloSetEntryTimeFn>(suite_[kTervaloSetEntryTime])(handle_, a, b, c, flag, value));
+  return FromC(
+      reinterpret_cast<TervaloSetEntryTimeFn>(suite_[kTervaloSetEntryTime])(handle_, a, b, c, flag, value));
 }
 xkxb::KXBError* CZDLFile::QueryOp(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
   return FromC(reinterpret_cast<TervaloWordsFn>(suite_[kTervaloTestEntry])(handle_, a, b, c));
@@ -194,38 +202,41 @@ xkxb::KXBError* CZDLFile::OpenStream(Stream** out, bool output, auto&& entry) {
     *out = new Stream(context, record);
     return nullptr;
   } catch (...) {
-    if (context && record && record[0] >= 1 && record[1]) reinterpret_cast<TervaloReleaseProc>(record[1])(context);
+    if (context && record && record[0] >= 1 && record[1])
+      reinterpret_cast<TervaloReleaseProc>(record[1])(context);
     return output ? OutputFailure() : InputFailure();
   }
 }
 
 xkxb::KXBError* CZDLFile::OpenInputStream(std::uint64_t entry, ZZDLClientInputStream** stream) {
   return OpenStream(stream, false, [&](void** context, std::uint64_t** record) {
-    return reinterpret_cast<TervaloInputStreamFn>(suite_[kTervaloInputStream])(handle_, entry, context, record);
+    return reinterpret_cast<TervaloInputStreamFn>(suite_[kTervaloInputStream])(handle_, entry, context,
+                                                                               record);
   });
 }
 xkxb::KXBError* CZDLFile::OpenInputStreamEx(std::uint64_t entry, ZZDLClientInputStream** stream,
                                             std::uint32_t offset) {
   return OpenStream(stream, false, [&](void** context, std::uint64_t** record) {
-    return reinterpret_cast<TervaloInputStreamAtFn>(suite_[kTervaloInputStreamAt])(handle_, entry, context, record,
-                                                                                   offset);
+    return reinterpret_cast<TervaloInputStreamAtFn>(suite_[kTervaloInputStreamAt])(handle_, entry, context,
+                                                                                   record, offset);
   });
 }
 xkxb::KXBError* CZDLFile::OpenInputStreamAlt(std::uint64_t kind, ZZDLClientInputStream** stream) {
   return OpenStream(stream, false, [&](void** context, std::uint64_t** record) {
-    return reinterpret_cast<TervaloInputStreamFn>(suite_[kTervaloInputStreamByKind])(handle_, kind, context, record);
+    return reinterpret_cast<TervaloInputStreamFn>(suite_[kTervaloInputStreamByKind])(handle_, kind, context,
+                                                                                     record);
   });
 }
 xkxb::KXBError* CZDLFile::OpenOutputStreamEx(std::uint64_t entry, ZZDLClientOutputStream** stream,
                                              std::uint32_t value, std::uint64_t word, bool flag) {
   return OpenStream(stream, true, [&](void** context, std::uint64_t** record) {
-    return reinterpret_cast<TervaloRewriteStreamFn>(suite_[kTervaloRewriteStream])(handle_, entry, context, record,
-                                                                                   value, word, FlagOf(flag));
+    return reinterpret_cast<TervaloRewriteStreamFn>(suite_[kTervaloRewriteStream])(
+        handle_, entry, context, record, value, word, FlagOf(flag));
   });
 }
-xkxb::KXBError* CZDLFile::OpenNamedOutputStream(const char* path, ZZDLClientOutputStream** stream, std::uint64_t,
-                                                std::uint8_t flag, std::uint32_t a, std::uint32_t b,
-                                                std::uint64_t word, bool last) {
+xkxb::KXBError* CZDLFile::OpenNamedOutputStream(const char* path, ZZDLClientOutputStream** stream,
+                                                std::uint64_t, std::uint8_t flag, std::uint32_t a,
+                                                std::uint32_t b, std::uint64_t word, bool last) {
   return OpenStream(stream, true, [&](void** context, std::uint64_t** record) {
     return reinterpret_cast<TervaloNamedOutputStreamFn>(suite_[kTervaloNamedOutputStream])(
         handle_, path, context, record, flag, a, b, word, FlagOf(last));
@@ -234,8 +245,8 @@ xkxb::KXBError* CZDLFile::OpenNamedOutputStream(const char* path, ZZDLClientOutp
 xkxb::KXBError* CZDLFile::OpenOutputStreamByKind(std::uint32_t kind, ZZDLClientOutputStream** stream,
                                                  std::uint32_t value, std::uint64_t word) {
   return OpenStream(stream, true, [&](void** context, std::uint64_t** record) {
-    return reinterpret_cast<TervaloOutputStreamByKindFn>(suite_[kTervaloOutputStreamByKind])(handle_, kind, context,
-                                                                                             record, value, word);
+    return reinterpret_cast<TervaloOutputStreamByKindFn>(suite_[kTervaloOutputStreamByKind])(
+        handle_, kind, context, record, value, word);
   });
 }
 
@@ -255,11 +266,11 @@ xkxb::KXBError* CZDLFile::GetXmlTree(std::uint64_t document, CTVXmlTree** tree) 
 
 xkxb::KXBError* CZDLFile::QueryWithCallbacks1(std::uint64_t query, std::uint64_t value) {
   return FromC(reinterpret_cast<TervaloQueryFn>(suite_[kTervaloRemoveWhere])(handle_, query, value,
-                                                                              ClientQueryCallbackRecord()));
+                                                                             ClientQueryCallbackRecord()));
 }
 xkxb::KXBError* CZDLFile::QueryWithCallbacks2(std::uint64_t query, std::uint64_t value) {
-  return FromC(
-      reinterpret_cast<TervaloQueryFn>(suite_[kTervaloCheckAll])(handle_, query, value, ClientQueryCallbackRecord()));
+  return FromC(reinterpret_cast<TervaloQueryFn>(suite_[kTervaloCheckAll])(handle_, query, value,
+                                                                          ClientQueryCallbackRecord()));
 }
 
 // ---- XML trees.
@@ -274,12 +285,12 @@ xkxb::KXBError* CTVXmlTree::GetWord(std::uint32_t* count) {
   return result;
 }
 
-xkxb::KXBError* CTVXmlTree::CollectPairs(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint32_t* count,
-                                         std::map<std::string, std::string>* pairs) {
+xkxb::KXBError* CTVXmlTree::CollectPairs(std::uint64_t a, std::uint64_t b, std::uint64_t c,
+                                         std::uint32_t* count, std::map<std::string, std::string>* pairs) {
   pairs_ = pairs;
   std::uint32_t value = 0;
-  auto* result = FromC(
-      reinterpret_cast<TervaloTreePairsFn>(suite_[kTervaloTreePairs])(handle_, a, b, c, &value, this, &AddPair));
+  auto* result = FromC(reinterpret_cast<TervaloTreePairsFn>(suite_[kTervaloTreePairs])(
+      handle_, a, b, c, &value, this, &AddPair));
   *count = value;
   pairs_ = nullptr;
   return result;
@@ -303,7 +314,8 @@ xkxb::KXBError* CTVXmlTree::TestFlag(std::uint64_t element, std::uint8_t* flag) 
 
 xkxb::KXBError* CTVXmlTree::GetWordAt(std::uint64_t element, std::uint32_t* value) {
   std::uint32_t local = 0;
-  auto* result = FromC(reinterpret_cast<TervaloTreeValueFn>(suite_[kTervaloTreeChildCount])(handle_, element, &local));
+  auto* result =
+      FromC(reinterpret_cast<TervaloTreeValueFn>(suite_[kTervaloTreeChildCount])(handle_, element, &local));
   *value = local;
   return result;
 }
@@ -326,7 +338,8 @@ xkxb::KXBError* OpenZDLFile(const char* path, std::uint32_t mode, CZDLFile** fil
 
   void* handle = nullptr;
   auto open = reinterpret_cast<TervaloOpenFileFn>(FileFactorySuite().table()[kTervaloOpenFile]);
-  if (auto* error = FromC(open(path, mode, &handle, store, word, store ? ClientStoreCallbackRecord() : nullptr)))
+  if (auto* error =
+          FromC(open(path, mode, &handle, store, word, store ? ClientStoreCallbackRecord() : nullptr)))
     return error;
   if (!handle) return factoryFailure();
   try {
@@ -343,7 +356,8 @@ xkxb::KXBError* CloseZDLFile(CZDLFile* file, const char* path, std::uint64_t a, 
   const SuiteCopy& suite = FileFactorySuite();
   bool toDestination = file->mode() == CZDLFile::kWriteToDestination;
   if (toDestination && path) {
-    if (auto* error = FromC(CallEntry<TervaloWriteFileToFn>(suite, kTervaloWriteFileTo, file->handle(), path, a, b)))
+    if (auto* error =
+            FromC(CallEntry<TervaloWriteFileToFn>(suite, kTervaloWriteFileTo, file->handle(), path, a, b)))
       return error;
   } else if (toDestination || path) {
     auto* error = FileFactoryError().Fill(2, 9, TERVALO_STATUS_FAILURE);

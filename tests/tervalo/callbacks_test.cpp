@@ -18,7 +18,8 @@ namespace {
 
 // Calls entry `entry` of an event table with a row's flat arguments, changed by `adjust` first.
 template <class Row, class... P>
-TervaloError* CallFlat(const std::uint64_t* table, int entry, void* context, auto&& adjust, const P&... params) {
+TervaloError* CallFlat(const std::uint64_t* table, int entry, void* context, auto&& adjust,
+                       const P&... params) {
   auto stored = codec::Flatten<Row>(params...);
   adjust(stored);
   auto procedure = reinterpret_cast<w::EntryFn<typename Row::Flat>>(table[entry]);
@@ -45,7 +46,8 @@ TEST(TervaloEventTables, OlderEntriesFillInWhatTheyDoNotCarry) {
     std::tuple<std::string, std::uint64_t, bool, std::uint64_t, std::uint32_t> symbol;
     std::uint32_t libraryLast = 0;
     bool textField11 = true;
-    xkxb::KXBError* WriteLibrarySymbol(const char* name, std::uint64_t a, bool b, std::uint64_t c, std::uint32_t d) override {
+    xkxb::KXBError* WriteLibrarySymbol(const char* name, std::uint64_t a, bool b, std::uint64_t c,
+                                       std::uint32_t d) override {
       symbol = {name, a, b, c, d};
       return nullptr;
     }
@@ -55,31 +57,35 @@ TEST(TervaloEventTables, OlderEntriesFillInWhatTheyDoNotCarry) {
       libraryLast = last;
       return nullptr;
     }
-    xkxb::KXBError* StartTextA(const CZDLDOMTextAbstract* text, const CZDAccessAttribGroup*, std::uint32_t, bool, bool,
-                               std::uint64_t, bool, std::uint32_t) override {
+    xkxb::KXBError* StartTextA(const CZDLDOMTextAbstract* text, const CZDAccessAttribGroup*, std::uint32_t,
+                               bool, bool, std::uint64_t, bool, std::uint32_t) override {
       textField11 = text->field11;
       return nullptr;
     }
   } handler;
   const std::uint64_t* table = ZDLEventCallbackTable();
-  CallFlat<w::zdl::older::WriteLibrarySymbol>(table, 98, &handler, kAsIs, "symbols/A.xml", 7ull, false, 7ull, 7u);
+  CallFlat<w::zdl::older::WriteLibrarySymbol>(table, 98, &handler, kAsIs, "symbols/A.xml", 7ull, false, 7ull,
+                                              7u);
   EXPECT_EQ(handler.symbol, std::tuple(std::string("symbols/A.xml"), 2u, true, 0u, 0u));
-  CallFlat<w::zdl::WriteLibrarySymbol>(table, 196, &handler, [](auto& flat) { std::get<2>(flat) = 2; },
-                                       "symbols/B.xml", 5ull, true, 6ull, 9u);
-  EXPECT_EQ(handler.symbol, std::tuple(std::string("symbols/B.xml"), 5u, false, 6u, 9u)) << "a flag of 2 is false";
+  CallFlat<w::zdl::WriteLibrarySymbol>(
+      table, 196, &handler, [](auto& flat) { std::get<2>(flat) = 2; }, "symbols/B.xml", 5ull, true, 6ull, 9u);
+  EXPECT_EQ(handler.symbol, std::tuple(std::string("symbols/B.xml"), 5u, false, 6u, 9u))
+      << "a flag of 2 is false";
 
   CZDLDOMItem item;
   CTVReal number;
-  CallFlat<w::zdl::older::StartLibraryItemA>(table, 39, &handler, kAsIs, &item, 0ull, 0u, false, false, false, &number,
-                                              0u, false, false, 0ull, 0ull, 5u);
+  CallFlat<w::zdl::older::StartLibraryItemA>(table, 39, &handler, kAsIs, &item, 0ull, 0u, false, false, false,
+                                             &number, 0u, false, false, 0ull, 0ull, 5u);
   EXPECT_EQ(handler.libraryLast, 0xFFFFFFFFu);
 
   CZDLDOMTextAbstract text;
   text.field11 = true;
   CZDAccessAttribGroup access;
-  CallFlat<w::zdl::older::StartTextA>(table, 101, &handler, kAsIs, &text, &access, 0u, false, false, 0ull, false, 0u);
+  CallFlat<w::zdl::older::StartTextA>(table, 101, &handler, kAsIs, &text, &access, 0u, false, false, 0ull,
+                                      false, 0u);
   EXPECT_FALSE(handler.textField11);
-  CallFlat<w::zdl::StartTextA>(table, 198, &handler, kAsIs, &text, &access, 0u, false, false, 0ull, false, 0u);
+  CallFlat<w::zdl::StartTextA>(table, 198, &handler, kAsIs, &text, &access, 0u, false, false, 0ull, false,
+                               0u);
   EXPECT_TRUE(handler.textField11);
 }
 
@@ -93,7 +99,8 @@ TEST(TervaloEventTables, AdaptFlatArgumentsToTheHandlersForm) {
     double width = 0;
     const CTKPrivAttrs* attrs = nullptr;
     TervaloPrivAttrs* handle = nullptr;
-    xkxb::KXBError* Operation192(const std::uint32_t*, const std::uint32_t*, bool, bool a, bool b, bool c) override {
+    xkxb::KXBError* Operation192(const std::uint32_t*, const std::uint32_t*, bool, bool a, bool b,
+                                 bool c) override {
       bools = {a, b, c};
       return nullptr;
     }
@@ -105,13 +112,15 @@ TEST(TervaloEventTables, AdaptFlatArgumentsToTheHandlersForm) {
       eighth = *p8;
       return nullptr;
     }
-    xkxb::KXBError* StartDocument(const CZDDocumentAttributes* document, const CZDAccessAttribGroup*) override {
+    xkxb::KXBError* StartDocument(const CZDDocumentAttributes* document,
+                                  const CZDAccessAttribGroup*) override {
       background = document->background;
       width = document->width.GetValue();
       backgroundText = document->width.GetText();
       return nullptr;
     }
-    xkxb::KXBError* WritePrivateAttributes(std::uint64_t, const CTKPrivAttrs* p, std::uint64_t, std::uint64_t) override {
+    xkxb::KXBError* WritePrivateAttributes(std::uint64_t, const CTKPrivAttrs* p, std::uint64_t,
+                                           std::uint64_t) override {
       attrs = p;
       handle = p ? p->Handle() : nullptr;
       return nullptr;
@@ -119,8 +128,8 @@ TEST(TervaloEventTables, AdaptFlatArgumentsToTheHandlersForm) {
   } handler;
   const std::uint64_t* table = ZDLEventCallbackTable();
   std::uint32_t one = 1, two = 2;
-  CallFlat<w::zdl::Operation192>(table, 18, &handler, [](auto& flat) { std::get<3>(flat) = 5; }, &one, &one, false,
-                                 false, false, false);
+  CallFlat<w::zdl::Operation192>(
+      table, 18, &handler, [](auto& flat) { std::get<3>(flat) = 5; }, &one, &one, false, false, false, false);
   EXPECT_EQ(handler.bools, std::tuple(true, false, true));
   CallFlat<w::zdl::Operation189>(table, 14, &handler, kAsIs, &one, &one, &one, &one, &one, &one,
                                  static_cast<const std::uint32_t*>(nullptr), &two);
@@ -131,14 +140,15 @@ TEST(TervaloEventTables, AdaptFlatArgumentsToTheHandlersForm) {
   CZDDocumentAttributes document("2.0");
   document.width = CTVReal(640.0, "wide");
   CZDAccessAttribGroup access;
-  CallFlat<w::zdl::StartDocument>(table, 21, &handler,
-                                  [](auto& flat) {
-                                    std::get<0>(flat) = 0x1FF;
-                                    std::get<1>(flat) = 0x100;
-                                    std::get<2>(flat) = 0x0FF;
-                                    std::get<3>(flat).tag2 = 0;  // the width's record has a wrong tag
-                                  },
-                                  &document, &access);
+  CallFlat<w::zdl::StartDocument>(
+      table, 21, &handler,
+      [](auto& flat) {
+        std::get<0>(flat) = 0x1FF;
+        std::get<1>(flat) = 0x100;
+        std::get<2>(flat) = 0x0FF;
+        std::get<3>(flat).tag2 = 0;  // the width's record has a wrong tag
+      },
+      &document, &access);
   EXPECT_EQ(std::tuple(handler.background.red, handler.background.green, handler.background.blue),
             std::tuple(255, 0, 255));
   EXPECT_EQ(handler.width, 640.0);
@@ -155,7 +165,8 @@ TEST(TervaloEventTables, AdaptFlatArgumentsToTheHandlersForm) {
       return nullptr;
     }
   } tlf;
-  CallFlat<w::tlf::TLFOp16>(TLFEventCallbackTable(), 16, &tlf, kAsIs, static_cast<const CTKPrivAttrs*>(nullptr));
+  CallFlat<w::tlf::TLFOp16>(TLFEventCallbackTable(), 16, &tlf, kAsIs,
+                            static_cast<const CTKPrivAttrs*>(nullptr));
   EXPECT_TRUE(tlf.gotObject);
 }
 
@@ -163,8 +174,9 @@ TEST(TervaloEventTables, TLFGroupsComeBackWithTheirDefaultTexts) {
   struct : RecordingTLFHandler {
     std::vector<std::string> texts;
     double field13 = -1;
-    xkxb::KXBError* TLFOp3(const CFXGGroupAttributes* group, const CTLFTextFlowAttrs*, const CTLFParagraphAttrs* paragraph,
-                           const CTLFTextLeafAttrs* leaf, const CTKPrivAttrs*) override {
+    xkxb::KXBError* TLFOp3(const CFXGGroupAttributes* group, const CTLFTextFlowAttrs*,
+                           const CTLFParagraphAttrs* paragraph, const CTLFTextLeafAttrs* leaf,
+                           const CTKPrivAttrs*) override {
       texts = {group->field8, paragraph->field13, leaf->fontFamily, leaf->locale};
       field13 = group->field13.GetValue();
       return nullptr;
@@ -180,11 +192,13 @@ TEST(TervaloEventTables, TLFGroupsComeBackWithTheirDefaultTexts) {
   leaf.fontFamily = nullptr;
   leaf.locale = nullptr;
   CTKPrivAttrs attrs(nullptr);
-  CallFlat<w::tlf::TLFOp3>(TLFEventCallbackTable(), 3, &handler, kAsIs, &group, &flow, &paragraph, &leaf, &attrs);
+  CallFlat<w::tlf::TLFOp3>(TLFEventCallbackTable(), 3, &handler, kAsIs, &group, &flow, &paragraph, &leaf,
+                           &attrs);
   EXPECT_EQ(handler.texts, (std::vector<std::string>{"undefined", "", "Arial", "en"}));
   EXPECT_EQ(handler.field13, 0.0) << "fields 13 to 16 never cross";
   group.field8 = "";
-  CallFlat<w::tlf::TLFOp3>(TLFEventCallbackTable(), 3, &handler, kAsIs, &group, &flow, &paragraph, &leaf, &attrs);
+  CallFlat<w::tlf::TLFOp3>(TLFEventCallbackTable(), 3, &handler, kAsIs, &group, &flow, &paragraph, &leaf,
+                           &attrs);
   EXPECT_EQ(handler.texts[0], "") << "an empty text stays empty";
 }
 
@@ -214,12 +228,14 @@ TEST(TervaloValues, FollowTheirRules) {
   CTVColor packed = CTVColor::FromPacked(0x123456);
   EXPECT_EQ(std::tuple(packed.red, packed.green, packed.blue), std::tuple(0x12, 0x34, 0x56));
   CTVMatrix identity;
-  EXPECT_EQ(FlatText<w::zdl::WriteMatrix>(&identity), (std::vector<std::string>{"1", "0", "0", "1", "0", "0"}));
+  EXPECT_EQ(FlatText<w::zdl::WriteMatrix>(&identity),
+            (std::vector<std::string>{"1", "0", "0", "1", "0", "0"}));
   CZDLStrokeAttr stroke;
   EXPECT_EQ(FlatText<w::zdl::StartStroke>(&stroke, std::uint64_t{0}),
             (std::vector<std::string>{"1", "0", "0", "0", "0", "3", "0", "0"}));
   CZDFrameAttributes frame;
-  EXPECT_EQ(std::tuple(frame.field19, frame.field27, frame.field28), std::tuple(1536u, 0x3FFFFFFFu, 0xFFFFFFFFu));
+  EXPECT_EQ(std::tuple(frame.field19, frame.field27, frame.field28),
+            std::tuple(1536u, 0x3FFFFFFFu, 0xFFFFFFFFu));
   CZDAccessAttribGroup access;
   EXPECT_TRUE(access.field7);
   CTVColor bright(300, 256, 0x1FF);
@@ -245,9 +261,15 @@ struct Words {
 
 TEST(TervaloClientStreams, AbsentProceduresAnswerNothing) {
   // Word 0 is 4: procedures 5 to 9 are absent.
-  std::uint64_t record[10] = {4, std::uint64_t(&Words::Release), std::uint64_t(&Words::Read),
-                              std::uint64_t(&Words::Value), std::uint64_t(&Words::Value), std::uint64_t(&Words::Value),
-                              std::uint64_t(&Words::Value), std::uint64_t(&Words::Value), std::uint64_t(&Words::Value),
+  std::uint64_t record[10] = {4,
+                              std::uint64_t(&Words::Release),
+                              std::uint64_t(&Words::Read),
+                              std::uint64_t(&Words::Value),
+                              std::uint64_t(&Words::Value),
+                              std::uint64_t(&Words::Value),
+                              std::uint64_t(&Words::Value),
+                              std::uint64_t(&Words::Value),
+                              std::uint64_t(&Words::Value),
                               std::uint64_t(&Words::Value)};
   Words::released = 0;
   {
@@ -301,9 +323,13 @@ TEST(TervaloClientStreams, CallbackRecordsTurnFailuresIntoStatuses) {
     EXPECT_EQ(reinterpret_cast<TervaloQueryProc>(record[procedure])(&query, 1, 2, 3, 4), status) << procedure;
 
   struct Store : ZDLClientStore {
-    ZDLClientStoreItem* MakeItem1(std::uint64_t, std::uint64_t, ZDLClientStoreItem**) override { return nullptr; }
+    ZDLClientStoreItem* MakeItem1(std::uint64_t, std::uint64_t, ZDLClientStoreItem**) override {
+      return nullptr;
+    }
     ZDLClientStoreItem* MakeItem2(ZDLClientStoreItem**, const std::uint64_t**) override { return nullptr; }
-    ZDLClientStoreItem* MakeItem3(std::uint64_t, std::uint64_t, ZDLClientStoreItem**) override { return nullptr; }
+    ZDLClientStoreItem* MakeItem3(std::uint64_t, std::uint64_t, ZDLClientStoreItem**) override {
+      return nullptr;
+    }
     bool StoreTest(std::uint64_t word, std::uint32_t*) override { return word == 3; }
   } store;
   const std::uint64_t* storeRecord = ClientStoreCallbackRecord();
@@ -350,7 +376,8 @@ TEST(TervaloSuites, PrivateAttributesWithoutTheirSuiteHoldNoHandle) {
 TEST(TervaloSuites, AWriterIsMadeOnlyWhenItsSuiteCanBeTaken) {
   TVLO_NEEDS_UNTAKEN(ZDLWriterSuite);
   TervaloTestReset();
-  std::string path = (std::filesystem::temp_directory_path() / ("tervalo-suite-" + std::to_string(getpid()))).string();
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("tervalo-suite-" + std::to_string(getpid()))).string();
   CZDLFile* file = nullptr;
   ASSERT_EQ(OpenZDLFile(path.c_str(), CZDLFile::kCreate, &file, nullptr, 0, 0), nullptr);
   TervaloTestSetSuiteWords(kTervaloZDLWriterSuite, 221);

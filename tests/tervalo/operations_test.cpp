@@ -33,7 +33,8 @@ TEST(TervaloOperations, EveryZDLOperationArrivesWhole) {
   TERVALO_OPERATIONS(TVLO_SEND_ZDL, TVLO_SEND_ZDL, TVLO_IGNORE_ROW5, TVLO_IGNORE_ROW4)
   EXPECT_EQ(seed - 1, 212);
   ASSERT_EQ(handler.calls.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(handler.calls[i], expected[i]) << expected[i].operation;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(handler.calls[i], expected[i]) << expected[i].operation;
 }
 
 TEST(TervaloOperations, EveryTLFOperationArrivesWhole) {
@@ -45,7 +46,8 @@ TEST(TervaloOperations, EveryTLFOperationArrivesWhole) {
 #define TVLO_SEND_TLF(Name, ...) SendOne<w::tlf::Name>(proxy, &ITLFHandler::Name, samples, seed++, expected);
   TERVALO_TLF_OPERATIONS(TVLO_SEND_TLF)
   ASSERT_EQ(handler.calls.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(handler.calls[i], expected[i]) << expected[i].operation;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(handler.calls[i], expected[i]) << expected[i].operation;
 }
 
 // Every JSX operation reaches the entry of its own row with the arguments its row gives.
@@ -145,15 +147,46 @@ TEST(TervaloOperations, IrregularLayoutsPutEachArgumentInItsPlace) {
   std::uint32_t a = 1, b = 2;
 
   const Literal kLiterals[] = {
-      {"StartDocument", 21, 89, {{1, "255"}, {2, "255"}, {3, "255"}, {4, "550"}, {5, "400"}, {6, "24"}, {7, "0"},
-                                 {8, ""}, {9, "2.0"}, {16, "10"}, {82, "0"}, {88, "1"}, {89, "0"}}},
-      {"StartDocument2", 201, 94, {{8, ""}, {9, "null"}, {89, "0"}, {90, "1"}, {91, "0"}, {92, "77"}, {94, "0"}}},
-      {"StartSymbolInstance", 53, 31, {{1, "lib"}, {2, "1"}, {3, "instance"}, {4, "2"}, {5, "8"}, {6, "1"}, {7, "null"},
-                                        {28, "0"}, {31, "7"}}},
-      {"StartSymbolInstance with a matrix", 53, 31,
+      {"StartDocument",
+       21,
+       89,
+       {{1, "255"},
+        {2, "255"},
+        {3, "255"},
+        {4, "550"},
+        {5, "400"},
+        {6, "24"},
+        {7, "0"},
+        {8, ""},
+        {9, "2.0"},
+        {16, "10"},
+        {82, "0"},
+        {88, "1"},
+        {89, "0"}}},
+      {"StartDocument2",
+       201,
+       94,
+       {{8, ""}, {9, "null"}, {89, "0"}, {90, "1"}, {91, "0"}, {92, "77"}, {94, "0"}}},
+      {"StartSymbolInstance",
+       53,
+       31,
+       {{1, "lib"},
+        {2, "1"},
+        {3, "instance"},
+        {4, "2"},
+        {5, "8"},
+        {6, "1"},
+        {7, "null"},
+        {28, "0"},
+        {31, "7"}}},
+      {"StartSymbolInstance with a matrix",
+       53,
+       31,
        {{7, "m1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16"}, {8, "0"}}},
-      {"StartStaticText", 200, 27, {{1, "0"}, {3, "run"}, {4, "1"}, {5, "1.5"}, {6, "2.5"}, {12, "1"}, {13, "0"},
-                                    {27, "1"}}},
+      {"StartStaticText",
+       200,
+       27,
+       {{1, "0"}, {3, "run"}, {4, "1"}, {5, "1.5"}, {6, "2.5"}, {12, "1"}, {13, "0"}, {27, "1"}}},
       {"WriteFilterB", 79, 4, {{1, "1"}, {2, "0"}, {3, "3"}, {4, "1"}}},
       {"StartLinearGradientFill", 72, 2, {{1, "4"}, {2, "5"}}},
       {"StartRadialGradientFill", 74, 3, {{3, "6"}}},
@@ -169,13 +202,13 @@ TEST(TervaloOperations, IrregularLayoutsPutEachArgumentInItsPlace) {
   Expect(SendZDL([&](IZDLHandler& h) { h.StartDocument(&document, &access); }), kLiterals[i++]);
   Expect(SendZDL([&](IZDLHandler& h) { h.StartDocument2(&document2, &access); }), kLiterals[i++]);
   Expect(SendZDL([&](IZDLHandler& h) {
-           h.StartSymbolInstance("lib", &access, &element, 2, 8, nullptr, &zero, &zero, &zero, &zero, &zero, &zero, 0,
-                                 0, false, false, 0, 0);
+           h.StartSymbolInstance("lib", &access, &element, 2, 8, nullptr, &zero, &zero, &zero, &zero, &zero,
+                                 &zero, 0, 0, false, false, 0, 0);
          }),
          kLiterals[i++]);
   Expect(SendZDL([&](IZDLHandler& h) {
-           h.StartSymbolInstance("lib", &access, &element, 2, 8, &matrix, &zero, &zero, &zero, &zero, &zero, &zero, 0,
-                                 0, false, false, 0, 0);
+           h.StartSymbolInstance("lib", &access, &element, 2, 8, &matrix, &zero, &zero, &zero, &zero, &zero,
+                                 &zero, 0, 0, false, false, 0, 0);
          }),
          kLiterals[i++]);
   Expect(SendZDL([&](IZDLHandler& h) { h.StartStaticText(&text, &access, 1, false); }), kLiterals[i++]);
@@ -183,12 +216,13 @@ TEST(TervaloOperations, IrregularLayoutsPutEachArgumentInItsPlace) {
   Expect(SendZDL([&](IZDLHandler& h) { h.StartLinearGradientFill(&gradient); }), kLiterals[i++]);
   Expect(SendZDL([&](IZDLHandler& h) { h.StartRadialGradientFill(&gradient); }), kLiterals[i++]);
   Expect(SendZDL([&](IZDLHandler& h) { h.Operation192(&a, &b, true, true, false, true); }), kLiterals[i++]);
-  Expect(SendZDL([&](IZDLHandler& h) { h.Operation189(&a, &a, &a, &a, &a, &b, nullptr, &b); }), kLiterals[i++]);
+  Expect(SendZDL([&](IZDLHandler& h) { h.Operation189(&a, &a, &a, &a, &a, &b, nullptr, &b); }),
+         kLiterals[i++]);
   Expect(SendJSX([&](IJSXHandler& h) { h.StartTimeline(1, 2, 3, 4, 9); }), kLiterals[i++]);
   Expect(SendJSX([&](IJSXHandler& h) { h.StartItemInstance(1, &access, &element, 4); }), kLiterals[i++]);
   Expect(SendJSX([&](IJSXHandler& h) {
-           h.StartSymbolInstance("lib", &access, &element, 2, 8, nullptr, &zero, &zero, &zero, &zero, &zero, &zero, 0,
-                                 0, false, false, 0, 0, false, false, false, true, 23);
+           h.StartSymbolInstance("lib", &access, &element, 2, 8, nullptr, &zero, &zero, &zero, &zero, &zero,
+                                 &zero, 0, 0, false, false, 0, 0, false, false, false, true, 23);
          }),
          kLiterals[i++]);
   CTLFParagraphAttrs paragraph;
@@ -206,8 +240,8 @@ TEST(TervaloOperations, LeafSpacingAndPercentShareArgumentTwentyOne) {
     std::uint32_t back16;
     bool backPercent;
   };
-  for (const Case& c : {Case{0, true, "1073741823", 0, true}, Case{3, true, "3", 3, false},
-                        Case{0, false, "0", 0, false}}) {
+  for (const Case& c :
+       {Case{0, true, "1073741823", 0, true}, Case{3, true, "3", 3, false}, Case{0, false, "0", 0, false}}) {
     CTLFTextLeafAttrs leaf;
     leaf.field16 = c.field16;
     leaf.field17 = CTLFDoublePercentUnion(150.0, c.percent);

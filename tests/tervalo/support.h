@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <ostream>
@@ -43,7 +43,9 @@ inline std::string Describe(const double* values) {
   for (int i = 0; i < 16; ++i) text += (i ? "," : "") + Number(values[i]);
   return text;
 }
-inline std::string Describe(const std::uint32_t* pointer) { return pointer ? "*" + std::to_string(*pointer) : "null"; }
+inline std::string Describe(const std::uint32_t* pointer) {
+  return pointer ? "*" + std::to_string(*pointer) : "null";
+}
 inline std::string Describe(TervaloPrivAttrs* handle) {
   return handle ? "h" + std::to_string(reinterpret_cast<std::uintptr_t>(handle)) : "null";
 }
@@ -52,7 +54,8 @@ inline std::string Describe(TervaloPrivAttrs* handle) {
 template <class Row, class... P>
 std::vector<std::string> FlatText(const P&... params) {
   auto stored = codec::Flatten<Row>(params...);
-  return std::apply([](auto&... value) { return std::vector<std::string>{Describe(codec::Pass(value))...}; }, stored);
+  return std::apply([](auto&... value) { return std::vector<std::string>{Describe(codec::Pass(value))...}; },
+                    stored);
 }
 
 struct Call {
@@ -85,9 +88,9 @@ class Recorder : public Base {
   }
 };
 
-#define TVLO_RECORD_OPERATION(ns, Name, params)                                               \
-  ::xkxb::KXBError* Name(TVLO_PARAMS(::tervalo::wire::ns::Name, params)) override {           \
-    return this->template Record<::tervalo::wire::ns::Name>(TVLO_ARGS(params));               \
+#define TVLO_RECORD_OPERATION(ns, Name, params)                                     \
+  ::xkxb::KXBError* Name(TVLO_PARAMS(::tervalo::wire::ns::Name, params)) override { \
+    return this->template Record<::tervalo::wire::ns::Name>(TVLO_ARGS(params));     \
   }
 #define TVLO_RECORD_ZDL_BOTH(Name, e1, e2, form, params, layout) TVLO_RECORD_OPERATION(zdl, Name, params)
 #define TVLO_RECORD_ZDL_ONLY(Name, e1, form, params, layout) TVLO_RECORD_OPERATION(zdl, Name, params)
@@ -185,8 +188,10 @@ class Samples {
   template <class Row>
   auto Params(int seed) {
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
-      return std::tuple<detail::ParamOf<Row, int(I)>...>{Param<w::At<typename Row::Params, I>>(seed * 64 + int(I))...};
-    }(std::make_index_sequence<Row::Params::kSize>{});
+      return std::tuple<detail::ParamOf<Row, int(I)>...>{
+          Param<w::At<typename Row::Params, I>>(seed * 64 + int(I))...};
+    }
+    (std::make_index_sequence<Row::Params::kSize>{});
   }
 
   const char* Text(int seed) { return texts_.emplace_back("t" + std::to_string(seed)).c_str(); }
@@ -211,14 +216,17 @@ class Samples {
       field = CTVColor(seed % 200, (seed + 1) % 200, (seed + 2) % 200);
     } else if constexpr (std::is_same_v<Kind, w::Percent>) {
       field = CTLFDoublePercentUnion(seed + 0.5, seed % 2 == 1);
-    } else if constexpr (requires { Kind::kFlagField; }) {  // the value of a percentage whose flag is elsewhere
+    } else if constexpr (requires {
+                           Kind::kFlagField;
+                         }) {  // the value of a percentage whose flag is elsewhere
       field.value = CTVReal(seed + 0.75, Text(seed));
     } else if constexpr (requires { Kind::kPercentField; }) {
       field = seed + 1;  // not 0, so its percentage comes back plain
     } else if constexpr (requires { typename Kind::Descriptor; }) {
       [&]<std::size_t... I>(std::index_sequence<I...>) {
         (Fill<codec::KindOfField<T, int(I) + 1>>(field, FieldOf<int(I) + 1>(field), seed * 50 + int(I)), ...);
-      }(std::make_index_sequence<w::AllFields<typename Kind::Descriptor>::kSize>{});
+      }
+      (std::make_index_sequence<w::AllFields<typename Kind::Descriptor>::kSize>{});
     }
     (void)group;
   }

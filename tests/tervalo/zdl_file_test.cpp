@@ -1,5 +1,7 @@
 // Packages through the binding and the library: writing, reading back, refusing, failing cleanly.
 
+#include "lumapage/tervalo/zdl_file.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zip.h>
@@ -12,7 +14,6 @@
 #include <string>
 
 #include "library.h"
-#include "lumapage/tervalo/zdl_file.h"
 #include "support.h"
 #include "tervalo/tervalo_testing.h"
 
@@ -50,7 +51,8 @@ class TervaloPackage : public ::testing::Test {
   void SetUp() override {
     TervaloTestReset();
     folder_ = std::filesystem::temp_directory_path() /
-              ("tervalo-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("tervalo-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }
@@ -97,7 +99,8 @@ std::vector<Step> SymbolSteps(Fixtures& f, const char* name) {
   return {
       [&f, name](IZDLHandler& h) {
         f.item.name = name;
-        return h.StartSymbolItem(&f.item, 2, &f.zero, &f.zero, &f.zero, &f.zero, 0, false, 0, false, false, &f.pair);
+        return h.StartSymbolItem(&f.item, 2, &f.zero, &f.zero, &f.zero, &f.zero, 0, false, 0, false, false,
+                                 &f.pair);
       },
       [](IZDLHandler& h) { return h.StartProperty(41); },
       [name](IZDLHandler& h) { return h.StartTimeline(name, 0, 0); },
@@ -122,7 +125,9 @@ std::vector<Step> SymbolSteps(Fixtures& f, const char* name) {
       [](IZDLHandler& h) { return h.EndShape(); },
       [](IZDLHandler& h) { return h.StartProperty(26); },
       [&f](IZDLHandler& h) { return h.WriteTextBlock(f.markup.c_str(), TERVALO_ZERO_TERMINATED); },
-      [&f](IZDLHandler& h) { return h.WriteTextData(f.controlText.data(), std::uint32_t(f.controlText.size())); },
+      [&f](IZDLHandler& h) {
+        return h.WriteTextData(f.controlText.data(), std::uint32_t(f.controlText.size()));
+      },
       [](IZDLHandler& h) { return h.EndProperty(26); },
       [](IZDLHandler& h) { return h.EndProperty(10); },
       [](IZDLHandler& h) { return h.EndFrame(); },
@@ -153,8 +158,8 @@ std::vector<Step> MainSteps(Fixtures& f) {
       [&f](IZDLHandler& h) { return h.StartFrame(&f.frame); },
       [](IZDLHandler& h) { return h.StartProperty(10); },
       [&f](IZDLHandler& h) {
-        return h.StartSymbolInstance("A", &f.access, &f.element, 2, 8, nullptr, &f.zero, &f.zero, &f.zero, &f.zero,
-                                     &f.zero, &f.zero, 0, 0, false, false, 0, 0);
+        return h.StartSymbolInstance("A", &f.access, &f.element, 2, 8, nullptr, &f.zero, &f.zero, &f.zero,
+                                     &f.zero, &f.zero, &f.zero, 0, 0, false, false, 0, 0);
       },
       [](IZDLHandler& h) { return h.StartProperty(43); },
       [&f](IZDLHandler& h) { return h.WritePoint(&f.x, &f.y); },
@@ -287,7 +292,8 @@ TEST_F(TervaloPackage, AReadOnlyPackageRefusesEveryChange) {
       {"ModifyOp3", [&] { return file->ModifyOp3(1, 0); }},
       {"ModifyOp4", [&] { return file->ModifyOp4(1, 0, 0, 0, 0); }},
       {"OpenOutputStreamEx", [&] { return file->OpenOutputStreamEx(1, &out, 0, 0, false); }},
-      {"OpenNamedOutputStream", [&] { return file->OpenNamedOutputStream("b.bin", &out, 0, 0, 1, 0, 0, false); }},
+      {"OpenNamedOutputStream",
+       [&] { return file->OpenNamedOutputStream("b.bin", &out, 0, 0, 1, 0, 0, false); }},
       {"OpenOutputStreamByKind", [&] { return file->OpenOutputStreamByKind(2, &out, 1, 0); }},
   };
   std::uint64_t calls = TervaloTestCallCount(0, 0);
@@ -316,10 +322,13 @@ TEST_F(TervaloPackage, FailuresGiveTheirRecordAndLeakNoHandle) {
   const Case kCases[] = {
       {"short file factory suite", [] { TervaloTestSetSuiteWords(kTervaloFileFactorySuite, 23); }, {3, 1, 3}},
       {"interface version one too low",
-       [] { TervaloTestSetVersion(TERVALO_INTERFACE_VERSION - 1, TERVALO_FORMAT_VERSION, 0); }, {4, 6, 3}},
+       [] { TervaloTestSetVersion(TERVALO_INTERFACE_VERSION - 1, TERVALO_FORMAT_VERSION, 0); },
+       {4, 6, 3}},
       {"format version one too low",
-       [] { TervaloTestSetVersion(TERVALO_INTERFACE_VERSION, TERVALO_FORMAT_VERSION - 1, 0); }, {4, 6, 3}},
-      {"version entry fails", [] { TervaloTestSetVersion(TERVALO_INTERFACE_VERSION, TERVALO_FORMAT_VERSION, 5); },
+       [] { TervaloTestSetVersion(TERVALO_INTERFACE_VERSION, TERVALO_FORMAT_VERSION - 1, 0); },
+       {4, 6, 3}},
+      {"version entry fails",
+       [] { TervaloTestSetVersion(TERVALO_INTERFACE_VERSION, TERVALO_FORMAT_VERSION, 5); },
        {4, 6, 3}},
       {"short file suite", [] { TervaloTestSetSuiteWords(kTervaloFileSuite, 33); }, {3, 1, 3}},
       {"no file suite", [] { TervaloTestSetSuiteWords(kTervaloFileSuite, 0); }, {3, 1, 3}},

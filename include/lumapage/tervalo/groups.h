@@ -123,57 +123,58 @@ void AssignLeading(Class& group, std::index_sequence<I...>, A&&... values) {
 #define TVLO_STRIP(...) __VA_ARGS__
 #define TVLO_FIELD_MEMBER(name, kind, def) ::tvlo::detail::FieldType<kind> name{TVLO_STRIP def};
 #define TVLO_FIELD_POINTER(name, kind, def) &Self::name,
-#define TVLO_GROUP_CLASS(Descriptor, Class)                                                                    \
-  class Class : public ClassOfT<::tervalo::wire::Descriptor::Base> {                                           \
-   public:                                                                                                     \
-    Class() = default;                                                                                         \
-    /* Sets the leading fields in order: Class("2.0") sets field 1. */                                         \
-    template <class... A>                                                                                      \
-      requires(sizeof...(A) > 0 && !(sizeof...(A) == 1 && (std::is_base_of_v<GroupBase, std::decay_t<A>> && ...))) \
-    explicit Class(A&&... values) {                                                                            \
-      detail::AssignLeading(*this, std::index_sequence_for<A...>{}, std::forward<A>(values)...);              \
-    }                                                                                                          \
-    TERVALO_FIELDS_##Descriptor(TVLO_FIELD_MEMBER)                                                             \
-  };                                                                                                           \
-  template <>                                                                                                  \
-  struct ClassOf<::tervalo::wire::Descriptor> {                                                                \
-    using Type = Class;                                                                                        \
-  };                                                                                                           \
-  template <>                                                                                                  \
-  struct GroupTraits<Class> {                                                                                  \
-    using Self = Class;                                                                                        \
-    using Wire = ::tervalo::wire::Descriptor;                                                                  \
-    static constexpr auto kFields = std::tuple_cat(                                                            \
-        GroupTraits<ClassOfT<Wire::Base>>::kFields, std::tuple{TERVALO_FIELDS_##Descriptor(TVLO_FIELD_POINTER)}); \
+#define TVLO_GROUP_CLASS(Descriptor, Class)                                                               \
+  class Class : public ClassOfT<::tervalo::wire::Descriptor::Base> {                                      \
+   public:                                                                                                \
+    Class() = default;                                                                                    \
+    /* Sets the leading fields in order: Class("2.0") sets field 1. */                                    \
+    template <class... A>                                                                                 \
+    requires(sizeof...(A) > 0 && !(sizeof...(A) == 1 && (std::is_base_of_v<GroupBase, std::decay_t<A>> && \
+                                                         ...))) explicit Class(A&&... values) {           \
+      detail::AssignLeading(*this, std::index_sequence_for<A...>{}, std::forward<A>(values)...);          \
+    }                                                                                                     \
+    TERVALO_FIELDS_##Descriptor(TVLO_FIELD_MEMBER)                                                        \
+  };                                                                                                      \
+  template <>                                                                                             \
+  struct ClassOf<::tervalo::wire::Descriptor> {                                                           \
+    using Type = Class;                                                                                   \
+  };                                                                                                      \
+  template <>                                                                                             \
+  struct GroupTraits<Class> {                                                                             \
+    using Self = Class;                                                                                   \
+    using Wire = ::tervalo::wire::Descriptor;                                                             \
+    static constexpr auto kFields =                                                                       \
+        std::tuple_cat(GroupTraits<ClassOfT<Wire::Base>>::kFields,                                        \
+                       std::tuple{TERVALO_FIELDS_##Descriptor(TVLO_FIELD_POINTER)});                      \
   };
 
-#define TVLO_GROUP_CLASSES(X)                                                                                  \
-  X(Matrix, CTVMatrix)                                                                                         \
-  X(Gradient, CTVGradient)                                                                                     \
-  X(FilterCommon, CTVFilterCommon)                                                                             \
-  X(ZDLFilterCommon, CZDLFilterCommon)                                                                         \
-  X(CoreDocAttributes, CZDCoreDocAttributes)                                                                   \
-  X(DocumentAttributes, CZDDocumentAttributes)                                                                 \
-  X(DocumentAttributes2, CZDDocumentAttributes2)                                                               \
-  X(AccessAttribGroup, CZDAccessAttribGroup)                                                                   \
-  X(ElementAttrs, CZDElementAttrs)                                                                             \
-  X(FrameAttributes, CZDFrameAttributes)                                                                       \
-  X(DOMItem, CZDLDOMItem)                                                                                      \
-  X(DOMMediaItem, CZDLDOMMediaItem)                                                                            \
-  X(ItemPropsAtts, CZDItemPropsAtts)                                                                           \
-  X(DOMTextAbstract, CZDLDOMTextAbstract)                                                                      \
-  X(TLFTextObject, CZDTLFTextObject)                                                                           \
-  X(StrokeAttr, CTKStrokeAttr)                                                                                 \
-  X(ZDLStrokeAttr, CZDLStrokeAttr)                                                                             \
-  X(GradientFilterExtras, CZDGradientFilterExtras)                                                             \
-  X(SoundEnvelopePointAttrs, CZDSoundEnvelopePointAttrs)                                                       \
-  X(IKTree, CZDIKTree)                                                                                         \
-  X(IKNode, CZDIKNode)                                                                                         \
-  X(IKState, CZDIKState)                                                                                       \
-  X(IKContour, CZDIKContour)                                                                                   \
-  X(FXGGroupAttributes, CFXGGroupAttributes)                                                                   \
-  X(TLFTextFlowAttrs, CTLFTextFlowAttrs)                                                                       \
-  X(TLFParagraphAttrs, CTLFParagraphAttrs)                                                                     \
+#define TVLO_GROUP_CLASSES(X)                            \
+  X(Matrix, CTVMatrix)                                   \
+  X(Gradient, CTVGradient)                               \
+  X(FilterCommon, CTVFilterCommon)                       \
+  X(ZDLFilterCommon, CZDLFilterCommon)                   \
+  X(CoreDocAttributes, CZDCoreDocAttributes)             \
+  X(DocumentAttributes, CZDDocumentAttributes)           \
+  X(DocumentAttributes2, CZDDocumentAttributes2)         \
+  X(AccessAttribGroup, CZDAccessAttribGroup)             \
+  X(ElementAttrs, CZDElementAttrs)                       \
+  X(FrameAttributes, CZDFrameAttributes)                 \
+  X(DOMItem, CZDLDOMItem)                                \
+  X(DOMMediaItem, CZDLDOMMediaItem)                      \
+  X(ItemPropsAtts, CZDItemPropsAtts)                     \
+  X(DOMTextAbstract, CZDLDOMTextAbstract)                \
+  X(TLFTextObject, CZDTLFTextObject)                     \
+  X(StrokeAttr, CTKStrokeAttr)                           \
+  X(ZDLStrokeAttr, CZDLStrokeAttr)                       \
+  X(GradientFilterExtras, CZDGradientFilterExtras)       \
+  X(SoundEnvelopePointAttrs, CZDSoundEnvelopePointAttrs) \
+  X(IKTree, CZDIKTree)                                   \
+  X(IKNode, CZDIKNode)                                   \
+  X(IKState, CZDIKState)                                 \
+  X(IKContour, CZDIKContour)                             \
+  X(FXGGroupAttributes, CFXGGroupAttributes)             \
+  X(TLFTextFlowAttrs, CTLFTextFlowAttrs)                 \
+  X(TLFParagraphAttrs, CTLFParagraphAttrs)               \
   X(TLFTextLeafAttrs, CTLFTextLeafAttrs)
 
 TVLO_GROUP_CLASSES(TVLO_GROUP_CLASS)

@@ -76,10 +76,11 @@ using ParamOf = ParamType<::tervalo::wire::At<typename Row::Params, I>>;
 }  // namespace detail
 
 // Parameter lists p1, p2, ... of a row, for declaring and forwarding the operations.
-#define TVLO_COUNT(...) TVLO_COUNT_(__VA_OPT__(__VA_ARGS__, ) 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, \
-                                    10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
-#define TVLO_COUNT_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20, _21, \
-                    _22, _23, _24, N, ...)                                                                          \
+#define TVLO_COUNT(...)                                                                                      \
+  TVLO_COUNT_(__VA_OPT__(__VA_ARGS__, ) 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, \
+              6, 5, 4, 3, 2, 1, 0)
+#define TVLO_COUNT_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, \
+                    _20, _21, _22, _23, _24, N, ...)                                                      \
   N
 #define TVLO_CAT(a, b) TVLO_CAT_(a, b)
 #define TVLO_CAT_(a, b) a##b

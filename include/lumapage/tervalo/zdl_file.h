@@ -37,9 +37,11 @@ class CZDLFile {
 
   virtual xkxb::KXBError* QueryInfo(ZDLFileInfo* info, std::uint64_t key);
   virtual xkxb::KXBError* Parse(IZDLHandler* handler, std::uint64_t document);
-  virtual xkxb::KXBError* CreateJSXWriter(IJSXHandler** writer, bool flag, std::uint64_t document, std::uint32_t value);
+  virtual xkxb::KXBError* CreateJSXWriter(IJSXHandler** writer, bool flag, std::uint64_t document,
+                                          std::uint32_t value);
   // `path` names a symbol document inside the package; null makes the main document's writer.
-  virtual xkxb::KXBError* CreateZDLWriter(IZDLHandler** writer, bool flag, const char* path, std::uint32_t value);
+  virtual xkxb::KXBError* CreateZDLWriter(IZDLHandler** writer, bool flag, const char* path,
+                                          std::uint32_t value);
   virtual xkxb::KXBError* ReleaseTLFWriter(ITLFHandler** writer);
   // Finishes the document and deletes the writer; on failure the writer stays as it was.
   virtual xkxb::KXBError* ReleaseZDLWriter(IZDLHandler** writer);
@@ -97,8 +99,8 @@ class CTVXmlTree {
 
   virtual xkxb::KXBError* GetWord(std::uint32_t* count);  // number of elements
   // Adds each (name, value) of element `a` to `pairs`; a name already there keeps its value.
-  virtual xkxb::KXBError* CollectPairs(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint32_t* count,
-                                       std::map<std::string, std::string>* pairs);
+  virtual xkxb::KXBError* CollectPairs(std::uint64_t a, std::uint64_t b, std::uint64_t c,
+                                       std::uint32_t* count, std::map<std::string, std::string>* pairs);
   virtual xkxb::KXBError* TestFlag(std::uint64_t element, std::uint8_t* flag);
   virtual xkxb::KXBError* GetWordAt(std::uint64_t element, std::uint32_t* value);
   virtual xkxb::KXBError* XmlOp(std::uint64_t a = 0, std::uint64_t b = 0, std::uint64_t c = 0);

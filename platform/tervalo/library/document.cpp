@@ -19,10 +19,12 @@ Document::Document(Rule rule, std::string root, Attributes rootAttributes)
 TervaloError* Document::Admit(const char* element, bool start) {
   if (!open_.empty() || rule_ == Rule::kFree) return nullptr;
   if (ended_) return Failure(Fault::kNesting, std::string(element) + " comes after the document has ended");
-  bool first = rule_ == Rule::kMain ? OneOf(element, "Document", "Document2") : OneOf(element, "SymbolItem", "SymbolItem2");
+  bool first = rule_ == Rule::kMain ? OneOf(element, "Document", "Document2")
+                                    : OneOf(element, "SymbolItem", "SymbolItem2");
   if (!start || !first)
-    return Failure(Fault::kNesting, std::string(element) + (rule_ == Rule::kMain ? " comes before the document's start"
-                                                                                  : " comes before the symbol's start"));
+    return Failure(Fault::kNesting,
+                   std::string(element) + (rule_ == Rule::kMain ? " comes before the document's start"
+                                                                : " comes before the symbol's start"));
   return nullptr;
 }
 
@@ -60,7 +62,8 @@ TervaloError* Document::End(const char* element, const Attributes& attributes) {
   if (!same) {
     std::string given = attributes.empty() ? "" : attributes[0].value;
     std::string opened = top.attributes.empty() ? "" : top.attributes[0].value;
-    return Failure(Fault::kNesting, std::string("End") + element + " carries " + given + " where its start has " + opened);
+    return Failure(Fault::kNesting,
+                   std::string("End") + element + " carries " + given + " where its start has " + opened);
   }
   open_.pop_back();
   Indent();
@@ -80,7 +83,8 @@ TervaloError* Document::Leaf(const char* element, Attributes attributes) {
 }
 
 TervaloError* Document::CheckComplete() const {
-  if (!open_.empty()) return Failure(Fault::kUnfinished, "the document ends with " + open_.back().element + " open");
+  if (!open_.empty())
+    return Failure(Fault::kUnfinished, "the document ends with " + open_.back().element + " open");
   if (rule_ != Rule::kFree && !ended_) return Failure(Fault::kUnfinished, "the document is empty");
   return nullptr;
 }

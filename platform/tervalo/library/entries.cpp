@@ -89,8 +89,9 @@ Gate::Gate(std::uint32_t suite, std::uint32_t entry) {
   std::uint64_t count = ++controls.calls[{suite, entry}];
   std::uint64_t all = ++controls.allCalls;
   for (const Plan& plan : controls.plans) {
-    bool hit = plan.suite == 0 ? (plan.nth == 0 || plan.nth == all)
-                               : plan.suite == suite && plan.entry == entry && (plan.nth == 0 || plan.nth == count);
+    bool hit = plan.suite == 0
+                   ? (plan.nth == 0 || plan.nth == all)
+                   : plan.suite == suite && plan.entry == entry && (plan.nth == 0 || plan.nth == count);
     if (!hit) continue;
     if (plan.status == TERVALO_TEST_SKIP) {
       skipped_ = true;
@@ -107,7 +108,8 @@ using namespace tervalo;
 
 extern "C" {
 
-uint32_t TervaloGetVersion(uint32_t* build, uint64_t* stamp, uint32_t* flags, const TervaloVersionRecord** record) {
+uint32_t TervaloGetVersion(uint32_t* build, uint64_t* stamp, uint32_t* flags,
+                           const TervaloVersionRecord** record) {
   Controls& controls = TheControls();
   if (build) *build = controls.version.reserved[0];
   if (stamp) *stamp = 0;
@@ -147,7 +149,8 @@ void TervaloTestSetVersion(uint32_t interfaceVersion, uint32_t formatVersion, ui
 
 void TervaloTestSetSuiteWords(uint32_t suite, uint64_t words) {
   for (const Suite& known : kSuites)
-    if (known.number == suite) TheControls().reportedWords[suite] = words < known.words || words == 0 ? words : known.words;
+    if (known.number == suite)
+      TheControls().reportedWords[suite] = words < known.words || words == 0 ? words : known.words;
 }
 
 void TervaloTestFailCall(uint32_t suite, uint32_t entry, uint64_t nth, uint64_t status) {

@@ -26,7 +26,8 @@ TervaloError* UnknownPackage() { return Failure(Fault::kBadArgument, "not an ope
 TervaloError* ReadOnly() { return Failure(Fault::kReadOnly, "the package is open for reading only"); }
 
 void ReleaseClientObject(void* object, const std::uint64_t* record) {
-  if (object && record && record[0] >= 1 && record[1]) reinterpret_cast<TervaloReleaseProc>(record[1])(object);
+  if (object && record && record[0] >= 1 && record[1])
+    reinterpret_cast<TervaloReleaseProc>(record[1])(object);
 }
 
 // A document of the package by its number: 0 the main document, else what FindEntry answered.
@@ -62,7 +63,8 @@ TervaloError* WriteFileTo(void* file, const char* path, std::uint64_t, std::uint
   if (gate.failure()) return gate.failure();
   Package* package = PackageOf(file);
   if (!package) return UnknownPackage();
-  if (package->mode() != Package::kToDestination) return Failure(Fault::kBadArgument, "only a mode-3 package is written to a destination");
+  if (package->mode() != Package::kToDestination)
+    return Failure(Fault::kBadArgument, "only a mode-3 package is written to a destination");
   if (!path || !*path) return Failure(Fault::kBadArgument, "a destination needs a path");
   return gate.Answer(package->Commit(path));
 }
@@ -78,10 +80,10 @@ TervaloError* ReleaseFile(void* file) {
 }
 
 // ---- Suite 4. Every entry checks the package first and answers a planned failure before working.
-#define TERVALO_PACKAGE_ENTRY(number)                \
-  Gate gate(kTervaloFileSuite, number);              \
-  Package* package = PackageOf(file);                \
-  if (!package) return UnknownPackage();             \
+#define TERVALO_PACKAGE_ENTRY(number)    \
+  Gate gate(kTervaloFileSuite, number);  \
+  Package* package = PackageOf(file);    \
+  if (!package) return UnknownPackage(); \
   if (gate.failure()) return gate.failure();
 
 TervaloError* Parse(void* file, const std::uint64_t* table, std::uint64_t document, void* context) {
@@ -102,7 +104,8 @@ TervaloError* ParseWithTLF(void* file, const std::uint64_t* zdlTable, const std:
 TervaloError* ParseTLF(void* file, const std::uint64_t* table, void* context, void* stream,
                        const std::uint64_t* record) {
   // The stream is the library's from here on, whatever happens.
-  std::unique_ptr<void, std::function<void(void*)>> owned(stream, [record](void* s) { ReleaseClientObject(s, record); });
+  std::unique_ptr<void, std::function<void(void*)>> owned(
+      stream, [record](void* s) { ReleaseClientObject(s, record); });
   TERVALO_PACKAGE_ENTRY(kTervaloParseTLF)
   auto read = record && record[0] >= 2 ? reinterpret_cast<TervaloReadProc>(record[2]) : nullptr;
   if (!read) return Failure(Fault::kBadArgument, "the TLF stream cannot be read");
@@ -110,7 +113,8 @@ TervaloError* ParseTLF(void* file, const std::uint64_t* table, void* context, vo
   char buffer[4096];
   for (;;) {
     std::uint64_t done = 0;
-    if (read(stream, buffer, sizeof buffer, &done) != kTervaloDone) return Failure(Fault::kInputOutput, "reading the TLF stream failed");
+    if (read(stream, buffer, sizeof buffer, &done) != kTervaloDone)
+      return Failure(Fault::kInputOutput, "reading the TLF stream failed");
     if (done == 0) break;
     text.append(buffer, done);
   }
@@ -125,8 +129,8 @@ TervaloError* MakeWriter(Package* package, const std::string& name, unsigned voc
   return nullptr;
 }
 
-TervaloError* CreateZDLWriter(void* file, const char* path, std::uint32_t flag, std::uint32_t value, void** writer,
-                              std::uint64_t) {
+TervaloError* CreateZDLWriter(void* file, const char* path, std::uint32_t flag, std::uint32_t value,
+                              void** writer, std::uint64_t) {
   TERVALO_PACKAGE_ENTRY(kTervaloCreateZDLWriter)
   *writer = nullptr;
   if (!package->writable()) return ReadOnly();
@@ -134,18 +138,20 @@ TervaloError* CreateZDLWriter(void* file, const char* path, std::uint32_t flag, 
     if (TervaloError* outside = CheckEntryPath(path)) return outside;
   std::string name = path ? EntryName(path) : kMainDocumentName;
   Document::Rule rule = path ? Document::Rule::kSymbol : Document::Rule::kMain;
-  return gate.Answer(MakeWriter(package, name, Writer::kZDL, rule, "zdl", CreationArguments(flag, value), 1, writer));
+  return gate.Answer(
+      MakeWriter(package, name, Writer::kZDL, rule, "zdl", CreationArguments(flag, value), 1, writer));
 }
 
-TervaloError* CreateZDLAndTLFWriter(void* file, std::uint64_t document, std::uint32_t flag, std::uint32_t value,
-                                    void** writer, std::uint64_t) {
+TervaloError* CreateZDLAndTLFWriter(void* file, std::uint64_t document, std::uint32_t flag,
+                                    std::uint32_t value, void** writer, std::uint64_t) {
   TERVALO_PACKAGE_ENTRY(kTervaloCreateZDLAndTLFWriter)
   *writer = nullptr;
   if (!package->writable()) return ReadOnly();
-  if (document != kMainDocument) return Failure(Fault::kBadArgument, "a combined writer writes the main document");
+  if (document != kMainDocument)
+    return Failure(Fault::kBadArgument, "a combined writer writes the main document");
   // Both proxies drop a reference.
-  return gate.Answer(MakeWriter(package, kMainDocumentName, Writer::kZDL | Writer::kTLF, Document::Rule::kMain, "zdl",
-                                CreationArguments(flag, value), 2, writer));
+  return gate.Answer(MakeWriter(package, kMainDocumentName, Writer::kZDL | Writer::kTLF,
+                                Document::Rule::kMain, "zdl", CreationArguments(flag, value), 2, writer));
 }
 
 TervaloError* CreateJSXWriter(void* file, std::uint64_t document, std::uint32_t flag, std::uint32_t value,
@@ -167,7 +173,8 @@ TervaloError* CreateTLFWriter(void* file, void** writer, void* stream, const std
     return gate.failure() ? gate.failure() : UnknownPackage();
   }
   if (!stream || !record) return Failure(Fault::kBadArgument, "a TLF writer needs a stream");
-  auto* made = new Writer(nullptr, kNoEntry, Writer::kTLF, Document::Rule::kFree, "tlf", {{"flag", std::to_string(flag)}}, 1);
+  auto* made = new Writer(nullptr, kNoEntry, Writer::kTLF, Document::Rule::kFree, "tlf",
+                          {{"flag", std::to_string(flag)}}, 1);
   made->WriteInto(stream, record);
   *writer = made;
   return gate.Answer(nullptr);
@@ -177,11 +184,12 @@ template <unsigned Vocabulary, int Number>
 TervaloError* FinishWriter(void* file, void* handle, std::uint64_t) {
   TERVALO_PACKAGE_ENTRY(Number)
   auto* writer = Writers().Has(handle) ? static_cast<Writer*>(handle) : nullptr;
-  if (!writer || !(writer->Accepts(Vocabulary == Writer::kZDL ? kTervaloZDLWriterSuite
+  if (!writer || !(writer->Accepts(Vocabulary == Writer::kZDL   ? kTervaloZDLWriterSuite
                                    : Vocabulary == Writer::kTLF ? kTervaloTLFWriterSuite
                                                                 : kTervaloJSXWriterSuite)))
     return Failure(Fault::kBadArgument, "not a writer of this kind");
-  if (writer->package() && writer->package() != package) return Failure(Fault::kBadArgument, "a writer of another package");
+  if (writer->package() && writer->package() != package)
+    return Failure(Fault::kBadArgument, "a writer of another package");
   return gate.Answer(writer->Finish());
 }
 
@@ -200,7 +208,8 @@ TervaloError* OpenInput(Package* package, const Entry& entry, std::uint64_t offs
   return nullptr;
 }
 
-TervaloError* InputStreamAt(void* file, std::uint64_t id, void** context, std::uint64_t** record, std::uint32_t offset) {
+TervaloError* InputStreamAt(void* file, std::uint64_t id, void** context, std::uint64_t** record,
+                            std::uint32_t offset) {
   TERVALO_PACKAGE_ENTRY(kTervaloInputStreamAt)
   Entry* entry = nullptr;
   if (TervaloError* error = CompleteEntry(package, id, &entry)) return error;
@@ -216,7 +225,8 @@ TervaloError* InputStream(void* file, std::uint64_t id, void** context, std::uin
 
 TervaloError* InputStreamByKind(void* file, std::uint64_t kind, void** context, std::uint64_t** record) {
   TERVALO_PACKAGE_ENTRY(kTervaloInputStreamByKind)
-  if (kind != TERVALO_TEMPLATE_ENTRY) return Failure(Fault::kBadArgument, "unknown entry kind " + std::to_string(kind));
+  if (kind != TERVALO_TEMPLATE_ENTRY)
+    return Failure(Fault::kBadArgument, "unknown entry kind " + std::to_string(kind));
   Entry* entry = package->Find(std::string(kTemplateName));
   if (!entry) return Failure(Fault::kNotFound, "the package has no template entry");
   if (entry->open) return Failure(Fault::kUnfinished, "the template entry is still being written");
@@ -230,8 +240,8 @@ TervaloError* OpenOutput(Package* package, const std::string& name, void** conte
   return nullptr;
 }
 
-TervaloError* NamedOutputStream(void* file, const char* path, void** context, std::uint64_t** record, std::uint8_t,
-                                std::uint32_t, std::uint32_t, std::uint64_t, std::uint32_t) {
+TervaloError* NamedOutputStream(void* file, const char* path, void** context, std::uint64_t** record,
+                                std::uint8_t, std::uint32_t, std::uint32_t, std::uint64_t, std::uint32_t) {
   TERVALO_PACKAGE_ENTRY(kTervaloNamedOutputStream)
   if (!package->writable()) return ReadOnly();
   if (TervaloError* outside = CheckEntryPath(path)) return outside;
@@ -242,13 +252,14 @@ TervaloError* OutputStreamByKind(void* file, std::uint32_t kind, void** context,
                                  std::uint32_t, std::uint64_t) {
   TERVALO_PACKAGE_ENTRY(kTervaloOutputStreamByKind)
   if (!package->writable()) return ReadOnly();
-  if (kind != TERVALO_TEMPLATE_ENTRY) return Failure(Fault::kBadArgument, "unknown entry kind " + std::to_string(kind));
+  if (kind != TERVALO_TEMPLATE_ENTRY)
+    return Failure(Fault::kBadArgument, "unknown entry kind " + std::to_string(kind));
   return gate.Answer(OpenOutput(package, kTemplateName, context, record));
 }
 
 // Writes an existing entry anew.
-TervaloError* RewriteStream(void* file, std::uint64_t id, void** context, std::uint64_t** record, std::uint32_t,
-                            std::uint64_t, std::uint32_t) {
+TervaloError* RewriteStream(void* file, std::uint64_t id, void** context, std::uint64_t** record,
+                            std::uint32_t, std::uint64_t, std::uint32_t) {
   TERVALO_PACKAGE_ENTRY(kTervaloRewriteStream)
   if (!package->writable()) return ReadOnly();
   Entry* entry = nullptr;
@@ -308,9 +319,10 @@ TervaloError* TestEntry(void* file, std::uint64_t id, std::uint64_t, std::uint64
 
 // Asks procedure `which` of the query about each finished client entry: (entry, size, value, 0).
 template <class Act>
-TervaloError* AskAbout(Package* package, std::uint64_t context, std::uint64_t value, const std::uint64_t* record,
-                       int which, Act&& act) {
-  auto ask = record && record[0] >= std::uint64_t(which) ? reinterpret_cast<TervaloQueryProc>(record[which]) : nullptr;
+TervaloError* AskAbout(Package* package, std::uint64_t context, std::uint64_t value,
+                       const std::uint64_t* record, int which, Act&& act) {
+  auto ask = record && record[0] >= std::uint64_t(which) ? reinterpret_cast<TervaloQueryProc>(record[which])
+                                                         : nullptr;
   if (!ask) return Failure(Fault::kBadArgument, "the query cannot answer");
   std::vector<std::uint64_t> ids;
   for (const auto& [id, entry] : package->entries())
@@ -324,27 +336,31 @@ TervaloError* AskAbout(Package* package, std::uint64_t context, std::uint64_t va
   return nullptr;
 }
 
-TervaloError* RemoveWhere(void* file, std::uint64_t context, std::uint64_t value, const std::uint64_t* record) {
+TervaloError* RemoveWhere(void* file, std::uint64_t context, std::uint64_t value,
+                          const std::uint64_t* record) {
   TERVALO_PACKAGE_ENTRY(kTervaloRemoveWhere)
   if (!package->writable()) return ReadOnly();
-  return gate.Answer(AskAbout(package, context, value, record, 1, [&](std::uint64_t id, bool yes) -> TervaloError* {
-    if (yes) package->Remove(id);
-    return nullptr;
-  }));
+  return gate.Answer(
+      AskAbout(package, context, value, record, 1, [&](std::uint64_t id, bool yes) -> TervaloError* {
+        if (yes) package->Remove(id);
+        return nullptr;
+      }));
 }
 
 TervaloError* CheckAll(void* file, std::uint64_t context, std::uint64_t value, const std::uint64_t* record) {
   TERVALO_PACKAGE_ENTRY(kTervaloCheckAll)
-  return gate.Answer(AskAbout(package, context, value, record, 2, [&](std::uint64_t id, bool yes) -> TervaloError* {
-    return yes ? nullptr : Failure(Fault::kRefused, "the query refused entry " + std::to_string(id));
-  }));
+  return gate.Answer(
+      AskAbout(package, context, value, record, 2, [&](std::uint64_t id, bool yes) -> TervaloError* {
+        return yes ? nullptr : Failure(Fault::kRefused, "the query refused entry " + std::to_string(id));
+      }));
 }
 
 // Key 0: the package (entries, bytes, main document written, template written; mode, unfinished
 // writers, open streams). Another key: that entry (size, compression, time, still open; number,
 // named by a client, 0).
-TervaloError* QueryInfo(void* file, std::uint64_t key, std::uint64_t* v1, std::uint64_t* v2, std::uint64_t* v3,
-                        std::uint64_t* v4, std::uint32_t* w1, std::uint32_t* w2, std::uint32_t* w3) {
+TervaloError* QueryInfo(void* file, std::uint64_t key, std::uint64_t* v1, std::uint64_t* v2,
+                        std::uint64_t* v3, std::uint64_t* v4, std::uint32_t* w1, std::uint32_t* w2,
+                        std::uint32_t* w3) {
   TERVALO_PACKAGE_ENTRY(kTervaloQueryInfo)
   if (key == 0) {
     std::uint64_t bytes = 0;

@@ -46,7 +46,9 @@ Registry<Package>& Packages() {
 TervaloError* CheckEntryPath(const char* path) {
   if (!path || !*path) return Failure(Fault::kOutsidePackage, "an entry needs a path");
   std::string_view text = path;
-  auto outside = [&] { return Failure(Fault::kOutsidePackage, "entry path leads out of the package: " + std::string(text)); };
+  auto outside = [&] {
+    return Failure(Fault::kOutsidePackage, "entry path leads out of the package: " + std::string(text));
+  };
   if (text.front() == '/' || text.front() == '\\') return outside();
   if (text.size() >= 2 && text[1] == ':') return outside();
   std::size_t start = 0;
@@ -60,8 +62,8 @@ TervaloError* CheckEntryPath(const char* path) {
   return nullptr;
 }
 
-TervaloError* Package::Open(const char* path, std::uint32_t mode, void* store, const std::uint64_t* storeRecord,
-                            Package** package) {
+TervaloError* Package::Open(const char* path, std::uint32_t mode, void* store,
+                            const std::uint64_t* storeRecord, Package** package) {
   std::unique_ptr<Package> made(new Package(path ? path : "", mode));
   made->store_ = store;
   made->storeRecord_ = storeRecord;
@@ -150,7 +152,8 @@ void Package::Remove(std::uint64_t id) {
 TervaloError* Package::Commit(const std::string& path) {
   for (Writer* writer : writers_)
     if (!writer->finished())
-      return Failure(Fault::kUnfinished, "the package is released with " + writer->entryName() + " unfinished");
+      return Failure(Fault::kUnfinished,
+                     "the package is released with " + writer->entryName() + " unfinished");
   if (streamFailure_) return streamFailure_;
 
   // The archive is written beside its place and renamed into it when complete.
@@ -172,7 +175,8 @@ TervaloError* Package::Commit(const std::string& path) {
   bool added = add(kManifestName, manifest, nullptr);
   for (const auto& [id, entry] : entries_) added = added && add(entry.name, entry.bytes, &entry);
   if (!added || zip_close(zip) != 0) {
-    TervaloError* error = Failure(Fault::kInputOutput, "cannot write the package " + path + ": " + ZipProblem(zip));
+    TervaloError* error =
+        Failure(Fault::kInputOutput, "cannot write the package " + path + ": " + ZipProblem(zip));
     zip_discard(zip);
     return error;
   }

@@ -26,7 +26,7 @@ struct Entry {
   std::uint64_t id = 0;
   std::string name;  // in the archive
   std::string bytes;
-  bool open = false;  // a writer or stream is still at work on it
+  bool open = false;              // a writer or stream is still at work on it
   std::int32_t compression = -1;  // the archive's default
   std::time_t modified = 0;       // 0: when the archive is written
 };
@@ -41,8 +41,8 @@ class Package : public Counted {
   static constexpr std::uint32_t kToDestination = 3;
 
   // Reads the archive for modes 0 and 3; mode 1 starts empty.
-  static TervaloError* Open(const char* path, std::uint32_t mode, void* store, const std::uint64_t* storeRecord,
-                            Package** package);
+  static TervaloError* Open(const char* path, std::uint32_t mode, void* store,
+                            const std::uint64_t* storeRecord, Package** package);
   // Lets go of the writers and streams still open and of the client's store.
   ~Package();
 

@@ -10,10 +10,14 @@ namespace {
 
 void AppendEncoded(std::string& out, std::string_view text) {
   for (char c : text) {
-    if (c == '%') out += "%25";
-    else if (c == '&') out += "%26";
-    else if (c == '=') out += "%3D";
-    else out += c;
+    if (c == '%')
+      out += "%25";
+    else if (c == '&')
+      out += "%26";
+    else if (c == '=')
+      out += "%3D";
+    else
+      out += c;
   }
 }
 
@@ -33,7 +37,8 @@ bool Decoded(std::string_view text, std::string& out) {
   return true;
 }
 
-TervaloError* SetPrivAttr(TervaloPrivAttrs* set, std::uint64_t, std::uint64_t, const char* name, const char* value) {
+TervaloError* SetPrivAttr(TervaloPrivAttrs* set, std::uint64_t, std::uint64_t, const char* name,
+                          const char* value) {
   Gate gate(kTervaloPrivAttrsSuite, kTervaloSetPrivAttr);
   if (gate.failure()) return gate.failure();
   if (!PrivAttrsSets().Has(set)) return Failure(Fault::kBadArgument, "unknown private attributes");
@@ -55,7 +60,9 @@ Registry<TervaloPrivAttrs>& PrivAttrsSets() {
   return sets;
 }
 
-ScopedPrivAttrs::ScopedPrivAttrs() : set_(std::make_unique<TervaloPrivAttrs>()) { PrivAttrsSets().Add(set_.get()); }
+ScopedPrivAttrs::ScopedPrivAttrs() : set_(std::make_unique<TervaloPrivAttrs>()) {
+  PrivAttrsSets().Add(set_.get());
+}
 ScopedPrivAttrs::~ScopedPrivAttrs() { PrivAttrsSets().Remove(set_.get()); }
 
 std::string EncodePairs(const TervaloPrivAttrs& set) {

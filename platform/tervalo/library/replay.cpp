@@ -45,8 +45,11 @@ using Catalogue = std::map<std::string, ElementRows, std::less<>>;
 template <class Row>
 TervaloError* CallRow(ArgumentReader& reader, const EventTable& target) {
   auto args = ReadArguments(reader, typename Row::Flat{});
-  if (!reader.ok()) return Failure(Fault::kDamaged, std::string("damaged document: ") + reader.problem() + " of " + Row::kName);
-  if (Row::kEntry >= target.table[0] || !target.table[Row::kEntry]) return nullptr;  // the reader takes no such event
+  if (!reader.ok())
+    return Failure(Fault::kDamaged,
+                   std::string("damaged document: ") + reader.problem() + " of " + Row::kName);
+  if (Row::kEntry >= target.table[0] || !target.table[Row::kEntry])
+    return nullptr;  // the reader takes no such event
   auto entry = reinterpret_cast<wire::EntryFn<typename Row::Flat>>(target.table[Row::kEntry]);
   return std::apply([&](auto... values) { return entry(target.context, values...); }, args);
 }
@@ -100,7 +103,8 @@ TervaloError* ReplayChildren(const XmlNode& node, const EventTable& zdl, const E
       auto found = TLFCatalogue().find(child.name);
       if (found != TLFCatalogue().end()) rows = &found->second, target = &tlf;
     }
-    if (!rows || !rows->start) return Failure(Fault::kDamaged, "damaged document: unknown element " + child.name);
+    if (!rows || !rows->start)
+      return Failure(Fault::kDamaged, "damaged document: unknown element " + child.name);
     if (!rows->end && !child.children.empty())
       return Failure(Fault::kDamaged, "damaged document: " + child.name + " holds elements");
     ArgumentReader reader(child.attributes);
@@ -119,8 +123,8 @@ TervaloError* ReplayChildren(const XmlNode& node, const EventTable& zdl, const E
 }  // namespace
 
 TervaloError* ParseXml(std::string_view text, XmlNode& root) {
-  std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(XML_ParserCreate("UTF-8"),
-                                                                                        &XML_ParserFree);
+  std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
+      XML_ParserCreate("UTF-8"), &XML_ParserFree);
   if (!parser) return Failure(Fault::kInputOutput, "no memory for the XML parser");
   ParseState state{{}, &root, false, parser.get()};
   state.open.reserve(kDeepest);
@@ -128,8 +132,9 @@ TervaloError* ParseXml(std::string_view text, XmlNode& root) {
   XML_SetElementHandler(parser.get(), &OnStart, &OnEnd);
   if (XML_Parse(parser.get(), text.data(), static_cast<int>(text.size()), XML_TRUE) != XML_STATUS_OK) {
     if (state.tooDeep) return Failure(Fault::kDamaged, "damaged document: elements nest too deep");
-    return Failure(Fault::kDamaged, std::string("damaged document: ") + XML_ErrorString(XML_GetErrorCode(parser.get())) +
-                                        " at line " + std::to_string(XML_GetCurrentLineNumber(parser.get())));
+    return Failure(Fault::kDamaged, std::string("damaged document: ") +
+                                        XML_ErrorString(XML_GetErrorCode(parser.get())) + " at line " +
+                                        std::to_string(XML_GetCurrentLineNumber(parser.get())));
   }
   return nullptr;
 }
@@ -137,7 +142,8 @@ TervaloError* ParseXml(std::string_view text, XmlNode& root) {
 TervaloError* Replay(std::string_view text, const char* rootName, EventTable zdl, EventTable tlf) {
   XmlNode root;
   if (TervaloError* error = ParseXml(text, root)) return error;
-  if (root.name != rootName) return Failure(Fault::kDamaged, "damaged document: it is not a " + std::string(rootName) + " document");
+  if (root.name != rootName)
+    return Failure(Fault::kDamaged, "damaged document: it is not a " + std::string(rootName) + " document");
   return ReplayChildren(root, zdl, tlf);
 }
 

@@ -59,7 +59,8 @@ std::uint32_t Read(void* context, void* buffer, std::uint64_t count, std::uint64
   *done = 0;
   Stream* stream = Known(context);
   if (!stream) return kTervaloException;
-  std::uint64_t available = stream->data_.size() - std::min<std::uint64_t>(stream->position_, stream->data_.size());
+  std::uint64_t available =
+      stream->data_.size() - std::min<std::uint64_t>(stream->position_, stream->data_.size());
   std::uint64_t taken = std::min(count, available);
   std::memcpy(buffer, stream->data_.data() + stream->position_, taken);
   stream->position_ += taken;
@@ -74,7 +75,9 @@ std::uint32_t Value(void* context, std::uint64_t* value) {
 }
 std::uint64_t Position(const Stream& s) { return s.position_; }
 std::uint64_t Size(const Stream& s) { return s.data_.size(); }
-std::uint64_t Left(const Stream& s) { return s.data_.size() - std::min<std::uint64_t>(s.position_, s.data_.size()); }
+std::uint64_t Left(const Stream& s) {
+  return s.data_.size() - std::min<std::uint64_t>(s.position_, s.data_.size());
+}
 std::uint32_t AtEnd(void* context, std::uint32_t* value) {
   Stream* stream = Known(context);
   *value = stream && stream->position_ >= stream->data_.size() ? 1 : 0;
@@ -89,7 +92,8 @@ std::uint32_t SetPosition(void* context, std::uint32_t position) {
 std::uint32_t Skip(void* context, std::uint64_t count, std::uint64_t* result) {
   Stream* stream = Known(context);
   if (!stream) return kTervaloException;
-  stream->position_ = std::min<std::uint64_t>(stream->position_ + std::min(count, Left(*stream)), stream->data_.size());
+  stream->position_ =
+      std::min<std::uint64_t>(stream->position_ + std::min(count, Left(*stream)), stream->data_.size());
   *result = stream->position_;
   return kTervaloDone;
 }
@@ -100,13 +104,14 @@ std::uint32_t Rewind(void* context, std::uint64_t, std::uint64_t, std::uint64_t)
   return kTervaloDone;
 }
 
-std::array<std::uint64_t, 10> kInput{kTervaloInputStreamProcs, ProcedureWord(&Release), ProcedureWord(&Read),
-                                     ProcedureWord(&Value<&Position>), ProcedureWord(&Value<&Size>),
-                                     ProcedureWord(&Value<&Left>), ProcedureWord(&AtEnd), ProcedureWord(&SetPosition),
-                                     ProcedureWord(&Skip), ProcedureWord(&Rewind)};
-const std::array<std::uint64_t, 7> kOutput{kTervaloOutputStreamProcs, ProcedureWord(&Release), ProcedureWord(&Write),
-                                           ProcedureWord(&Flush), ProcedureWord(&Written),
-                                           ProcedureWord(&EntryNumber), ProcedureWord(&Drop)};
+std::array<std::uint64_t, 10> kInput{kTervaloInputStreamProcs,     ProcedureWord(&Release),
+                                     ProcedureWord(&Read),         ProcedureWord(&Value<&Position>),
+                                     ProcedureWord(&Value<&Size>), ProcedureWord(&Value<&Left>),
+                                     ProcedureWord(&AtEnd),        ProcedureWord(&SetPosition),
+                                     ProcedureWord(&Skip),         ProcedureWord(&Rewind)};
+const std::array<std::uint64_t, 7> kOutput{
+    kTervaloOutputStreamProcs, ProcedureWord(&Release),     ProcedureWord(&Write), ProcedureWord(&Flush),
+    ProcedureWord(&Written),   ProcedureWord(&EntryNumber), ProcedureWord(&Drop)};
 
 }  // namespace
 

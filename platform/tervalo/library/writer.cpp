@@ -9,8 +9,8 @@ Registry<Writer>& Writers() {
   return writers;
 }
 
-Writer::Writer(Package* package, std::uint64_t entry, unsigned vocabulary, Document::Rule rule, std::string root,
-               Attributes rootAttributes, int references)
+Writer::Writer(Package* package, std::uint64_t entry, unsigned vocabulary, Document::Rule rule,
+               std::string root, Attributes rootAttributes, int references)
     : package_(package),
       entry_(entry),
       vocabulary_(vocabulary),
@@ -58,7 +58,8 @@ TervaloError* Writer::Keep(TervaloError* failure) {
 
 TervaloError* Writer::Event(wire::EventKind kind, const char* element, Attributes attributes) {
   if (failure_) return failure_;
-  if (finished_) return Keep(Failure(Fault::kNesting, std::string(element) + " comes after the document was finished"));
+  if (finished_)
+    return Keep(Failure(Fault::kNesting, std::string(element) + " comes after the document was finished"));
   if (!package_ && !stream_) return Keep(Failure(Fault::kClosed, "the package of this writer was released"));
   switch (kind) {
     case wire::EventKind::kStart: return Keep(document_.Start(element, std::move(attributes)));
@@ -78,7 +79,8 @@ TervaloError* Writer::Finish() {
     auto write = streamRecord_[0] >= 2 ? reinterpret_cast<TervaloWriteProc>(streamRecord_[2]) : nullptr;
     if (!write || write(stream_, text.data(), text.size(), &done) != kTervaloDone || done != text.size())
       return Failure(Fault::kInputOutput, "the TLF stream did not take the document");
-    if (streamRecord_[0] >= 3 && streamRecord_[3]) reinterpret_cast<TervaloWordsProc>(streamRecord_[3])(stream_, 0, 0, 0);
+    if (streamRecord_[0] >= 3 && streamRecord_[3])
+      reinterpret_cast<TervaloWordsProc>(streamRecord_[3])(stream_, 0, 0, 0);
   } else {
     Entry* entry = package_ ? package_->Find(entry_) : nullptr;
     if (!entry) return Failure(Fault::kClosed, "the package of this writer was released");

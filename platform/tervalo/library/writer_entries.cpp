@@ -41,7 +41,8 @@ struct EventEntry<Suite, Row, wire::List<A...>> {
   static TervaloError* Call(void* handle, typename A::Type... args) {
     Gate gate(Suite, Row::kEntry);
     Writer* writer = WriterOf<Suite>(handle);
-    if (!writer) return Failure(Fault::kBadArgument, std::string("not a writer of this suite: ") + Row::kName);
+    if (!writer)
+      return Failure(Fault::kBadArgument, std::string("not a writer of this suite: ") + Row::kName);
     if (gate.failure()) return writer->Keep(gate.failure());
     constexpr wire::EventKind kKind =
         Row::kForm == wire::Form::kPair ? wire::EventKind::kStart : wire::KindOfName(Row::kName);
@@ -70,7 +71,8 @@ template <std::uint32_t Suite, class Row>
 void Put(std::uint64_t* table) {
   if constexpr (Row::kForm != wire::Form::kLocal) {
     table[Row::kEntry] = ProcedureWord(&EventEntry<Suite, Row>::Call);
-    if constexpr (Row::kForm == wire::Form::kPair) table[Row::kEntry + 1] = ProcedureWord(&SecondOfPair<Suite, Row>);
+    if constexpr (Row::kForm == wire::Form::kPair)
+      table[Row::kEntry + 1] = ProcedureWord(&SecondOfPair<Suite, Row>);
   }
 }
 template <std::uint32_t Suite, class... Rows>

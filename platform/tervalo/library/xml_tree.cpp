@@ -61,8 +61,8 @@ TervaloError* Size(void* handle, std::uint32_t* count) {
 }
 
 // Pairs of `element` from `first` on, at most `most` of them (0: all).
-TervaloError* Pairs(void* handle, std::uint64_t element, std::uint64_t first, std::uint64_t most, std::uint32_t* count,
-                    void* context, TervaloPairProc pair) {
+TervaloError* Pairs(void* handle, std::uint64_t element, std::uint64_t first, std::uint64_t most,
+                    std::uint32_t* count, void* context, TervaloPairProc pair) {
   Gate gate(kTervaloXmlTreeSuite, kTervaloTreePairs);
   Tree* tree = TreeOf(handle);
   if (!tree) return NoTree();

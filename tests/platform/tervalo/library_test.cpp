@@ -36,7 +36,8 @@ struct ArgsT<w::List<A...>> {
 
 // Calls a row's entry with every argument zero or null, changed by `adjust` first.
 template <class Row>
-TervaloError* Send(std::uint32_t suite, void* writer, std::function<void(typename ArgsT<typename Row::Flat>::Type&)> adjust = {}) {
+TervaloError* Send(std::uint32_t suite, void* writer,
+                   std::function<void(typename ArgsT<typename Row::Flat>::Type&)> adjust = {}) {
   typename ArgsT<typename Row::Flat>::Type args{};
   if (adjust) adjust(args);
   auto entry = reinterpret_cast<w::EntryFn<typename Row::Flat>>(Suite(suite)[Row::kEntry]);
@@ -52,11 +53,12 @@ class TervaloLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
     TervaloTestReset();
-    path_ = (std::filesystem::temp_directory_path() /
-             ("tervalo-library-" + std::to_string(getpid()) + ".vxd")).string();
+    path_ =
+        (std::filesystem::temp_directory_path() / ("tervalo-library-" + std::to_string(getpid()) + ".vxd"))
+            .string();
     std::filesystem::remove(path_);
-    ASSERT_EQ(reinterpret_cast<TervaloOpenFileFn>(Suite(1)[kTervaloOpenFile])(path_.c_str(), 1, &file_, nullptr, 0,
-                                                                            nullptr),
+    ASSERT_EQ(reinterpret_cast<TervaloOpenFileFn>(Suite(1)[kTervaloOpenFile])(path_.c_str(), 1, &file_,
+                                                                              nullptr, 0, nullptr),
               nullptr);
   }
   void TearDown() override {
@@ -72,13 +74,15 @@ class TervaloLibrary : public ::testing::Test {
   }
   void* Writer(const char* path) {
     void* writer = nullptr;
-    EXPECT_EQ(reinterpret_cast<TervaloCreateZDLWriterFn>(Suite(4)[kTervaloCreateZDLWriter])(file_, path, 0, 1, &writer, 0),
+    EXPECT_EQ(reinterpret_cast<TervaloCreateZDLWriterFn>(Suite(4)[kTervaloCreateZDLWriter])(file_, path, 0, 1,
+                                                                                            &writer, 0),
               nullptr);
     return writer;
   }
   void* JSXWriter() {
     void* writer = nullptr;
-    EXPECT_EQ(reinterpret_cast<TervaloCreateWriterFn>(Suite(4)[kTervaloCreateJSXWriter])(file_, 0, 0, 1, &writer, 0),
+    EXPECT_EQ(reinterpret_cast<TervaloCreateWriterFn>(Suite(4)[kTervaloCreateJSXWriter])(file_, 0, 0, 1,
+                                                                                         &writer, 0),
               nullptr);
     return writer;
   }
@@ -127,11 +131,18 @@ TEST_F(TervaloLibrary, NestingIsStrict) {
   const Case kCases[] = {
       {"a main document begins with Document", nullptr, {Event<w::zdl::WritePoint>()}, 0},
       {"a symbol document begins with SymbolItem", "s.xml", {Event<w::zdl::StartDocument>()}, 0},
-      {"an end closes the open element", "s.xml", {Event<w::zdl::StartSymbolItem>(), Event<w::zdl::EndLayer>()}, 1},
-      {"EndProperty carries its start's number", "s.xml",
-       {Event<w::zdl::StartSymbolItem>(), Property(true, 41), Property(false, 20)}, 2},
-      {"nothing follows the document's end", "s.xml",
-       {Event<w::zdl::StartSymbolItem>(), Event<w::zdl::EndSymbolItem>(), Property(true, 41)}, 2},
+      {"an end closes the open element",
+       "s.xml",
+       {Event<w::zdl::StartSymbolItem>(), Event<w::zdl::EndLayer>()},
+       1},
+      {"EndProperty carries its start's number",
+       "s.xml",
+       {Event<w::zdl::StartSymbolItem>(), Property(true, 41), Property(false, 20)},
+       2},
+      {"nothing follows the document's end",
+       "s.xml",
+       {Event<w::zdl::StartSymbolItem>(), Event<w::zdl::EndSymbolItem>(), Property(true, 41)},
+       2},
       {"a document ends closed", "s.xml", {Event<w::zdl::StartSymbolItem>(), Property(true, 41)}, -1},
       {"a document is not empty", "s.xml", {}, -1},
   };
@@ -186,8 +197,16 @@ TEST_F(TervaloLibrary, TextsAreKeptExactlyAndCannotChangeTheDocument) {
     using Row = decltype(row);
     return Send<Row>(kTervaloJSXWriterSuite, writer, adjust);
   };
-  EXPECT_EQ(jsx(w::jsx::WriteTextBlock{}, [&](auto& a) { a = {markup.c_str(), TERVALO_ZERO_TERMINATED}; }), nullptr);
-  EXPECT_EQ(jsx(w::jsx::WriteTextData{}, [&](auto& a) { a = {odd.data(), std::uint32_t(odd.size())}; }), nullptr);
+  EXPECT_EQ(jsx(w::jsx::WriteTextBlock{},
+                [&](auto& a) {
+                  a = {markup.c_str(), TERVALO_ZERO_TERMINATED};
+                }),
+            nullptr);
+  EXPECT_EQ(jsx(w::jsx::WriteTextData{},
+                [&](auto& a) {
+                  a = {odd.data(), std::uint32_t(odd.size())};
+                }),
+            nullptr);
   TervaloValueRecord number{0.1, TERVALO_VALUE_TAG1, TERVALO_VALUE_TAG2, "0.10 \"exact\""};
   EXPECT_EQ(jsx(w::jsx::WritePoint{}, [&](auto& a) { a = {&number, nullptr}; }), nullptr);
   EXPECT_EQ(Finish(writer, kTervaloFinishJSXWriter), nullptr);
@@ -209,7 +228,8 @@ TEST_F(TervaloLibrary, TextsAreKeptExactlyAndCannotChangeTheDocument) {
 TEST_F(TervaloLibrary, ManyWritersAreOpenAtOnce) {
   std::vector<void*> writers;
   for (int i = 0; i < 40; ++i) writers.push_back(Writer(("symbols/s" + std::to_string(i) + ".xml").c_str()));
-  for (void* writer : writers) EXPECT_EQ(Send<w::zdl::StartSymbolItem>(kTervaloZDLWriterSuite, writer), nullptr);
+  for (void* writer : writers)
+    EXPECT_EQ(Send<w::zdl::StartSymbolItem>(kTervaloZDLWriterSuite, writer), nullptr);
   for (void* writer : writers) EXPECT_EQ(Property(true, 41)(writer), nullptr);
   for (auto it = writers.rbegin(); it != writers.rend(); ++it) {
     EXPECT_EQ(Property(false, 41)(*it), nullptr);
@@ -228,7 +248,8 @@ TEST_F(TervaloLibrary, UnknownHandlesAreRefused) {
   EXPECT_NE(Send<w::zdl::EndLayer>(kTervaloZDLWriterSuite, &notAWriter), nullptr);
   EXPECT_NE(reinterpret_cast<TervaloReleaseFileFn>(Suite(1)[kTervaloReleaseFile])(&notAWriter), nullptr);
   void* writer = Writer("s.xml");
-  EXPECT_NE(Send<w::tlf::TLFOp4>(kTervaloTLFWriterSuite, writer), nullptr) << "a ZDL writer takes no TLF events";
+  EXPECT_NE(Send<w::tlf::TLFOp4>(kTervaloTLFWriterSuite, writer), nullptr)
+      << "a ZDL writer takes no TLF events";
   Drop(writer);
 }
 

@@ -33,7 +33,8 @@ class KXBError {
   bool IsInformational() const { return status() == TERVALO_STATUS_INFORMATIONAL; }
 
   // Clears the record and fills in a failure.
-  KXBError* Fill(std::uint64_t kind, std::uint64_t code, std::uint64_t status, const char* message = nullptr) {
+  KXBError* Fill(std::uint64_t kind, std::uint64_t code, std::uint64_t status,
+                 const char* message = nullptr) {
     Clear();
     SetWord(kTervaloErrorKind, kind);
     SetWord(kTervaloErrorCode, code);

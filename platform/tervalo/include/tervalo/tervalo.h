@@ -61,7 +61,12 @@ typedef struct TervaloValueRecord {
 enum TervaloCallbackStatus { kTervaloDone = 0, kTervaloException = 5, kTervaloFalse = 7 };
 
 /* Error-record words (1-based as the record numbers them) and the informational status. */
-enum TervaloErrorWord { kTervaloErrorKind = 1, kTervaloErrorCode = 2, kTervaloErrorStatus = 5, kTervaloErrorMessage = 6 };
+enum TervaloErrorWord {
+  kTervaloErrorKind = 1,
+  kTervaloErrorCode = 2,
+  kTervaloErrorStatus = 5,
+  kTervaloErrorMessage = 6
+};
 #define TERVALO_STATUS_INFORMATIONAL 1u
 #define TERVALO_STATUS_FAILURE 3u
 
@@ -95,7 +100,8 @@ typedef uint32_t (*TervaloMoveProc)(void* context, uint64_t value, uint64_t* res
    Output stream: 1 release, 2 write, 3 flush, 4 bytes written, 5 the entry's number, 6 drop what
    was written. */
 
-typedef uint32_t (*TervaloStoreMakeProc)(void* context, uint64_t a, uint64_t b, void** item, const uint64_t** record);
+typedef uint32_t (*TervaloStoreMakeProc)(void* context, uint64_t a, uint64_t b, void** item,
+                                         const uint64_t** record);
 typedef uint32_t (*TervaloStoreMake2Proc)(void* context, void** item, const uint64_t** record);
 typedef uint32_t (*TervaloStoreTestProc)(void* context, uint64_t word, uint32_t* flag);
 typedef uint32_t (*TervaloItemTest3Proc)(void* context, uint64_t a, uint64_t b, uint64_t c, uint32_t* flag);

@@ -205,7 +205,7 @@ struct Arg {};  // parameter P whole, in its flat form
 template <int P, int First, int Last = First>
 struct Fields {};  // fields First..Last of group parameter P
 template <int P, int F, int First, int Last = First>
-struct Nested {};  // fields First..Last of the group that is field F of parameter P
+struct Nested {};     // fields First..Last of the group that is field F of parameter P
 struct EmptyText {};  // the address of a constant empty text
 template <class Arg>
 struct Zero {};  // a zero (or null) argument
