@@ -116,7 +116,7 @@ xkxb::KXBError* CZDLFile::CreateZDLAndTLFWriters(IZDLHandler** zdl, ITLFHandler*
 
 xkxb::KXBError* CZDLFile::CreateTLFWriter(xkxb::IKXBOutputStream* stream, ITLFHandler** writer, bool flag) {
   if (AcquireTLFWriterSuite() != 0) {
-    stream->Release();  // it was the library's to release
+    if (stream) stream->Release();  // it was the library's to release
     return SuiteMissing();
   }
   void* made = nullptr;

@@ -177,7 +177,7 @@ TEST(TervaloEventTables, TLFGroupsComeBackWithTheirDefaultTexts) {
     xkxb::KXBError* TLFOp3(const CFXGGroupAttributes* group, const CTLFTextFlowAttrs*,
                            const CTLFParagraphAttrs* paragraph, const CTLFTextLeafAttrs* leaf,
                            const CTKPrivAttrs*) override {
-      texts = {group->field8, paragraph->field13, leaf->fontFamily, leaf->locale};
+      texts = {group->field8, paragraph->field13, leaf->field1, leaf->field24};
       field13 = group->field13.GetValue();
       return nullptr;
     }
@@ -189,8 +189,8 @@ TEST(TervaloEventTables, TLFGroupsComeBackWithTheirDefaultTexts) {
   CTLFParagraphAttrs paragraph;
   paragraph.field13 = nullptr;
   CTLFTextLeafAttrs leaf;
-  leaf.fontFamily = nullptr;
-  leaf.locale = nullptr;
+  leaf.field1 = nullptr;
+  leaf.field24 = nullptr;
   CTKPrivAttrs attrs(nullptr);
   CallFlat<w::tlf::TLFOp3>(TLFEventCallbackTable(), 3, &handler, kAsIs, &group, &flow, &paragraph, &leaf,
                            &attrs);
@@ -390,6 +390,35 @@ TEST(TervaloSuites, AWriterIsMadeOnlyWhenItsSuiteCanBeTaken) {
   EXPECT_EQ(TervaloTestLiveHandles(), live) << "the library made no writer";
   CloseZDLFile(file, nullptr, 0, 0);
   std::filesystem::remove(path);
+}
+
+// The tree suite is taken before the library makes a tree, which then is never made.
+TEST(TervaloSuites, AShortTreeSuiteGivesNoTree) {
+  TVLO_NEEDS_UNTAKEN(XmlTreeSuite);
+  TervaloTestReset();
+  std::string path = (std::filesystem::temp_directory_path() / ("tervalo-tree-" + std::to_string(getpid()))).string();
+  CZDLFile* file = nullptr;
+  ASSERT_EQ(OpenZDLFile(path.c_str(), CZDLFile::kCreate, &file, nullptr, 0, 0), nullptr);
+  ZZDLClientOutputStream* stream = nullptr;
+  ASSERT_EQ(file->OpenNamedOutputStream("a.xml", &stream, 0, 0, 1, 0, 0, false), nullptr);
+  stream->Write("<a/>", 4, nullptr);
+  delete stream;
+  std::uint64_t id = 0;
+  file->FindEntry("a.xml", &id, 0);
+  TervaloTestSetSuiteWords(kTervaloXmlTreeSuite, 7);
+  std::uint64_t live = TervaloTestLiveHandles();
+  CTVXmlTree* tree = nullptr;
+  xkxb::KXBError* error = file->GetXmlTree(id, &tree);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(std::tuple(error->kind(), error->code(), error->status()), std::tuple(3u, 9u, 0u));
+  EXPECT_EQ(tree, nullptr);
+  EXPECT_EQ(TervaloTestLiveHandles(), live);
+  TervaloTestSetSuiteWords(kTervaloXmlTreeSuite, 8);
+  ASSERT_EQ(file->GetXmlTree(id, &tree), nullptr);
+  delete tree;
+  CloseZDLFile(file, nullptr, 0, 0);
+  std::filesystem::remove(path);
+  EXPECT_EQ(TervaloTestLiveHandles(), 0u);
 }
 
 }  // namespace

@@ -600,8 +600,8 @@ void SendTLF(ITLFHandler& h) {
   CTLFParagraphAttrs paragraph;
   paragraph.field13 = "left";
   CTLFTextLeafAttrs leaf;
-  leaf.fontFamily = "Liberation Sans";
-  leaf.fontSize = 24.0;
+  leaf.field1 = "Liberation Sans";
+  leaf.field2 = 24.0;
   CTLFDoublePercentUnion spacing("125%");
   h.TLFOp3(&group, &flow, &paragraph, &leaf, nullptr);
   h.TLFOp9(&leaf, nullptr, true);

@@ -183,14 +183,14 @@
 
 // The flag of field 17 travels in field 16 (see U32OrPercentFlag).
 #define TERVALO_FIELDS_TLFTextLeafAttrs(F)                                                                  \
-  F(fontFamily, TextOrDefault, ("Arial"))                                                                   \
-  F(fontSize, Real, (12.0)) F(field3, U32, (0)) F(field4, U32, (0)) F(field5, U32, (2))                     \
+  F(field1, TextOrDefault, ("Arial"))                                                                   \
+  F(field2, Real, (12.0)) F(field3, U32, (0)) F(field4, U32, (0)) F(field5, U32, (2))                     \
       F(field6, Percent, ("120%")) F(field7, U32, (0)) F(field8, Bool, (false)) F(field9, Color, (0, 0, 0)) \
           F(field10, Real, (1.0)) F(field11, U32, (2)) F(field12, U32, (0)) F(field13, Real, (1.0))         \
               F(field14, U32, (1)) F(field15, Color, (0, 0, 0)) F(field16, U32OrPercentFlag<17>, (0))       \
                   F(field17, PercentValue<16>, ("0")) F(field18, U32, (0)) F(field19, U32, (0))             \
                       F(field20, U32, (0)) F(field21, U32, (0)) F(field22, U32, (0)) F(field23, U32, (1))   \
-                          F(locale, TextOrDefault, ("en")) F(field25, U32, (0)) F(field26, Percent, ("0"))  \
+                          F(field24, TextOrDefault, ("en")) F(field25, U32, (0)) F(field26, Percent, ("0"))  \
                               F(field27, Percent, ("0")) F(field28, U32, (0))
 
 // Every group: descriptor and base descriptor.
