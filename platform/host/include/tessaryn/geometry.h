@@ -10,6 +10,7 @@ struct KXPoint {
   double x = 0;
   double y = 0;
   bool operator==(const KXPoint&) const = default;
+  void ReadWrite(IKXStream* stream);
 };
 
 // Left, top, right, bottom; y grows downwards.
@@ -27,10 +28,15 @@ struct KXRect {
   bool Contains(KXPoint p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
 };
 
-// Row vectors: [x y 1] * M. A product A * B applies A first.
+// Row vectors: [x y 1] * M, so x' = a x + c y + tx and y' = b x + d y + ty. A product A * B
+// applies A first. Positive angles turn the x axis towards the y axis.
+//
+// The getters read the matrix as a scale, then a horizontal skew, then a rotation, then the
+// translation: M = Scale(sx, sy) * Skew(s) * Rotate(r) * Translate. The x scale takes the sign of
+// a, so a mirror shows as a negative scale of its own axis and the rotation lies in [-90, 90].
 class KXMatrix {
  public:
-  enum ContentBits : std::uint32_t { kTranslated = 1u << 0, kScaled = 1u << 1, kRotatedOrSkewed = 1u << 2 };
+  enum ContentBits : std::uint32_t { kScaled = 1u << 0, kTranslated = 1u << 1, kRotatedOrSkewed = 1u << 2 };
 
   constexpr KXMatrix() = default;
   constexpr KXMatrix(double a, double b, double c, double d, double tx, double ty) : m_{a, b, c, d, tx, ty} {}
@@ -52,10 +58,14 @@ class KXMatrix {
   KXMatrix& PreScale(double sx, double sy);
   KXMatrix& PreTranslate(double dx, double dy);
   KXMatrix& PreRotate(double degrees);
+  KXMatrix& PreSkewHorizontal(double degrees);
+  // Sets the sizes of the two scales, keeping their signs, the skew, the rotation and the
+  // translation.
   KXMatrix& ScaleTo(double sx, double sy);
 
   bool IsIdentity() const;
   bool IsInvertible() const;
+  // The identity for a matrix that is not invertible.
   KXMatrix Inverse() const;
   double GetXScale() const;
   double GetYScale() const;
@@ -82,5 +92,6 @@ struct KXPathPoint {
 
   bool operator==(const KXPathPoint&) const = default;
   void TransformPoints(const KXMatrix& m);
+  // Anchor, left and right (x, y each), then the anchor type (32 bits).
   void ReadWrite(IKXStream* stream);
 };
