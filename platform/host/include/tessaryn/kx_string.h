@@ -19,6 +19,7 @@ class KXString {
   KXString(std::string_view utf8, Translation mark) : text_(WideString::FromUTF8(utf8)), mark_(mark) {}
   KXString(const WideString& text) : text_(text) {}    // NOLINT(google-explicit-constructor)
   KXString(std::u16string_view text) : text_(text) {}  // NOLINT(google-explicit-constructor)
+  KXString(const char16_t* text) : text_(text) {}      // NOLINT(google-explicit-constructor)
   static KXString FromUTF8(std::string_view utf8) { return KXString(WideString::FromUTF8(utf8)); }
   // A key looked up in the string tables at once.
   static KXString Translated(std::string_view key);
@@ -58,13 +59,16 @@ class KXString {
   KXString& operator+=(const KXString& text) { return Append(text); }
   friend KXString operator+(KXString a, const KXString& b) { return a.Append(b); }
   KXString& AppendNumber(std::int64_t value);
-  // A real with `precision` digits after the point; -1 gives the shortest text that reads back
-  // as the same double.
+  // A real rounded to `precision` digits after the point, trailing zeros dropped unless
+  // `forceDecimal` keeps all of them; `groupDigits` puts a comma between groups of three integer
+  // digits. Precision -1 gives the shortest text that reads back as the same double (plain decimals
+  // from 1e-7 to 1e21, "1.5e+21" beyond). Independent of the locale.
   KXString& AppendNumber(double value, int precision, bool forceDecimal = false, bool groupDigits = false);
   void ToLower();
   // Removes white space: kLeading 1, kTrailing 2, both 3.
   void StripWhiteSpace(int where = 3);
-  // The number the text reads as; `readsAsNumber` tells whether the whole text was a number.
+  // The number that the text begins with (0 when none; white space around it is skipped; no nan
+  // or inf); `readsAsNumber` tells whether the whole text was that number.
   double GetAsDouble(bool* readsAsNumber = nullptr) const;
   std::optional<double> AsDouble() const;
 
@@ -82,10 +86,12 @@ class KXString {
 };
 
 namespace StringUtils {
-// Replaces "^1" to "^9" by the parameters given, in order.
+// Replaces "^1" to "^9" by the parameters given, in order, in one pass: a parameter's own text is
+// never searched again. A marker beyond the parameters given becomes empty.
 void ReplaceStringParameters(KXString& text, const KXString& p1, const KXString& p2 = {},
                              const KXString& p3 = {}, const KXString& p4 = {}, const KXString& p5 = {},
-                             const KXString& p6 = {});
+                             const KXString& p6 = {}, const KXString& p7 = {}, const KXString& p8 = {},
+                             const KXString& p9 = {});
 }  // namespace StringUtils
 
 namespace Q9 {
@@ -97,6 +103,8 @@ class WideStringOutStream {
   WideStringOutStream& operator<<(double value);  // the general form, six significant digits
   WideStringOutStream& operator<<(bool value);    // "1" or "0"
   WideStringOutStream& operator<<(std::u16string_view text);
+  // Without it a literal would convert to bool.
+  WideStringOutStream& operator<<(const char16_t* text) { return *this << std::u16string_view(text); }
   // Zero-filled lower-case hexadecimal of `digits` digits.
   WideStringOutStream& Hex(std::uint32_t value, int digits);
   const WideString& str() const { return text_; }

@@ -89,6 +89,16 @@ class IKXStream : public IKXUnknown {
   }
 };
 
+// The file behind a file stream.
+class IStreamFile : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x13D};
+  virtual TsFile GetFile() const = 0;
+
+ protected:
+  ~IStreamFile() = default;
+};
+
 // The bytes under a stream.
 class IXferBytes {
  public:
@@ -193,11 +203,14 @@ Ref<IKXStream> CreateFileStreamWrite(const TsFile& file, std::uint32_t mode = 2,
 // Creates or truncates nothing before its first write, not even when it is closed.
 Ref<IKXStream> CreateFileStreamWriteLazy(const TsFile& file, std::uint32_t flags = 10, FourCC type = {},
                                          FourCC creator = {});
-// Over memory shared with the caller (the caller keeps ownership).
+// Over memory shared with the caller (the caller keeps ownership). A read stream starts at the
+// beginning of the bytes, a write stream where the bytes stand.
 Ref<IKXStream> CreateMemoryStreamWrite(IXferBytes* xfer);
 Ref<IKXStream> CreateMemoryStreamRead(IXferBytes* xfer);
-// Takes the transfer bytes over.
+// Take the transfer bytes over.
+Ref<IKXStream> CreateMemoryStreamWrite(std::unique_ptr<IXferBytes> xfer);
 Ref<IKXStream> CreateMemoryStreamRead(std::unique_ptr<IXferBytes> xfer);
+// Reads the caller's bytes in place: they must outlive the stream.
 Ref<IKXStream> CreatePointerStreamRead(const void* bytes, std::size_t count);
 // A resource of a plug-in's resource file ('BBlb' and the like), or none.
 Ref<IKXStream> CreateResourceStreamRead(PluginID plugin, FourCC type, ResourceID id);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+class IKXStream;
+
 class WideString {
  public:
   static constexpr std::size_t npos = std::u16string::npos;
@@ -13,6 +15,7 @@ class WideString {
   WideString() = default;
   WideString(std::u16string_view units) : units_(units) {}            // NOLINT(google-explicit-constructor)
   WideString(const char16_t* units) : units_(units ? units : u"") {}  // NOLINT
+  WideString(std::u16string units) : units_(std::move(units)) {}      // NOLINT(google-explicit-constructor)
   // From UTF-8 (ill-formed sequences become U+FFFD).
   static WideString FromUTF8(std::string_view utf8);
   std::string ToUTF8() const;
@@ -40,6 +43,9 @@ class WideString {
   void Clear() { units_.clear(); }
   const char16_t* GrabUTF16Buffer() const { return units_.c_str(); }
 
+  // The unit count (32 bits), then the units (16 bits each).
+  void ReadWrite(IKXStream* stream);
+
   std::u16string_view View() const { return units_; }
   const std::u16string& Units() const { return units_; }
   operator std::u16string_view() const { return units_; }  // NOLINT(google-explicit-constructor)
@@ -61,3 +67,6 @@ struct std::hash<WideString> {
 
 // Alias kept for the host's older interfaces.
 using UnicodeSavvyString = WideString;
+// The file library's texts: UTF-16, and UTF-8 bytes.
+using QfString = WideString;
+using QfString8 = std::string;

@@ -8,10 +8,24 @@
 #include "tessaryn/stream.h"
 #include "tessaryn/wide_string.h"
 
-enum class XMLEncoding : std::uint32_t { kUTF8 = 0, kUTF16 = 1 };
+enum class XMLEncoding : std::uint32_t { kUTF8 = 0, kUTF16 = 1 };  // UTF-16 is little-endian
+
+// The global error codes of a failed parse: the base plus the parser's own error number (1 to
+// 0xEF), or one of the host's refusals below.
+inline constexpr ErrorCode kXMLParserErrorBase = 0x17C00;
+inline constexpr ErrorCode kXMLErrorNoStream = 0x17CF0;          // no stream, or one that failed
+inline constexpr ErrorCode kXMLErrorEntityDeclared = 0x17CF1;    // a DTD that declares entities
+inline constexpr ErrorCode kXMLErrorTooDeep = 0x17CF2;           // nesting beyond kXMLMaxDepth
+inline constexpr ErrorCode kXMLErrorUnexpandedEntity = 0x17CF3;  // a reference to an undeclared entity
+inline constexpr std::size_t kXMLMaxDepth = 256;
 
 // Writes elements to a stream. Text and attribute values are escaped; attributes stay in the
 // order given. Motion XML relies on there being no declaration and no byte-order mark.
+//
+// With indentation on, a tag written with `indent` true starts a new line, indented one tab for
+// each open element (plus the steps of IndentLevel), unless its parent already holds text: text is
+// never changed by layout. A character that XML forbids becomes U+FFFD; a character that a name
+// cannot hold becomes "_". Close ends the elements left open and flushes the stream.
 class IXMLOutStream : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID{0xBF36};

@@ -1,5 +1,9 @@
 #include "tessaryn/wide_string.h"
 
+#include <algorithm>
+
+#include "tessaryn/stream.h"
+
 WideString WideString::FromUTF8(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
@@ -69,4 +73,34 @@ std::string WideString::ToUTF8() const {
     }
   }
   return out;
+}
+
+void WideString::ReadWrite(IKXStream* stream) {
+  if (!stream) return;
+  std::uint32_t count = std::uint32_t(units_.size());
+  stream->XferInt32(count);
+  if (stream->GetStreamState() != StreamState::kGood) return;
+  // Units move in chunks, so a damaged count never allocates more than the stream holds.
+  constexpr std::size_t kChunk = 4096;
+  std::uint8_t bytes[kChunk * 2];
+  if (stream->IsReading()) {
+    std::u16string units;
+    for (std::size_t done = 0; done < count;) {
+      std::size_t n = std::min<std::size_t>(kChunk, count - done);
+      if (stream->XferByte(bytes, n * 2) != n * 2) return;
+      for (std::size_t i = 0; i < n; ++i) units.push_back(char16_t(bytes[2 * i] | bytes[2 * i + 1] << 8));
+      done += n;
+    }
+    units_ = std::move(units);
+  } else {
+    for (std::size_t done = 0; done < count;) {
+      std::size_t n = std::min<std::size_t>(kChunk, count - done);
+      for (std::size_t i = 0; i < n; ++i) {
+        bytes[2 * i] = std::uint8_t(units_[done + i]);
+        bytes[2 * i + 1] = std::uint8_t(units_[done + i] >> 8);
+      }
+      if (stream->XferByte(bytes, n * 2) != n * 2) return;
+      done += n;
+    }
+  }
 }
