@@ -1,6 +1,9 @@
 #include "zov/zov_binding.h"
 
+#include <thread>
+
 #include "zov/zov_core.h"
+#include "zov/zov_interface.h"
 
 namespace zov {
 namespace {
@@ -20,6 +23,9 @@ Binding& TheBinding() {
   return binding;
 }
 
+// Moves at every bind and unbind, so that no table outlives the binding it came from.
+std::uint64_t bindingEpoch = 0;
+
 template <class Proc>
 bool Fetch(ZOVLookupProc lookup, const char* name, Proc& out) {
   out = reinterpret_cast<Proc>(lookup(name, kCoreInterface));
@@ -27,6 +33,23 @@ bool Fetch(ZOVLookupProc lookup, const char* name, Proc& out) {
 }
 
 }  // namespace
+
+void SpinLock::lock() {
+  for (int spins = 0; flag_.test_and_set(std::memory_order_acquire); ++spins) {
+    if (spins >= 32) std::this_thread::yield();
+  }
+}
+
+SpinLock& TableLock() {
+  static SpinLock lock;
+  return lock;
+}
+
+std::uint64_t TableGeneration() {
+  const Binding& binding = TheBinding();
+  std::uint64_t count = binding.unregisterCount ? *binding.unregisterCount : 0;
+  return (bindingEpoch << 32) | count;
+}
 
 bool InitializeBinding(ZOVLookupProc lookup) {
   Binding& binding = TheBinding();
@@ -41,14 +64,18 @@ bool InitializeBinding(ZOVLookupProc lookup) {
       !Fetch(lookup, kIsMultiThreaded, fresh.isMultiThreaded))
     return false;
   fresh.unregisterCount = fresh.getUnregisterCountAddress();
+  std::lock_guard guard(TableLock());
   binding = fresh;
+  ++bindingEpoch;
   return true;
 }
 
 void TerminateBinding() {
   Binding& binding = TheBinding();
   if (!binding.lookup) return;
+  std::lock_guard guard(TableLock());
   binding = Binding{};
+  ++bindingEpoch;
 }
 
 bool IsBound() { return TheBinding().lookup != nullptr; }

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "modules.h"
+#include "object.h"
 #include "zov/zov_core.h"
 
 namespace {
@@ -61,10 +63,20 @@ void RegisterCore() {
     RegisterProcAddress(zov::kGetUnregisterCountAddress, zov::kCoreInterface,
                         Address(&GetUnregisterCountAddress));
     RegisterProcAddress(zov::kIsMultiThreaded, zov::kCoreInterface, Address(&IsMultiThreaded));
+    for (void (*registerPart)() :
+         {drwlib::RegisterZOVProcs, drwlib::RegisterPortProcs, drwlib::RegisterDictionaryProcs,
+          drwlib::RegisterPathProcs, drwlib::RegisterPaintProcs, drwlib::RegisterImageProcs,
+          drwlib::RegisterRasterProcs, drwlib::RegisterFlatteningProcs, drwlib::RegisterTracingProcs,
+          drwlib::RegisterTextProcs, drwlib::RegisterSWFProcs})
+      registerPart();
   });
 }
 
 }  // namespace
+
+void drwlib::RegisterProc(const char* shortName, const char* typeName, ZOVProcAddress address) {
+  RegisterProcAddress(shortName, typeName, address);
+}
 
 extern "C" {
 

@@ -1,0 +1,7 @@
+#include "modules.h"
+namespace drwlib {
+void RegisterRasterProcs() {}
+void RegisterFlatteningProcs() {}
+void RegisterTracingProcs() {}
+void RegisterSWFProcs() {}
+}

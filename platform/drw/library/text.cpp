@@ -1,0 +1,495 @@
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <unordered_map>
+
+#include "drw/drw_interfaces.h"
+#include "graphics.h"
+#include "modules.h"
+#include "port.h"
+
+namespace drwlib {
+
+struct Font : ZOVObjectRec {
+  ~Font() override {
+    if (shaper) hb_font_destroy(shaper);
+    if (face) FT_Done_Face(face);
+  }
+  FT_Face face = nullptr;
+  hb_font_t* shaper = nullptr;
+  std::string family, style, postScriptName, file;
+  std::vector<Ref<Font>> components;  // a composite font's; empty for a plain font
+  std::unordered_map<std::uint32_t, PathData> outlines;
+  std::vector<std::uint8_t> atccfma;
+
+  bool Composite() const { return !components.empty(); }
+  Font& Component(std::uint32_t glyph) {
+    std::uint32_t index = glyph >> 16;
+    return Composite() && index < components.size() ? *components[index] : *this;
+  }
+  std::uint32_t StyleCode() const {
+    const Font& base = Composite() ? *components.front() : *this;
+    if (!base.face) return kDRWRegular;
+    std::uint32_t code = 0;
+    if (base.face->style_flags & FT_STYLE_FLAG_ITALIC) code |= kDRWItalic;
+    if (base.face->style_flags & FT_STYLE_FLAG_BOLD) code |= kDRWBold;
+    return code;
+  }
+};
+
+namespace {
+
+FT_Library Library() {
+  static FT_Library library = [] {
+    FT_Library made = nullptr;
+    FT_Init_FreeType(&made);
+    return made;
+  }();
+  return library;
+}
+
+struct OutlineBuilder {
+  PathData path;
+  double scale;
+  DRWPoint last{};
+  DRWPoint At(const FT_Vector* v) const { return {float(v->x * scale), float(v->y * scale)}; }
+};
+
+int OutlineMove(const FT_Vector* to, void* user) {
+  auto* builder = static_cast<OutlineBuilder*>(user);
+  builder->path.Close();
+  builder->last = builder->At(to);
+  builder->path.MoveTo(builder->last);
+  return 0;
+}
+int OutlineLine(const FT_Vector* to, void* user) {
+  auto* builder = static_cast<OutlineBuilder*>(user);
+  builder->last = builder->At(to);
+  builder->path.LineTo(builder->last);
+  return 0;
+}
+int OutlineConic(const FT_Vector* control, const FT_Vector* to, void* user) {
+  auto* builder = static_cast<OutlineBuilder*>(user);
+  DRWPoint c = builder->At(control), p = builder->At(to), from = builder->last;
+  builder->path.CurveTo({from.x + 2 * (c.x - from.x) / 3, from.y + 2 * (c.y - from.y) / 3},
+                        {p.x + 2 * (c.x - p.x) / 3, p.y + 2 * (c.y - p.y) / 3}, p);
+  builder->last = p;
+  return 0;
+}
+int OutlineCubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+  auto* builder = static_cast<OutlineBuilder*>(user);
+  builder->last = builder->At(to);
+  builder->path.CurveTo(builder->At(c1), builder->At(c2), builder->last);
+  return 0;
+}
+
+Ref<Font> OpenFont(const std::string& file, int index) {
+  auto font = Make<Font>();
+  if (FT_New_Face(Library(), file.c_str(), index, &font->face) != 0) return nullptr;
+  font->shaper = hb_ft_font_create_referenced(font->face);
+  hb_font_set_scale(font->shaper, font->face->units_per_EM, font->face->units_per_EM);
+  font->family = font->face->family_name ? font->face->family_name : "";
+  font->style = font->face->style_name ? font->face->style_name : "";
+  const char* ps = FT_Get_Postscript_Name(font->face);
+  font->postScriptName = ps ? ps : font->family;
+  font->file = file;
+  return font;
+}
+
+double UnitsPerEm(const Font& font) { return font.face && font.face->units_per_EM ? font.face->units_per_EM : 1000; }
+
+}  // namespace
+
+std::uint64_t FontKey(const Font& font) { return reinterpret_cast<std::uintptr_t>(&font); }
+
+const PathData& GlyphOutline(Font& font, std::uint32_t glyph) {
+  Font& component = font.Component(glyph);
+  std::uint32_t id = glyph & 0xFFFF;
+  if (auto found = component.outlines.find(id); found != component.outlines.end()) return found->second;
+  OutlineBuilder builder{{}, 1.0 / UnitsPerEm(component)};
+  builder.path.rule = kDRWNonZero;
+  if (component.face && FT_Load_Glyph(component.face, id, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0 &&
+      component.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_Outline_Funcs funcs{OutlineMove, OutlineLine, OutlineConic, OutlineCubic, 0, 0};
+    FT_Outline_Decompose(&component.face->glyph->outline, &funcs, &builder);
+    builder.path.Close();
+    // TrueType outlines wind the other way from PostScript ones; both fill under even-odd as well.
+    if (component.face->glyph->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) builder.path.rule = kDRWEvenOdd;
+  }
+  return component.outlines.emplace(id, std::move(builder.path)).first->second;
+}
+
+PathData Text::Outline() const {
+  PathData out;
+  for (const Glyph& glyph : glyphs) {
+    DRWMatrix place = charMatrix;
+    place.tx = glyph.x;
+    place.ty = glyph.y;
+    out.Append(Transformed(GlyphOutline(*font, glyph.id), place));
+  }
+  out.rule = kDRWNonZero;
+  return out;
+}
+
+PathData TextListOutline(const TextList& list, const DRWMatrix& matrix, const DRWStrokeParams* stroke) {
+  PathData out;
+  for (const Ref<Text>& text : list.texts) out.Append(text->Outline());
+  if (stroke) out = StrokeOutline(out, *stroke);
+  out = Transformed(out, matrix);
+  out.rule = kDRWNonZero;
+  return out;
+}
+
+namespace {
+
+// Shapes `text` with one component; glyph IDs carry the component's index.
+void ShapeRun(Font& font, std::uint32_t componentIndex, const std::u16string& text, std::size_t begin,
+              std::size_t end, const DRWMatrix& em, DRWPoint& pen, std::vector<Glyph>& out) {
+  hb_buffer_t* buffer = hb_buffer_create();
+  hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(text.data()), int(text.size()), unsigned(begin),
+                      int(end - begin));
+  hb_buffer_guess_segment_properties(buffer);
+  hb_shape(font.shaper, buffer, nullptr, 0);
+  unsigned count = 0;
+  hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+  hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+  double unit = 1.0 / UnitsPerEm(font);
+  for (unsigned i = 0; i < count; ++i) {
+    DRWPoint offset{float(positions[i].x_offset * unit), float(positions[i].y_offset * unit)};
+    out.push_back({(componentIndex << 16) | info[i].codepoint, pen.x + em.a * offset.x + em.c * offset.y,
+                   pen.y + em.b * offset.x + em.d * offset.y, info[i].cluster});
+    DRWPoint advance{float(positions[i].x_advance * unit), float(positions[i].y_advance * unit)};
+    pen.x += em.a * advance.x + em.c * advance.y;
+    pen.y += em.b * advance.x + em.d * advance.y;
+  }
+  hb_buffer_destroy(buffer);
+}
+
+bool Covers(const Font& font, char32_t character) {
+  return font.face && FT_Get_Char_Index(font.face, FT_ULong(character)) != 0;
+}
+
+namespace text {
+
+ZOVError NewText(ZOVObject fontObject, const char16_t* characters, std::uint32_t length, const DRWMatrix* charMatrix,
+                 float x, float y, ZOVObject* out) {
+  Font* font = As<Font>(fontObject);
+  if (!font) return WrongObject("font");
+  if (!out || (length && !characters) || !charMatrix) return BadArgument("NewText needs text and a char matrix");
+  return Guard([&] {
+    auto held = Make<Text>();
+    held->font = Ref<Font>::Share(font);
+    held->charMatrix = *charMatrix;
+    held->characters.assign(characters, characters + length);
+    DRWPoint pen{x, y};
+    const std::u16string& chars = held->characters;
+    if (!font->Composite()) {
+      ShapeRun(*font, 0, chars, 0, chars.size(), *charMatrix, pen, held->glyphs);
+    } else {
+      // Runs of characters that take the same component.
+      std::size_t begin = 0;
+      std::uint32_t current = 0;
+      for (std::size_t i = 0; i < chars.size();) {
+        char32_t c = chars[i];
+        std::size_t width = 1;
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < chars.size()) {
+          c = 0x10000 + ((c - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
+          width = 2;
+        }
+        std::uint32_t component = 0;
+        while (component + 1 < font->components.size() && !Covers(*font->components[component], c)) ++component;
+        if (!Covers(*font->components[component], c)) component = 0;
+        if (i > begin && component != current) {
+          ShapeRun(*font->components[current], current, chars, begin, i, *charMatrix, pen, held->glyphs);
+          begin = i;
+        }
+        current = component;
+        i += width;
+      }
+      if (begin < chars.size())
+        ShapeRun(*font->components[current], current, chars, begin, chars.size(), *charMatrix, pen, held->glyphs);
+    }
+    held->advance = std::hypot(pen.x - x, pen.y - y);
+    return Out(held, out);
+  });
+}
+
+ZOVError GetFont(ZOVObject object, ZOVObject* font) {
+  Text* held = As<Text>(object);
+  if (!held) return WrongObject("text");
+  if (!font) return BadArgument("no result");
+  return Out(held->font, font);
+}
+DRWMatrix GetCharMatrix(ZOVObject object) {
+  Text* held = As<Text>(object);
+  return held ? held->charMatrix : DRWMatrix{};
+}
+std::uint32_t GetNumGlyphs(ZOVObject object) {
+  Text* held = As<Text>(object);
+  return held ? std::uint32_t(held->glyphs.size()) : 0;
+}
+float GetAdvance(ZOVObject object) {
+  Text* held = As<Text>(object);
+  return held ? held->advance : 0;
+}
+bool HasVertGlyphs(ZOVObject) { return false; }
+
+ZOVError GetBoundingBox(ZOVObject object, const DRWMatrix* matrix, DRWIntRect* bounds) {
+  Text* held = As<Text>(object);
+  if (!held) return WrongObject("text");
+  if (!bounds) return BadArgument("no result");
+  return Guard([&] {
+    DRWRect box = Bounds(Transformed(held->Outline(), matrix ? *matrix : DRWMatrix{}));
+    *bounds = box.x0 > box.x1 ? DRWIntRect{0, 0, 0, 0}
+                              : DRWIntRect{std::int32_t(std::floor(box.x0)), std::int32_t(std::floor(box.y0)),
+                                           std::int32_t(std::ceil(box.x1)), std::int32_t(std::ceil(box.y1))};
+    return ZOVError{};
+  });
+}
+
+ZOVError GetOutlines(ZOVObject object, const DRWMatrix* matrix, const DRWStrokeParams* stroke, ZOVObject* path) {
+  Text* held = As<Text>(object);
+  if (!held) return WrongObject("text");
+  if (!path) return BadArgument("no result");
+  return Guard([&] {
+    TextList one;
+    one.texts.push_back(Ref<Text>::Share(held));
+    return Out(NewPath(TextListOutline(one, matrix ? *matrix : DRWMatrix{}, stroke)), path);
+  });
+}
+
+ZOVError GetGlyphs(ZOVObject object, ZOVObject* glyphs, ZOVObject* utf16, ZOVObject* map) {
+  Text* held = As<Text>(object);
+  if (!held) return WrongObject("text");
+  return Guard([&] {
+    auto append = [](std::vector<std::uint8_t>& bytes, const void* data, std::size_t size) {
+      auto* p = static_cast<const std::uint8_t*>(data);
+      bytes.insert(bytes.end(), p, p + size);
+    };
+    if (glyphs) {
+      // {u32 ID, f32 x, f32 y} per glyph.
+      auto buffer = Make<SharedBuffer>();
+      for (const Glyph& glyph : held->glyphs) {
+        append(buffer->bytes, &glyph.id, 4);
+        append(buffer->bytes, &glyph.x, 4);
+        append(buffer->bytes, &glyph.y, 4);
+      }
+      *glyphs = buffer.Detach();
+    }
+    if (utf16) {
+      auto buffer = Make<SharedBuffer>();
+      for (char16_t c : held->characters) {
+        std::uint8_t le[2] = {std::uint8_t(c & 0xFF), std::uint8_t(c >> 8)};
+        append(buffer->bytes, le, 2);
+      }
+      *utf16 = buffer.Detach();
+    }
+    if (map) {
+      // Per glyph: a count of characters, then the byte offset of each in the UTF-16 text.
+      auto buffer = Make<SharedBuffer>();
+      const auto& g = held->glyphs;
+      for (std::size_t i = 0; i < g.size(); ++i) {
+        std::uint32_t begin = g[i].cluster, end = std::uint32_t(held->characters.size());
+        for (const Glyph& other : g)
+          if (other.cluster > begin) end = std::min(end, other.cluster);
+        bool firstOfCluster = i == 0 || g[i - 1].cluster != begin;
+        std::uint64_t count = firstOfCluster ? end - begin : 0;
+        append(buffer->bytes, &count, 8);
+        for (std::uint64_t k = 0; k < count; ++k) {
+          std::uint64_t offset = (begin + k) * 2;
+          append(buffer->bytes, &offset, 8);
+        }
+      }
+      *map = buffer.Detach();
+    }
+    return ZOVError{};
+  });
+}
+
+}  // namespace text
+
+namespace list {
+
+ZOVError NewTextList(ZOVObject text, ZOVObject* out) {
+  if (!out) return BadArgument("no result");
+  if (text && !As<Text>(text)) return WrongObject("text");
+  auto held = Make<TextList>();
+  if (text) held->texts.push_back(ShareAs<Text>(text));
+  return Out(held, out);
+}
+ZOVError Append(ZOVObject object, ZOVObject text) {
+  TextList* held = As<TextList>(object);
+  if (!held) return WrongObject("text list");
+  if (!As<Text>(text)) return WrongObject("text");
+  return Guard([&] {
+    held->texts.push_back(ShareAs<Text>(text));
+    return ZOVError{};
+  });
+}
+std::uint32_t GetNumText(ZOVObject object) {
+  TextList* held = As<TextList>(object);
+  return held ? std::uint32_t(held->texts.size()) : 0;
+}
+ZOVError GetNthText(ZOVObject object, std::uint32_t index, ZOVObject* text) {
+  TextList* held = As<TextList>(object);
+  if (!held) return WrongObject("text list");
+  if (!text || index >= held->texts.size()) return BadArgument("no such text");
+  return Out(held->texts[index], text);
+}
+
+}  // namespace list
+
+namespace font {
+
+ZOVError FindFont(const char* family, const char* style, ZOVObject* out) {
+  if (!family || !out) return BadArgument("FindFont needs a family");
+  static std::map<std::pair<std::string, std::string>, Ref<Font>> cache;
+  std::pair<std::string, std::string> key{family, style ? style : ""};
+  if (auto found = cache.find(key); found != cache.end()) return Out(found->second, out);
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  if (style && *style) FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return MakeError(zov::ErrorID::kFailure, std::string("no font for ") + family);
+  FcChar8* file = nullptr;
+  int index = 0;
+  FcPatternGetString(match, FC_FILE, 0, &file);
+  FcPatternGetInteger(match, FC_INDEX, 0, &index);
+  Ref<Font> font = file ? OpenFont(reinterpret_cast<const char*>(file), index) : nullptr;
+  FcPatternDestroy(match);
+  if (!font) return MakeError(zov::ErrorID::kFailure, std::string("cannot open a font for ") + family);
+  cache.emplace(key, font);
+  return Out(font, out);
+}
+
+ZOVError NewCompositeFont(const ZOVObject* components, std::uint32_t count, ZOVObject* out) {
+  if (!components || count == 0 || count > 0xFFFF || !out) return BadArgument("a composite font needs components");
+  auto font = Make<Font>();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    Font* component = As<Font>(components[i]);
+    if (!component || component->Composite()) return WrongObject("plain font");
+    font->components.push_back(Ref<Font>::Share(component));
+  }
+  const Font& base = *font->components.front();
+  font->family = base.family;
+  font->style = base.style;
+  font->postScriptName = base.postScriptName + "-Composite";
+  // A header 0, 1, 0, 1, then eight bytes per component whose last says that it is the base font.
+  font->atccfma = {0, 1, 0, 1};
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint8_t record[8] = {0, 0, 0, 0, 0, 0, 0, std::uint8_t(i == 0)};
+    font->atccfma.insert(font->atccfma.end(), record, record + 8);
+  }
+  return Out(font, out);
+}
+
+ZOVError GetFontDesc(ZOVObject object, DRWFontDesc* desc) {
+  Font* held = As<Font>(object);
+  if (!held) return WrongObject("font");
+  if (!desc) return BadArgument("no result");
+  const Font& base = held->Composite() ? *held->components.front() : *held;
+  // Fonts that forbid embedding may not become static text.
+  bool restricted = base.face && (FT_Get_FSType_Flags(base.face) & FT_FSTYPE_RESTRICTED_LICENSE_EMBEDDING);
+  *desc = {held->family.c_str(), held->style.c_str(), held->postScriptName.c_str(),
+           restricted ? kDRWFontNoStaticText : 0u, held->StyleCode(),
+           std::uint32_t(held->Composite() ? held->components.size() : 1), float(UnitsPerEm(base))};
+  return nullptr;
+}
+
+ZOVError GetComponentIndexAndGlyphID(ZOVObject object, std::uint32_t glyph, std::uint32_t* component,
+                                     std::uint32_t* componentGlyph) {
+  Font* held = As<Font>(object);
+  if (!held) return WrongObject("font");
+  if (component) *component = held->Composite() ? glyph >> 16 : 0;
+  if (componentGlyph) *componentGlyph = glyph & 0xFFFF;
+  return nullptr;
+}
+
+ZOVError GetNthATCMatrix(ZOVObject object, std::uint32_t component, DRWMatrix* matrix) {
+  Font* held = As<Font>(object);
+  if (!held) return WrongObject("font");
+  if (component >= std::max<std::size_t>(1, held->components.size())) return BadArgument("no such component");
+  if (matrix) *matrix = {};
+  return nullptr;
+}
+
+ZOVError GetATCCFMA(ZOVObject object, const std::uint8_t** bytes, std::uint32_t* size) {
+  Font* held = As<Font>(object);
+  if (!held) return WrongObject("font");
+  if (bytes) *bytes = held->atccfma.empty() ? nullptr : held->atccfma.data();
+  if (size) *size = std::uint32_t(held->atccfma.size());
+  return nullptr;
+}
+
+ZOVError GetPlatformHorizontalMetrics(ZOVObject object, float* ascent, float* descent, float* lineGap) {
+  Font* held = As<Font>(object);
+  if (!held) return WrongObject("font");
+  const Font& base = held->Composite() ? *held->components.front() : *held;
+  double unit = 1.0 / UnitsPerEm(base);
+  if (ascent) *ascent = float(base.face->ascender * unit);
+  if (descent) *descent = float(-base.face->descender * unit);
+  if (lineGap) *lineGap = float((base.face->height - base.face->ascender + base.face->descender) * unit);
+  return nullptr;
+}
+
+float GetGlyphAdvance(ZOVObject object, std::uint32_t glyph) {
+  Font* held = As<Font>(object);
+  if (!held) return 0;
+  Font& component = held->Component(glyph);
+  if (!component.face || FT_Load_Glyph(component.face, glyph & 0xFFFF, FT_LOAD_NO_SCALE) != 0) return 0;
+  return float(component.face->glyph->advance.x / UnitsPerEm(component));
+}
+
+std::uint32_t GetStyleCode(ZOVObject object) {
+  Font* held = As<Font>(object);
+  return held ? held->StyleCode() : kDRWRegular;
+}
+
+}  // namespace font
+
+namespace translator {
+
+struct Translator : ZOVObjectRec {
+  Ref<Font> font;
+};
+ZOVError NewTranslator(ZOVObject font, ZOVObject* out) {
+  Font* held = As<Font>(font);
+  if (!held) return WrongObject("font");
+  if (!out) return BadArgument("no result");
+  auto made = Make<Translator>();
+  made->font = Ref<Font>::Share(held);
+  return Out(made, out);
+}
+// The glyph of the component font that draws a glyph of the composite.
+std::uint32_t TranslateGlyphID(ZOVObject object, std::uint32_t glyph) {
+  Translator* held = As<Translator>(object);
+  return held && held->font->Composite() ? glyph & 0xFFFF : glyph;
+}
+
+}  // namespace translator
+}  // namespace
+
+void RegisterTextProcs() {
+#define DRWLIB_NS text
+  DRWLIB_REGISTER_LIST(GQ_TEXT_PROCS)
+#undef DRWLIB_NS
+#define DRWLIB_NS list
+  DRWLIB_REGISTER_LIST(GQ_TEXT_LIST_PROCS)
+#undef DRWLIB_NS
+#define DRWLIB_NS font
+  DRWLIB_REGISTER_LIST(GQ_FONT_DICT_PROCS)
+#undef DRWLIB_NS
+#define DRWLIB_NS translator
+  DRWLIB_REGISTER_LIST(GQ_TRANSLATOR_PROCS)
+#undef DRWLIB_NS
+}
+
+}  // namespace drwlib
