@@ -15,7 +15,8 @@ class IVexalSWF_ExportFacade : public IKXUnknown {
 
   virtual std::int32_t GetOutputSizeMode(IKXUnknown* object) const = 0;
   virtual std::int32_t GetOutputSizePreset(IKXUnknown* object) const = 0;
-  virtual void GetOutputSizeDimensions(IKXUnknown* object, std::int32_t& width, std::int32_t& height) const = 0;
+  virtual void GetOutputSizeDimensions(IKXUnknown* object, std::int32_t& width,
+                                       std::int32_t& height) const = 0;
   virtual double GetOutputScale(IKXUnknown* object) const = 0;
   // Both outputs stay as they are when the object has no page range.
   virtual void GetPageRange(IKXUnknown* object, KXString& range, std::int32_t& kind) const = 0;
@@ -47,7 +48,8 @@ class IVexalZDL_ExportFacade : public IKXUnknown {
 
   virtual std::int32_t GetOutputSizeMode(IKXUnknown* object) const = 0;
   virtual std::int32_t GetOutputSizePreset(IKXUnknown* object) const = 0;
-  virtual void GetOutputSizeDimensions(IKXUnknown* object, std::int32_t& width, std::int32_t& height) const = 0;
+  virtual void GetOutputSizeDimensions(IKXUnknown* object, std::int32_t& width,
+                                       std::int32_t& height) const = 0;
   virtual double GetOutputScale(IKXUnknown* object) const = 0;
   virtual void GetPageRange(IKXUnknown* object, KXString& range, std::int32_t& kind) const = 0;
   virtual bool GetExportSpreads(IKXUnknown* object) const = 0;

@@ -9,11 +9,6 @@
 
 namespace lumapage {
 
-bool OutputSize::SameAs(const OutputSize& other) const {
-  return mode == other.mode && preset == other.preset && width == other.width && height == other.height &&
-         std::abs(scale - other.scale) < 1e-8;
-}
-
 bool BookOptions::SameAs(const BookOptions& other) const {
   return book == other.book && slopeAtRest == other.slopeAtRest && tease == other.tease &&
          std::abs(grabPercent - other.grabPercent) < 1e-8;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace lumapage {
 namespace {
@@ -25,6 +26,11 @@ PixelSize FitInto(double pageWidth, double pageHeight, std::int32_t width, std::
 }
 
 }  // namespace
+
+bool OutputSize::SameAs(const OutputSize& other) const {
+  return mode == other.mode && preset == other.preset && width == other.width && height == other.height &&
+         std::abs(scale - other.scale) < kTolerance;
+}
 
 std::int64_t RoundUp(double value) {
   if (!(value > 0)) return std::int64_t(value);  // also NaN, which truncation would not survive
@@ -51,8 +57,7 @@ PixelSize ComputeOutputPixelSize(double pageWidth, double pageHeight, const Outp
       const PresetSize preset = kOutputPresets[size.preset];
       return FitInto(pageWidth, pageHeight, preset.width, preset.height, true);
     }
-    case OutputSizeMode::kFitSize:
-      return FitInto(pageWidth, pageHeight, size.width, size.height, false);
+    case OutputSizeMode::kFitSize: return FitInto(pageWidth, pageHeight, size.width, size.height, false);
     case OutputSizeMode::kScale: {
       if (std::abs(size.scale - 100) < kTolerance) return page;
       const double factor = size.scale / 100;

@@ -26,8 +26,8 @@ class IExportProvider : public IKXUnknown {
   static constexpr InterfaceID kDefaultIID{0x7F000210};
 
   // Opens a lazy write stream on `file` (which creates nothing before its first write) and exports into it.
-  virtual void ExportToFile(const TsFile& file, IDataBase* document, IKXUnknown* target, const KXString& format,
-                            std::uint32_t uiFlags) = 0;
+  virtual void ExportToFile(const TsFile& file, IDataBase* document, IKXUnknown* target,
+                            const KXString& format, std::uint32_t uiFlags) = 0;
   virtual void ExportToStream(IKXStream* stream, IDataBase* document, IKXUnknown* target,
                               const KXString& format, std::uint32_t uiFlags) = 0;
   virtual bool CanExportFormat(IKXUnknown* document, IKXUnknown* target, const KXString& format) = 0;
