@@ -1,0 +1,73 @@
+#pragma once
+// Everything of an asset manager but where the bytes go.
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "lumapage/asset_manager.h"
+#include "tessaryn/uid.h"
+
+namespace lumapage {
+
+struct UIDRefLess {
+  bool operator()(const UIDRef& a, const UIDRef& b) const {
+    return a.database != b.database ? std::less<IDataBase*>{}(a.database, b.database) : a.uid < b.uid;
+  }
+};
+
+class BaseAssetManager : public AssetManager {
+ public:
+  BaseAssetManager(const TsFile& output, const TsFile& assetFolder, const AssetSettings& settings);
+
+  Ref<IKXStream> NewAssetStream(const KXString& base, const KXString& extension, AssetName& out,
+                                bool checkExisting) override;
+  Ref<IKXStream> NewXMLAssetStream(const KXString& base, AssetName& out) override;
+  bool MakeUniqueXMLAssetName(const KXString& base, AssetName& out, TsFile& path) override;
+  KXString MakeUniqueName(const KXString& name) override;
+  Ref<IKXStream> OpenAssetStreamForPath(const KXString& pathText) override;
+  ErrorCode CopyLinkedFileAsset(AssetName& out, const UIDRef& item, AssetStatus& status) override;
+  bool CopyFileAsset(const TsFile& source, KXString& pathText) override;
+  bool IsSourceInPlace(const KXString& pathText) const override { return inPlace_.contains(pathText); }
+  ErrorCode Commit() override { return kSuccess; }
+  bool Discard() override { return true; }
+  std::optional<TsFile> GetAssetFile(const TsFile&) const override { return std::nullopt; }
+
+ protected:
+  const TsFile& OutputFile() const { return output_; }
+  const AssetSettings& Settings() const { return settings_; }
+  // A name and relative path for `base` + `extension` that no other asset of this manager has.
+  TsFile MakeUniqueAssetName(const KXString& base, const KXString& extension, AssetName& out,
+                             bool checkExisting);
+
+ private:
+  struct LinkedFileRecord {
+    UIDRef link;
+    TsFile source;
+    AssetName asset;
+  };
+  struct FileRecord {
+    TsFile source;
+    AssetName asset;
+  };
+  // Copies `source` into a new asset named after it; none when that failed.
+  std::optional<AssetName> CopyIntoNewAsset(const TsFile& source, ErrorCode& failure);
+
+  TsFile output_;
+  TsFile assetFolder_;
+  AssetSettings settings_;
+  std::map<KXString, std::uint32_t> assetNameCounters_;
+  std::set<KXString> assetPathsHandedOut_;  // lower-cased, as the counters' keys
+  std::map<KXString, std::uint32_t> cleanNameCounters_;
+  std::set<KXString> cleanNamesHandedOut_;
+  std::vector<LinkedFileRecord> linkedFiles_;
+  std::vector<FileRecord> files_;
+  std::set<KXString> inPlace_;
+};
+
+// The path of an asset as text, "/" between its folders.
+KXString AssetPathText(const TsFile& path);
+// The link under which an item's linked file and images are recorded, or none.
+std::optional<UIDRef> GetItemLink(const UIDRef& item);
+
+}  // namespace lumapage
