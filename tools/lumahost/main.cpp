@@ -1,2 +1,154 @@
 // lumahost: loads the plug-in as the host would and drives it from the command line.
-int main() { return 2; }
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "document/document_files.h"
+#include "scripting/script_dispatcher.h"
+#include "tessaryn/host_database.h"
+#include "tessaryn/host_session.h"
+
+namespace {
+
+enum ExitStatus : int { kDone = 0, kFailed = 1, kBadUsage = 2, kCancelled = 130 };
+
+std::atomic<bool> cancelled{false};
+
+// Ctrl-C is the cancel button: the work in hand stops at its next step.
+void OnInterrupt(int) { cancelled = true; }
+
+int Fail(const std::string& line) {
+  std::cerr << line << "\n";
+  return kFailed;
+}
+
+std::filesystem::path OwnFolder(const char* argv0) {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) self = std::filesystem::absolute(argv0);
+  return self.parent_path();
+}
+
+// Starts the session with the plug-in that lies in ../lib beside this program.
+std::optional<std::string> StartHost(const char* argv0) {
+  const std::filesystem::path lib = OwnFolder(argv0).parent_path() / "lib";
+  host::SessionOptions options;
+  options.plugIns.push_back({lib / "lumapage.so"});
+  if (host::Status started = host::Session::Start(options); !started) return started.message;
+  return std::nullopt;
+}
+
+struct Stopper {
+  ~Stopper() {
+    host::ReleaseScriptProviders();
+    if (host::Session::IsRunning()) host::Session::Stop();
+  }
+};
+
+int RunScript(const std::string& doc, const std::string& requestsFile, const std::string& save) {
+  host::ScriptElements elements;
+  if (host::Status loaded = host::LoadScriptElements(elements); !loaded) return Fail(loaded.message);
+  auto opened = host::OpenDocumentFile(doc, elements);
+  if (auto* error = std::get_if<std::string>(&opened)) return Fail(*error);
+  IDataBase* document = std::get<IDataBase*>(opened);
+  host::SetActiveDocument(document);
+
+  std::ifstream in(requestsFile, std::ios::binary);
+  if (!in) return Fail(fmt::format("{}: cannot be read", requestsFile));
+  nlohmann::ordered_json requests = nlohmann::ordered_json::parse(in, nullptr, false);
+  if (requests.is_discarded()) return Fail(fmt::format("{}: malformed JSON", requestsFile));
+  if (!requests.is_array()) return Fail(fmt::format("{}: is not a list of requests", requestsFile));
+
+  host::ScriptDispatcher dispatcher(elements, document, std::filesystem::path(requestsFile).parent_path());
+  int status = kDone;
+  for (const auto& request : requests) {
+    if (cancelled) return kCancelled;
+    nlohmann::ordered_json answer = dispatcher.Run(request);
+    if (answer.contains("error")) status = kFailed;
+    std::cout << answer.dump() << "\n";
+  }
+  std::cout.flush();
+  if (!save.empty()) {
+    if (host::Status saved = host::SaveDataBase(document, save); !saved) return Fail(saved.message);
+  }
+  return status;
+}
+
+// The export provider of a format comes from the service registry; none is there yet for SWF or
+// PackagedZDL until the plug-in offers one.
+int RunExport(const std::string& doc, const std::string& format) {
+  host::ScriptElements elements;
+  if (host::Status loaded = host::LoadScriptElements(elements); !loaded) return Fail(loaded.message);
+  auto opened = host::OpenDocumentFile(doc, elements);
+  if (auto* error = std::get_if<std::string>(&opened)) return Fail(*error);
+  return Fail(fmt::format("{}: no export provider offers the format {}", doc, format));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::signal(SIGINT, OnInterrupt);
+  CLI::App app{"Loads the Lumapage plug-in and runs documents through it"};
+  app.require_subcommand(1);
+
+  std::string doc;
+  std::string output;
+  std::string pages;
+  std::vector<std::string> select;
+  std::vector<std::string> sets;
+  auto* exportCommand = app.add_subcommand("export", "exports DOC as SWF (.swf) or a ZDL package (.vxd)");
+  exportCommand->add_option("DOC", doc, "a JSON description or a stored document")->required();
+  exportCommand->add_option("-o", output, "OUT.swf or OUT.vxd")->required();
+  exportCommand->add_option("--pages", pages, "the pages to export, as \"1-3, 5\"");
+  exportCommand->add_option("--select", select, "ids of the items to export")->delimiter(',');
+  exportCommand->add_option("--set", sets, "NAME=VALUE: an export preference");
+
+  auto* previewCommand = app.add_subcommand("preview", "prints the path of the preview movie of DOC");
+  previewCommand->add_option("DOC", doc, "a JSON description or a stored document")->required();
+  previewCommand->add_option("--select", select, "ids of the items to preview")->delimiter(',');
+
+  std::string requests;
+  std::string save;
+  auto* scriptCommand = app.add_subcommand("script", "runs REQUESTS.json against DOC");
+  scriptCommand->add_option("DOC", doc, "a JSON description or a stored document")->required();
+  scriptCommand->add_option("REQUESTS", requests, "a JSON list of requests")->required();
+  scriptCommand->add_option("--save", save, "writes the document to FILE afterwards");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int code = app.exit(error);
+    return code == 0 ? kDone : kBadUsage;
+  }
+  std::string format;
+  if (*exportCommand) {
+    const std::string extension = std::filesystem::path(output).extension().string();
+    if (extension == ".swf") {
+      format = "SWF";
+    } else if (extension == ".vxd") {
+      format = "PackagedZDL";
+    } else {
+      std::cerr << fmt::format("{}: the output is OUT.swf or OUT.vxd\n", output);
+      return kBadUsage;
+    }
+    for (const std::string& set : sets)
+      if (set.find('=') == std::string::npos) {
+        std::cerr << fmt::format("--set {}: is NAME=VALUE\n", set);
+        return kBadUsage;
+      }
+  }
+
+  if (auto failure = StartHost(argv[0])) return Fail(*failure);
+  Stopper stopper;
+  if (*scriptCommand) return RunScript(doc, requests, save);
+  if (*exportCommand) return RunExport(doc, format);
+  return RunExport(doc, "SWF");
+}

@@ -41,5 +41,6 @@ inline constexpr ClassID kPageDestinationClass{0x13505};
 inline constexpr ClassID kTextDestinationClass{0x13504};
 inline constexpr ClassID kBehaviorClass{0x7F100030};
 inline constexpr ClassID kStreamClass{0x7F100040};
+inline constexpr ClassID kPageItemClass{0x7F100041};  // the base of every page item class
 
 }  // namespace host

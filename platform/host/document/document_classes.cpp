@@ -1,0 +1,103 @@
+// The boss classes of the document model: which implementation answers which interface.
+
+#include "document/document_ids.h"
+#include "object_model/host_registry.h"
+#include "tessaryn/document.h"
+#include "tessaryn/interactive.h"
+#include "tessaryn/media.h"
+#include "tessaryn/page_item.h"
+#include "tessaryn/script.h"
+#include "tessaryn/story.h"
+
+namespace host {
+namespace {
+
+template <class Interface>
+InterfaceBinding Bind(ImplementationID implementation) {
+  return {Interface::kDefaultIID, implementation};
+}
+InterfaceBinding Marker(InterfaceID iid) { return {iid, impl::kMarker}; }
+
+HostDeclaration documentClasses{[] {
+  DeclareHostClass({kDocumentClass,
+                    kInvalidClass,
+                    {Bind<IDocument>(impl::kDocument), Bind<ISpreadList>(impl::kSpreadList),
+                     Bind<IMasterSpreadList>(impl::kMasterSpreadList), Bind<IPageList>(impl::kPageList),
+                     Bind<ILayerList>(impl::kLayerList), Bind<IScript>(impl::kItemScript)}});
+  DeclareHostAddIn(kDocumentWorkspaceClass, {Bind<IPaperColor>(impl::kPaperColor)});
+  DeclareHostClass({kDocumentLayerClass, kInvalidClass, {Bind<IDocumentLayer>(impl::kDocumentLayer)}});
+  DeclareHostClass({kSpreadLayerClass,
+                    kInvalidClass,
+                    {Bind<ISpreadLayer>(impl::kSpreadLayer), Bind<IHierarchy>(impl::kHierarchy)}});
+  DeclareHostClass(
+      {kSpreadClass,
+       kInvalidClass,
+       {Bind<ISpread>(impl::kSpread), Bind<IHierarchy>(impl::kHierarchy), Bind<ITransform>(impl::kTransform),
+        Bind<IGeometry>(impl::kGeometry), Bind<IScript>(impl::kItemScript)}});
+  DeclareHostClass(
+      {kMasterSpreadClass,
+       kSpreadClass,
+       {Bind<IMasterSpread>(impl::kMasterSpread), Bind<IMasterSpreadState>(impl::kMasterSpreadState)}});
+  DeclareHostClass({kPageClass,
+                    kInvalidClass,
+                    {Bind<IHierarchy>(impl::kHierarchy), Bind<ITransform>(impl::kTransform),
+                     Bind<IGeometry>(impl::kGeometry), Bind<IPathGeometry>(impl::kPathGeometry),
+                     Bind<IPageMaster>(impl::kPageMaster)}});
+
+  DeclareHostClass(
+      {kPageItemClass,
+       kInvalidClass,
+       {Bind<IHierarchy>(impl::kHierarchy), Bind<ITransform>(impl::kTransform),
+        Bind<IGeometry>(impl::kGeometry), Bind<IItemName>(impl::kItemName),
+        Bind<IAdornmentList>(impl::kAdornmentList), Bind<IAttributeKindSets>(impl::kAttributeKindSets),
+        Bind<IGraphicStyle>(impl::kGraphicStyle), Bind<IHyperlinkSourceRef>(impl::kHyperlinkSourceRef),
+        Bind<IScript>(impl::kItemScript)}});
+  DeclareHostClass({kPathItemClass, kPageItemClass, {Bind<IPathGeometry>(impl::kPathGeometry)}});
+  DeclareHostClass({kTextFrameClass,
+                    kPageItemClass,
+                    {Bind<IPathGeometry>(impl::kPathGeometry), Bind<ITextFrame>(impl::kTextFrame)}});
+  DeclareHostClass({kGraphicFrameClass,
+                    kPageItemClass,
+                    {Bind<IPathGeometry>(impl::kPathGeometry), Bind<IGraphicFrame>(impl::kGraphicFrame)}});
+  DeclareHostClass({kImageItemClass,
+                    kPageItemClass,
+                    {Bind<IPathGeometry>(impl::kPathGeometry), Bind<IPlacedImage>(impl::kPlacedImage),
+                     Bind<ILinkedFile>(impl::kLinkedFile), Marker(kLinkedObjectMarker)}});
+  const std::vector<InterfaceBinding> media{Bind<IPathGeometry>(impl::kPathGeometry),
+                                            Bind<IMediaData>(impl::kMediaData),
+                                            Bind<IMediaAttributes>(impl::kMediaAttributes),
+                                            Bind<IMediaSize>(impl::kMediaSize),
+                                            Bind<INavigationPoints>(impl::kNavigationPoints),
+                                            Bind<ILinkedFile>(impl::kLinkedFile),
+                                            Marker(kLinkedObjectMarker)};
+  auto withMarker = [](std::vector<InterfaceBinding> bindings, InterfaceID marker) {
+    bindings.push_back(Marker(marker));
+    return bindings;
+  };
+  DeclareHostClass({kVideoItemClass, kPageItemClass, withMarker(media, kVideoItemMarker)});
+  DeclareHostClass({kSoundItemClass, kPageItemClass, withMarker(media, kSoundItemMarker)});
+  DeclareHostClass(
+      {kGroupClass, kPageItemClass, {Bind<IClipData>(impl::kClipData), Bind<IStateName>(impl::kStateName)}});
+  DeclareHostClass({kMultiStateObjectClass,
+                    kPageItemClass,
+                    {Bind<IMultiStateObject>(impl::kMultiStateObject), Bind<IStateName>(impl::kStateName)}});
+  DeclareHostClass({kButtonClass,
+                    kPageItemClass,
+                    {Bind<IBehaviorList>(impl::kBehaviorList), Bind<IFormFieldState>(impl::kFormFieldState),
+                     Marker(kFormFieldMarker)}});
+
+  DeclareHostClass({kBehaviorClass, kInvalidClass, {Bind<IBehavior>(impl::kBehavior)}});
+  DeclareHostClass({kMotionBehaviorClass, kBehaviorClass, {}});
+  DeclareHostClass({kStoryClass, kInvalidClass, {Bind<IStoryText>(impl::kStoryText)}});
+  DeclareHostClass(
+      {kHyperlinkClass,
+       kInvalidClass,
+       {Bind<IHyperlink>(impl::kHyperlink), Bind<IHyperlinkAppearance>(impl::kHyperlinkAppearance)}});
+  DeclareHostClass({kHyperlinkSourceClass, kInvalidClass, {Bind<IHyperlinkSource>(impl::kHyperlinkSource)}});
+  DeclareHostClass(
+      {kURLDestinationClass, kInvalidClass, {Bind<IHyperlinkDestination>(impl::kHyperlinkDestination)}});
+  DeclareHostClass({kPageDestinationClass, kInvalidClass, {Bind<IPageDestination>(impl::kPageDestination)}});
+}};
+
+}  // namespace
+}  // namespace host

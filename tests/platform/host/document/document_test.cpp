@@ -1,0 +1,177 @@
+// The document model: what the loader builds, and user-level commands under undo and redo.
+
+#include <gtest/gtest.h>
+
+#include "document/document_model.h"
+#include "support/test_host.h"
+#include "tessaryn/host_database.h"
+
+namespace {
+
+using lumapage::testing::ItemByID;
+using lumapage::testing::MakeDocument;
+
+constexpr const char* kBrochure = R"({
+  "page": {"width": 400, "height": 300}, "layers": ["Back", "Front"],
+  "spreads": [{"pages": [{"items": [
+      {"type": "rect", "id": "logo", "layer": "Front", "x": 10, "y": 20, "width": 30, "height": 40,
+       "fill": {"linear": [0, 0, 1, 0], "stops": [[0, "#000000"], [1, "#ffffff"]]}, "link": {"page": 3}},
+      {"type": "text", "id": "t1", "x": 0, "y": 0, "width": 50, "height": 50, "next": "t2",
+       "paragraphs": [{"runs": [{"text": "Hello"}]}, {"align": "center", "runs": [{"text": "World", "size": 20}]}]},
+      {"type": "video", "id": "movie", "file": "clip.mp4", "x": 0, "y": 100, "width": 160, "height": 90,
+       "playOnPageLoad": true, "navigationPoints": [{"name": "start", "time": 0}, {"name": "middle", "time": 1.5}]},
+      {"type": "states", "id": "gallery", "name": "Gallery", "active": "Closed", "states": [
+         {"name": "Open", "items": [{"type": "rect", "x": 0, "y": 0, "width": 5, "height": 5}]},
+         {"name": "Closed", "items": []}]},
+      {"type": "button", "id": "go", "states": {"up": [], "over": []}, "actions": [
+         {"on": "release", "do": "next-page"},
+         {"on": "release", "do": "video", "target": "movie", "operation": "play-from-point", "point": "middle"},
+         {"on": "rollover", "do": "go-to-state", "target": "gallery", "state": "Open"}]}
+    ]}, {"items": [{"type": "text", "id": "t2", "x": 0, "y": 0, "width": 50, "height": 50}]}]},
+    {"pages": [{"items": [{"type": "group", "id": "g", "clip": "M0 0 L10 0 L10 10 Z",
+       "items": [{"type": "path", "d": "M0 0 C1 1 2 2 3 3", "stroke": {"color": "#00ff00", "width": 2}}]}]}]}]
+})";
+
+TEST(DocumentModel, LoaderBuildsSpreadsLayersThreadsMediaStatesAndBehaviours) {
+  IDataBase* db = MakeDocument(kBrochure);
+  ASSERT_TRUE(db);
+  auto pages = Query<IPageList>(UIDRef{db, db->GetRootUID()});
+  ASSERT_EQ(pages->GetPageCount(), 3);
+
+  // The logo is on the Front layer of spread 1, and links to page 3.
+  UIDRef logo = ItemByID(db, "logo");
+  auto hierarchy = Query<IHierarchy>(logo);
+  auto layer = Query<ISpreadLayer>(UIDRef{db, hierarchy->GetSpreadLayerUID()});
+  EXPECT_EQ(Query<IDocumentLayer>(UIDRef{db, layer->GetDocLayerUID()})->GetName(), KXString("Front"));
+  EXPECT_EQ(Query<IGeometry>(logo)->GetBoundingBox(), (KXRect{10, 20, 40, 60}));
+  auto source = Query<IHyperlinkSource>(UIDRef{db, Query<IHyperlinkSourceRef>(logo)->GetSourceUID()});
+  auto link = Query<IHyperlink>(UIDRef{db, source->GetHyperlinkUID()});
+  EXPECT_EQ(Query<IPageDestination>(UIDRef{db, link->GetDestinationUID()})->GetPageUID(),
+            pages->GetNthPageUID(2));
+
+  // The second page's frame continues the story and sits 400 points to the right.
+  auto t1 = Query<ITextFrame>(ItemByID(db, "t1"));
+  auto story = Query<IStoryText>(UIDRef{db, t1->GetStoryUID()});
+  EXPECT_EQ(story->GetCharacters(), WideString(u"Hello\rWorld\r"));
+  EXPECT_EQ(t1->GetNextFrameUID(), ItemByID(db, "t2").uid);
+  EXPECT_EQ(InnerToParentMatrix(Query<ITextFrame>(ItemByID(db, "t2")).get()).GetXTranslation(), 400);
+
+  // The video sits in a frame; the button plays it from its second point.
+  UID media = Query<IGraphicFrame>(ItemByID(db, "movie"))->GetContentUID();
+  EXPECT_TRUE(Query<IMediaAttributes>(UIDRef{db, media})->GetFlagOr(media_keys::kPlayOnPageLoad, false));
+  EXPECT_EQ(Query<INavigationPoints>(UIDRef{db, media})->GetNth(1).value, 1500);
+  auto behaviors = Query<IBehaviorList>(ItemByID(db, "go"));
+  UIDList released = behaviors->GetBehaviorsOf(behavior_events::kRelease);
+  ASSERT_EQ(released.size(), 2u);
+  auto play = Query<IBehavior>(UIDRef{db, released[1]});
+  EXPECT_EQ(play->GetTargetUID(), media);
+  EXPECT_EQ(play->GetNavigationPointID(), 2);
+
+  // "Closed" is shown first; states keep their order, and activating one takes no undo step.
+  auto gallery = Query<IMultiStateObject>(ItemByID(db, "gallery"));
+  UIDList states = gallery->GetStatesInOrder();
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(gallery->GetActiveState(), states[1]);
+  auto toState = Query<IBehavior>(UIDRef{db, behaviors->GetBehaviorsOf(behavior_events::kRollover)[0]});
+  EXPECT_EQ(toState->GetStateNumber(), gallery->GetStateNumberOf(states[0]));
+  const std::size_t steps = host::UndoCount(db);
+  gallery->ActivateState(states[0]);
+  EXPECT_EQ(gallery->GetActiveState(), states[0]);
+  EXPECT_EQ(gallery->GetDisplayNumber(states[0]), 1);
+  EXPECT_EQ(host::UndoCount(db), steps);
+
+  auto group = Query<IClipData>(ItemByID(db, "g"));
+  EXPECT_EQ(group->GetClipPaths().size(), 1u);
+  host::CloseDocument(db);
+}
+
+TEST(DocumentModel, CreatedAndDeletedItemsComeBackUnderTheirUIDs) {
+  IDataBase* db = lumapage::testing::MakeDocumentWithItems(
+      R"([{"type": "rect", "id": "a", "x": 0, "y": 0, "width": 10, "height": 10}])");
+  ASSERT_TRUE(db);
+  UIDRef a = ItemByID(db, "a");
+  const UIDRef layer{db, Query<IHierarchy>(a)->GetParentUID()};
+
+  UID made;
+  ASSERT_EQ(
+      host::commands::CreateItem(
+          layer, host::kPathItemClass,
+          [](const UIDRef& item) {
+            Query<IPathGeometry>(item)->SetPaths({host::RectanglePath({1, 2, 3, 4})}, FillRule::kNonZero);
+            Query<IItemName>(item)->SetLabel("b");
+          },
+          &made),
+      kSuccess);
+  EXPECT_EQ(Query<IHierarchy>(layer)->GetChildIndex(made), 1);
+  ASSERT_TRUE(host::Undo(db));
+  EXPECT_FALSE(db->IsValidUID(made));
+  EXPECT_EQ(Query<IHierarchy>(layer)->GetChildCount(), 1);
+  ASSERT_TRUE(host::Redo(db));
+  ASSERT_TRUE(db->IsValidUID(made));
+  EXPECT_EQ(ItemByID(db, "b").uid, made);
+  EXPECT_EQ(Query<IGeometry>(UIDRef{db, made})->GetInnerBounds(), (KXRect{1, 2, 3, 4}));
+
+  ASSERT_EQ(host::commands::DeleteItems(UIDList(db, {a.uid, made})), kSuccess);
+  EXPECT_FALSE(db->IsValidUID(a.uid));
+  EXPECT_EQ(Query<IHierarchy>(layer)->GetChildCount(), 0);
+  ASSERT_TRUE(host::Undo(db));
+  EXPECT_EQ(Query<IHierarchy>(layer)->GetChildUID(0), a.uid);
+  EXPECT_EQ(Query<IHierarchy>(layer)->GetChildUID(1), made);
+  EXPECT_EQ(Query<IItemName>(a)->GetLabel(), KXString("a"));
+  host::CloseDocument(db);
+}
+
+TEST(DocumentModel, BehaviourCommandsReorderRetargetAndSwitchUndoably) {
+  IDataBase* db = lumapage::testing::MakeDocumentWithItems(R"([
+    {"type": "rect", "id": "r", "x": 0, "y": 0, "width": 1, "height": 1},
+    {"type": "button", "id": "b", "states": {"up": []}, "actions": [
+      {"on": "release", "do": "first-page"}, {"on": "release", "do": "last-page"}, {"on": "press", "do": "url", "url": "x"}]}])");
+  ASSERT_TRUE(db);
+  UIDRef button = ItemByID(db, "b");
+  auto list = Query<IBehaviorList>(button);
+  UIDList released = list->GetBehaviorsOf(behavior_events::kRelease);
+  ASSERT_EQ(host::commands::ReorderBehavior({db, released[1]}, 0), kSuccess);
+  EXPECT_EQ(list->GetBehaviorsOf(behavior_events::kRelease)[0], released[1]);
+  ASSERT_EQ(host::commands::SetBehaviorEnabled({db, released[0]}, false), kSuccess);
+  EXPECT_FALSE(Query<IBehavior>(UIDRef{db, released[0]})->IsEnabled());
+  ASSERT_EQ(host::commands::RemoveBehavior({db, released[0]}), kSuccess);
+  EXPECT_EQ(list->GetBehaviorsOf(behavior_events::kRelease).size(), 1u);
+  ASSERT_TRUE(host::Undo(db));
+  ASSERT_TRUE(host::Undo(db));
+  EXPECT_TRUE(Query<IBehavior>(UIDRef{db, released[0]})->IsEnabled());
+  ASSERT_TRUE(host::Undo(db));
+  EXPECT_EQ(list->GetBehaviorsOf(behavior_events::kRelease).Values(), released.Values());
+  host::CloseDocument(db);
+}
+
+TEST(DocumentModel, PageRangesNameAndParse) {
+  IDataBase* db = MakeDocument(R"({"page": {"width": 10, "height": 10},
+    "spreads": [{"pages": [{}, {}]}, {"pages": [{}, {}, {}]}]})");
+  ASSERT_TRUE(db);
+  auto pages = Query<IPageList>(UIDRef{db, db->GetRootUID()});
+  struct Case {
+    const char* text;
+    std::vector<int> numbers;  // empty: refused
+  } cases[] = {{"2", {2}},     {"1-3, 5", {1, 2, 3, 5}},
+               {"4-", {4, 5}}, {"-2", {1, 2}},
+               {"3, 3", {3}},  {"6", {}},
+               {"0", {}},      {"2-1", {}},
+               {"a", {}},      {"", {}}};
+  for (const Case& c : cases) {
+    UIDList list(db);
+    const ErrorCode error = pages->AppendPagesOfRange(c.text, list);
+    EXPECT_EQ(error == kSuccess, !c.numbers.empty()) << c.text;
+    std::vector<int> numbers;
+    for (UID page : list) numbers.push_back(pages->GetPageIndex(page) + 1);
+    if (c.numbers.empty()) {
+      EXPECT_TRUE(list.empty()) << c.text;
+    } else {
+      EXPECT_EQ(numbers, c.numbers) << c.text;
+    }
+  }
+  UIDList some(db, {pages->GetNthPageUID(0), pages->GetNthPageUID(1), pages->GetNthPageUID(3)});
+  EXPECT_EQ(pages->GetPageListName(some), KXString("1-2, 4"));
+  host::CloseDocument(db);
+}
+
+}  // namespace
