@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "lumapage/ids.h"
 #include "lumapage/page_templates.h"
 #include "tessaryn/media.h"
 #include "tessaryn/session.h"
@@ -9,7 +10,6 @@
 
 namespace lumapage {
 namespace {
-
 
 bool IsUnsafeInName(char16_t c) { return c == u'%' || c == u'/' || c == u'\\' || c < 0x20 || c == 0x7F; }
 
@@ -28,7 +28,8 @@ KXString Lowered(KXString text) {
 KXString NumberedName(const KXString& name, std::uint32_t n) {
   if (n <= 1) return name;
   KXString numbered = name;
-  if (!name.empty() && UnicodeClass::IsRomanDigit(name.View().back())) numbered.Append(u"_");
+  if (!name.empty() && UnicodeClass::IsRomanDigit(name.View().back()))
+    numbered.Append(std::u16string_view(u"_"));
   numbered.AppendNumber(std::int64_t(n));
   return numbered;
 }

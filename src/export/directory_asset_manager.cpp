@@ -37,7 +37,8 @@ class DirectoryAssetManager : public BaseAssetManager {
 
 class AssetManagerCleanupWrapper : public AssetManager {
  public:
-  AssetManagerCleanupWrapper(const TsFile& folder, AssetManager* wrapped) : wrapped_(wrapped), folder_(folder) {}
+  AssetManagerCleanupWrapper(const TsFile& folder, AssetManager* wrapped)
+      : wrapped_(wrapped), folder_(folder) {}
 
   IKXStream* GetMainStream() override { return wrapped_->GetMainStream(); }
   Ref<IKXStream> NewAssetStream(const KXString& base, const KXString& extension, AssetName& out,
@@ -64,7 +65,9 @@ class AssetManagerCleanupWrapper : public AssetManager {
     if (copied) Record(pathText);
     return copied;
   }
-  bool IsSourceInPlace(const KXString& pathText) const override { return wrapped_->IsSourceInPlace(pathText); }
+  bool IsSourceInPlace(const KXString& pathText) const override {
+    return wrapped_->IsSourceInPlace(pathText);
+  }
   ErrorCode Commit() override { return wrapped_->Commit(); }
   // Deletes what was copied and then the folder, which goes only when it is empty.
   bool Discard() override {
@@ -74,7 +77,9 @@ class AssetManagerCleanupWrapper : public AssetManager {
   }
   Ref<IKXStream> OpenAssetStream(const TsFile& path) override { return wrapped_->OpenAssetStream(path); }
   bool AssetExists(const TsFile& path) override { return wrapped_->AssetExists(path); }
-  std::optional<TsFile> GetAssetFile(const TsFile& path) const override { return wrapped_->GetAssetFile(path); }
+  std::optional<TsFile> GetAssetFile(const TsFile& path) const override {
+    return wrapped_->GetAssetFile(path);
+  }
 
  private:
   // A linked file that is its own asset was not copied, and is the user's.
