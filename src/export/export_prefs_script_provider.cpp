@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "lumapage/factory_record.h"
+#include "lumapage/item_geometry.h"
 #include "lumapage/output_size.h"
 #include "tessaryn/document.h"
-#include "tessaryn/page_item.h"
 
 namespace lumapage {
 namespace {
@@ -64,20 +64,8 @@ std::optional<PageSize> MeasureRangePages(const IExportPageRangePrefs* range, bo
   if (pages.empty() && pageList)
     for (std::int32_t i = 0; i < pageList->GetPageCount(); ++i) pages.push_back(pageList->GetNthPageUID(i));
 
-  PageSize size;
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    KXRect bounds;
-    if (spreads) {
-      Ref<IHierarchy> hierarchy = Query<IHierarchy>(pages.GetRef(i));
-      Ref<ISpread> spread = hierarchy ? Query<ISpread>(UIDRef{document, hierarchy->GetParentUID()}) : nullptr;
-      if (spread) bounds = spread->GetPagesBounds();
-    }
-    if (bounds.IsEmpty())
-      if (Ref<IGeometry> geometry = Query<IGeometry>(pages.GetRef(i))) bounds = geometry->GetBoundingBox();
-    size.width = std::max(size.width, bounds.Width());
-    size.height = std::max(size.height, bounds.Height());
-  }
-  return size;
+  const ItemsSize size = MeasureItemList(pages, spreads);
+  return PageSize{size.width, size.height};
 }
 
 Ref<IScriptErrorUtils> ErrorUtils() { return UtilsBoss::QueryUtils<IScriptErrorUtils>(); }
