@@ -2,6 +2,9 @@
 // Inside the host only: the host's own boss classes. Numbers that the plug-in knows come from the
 // host's published IDs; the others lie in the host's private range from 0x7F100000.
 
+#include <array>
+#include <string_view>
+
 #include "tessaryn/ids.h"
 
 namespace host {
@@ -42,5 +45,43 @@ inline constexpr ClassID kTextDestinationClass{0x13504};
 inline constexpr ClassID kBehaviorClass{0x7F100030};
 inline constexpr ClassID kStreamClass{0x7F100040};
 inline constexpr ClassID kPageItemClass{0x7F100041};  // the base of every page item class
+inline constexpr ClassID kAbstractSelectionClass{0x7F100050};
+inline constexpr ClassID kDefaultSelectionClass{0x7F100051};
+inline constexpr ClassID kLayoutSelectionClass{0x7F100052};
+inline constexpr ClassID kSignalManagerClass{0x7F100060};
+
+// The names by which a resource file may name a host class.
+struct HostClassName {
+  std::string_view name;
+  ClassID id;
+};
+inline constexpr std::array kHostClassNames{
+    HostClassName{"session", kSessionClass},
+    HostClassName{"application", kApplicationClass},
+    HostClassName{"application workspace", kApplicationWorkspaceClass},
+    HostClassName{"document workspace", kDocumentWorkspaceClass},
+    HostClassName{"document", kDocumentClass},
+    HostClassName{"utils", kUtilsClass},
+    HostClassName{"spread", kSpreadClass},
+    HostClassName{"master spread", kMasterSpreadClass},
+    HostClassName{"page", kPageClass},
+    HostClassName{"spread layer", kSpreadLayerClass},
+    HostClassName{"document layer", kDocumentLayerClass},
+    HostClassName{"page item", kPageItemClass},
+    HostClassName{"path item", kPathItemClass},
+    HostClassName{"group", kGroupClass},
+    HostClassName{"multi-state object", kMultiStateObjectClass},
+    HostClassName{"button", kButtonClass},
+    HostClassName{"video item", kVideoItemClass},
+    HostClassName{"sound item", kSoundItemClass},
+    HostClassName{"swf item", kSWFItemClass},
+    HostClassName{"image item", kImageItemClass},
+    HostClassName{"graphic frame", kGraphicFrameClass},
+    HostClassName{"text frame", kTextFrameClass},
+    HostClassName{"behavior", kBehaviorClass},
+    HostClassName{"abstract selection", kAbstractSelectionClass},
+    HostClassName{"default selection", kDefaultSelectionClass},
+    HostClassName{"layout selection", kLayoutSelectionClass},
+};
 
 }  // namespace host

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "tessaryn/session.h"
@@ -11,16 +12,19 @@
 
 namespace host {
 
+// kInvalidImpl as the implementation binds the host's default implementation of the interface.
 struct InterfaceBinding {
   InterfaceID iid;
   ImplementationID implementation;
 };
 
-// A boss class: its interfaces, and those of the class it inherits from (`parent`).
+// A boss class: its interfaces, and those of the class it inherits from (`parent`). Its own
+// bindings, then its add-ins, replace the parent's for the same interface.
 struct ClassDeclaration {
   ClassID id;
   ClassID parent = kInvalidClass;
   std::vector<InterfaceBinding> interfaces;
+  std::string name = {};  // for messages
 };
 
 // The host's own implementations and classes, gathered while libtessaryn's static objects are built
@@ -29,6 +33,10 @@ void DeclareHostImplementation(ImplementationID id, const ImplementationProcs& p
 void DeclareHostClass(ClassDeclaration declaration);
 // Add-ins: further interfaces on an existing class (a plug-in's resource file does the same).
 void DeclareHostAddIn(ClassID cls, std::vector<InterfaceBinding> interfaces);
+// The implementation that an interface named alone (without its implementation) stands for.
+void DeclareDefaultImplementation(InterfaceID iid, ImplementationID implementation);
+// A provider of a service: bosses of `cls`, in declaration order.
+void DeclareHostService(ServiceID service, ClassID cls);
 
 template <class Impl>
 IKXUnknown* CreateHost(void* memory, IBoss* boss) {

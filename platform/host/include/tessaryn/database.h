@@ -11,6 +11,8 @@
 #include "tessaryn/file.h"
 #include "tessaryn/unknown.h"
 
+class IKXStream;
+
 struct VersionID {
   std::int32_t major = 0;
   std::int32_t minor = 0;
@@ -59,6 +61,34 @@ inline std::ptrdiff_t UIDList::Location(UID uid) const {
     if (uids_[i] == uid) return std::ptrdiff_t(i);
   return -1;
 }
+
+// On the root of each database: who refers to an object.
+class IReferenceIteration : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x1AC};
+  // Each referrer with the implementation that holds the reference.
+  virtual std::vector<std::pair<UID, ImplementationID>> GetReferrers(UID uid) const = 0;
+
+ protected:
+  ~IReferenceIteration() = default;
+};
+
+// Marks the application's and each document's workspace, which carry preferences and presets.
+class IWorkspace : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x2201};
+
+ protected:
+  ~IWorkspace() = default;
+};
+
+// A UID list in stored form: a 32-bit count, then each UID as a reference.
+class PersistUIDList : public UIDList {
+ public:
+  using UIDList::UIDList;
+  // The count read is bounded by what the stream still holds.
+  void ReadWriteReference(IKXStream* stream);
+};
 
 // A boss of class `cls` in no database (command bosses, streams, ports).
 IKXUnknown* CreateObjectRaw(ClassID cls, InterfaceID iid);

@@ -76,8 +76,21 @@ class CServiceProvider : public CKXUnknown<IQ9ServiceProvider> {
   KXString name_;
 };
 
+// Services. The published numbers are the host's; the others lie in its private range.
 inline constexpr ServiceID kStartupShutdownService{0x107};
 inline constexpr ServiceID kXMLParserService{0x17C05};
+inline constexpr ServiceID kBehaviorProviderService{0x15602};
+inline constexpr ServiceID kPanelService{0x16303};
+inline constexpr ServiceID kFallbackHyphenationService{0x2D01};
+inline constexpr ServiceID kErrorStringService{0x7F000205};
+inline constexpr ServiceID kConversionService{0x7F000206};
+inline constexpr ServiceID kResponderService{0x7F000207};
+inline constexpr ServiceID kModelMessageListenerService{0x7F000208};
+inline constexpr ServiceID kExportProviderService{0x7F000209};
+inline constexpr ServiceID kDocIterationService{0x7F00020A};
+inline constexpr ServiceID kReferenceConverterService{0x7F00020B};
+inline constexpr ServiceID kReferenceNotifierService{0x7F00020C};
+inline constexpr ServiceID kScriptProviderService{0x7F00020D};
 
 class IStartupShutdownService : public IKXUnknown {
  public:
@@ -91,20 +104,23 @@ class IStartupShutdownService : public IKXUnknown {
 
 class ISubject;
 
+// Data handed on with a change, read on demand.
+class ILazyNotificationData {
+ public:
+  virtual ~ILazyNotificationData() = default;
+};
+
 // Hears a subject's notifications for the protocols it attached with.
 class IObserver : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID{0x7F000203};
   virtual void Update(ChangeID change, ISubject* subject, ProtocolID protocol, void* changedBy) = 0;
+  // After Update, when the change came with lazy data.
+  virtual void LazyUpdate(ISubject* /*subject*/, ProtocolID /*protocol*/,
+                          const ILazyNotificationData* /*data*/) {}
 
  protected:
   ~IObserver() = default;
-};
-
-// Data handed on with a change, read on demand.
-class ILazyNotificationData {
- public:
-  virtual ~ILazyNotificationData() = default;
 };
 
 class ISubject : public IKXUnknown {
@@ -169,8 +185,6 @@ class IErrorStringService : public IKXUnknown {
  protected:
   ~IErrorStringService() = default;
 };
-inline constexpr ServiceID kErrorStringService{0x7F000205};
-
 class CErrorStringService : public CKXUnknown<IErrorStringService> {
  public:
   CErrorStringService(IBoss* boss, PluginID plugin, StringTableID table)

@@ -1,0 +1,58 @@
+#pragma once
+// What tests may watch and steer in the host.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tessaryn/database.h"
+
+namespace host::testing {
+
+struct ProcessedCommand {
+  ClassID cls;
+  std::string name;  // the command's name key
+  ErrorCode result;
+  int depth;  // 0 for a command outside any other command or sequence
+};
+struct EndedSequence {
+  std::string name;
+  ErrorCode result;
+  int depth;
+};
+struct PreDirtyCall {
+  IDataBase* database;
+  UID uid;
+  InterfaceID iid;
+  ImplementationID implementation;
+};
+struct Broadcast {
+  IDataBase* database;
+  ChangeID change;
+  ProtocolID protocol;
+  const void* changedBy;
+};
+struct Registration {
+  PluginID plugin;
+  ImplementationID implementation;
+  bool hasReadWrite;
+  bool hasSnapshot;
+  bool hasReset;
+};
+
+struct Journal {
+  std::vector<ProcessedCommand> commands;
+  std::vector<EndedSequence> sequences;
+  std::vector<PreDirtyCall> preDirty;
+  std::vector<Broadcast> broadcasts;
+  std::vector<Registration> registrations;
+};
+
+const Journal& Recorded();
+void ClearRecorded();
+
+// Database files fail after this many bytes have been written, as on a full disk; none = never.
+void FailFileWritesAfter(std::optional<std::size_t> bytes);
+
+}  // namespace host::testing

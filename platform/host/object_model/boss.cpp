@@ -1,0 +1,212 @@
+#include "boss.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <unordered_set>
+
+#include "../database/data_base.h"
+
+namespace host {
+
+namespace {
+
+std::unordered_set<Boss*>& LiveBosses() {
+  static std::unordered_set<Boss*> live;
+  return live;
+}
+
+const ClassLayout& EmptyLayout() {
+  static const ClassLayout empty;
+  return empty;
+}
+
+}  // namespace
+
+Boss* Boss::New(ClassID cls, bool evenIfUnknown) {
+  auto layout = ObjectModel::Get().Layout(cls);
+  if (!layout && !evenIfUnknown) return nullptr;
+  return new Boss(cls, std::move(layout));
+}
+
+Boss::Boss(ClassID cls, std::shared_ptr<const ClassLayout> layout)
+    : class_(cls), layout_(std::move(layout)), generation_(ObjectModel::Get().Generation()) {
+  Index();
+  LiveBosses().insert(this);
+}
+
+Boss::~Boss() {
+  dying_ = true;
+  for (auto slot = constructed_.rbegin(); slot != constructed_.rend(); ++slot) Destroy(**slot);
+  constructed_.clear();
+  LiveBosses().erase(this);
+}
+
+void Boss::AddRef() const {
+  if (!dying_) ++references_;
+}
+
+void Boss::Release() const {
+  if (dying_) return;
+  if (--references_ == 0) delete this;
+}
+
+void Boss::Destroy(Slot& slot) const {
+  if (slot.state == SlotState::kLive) slot.procs.destroy(slot.object);
+  ::operator delete(slot.memory);
+  slot.memory = nullptr;
+  slot.object = nullptr;
+  slot.state = SlotState::kFailed;
+}
+
+// Picks up add-ins declared after the boss was made (plug-in add-ins on the session, say).
+void Boss::Refresh() const {
+  const ObjectModel& model = ObjectModel::Get();
+  if (generation_ == model.Generation()) return;
+  generation_ = model.Generation();
+  auto layout = model.Layout(class_);
+  if (!layout) return;
+  layout_ = std::move(layout);
+  Index();
+}
+
+// Keeps the slots of implementations made already; those the class no longer has stay until the end.
+void Boss::Index() const {
+  byIndex_.clear();
+  if (!layout_) return;
+  for (ImplementationID id : layout_->implementations) {
+    Slot* slot = FindSlot(id);
+    if (!slot) slot = slots_.emplace_back(std::make_unique<Slot>(Slot{id})).get();
+    byIndex_.push_back(slot);
+  }
+}
+
+const ClassLayout& Boss::Layout() const {
+  Refresh();
+  return layout_ ? *layout_ : EmptyLayout();
+}
+
+Boss::Slot* Boss::FindSlot(ImplementationID id) const {
+  for (const auto& slot : slots_)
+    if (slot->id == id) return slot.get();
+  return nullptr;
+}
+
+IKXUnknown* Boss::Instance(ImplementationID implementation) const {
+  Slot* slot = FindSlot(implementation);
+  return slot ? Instance(*slot) : nullptr;
+}
+
+IKXUnknown* Boss::Instance(Slot& slot) const {
+  if (shed_ || dying_) return nullptr;
+  if (slot.state == SlotState::kLive) return slot.object;
+  if (slot.state != SlotState::kEmpty) return nullptr;
+  const ImplementationRecord* record = ObjectModel::Get().FindImplementation(slot.id);
+  if (!record) return nullptr;  // perhaps registered later
+  slot.state = SlotState::kConstructing;
+  slot.procs = record->procs;
+  slot.memory = ::operator new(std::max<std::size_t>(record->procs.size(), 1));
+  IKXUnknown* object = nullptr;
+  try {
+    object = record->procs.create(slot.memory, const_cast<Boss*>(this));
+  } catch (...) {
+    std::fprintf(stderr, "host: implementation 0x%X failed to construct\n", slot.id.Get());
+  }
+  if (!object) {
+    ::operator delete(slot.memory);
+    slot.memory = nullptr;
+    slot.state = SlotState::kFailed;
+    return nullptr;
+  }
+  slot.object = object;
+  slot.state = SlotState::kLive;
+  constructed_.push_back(&slot);
+  return object;
+}
+
+IKXUnknown* Boss::QueryInterface(InterfaceID iid) const {
+  if (dying_) return nullptr;
+  if (iid == IBoss::kDefaultIID || iid == IKXUnknown::kDefaultIID) {
+    AddRef();
+    return const_cast<Boss*>(this);
+  }
+  if (shed_) return nullptr;
+  auto index = Layout().IndexOf(iid);
+  if (!index) return nullptr;
+  IKXUnknown* object = Instance(*byIndex_[*index]);
+  if (object) AddRef();
+  return object;
+}
+
+IDataBase* Boss::GetDataBase() const { return database_; }
+
+UIDRef Boss::GetUIDRef() const { return database_ ? UIDRef{database_, uid_} : UIDRef{}; }
+
+ImplementationID Boss::GetImplementation(InterfaceID iid) const { return Layout().Find(iid); }
+
+void Boss::PreDirty(const IKXUnknown* implementation, ImplementationID property, bool /*mark*/) {
+  if (!database_ || shed_) return;
+  ImplementationID id = property;
+  for (const auto& slot : slots_)
+    if (slot->state == SlotState::kLive && slot->object == implementation) id = slot->id;
+  if (id.IsValid()) database_->PreDirty(*this, id);
+}
+
+void Boss::Place(DataBase* database, UID uid) {
+  database_ = database;
+  uid_ = database ? uid : kInvalidUID;
+}
+
+std::vector<std::pair<ImplementationID, ReadWriteProc>> Boss::PersistentImplementations() const {
+  std::vector<std::pair<ImplementationID, ReadWriteProc>> persistent;
+  for (ImplementationID id : Layout().implementations)
+    if (ReadWriteProc readWrite = ReadWriteOf(id)) persistent.emplace_back(id, readWrite);
+  return persistent;
+}
+
+ReadWriteProc Boss::ReadWriteOf(ImplementationID implementation) const {
+  if (Slot* slot = FindSlot(implementation); slot && slot->state == SlotState::kLive)
+    return slot->procs.readWrite;
+  if (!FindSlot(implementation)) return nullptr;
+  const ImplementationRecord* record = ObjectModel::Get().FindImplementation(implementation);
+  return record ? record->procs.readWrite : nullptr;
+}
+
+void Boss::Shed() {
+  if (shed_ || dying_) return;
+  AddRef();  // implementations may let go of their own boss while they are destroyed
+  shed_ = true;
+  for (auto slot = constructed_.rbegin(); slot != constructed_.rend(); ++slot) Destroy(**slot);
+  constructed_.clear();
+  Release();
+}
+
+void Boss::ShedAll() {
+  // Keep every boss alive while the others shed, so that none is freed in the middle.
+  for (int round = 0; round < 8; ++round) {
+    std::vector<Boss*> live;
+    for (Boss* boss : LiveBosses())
+      if (!boss->shed_) live.push_back(boss);
+    if (live.empty()) return;
+    for (Boss* boss : live) boss->AddRef();
+    for (Boss* boss : live) boss->Shed();
+    for (Boss* boss : live) boss->Release();
+  }
+}
+
+void Boss::Unplace(const DataBase* database) {
+  for (Boss* boss : LiveBosses())
+    if (boss->database_ == database) boss->Place(nullptr, kInvalidUID);
+}
+
+std::size_t Boss::LiveCount() { return LiveBosses().size(); }
+
+}  // namespace host
+
+IKXUnknown* CreateObjectRaw(ClassID cls, InterfaceID iid) {
+  host::Boss* boss = host::Boss::New(cls);
+  if (!boss) return nullptr;
+  IKXUnknown* object = boss->QueryInterface(iid);
+  boss->Release();
+  return object;
+}

@@ -1,0 +1,93 @@
+#pragma once
+// Inside the host only: a boss holds one object of each implementation of its class. The host
+// allocates each object's memory; the implementation's procedures construct and destroy it.
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "object_model.h"
+
+namespace host {
+
+class DataBase;
+
+// The stored bytes of one implementation of an object.
+struct StoredImplementation {
+  ImplementationID id;
+  std::vector<std::uint8_t> bytes;
+};
+
+class Boss final : public IBoss {
+ public:
+  // A boss of `cls` with one reference, or null when nothing declares the class. `evenIfUnknown`
+  // makes an empty boss for such a class (a stored object whose plug-in is not loaded).
+  static Boss* New(ClassID cls, bool evenIfUnknown = false);
+
+  IKXUnknown* QueryInterface(InterfaceID iid) const override;
+  void AddRef() const override;
+  void Release() const override;
+
+  ClassID GetClass() const override { return class_; }
+  IDataBase* GetDataBase() const override;
+  UIDRef GetUIDRef() const override;
+  ImplementationID GetImplementation(InterfaceID iid) const override;
+  void PreDirty(const IKXUnknown* implementation, ImplementationID property, bool mark) override;
+
+  // Where the object lives; a null database for none.
+  void Place(DataBase* database, UID uid);
+  DataBase* Database() const { return database_; }
+  UID GetUID() const { return uid_; }
+  const ClassLayout& Layout() const;
+  // The object of one of the class's implementations, made on first use; null when it cannot be.
+  IKXUnknown* Instance(ImplementationID implementation) const;
+  // The implementations that the host streams, in class order, with their ReadWrite.
+  std::vector<std::pair<ImplementationID, ReadWriteProc>> PersistentImplementations() const;
+  // The ReadWrite of a persistent implementation of the boss, or null.
+  ReadWriteProc ReadWriteOf(ImplementationID implementation) const;
+  // Stored data that no implementation of the boss reads, kept so that saving writes it back.
+  std::vector<StoredImplementation>& Preserved() { return preserved_; }
+  // Destroys every implementation; the boss stays an empty shell until its last release.
+  void Shed();
+  bool IsShed() const { return shed_; }
+
+  // Sheds every live boss (at the end of a session, before plug-ins unload).
+  static void ShedAll();
+  // Tells every boss of a closing database that it lives nowhere now.
+  static void Unplace(const DataBase* database);
+  static std::size_t LiveCount();
+
+ private:
+  enum class SlotState : std::uint8_t { kEmpty, kConstructing, kLive, kFailed };
+  struct Slot {
+    ImplementationID id;
+    SlotState state = SlotState::kEmpty;
+    ImplementationProcs procs;
+    void* memory = nullptr;
+    IKXUnknown* object = nullptr;
+  };
+
+  Boss(ClassID cls, std::shared_ptr<const ClassLayout> layout);
+  ~Boss();
+  void Refresh() const;
+  void Index() const;
+  Slot* FindSlot(ImplementationID id) const;
+  IKXUnknown* Instance(Slot& slot) const;
+  void Destroy(Slot& slot) const;
+
+  ClassID class_;
+  mutable std::shared_ptr<const ClassLayout> layout_;
+  mutable std::uint64_t generation_;
+  mutable std::vector<std::unique_ptr<Slot>> slots_;
+  mutable std::vector<Slot*> byIndex_;      // parallel to the layout's implementations
+  mutable std::vector<Slot*> constructed_;  // in the order made; destroyed in reverse
+  mutable std::int64_t references_ = 1;
+  DataBase* database_ = nullptr;
+  UID uid_ = kInvalidUID;
+  std::vector<StoredImplementation> preserved_;
+  bool shed_ = false;
+  mutable bool dying_ = false;
+};
+
+}  // namespace host
