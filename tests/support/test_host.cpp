@@ -10,6 +10,7 @@
 
 #include "document/document_model.h"
 #include "document/json_loader.h"
+#include "selection/layout_view.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/host_session.h"
 
@@ -33,6 +34,7 @@ struct HostOwner {
     if (host::Status status = host::LoadScriptElements(elements); !status) failure = status.message;
   }
   ~HostOwner() {
+    host::ShowInLayoutView(nullptr);
     host::ReleaseScriptProviders();
     if (started) host::Session::Stop();
     if (!scratch.empty()) std::filesystem::remove_all(scratch);

@@ -13,6 +13,7 @@
 
 #include "document/document_files.h"
 #include "scripting/script_dispatcher.h"
+#include "selection/layout_view.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/host_session.h"
 
@@ -48,6 +49,7 @@ std::optional<std::string> StartHost(const char* argv0) {
 
 struct Stopper {
   ~Stopper() {
+    host::ShowInLayoutView(nullptr);
     host::ReleaseScriptProviders();
     if (host::Session::IsRunning()) host::Session::Stop();
   }
@@ -60,6 +62,7 @@ int RunScript(const std::string& doc, const std::string& requestsFile, const std
   if (auto* error = std::get_if<std::string>(&opened)) return Fail(*error);
   IDataBase* document = std::get<IDataBase*>(opened);
   host::SetActiveDocument(document);
+  host::ShowInLayoutView(document);
 
   std::ifstream in(requestsFile, std::ios::binary);
   if (!in) return Fail(fmt::format("{}: cannot be read", requestsFile));

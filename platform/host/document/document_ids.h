@@ -63,7 +63,11 @@ inline constexpr ImplementationID kProxyScript{0x7F300051};
 
 inline constexpr ImplementationID kModelCommand{0x7F300060};
 inline constexpr ImplementationID kModelCommandData{0x7F300061};
+inline constexpr ImplementationID kSetMediaFlagCommand{0x7F300065};
+inline constexpr ImplementationID kMediaFlagData{0x7F300066};
 inline constexpr ImplementationID kLayoutViewData{0x7F300062};
+inline constexpr ImplementationID kLayoutSelection{0x7F300063};
+inline constexpr ImplementationID kActiveContext{0x7F300064};
 
 inline constexpr ImplementationID kDocumentUtils{0x7F300070};
 inline constexpr ImplementationID kPageUtils{0x7F300071};
@@ -75,6 +79,9 @@ inline constexpr ImplementationID kMultiStateUtils{0x7F300076};
 inline constexpr ImplementationID kButtonStateUtils{0x7F300077};
 inline constexpr ImplementationID kMediaUtils{0x7F300078};
 inline constexpr ImplementationID kLinkUtils{0x7F300079};
+inline constexpr ImplementationID kBoundsUtils{0x7F30007D};
+inline constexpr ImplementationID kTransformUtils{0x7F30007E};
+inline constexpr ImplementationID kPathCreationUtils{0x7F30007F};
 inline constexpr ImplementationID kScriptUtils{0x7F30007A};
 inline constexpr ImplementationID kScriptErrorUtils{0x7F30007B};
 }  // namespace impl

@@ -38,6 +38,8 @@ PathData RectanglePath(const KXRect& rect);
 void RemoveItem(IDataBase* database, UID item);
 // Moves an item under another parent (or within its own), at `at` (-1 on top).
 void MoveItem(IDataBase* database, UID item, UID parent, std::int32_t at);
+// A copy of an item with its descendants under `parent` at `at`; it has no id of its own.
+UID DuplicateItem(IDataBase* database, UID item, UID parent, std::int32_t at);
 // A behaviour of `type` under `event` of a button.
 UID MakeBehavior(IDataBase* database, UID button, BehaviorEventID event, BehaviorTypeID type,
                  std::int32_t at = -1);

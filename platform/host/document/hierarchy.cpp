@@ -169,3 +169,13 @@ KXMatrix InnerToPasteboardMatrix(const IKXUnknown* item) {
 KXMatrix InnerToItemMatrix(const IKXUnknown* item, const IKXUnknown* other) {
   return InnerToPasteboardMatrix(item) * InnerToPasteboardMatrix(other).Inverse();
 }
+
+KXMatrix InnerToSpaceMatrix(const IKXUnknown* item, const CoordinateSpace& space) {
+  switch (space.kind) {
+    case CoordinateSpace::Kind::kInner: return space.matrix;
+    case CoordinateSpace::Kind::kParent: return InnerToParentMatrix(item) * space.matrix;
+    case CoordinateSpace::Kind::kPasteboard: return InnerToPasteboardMatrix(item) * space.matrix;
+    case CoordinateSpace::Kind::kSpread: break;
+  }
+  return InnerToSpreadMatrix(item) * space.matrix;
+}

@@ -51,7 +51,42 @@ class ModelCommand : public Command {
 };
 TESSARYN_HOST_IMPLEMENTATION(ModelCommand, impl::kModelCommand, false)
 
+class MediaFlagData : public CKXUnknown<IMediaFlagData> {
+ public:
+  explicit MediaFlagData(IBoss* boss) : CKXUnknown(boss) {}
+  void SetFlag(bool on) override { flag_ = on; }
+  bool GetFlag() const override { return flag_; }
+
+ private:
+  bool flag_ = false;
+};
+TESSARYN_HOST_IMPLEMENTATION(MediaFlagData, impl::kMediaFlagData, false)
+
+// Sets the page-load flag of the media items of its item list.
+class SetMediaFlagCommand : public Command {
+ public:
+  explicit SetMediaFlagCommand(IBoss* boss) : Command(boss) {}
+  void Do() override {
+    auto data = Query<IMediaFlagData>(this);
+    const UIDList& items = GetItemList();
+    for (UID item : items) {
+      auto attributes = Query<IMediaAttributes>(UIDRef{items.GetDataBase(), item});
+      if (!attributes || !data) {
+        ErrorUtils::KXSetGlobalErrorCode(kFailure);
+        return;
+      }
+      attributes->SetFlag(media_keys::kPlayOnPageLoad, data->GetFlag());
+    }
+  }
+  KXString CreateName() override { return "Play on Page Load"; }
+};
+TESSARYN_HOST_IMPLEMENTATION(SetMediaFlagCommand, impl::kSetMediaFlagCommand, false)
+
 HostDeclaration modelCommandClasses{[] {
+  DeclareHostClass({commands::kSetMediaPageLoad,
+                    kInvalidClass,
+                    {{ICommand::kDefaultIID, impl::kSetMediaFlagCommand},
+                     {IMediaFlagData::kDefaultIID, impl::kMediaFlagData}}});
   for (ClassID cls :
        {commands::kCreateItems, commands::kDeleteItems, commands::kMoveItems, commands::kDuplicateItems,
         commands::kRenameItem, commands::kAddBehavior, commands::kRemoveBehavior, commands::kReorderBehavior,
@@ -197,16 +232,13 @@ ErrorCode SetBehaviorEnabled(const UIDRef& behavior, bool enabled) {
 }
 
 ErrorCode SetPlayOnPageLoad(const UIDList& media, bool on) {
-  IDataBase* database = media.GetDataBase();
-  if (!database) return kFailure;
-  return Process(kSetMediaPageLoad, "Play on Page Load", database, [&] {
-    for (UID item : media) {
-      auto attributes = At<IMediaAttributes>({database, item});
-      if (!attributes) return kFailure;
-      attributes->SetFlag(media_keys::kPlayOnPageLoad, on);
-    }
-    return kSuccess;
-  });
+  Ref<ICommand> command = CmdUtils::CreateCommand(kSetMediaPageLoad);
+  auto data = Query<IMediaFlagData>(command);
+  if (!command || !data || !media.GetDataBase()) return kFailure;
+  data->SetFlag(on);
+  command->SetItemList(media);
+  command->SetTarget(media.GetDataBase());
+  return CmdUtils::ProcessCommand(command);
 }
 
 ErrorCode SetNavigationPoints(const UIDRef& media, std::vector<NavigationPoint> points) {

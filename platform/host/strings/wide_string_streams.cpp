@@ -21,11 +21,33 @@ void AppendInteger(WideString& out, T value) {
 
 bool IsSpace(char16_t unit) { return unit == u' ' || (unit >= u'\t' && unit <= u'\r'); }
 bool IsDigit(char16_t unit) { return unit >= u'0' && unit <= u'9'; }
-int HexValue(char16_t unit) {
-  if (IsDigit(unit)) return unit - u'0';
-  if (unit >= u'a' && unit <= u'f') return unit - u'a' + 10;
-  if (unit >= u'A' && unit <= u'F') return unit - u'A' + 10;
-  return -1;
+
+std::size_t SkipSpace(std::u16string_view text, std::size_t at) {
+  while (at < text.size() && IsSpace(text[at])) ++at;
+  return at;
+}
+
+int DigitValue(char16_t unit, int base) {
+  int value = IsDigit(unit)                    ? unit - u'0'
+              : (unit >= u'a' && unit <= u'f') ? unit - u'a' + 10
+              : (unit >= u'A' && unit <= u'F') ? unit - u'A' + 10
+                                               : -1;
+  return value < base ? value : -1;
+}
+
+struct Digits {
+  std::uint64_t value;
+  std::size_t end;
+};
+
+// The run of digits from `at`; the value stops growing once it passes `limit`, so it cannot wrap.
+Digits ReadDigits(std::u16string_view text, std::size_t at, int base, std::uint64_t limit) {
+  Digits digits{0, at};
+  for (int v = 0;
+       digits.end < text.size() && (v = DigitValue(text[digits.end], base)) >= 0 && digits.value <= limit;
+       ++digits.end)
+    digits.value = digits.value * std::uint64_t(base) + std::uint64_t(v);
+  return digits;
 }
 
 }  // namespace
@@ -68,76 +90,53 @@ WideStringOutStream& WideStringOutStream::Hex(std::uint32_t value, int digits) {
   return *this;
 }
 
-// Each extraction works on a copy of the position and commits only a number that fits, so a
+// Each extraction reads from a copy of the position and commits only a number that fits, so a
 // failure moves nothing and leaves the target as it was.
 
 WideStringInStream& WideStringInStream::operator>>(std::int32_t& value) {
   if (failed_) return *this;
-  std::size_t at = position_;
-  while (at < text_.size() && IsSpace(text_[at])) ++at;
-  bool negative = false;
-  if (at < text_.size() && (text_[at] == u'+' || text_[at] == u'-')) negative = text_[at++] == u'-';
-  std::size_t digits = at;
-  std::int64_t magnitude = 0;
-  while (at < text_.size() && IsDigit(text_[at])) {
-    magnitude = magnitude * 10 + (text_[at++] - u'0');
-    if (magnitude > std::int64_t(1) << 31) break;
-  }
-  std::int64_t signedValue = negative ? -magnitude : magnitude;
-  if (at == digits || (at < text_.size() && IsDigit(text_[at])) || signedValue > INT32_MAX ||
-      signedValue < INT32_MIN) {
-    failed_ = true;
-    return *this;
-  }
-  value = std::int32_t(signedValue);
-  position_ = at;
-  return *this;
+  std::size_t at = SkipSpace(text_, position_);
+  bool negative = at < text_.size() && text_[at] == u'-';
+  if (at < text_.size() && (text_[at] == u'+' || text_[at] == u'-')) ++at;
+  Digits digits = ReadDigits(text_, at, 10, std::uint64_t(1) << 31);
+  std::int64_t number = negative ? -std::int64_t(digits.value) : std::int64_t(digits.value);
+  bool fits = digits.end > at && number >= INT32_MIN && number <= INT32_MAX;
+  return Take(value, fits ? std::optional(std::int32_t(number)) : std::nullopt, digits.end);
 }
 
 WideStringInStream& WideStringInStream::operator>>(std::uint32_t& value) {
   if (failed_) return *this;
-  std::size_t at = position_;
-  while (at < text_.size() && IsSpace(text_[at])) ++at;
+  std::size_t at = SkipSpace(text_, position_);
   if (at < text_.size() && text_[at] == u'+') ++at;  // a negative count is refused, not wrapped
-  std::size_t digits = at;
-  std::uint64_t magnitude = 0;
-  while (at < text_.size() && IsDigit(text_[at]) && magnitude <= UINT32_MAX)
-    magnitude = magnitude * 10 + std::uint64_t(text_[at++] - u'0');
-  if (at == digits || magnitude > UINT32_MAX) {
-    failed_ = true;
-    return *this;
-  }
-  value = std::uint32_t(magnitude);
-  position_ = at;
-  return *this;
+  Digits digits = ReadDigits(text_, at, 10, UINT32_MAX);
+  bool fits = digits.end > at && digits.value <= UINT32_MAX;
+  return Take(value, fits ? std::optional(std::uint32_t(digits.value)) : std::nullopt, digits.end);
 }
 
 WideStringInStream& WideStringInStream::operator>>(double& value) {
   if (failed_) return *this;
-  std::size_t at = position_;
-  while (at < text_.size() && IsSpace(text_[at])) ++at;
+  std::size_t at = SkipSpace(text_, position_);
   // The longest prefix of the form [sign] digits [. digits] [e [sign] digits].
   std::string number;
   auto take = [&] { number.push_back(char(text_[at++])); };
   if (at < text_.size() && (text_[at] == u'+' || text_[at] == u'-')) take();
-  std::size_t mantissaDigits = 0;
-  while (at < text_.size() && IsDigit(text_[at])) take(), ++mantissaDigits;
+  auto takeDigits = [&] {
+    std::size_t count = 0;
+    for (; at < text_.size() && IsDigit(text_[at]); ++count) take();
+    return count;
+  };
+  std::size_t mantissaDigits = takeDigits();
   if (at < text_.size() && text_[at] == u'.') {
     take();
-    while (at < text_.size() && IsDigit(text_[at])) take(), ++mantissaDigits;
+    mantissaDigits += takeDigits();
   }
-  if (mantissaDigits == 0) {
-    failed_ = true;
-    return *this;
-  }
+  if (mantissaDigits == 0) return Take(value, std::optional<double>(), at);
   if (at < text_.size() && (text_[at] == u'e' || text_[at] == u'E')) {
     std::size_t mark = at;
     std::size_t kept = number.size();
     take();
     if (at < text_.size() && (text_[at] == u'+' || text_[at] == u'-')) take();
-    std::size_t exponentDigits = 0;
-    while (at < text_.size() && IsDigit(text_[at])) take(), ++exponentDigits;
-    if (exponentDigits == 0) {
+    if (takeDigits() == 0) {
       at = mark;
       number.resize(kept);
     }
@@ -146,47 +145,28 @@ WideStringInStream& WideStringInStream::operator>>(double& value) {
   if (*first == '+') ++first;
   double parsed = 0;
   auto [end, error] = std::from_chars(first, number.data() + number.size(), parsed);
-  if (error != std::errc() || !std::isfinite(parsed)) {
-    failed_ = true;
-    return *this;
-  }
-  value = parsed;
-  position_ = at;
-  return *this;
+  bool fits = error == std::errc() && std::isfinite(parsed);
+  return Take(value, fits ? std::optional(parsed) : std::nullopt, at);
 }
 
 WideStringInStream& WideStringInStream::operator>>(bool& value) {
   std::int32_t number = 0;
   WideStringInStream probe = *this;
   probe >> number;
-  if (probe.failed_ || (number != 0 && number != 1)) {
-    failed_ = true;
-    return *this;
-  }
-  value = number == 1;
-  position_ = probe.position_;
-  return *this;
+  bool fits = !probe.failed_ && (number == 0 || number == 1);
+  return Take(value, fits ? std::optional(number == 1) : std::nullopt, probe.position_);
 }
 
 WideStringInStream& WideStringInStream::Hex(std::uint32_t& value) {
   if (failed_) return *this;
-  std::size_t at = position_;
-  while (at < text_.size() && IsSpace(text_[at])) ++at;
+  std::size_t at = SkipSpace(text_, position_);
   // "0x" counts as a prefix only when a hexadecimal digit follows; "0xg" reads as 0.
   if (at + 2 < text_.size() && text_[at] == u'0' && (text_[at + 1] == u'x' || text_[at + 1] == u'X') &&
-      HexValue(text_[at + 2]) >= 0)
+      DigitValue(text_[at + 2], 16) >= 0)
     at += 2;
-  std::size_t digits = at;
-  std::uint64_t number = 0;
-  while (at < text_.size() && HexValue(text_[at]) >= 0 && number <= UINT32_MAX)
-    number = number * 16 + std::uint64_t(HexValue(text_[at++]));
-  if (at == digits || number > UINT32_MAX) {
-    failed_ = true;
-    return *this;
-  }
-  value = std::uint32_t(number);
-  position_ = at;
-  return *this;
+  Digits digits = ReadDigits(text_, at, 16, UINT32_MAX);
+  bool fits = digits.end > at && digits.value <= UINT32_MAX;
+  return Take(value, fits ? std::optional(std::uint32_t(digits.value)) : std::nullopt, digits.end);
 }
 
 }  // namespace Q9

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -121,11 +122,19 @@ class XMLOutStream final : public CKXUnknown<IXMLOutStream> {
     started_ = true;
     out_ += u'<';
     AppendName(out_, tag.View());
-    for (const Attribute& attribute : attributes) {
+    // A name given twice would make the tag malformed: it keeps its first place and its last value.
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+      const WideString& name = attributes[i].name;
+      if (std::any_of(attributes.begin(), attributes.begin() + std::ptrdiff_t(i),
+                      [&](const Attribute& earlier) { return earlier.name == name; }))
+        continue;
+      const WideString* value = &attributes[i].value;
+      for (std::size_t j = i + 1; j < attributes.size(); ++j)
+        if (attributes[j].name == name) value = &attributes[j].value;
       out_ += u' ';
-      AppendName(out_, attribute.name.View());
+      AppendName(out_, name.View());
       out_ += u"=\"";
-      AppendEscaped(out_, attribute.value.View(), true);
+      AppendEscaped(out_, value->View(), true);
       out_ += u'"';
     }
   }

@@ -129,6 +129,17 @@ class WideStringInStream {
   std::size_t Position() const { return position_; }
 
  private:
+  template <class T>
+  WideStringInStream& Take(T& target, const std::optional<T>& read, std::size_t end) {
+    if (read) {
+      target = *read;
+      position_ = end;
+    } else {
+      failed_ = true;
+    }
+    return *this;
+  }
+
   std::u16string_view text_;
   std::size_t position_ = 0;
   bool failed_ = false;

@@ -84,6 +84,17 @@ class INavigationPoints : public IKXUnknown {
   ~INavigationPoints() = default;
 };
 
+// The data of the command that sets the page-load flag of its media items (class 0x1400F).
+class IMediaFlagData : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x14011};
+  virtual void SetFlag(bool on) = 0;
+  virtual bool GetFlag() const = 0;
+
+ protected:
+  ~IMediaFlagData() = default;
+};
+
 // The file an item is linked to, as the document names it and as found beside the document.
 class ILinkedFile : public IKXUnknown {
  public:

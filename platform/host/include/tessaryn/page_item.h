@@ -282,6 +282,50 @@ class IPageItemTests : public IKXUnknown {
   ~IPageItemTests() = default;
 };
 
+// A coordinate space: an item's own, its parent's, the pasteboard's or its spread's (common to all
+// pages of the spread), then a matrix.
+struct CoordinateSpace {
+  enum class Kind : std::int32_t { kInner = 0, kParent = 1, kPasteboard = 2, kSpread = 3 };
+  Kind kind = Kind::kSpread;
+  KXMatrix matrix;
+};
+
+// The matrix from an item's inner coordinates into a space.
+KXMatrix InnerToSpaceMatrix(const IKXUnknown* item, const CoordinateSpace& space);
+
+// On the utility boss.
+class IBoundsUtils : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x2C5A};
+  // An item's or a page's bounds in a space.
+  virtual KXRect GetBounds(const UIDRef& item, const CoordinateSpace& space) const = 0;
+
+ protected:
+  ~IBoundsUtils() = default;
+};
+
+class ITransformUtils : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x2C59};
+  virtual std::vector<KXMatrix> GetMatrices(const UIDList& items, const CoordinateSpace& space) const = 0;
+  // Moves the items by a distance in their spread's coordinates; undoable.
+  virtual ErrorCode Translate(const UIDList& items, KXPoint delta) const = 0;
+
+ protected:
+  ~ITransformUtils() = default;
+};
+
+class IPathCreationUtils : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x2C39};
+  // A new path item under `parent` through points given in `space`; undoable.
+  virtual ErrorCode CreatePathItem(UIDRef& made, const UIDRef& parent, const std::vector<KXPathPoint>& points,
+                                   bool closed, const CoordinateSpace& space) const = 0;
+
+ protected:
+  ~IPathCreationUtils() = default;
+};
+
 // On the utility boss. Undoable.
 class IDeletionUtils : public IKXUnknown {
  public:

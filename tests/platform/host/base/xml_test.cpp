@@ -70,10 +70,10 @@ TEST_F(XMLTest, WriterKeepsAttributeOrderAndIndentsOnlyBetweenElements) {
   EXPECT_EQ(WrittenUTF8(false,
                         [](IXMLOutStream& out) {
                           out.Push(u"a");
-                          out.WriteEmptyElement(u"b", {{u"x", u"1"}});
+                          out.WriteEmptyElement(u"b", {{u"x", u"1"}, {u"y", u"2"}, {u"x", u"3"}});
                           out.Pop();
                         }),
-            "<a><b x=\"1\"/></a>");
+            "<a><b x=\"3\" y=\"2\"/></a>");
 }
 
 TEST_F(XMLTest, UTF16OutputHasNoMarkAndNoDeclaration) {

@@ -5,6 +5,7 @@
 
 #include "object_model/host_registry.h"
 #include "support/test_host.h"
+#include "tessaryn/stream.h"
 
 namespace {
 
@@ -102,10 +103,11 @@ TEST_F(Dispatcher, OpensAndClosesEachAccessAndReportsTheFirstFailure) {
     Calls().clear();
     auto answer = Run(c.request);
     EXPECT_EQ(Calls(), c.calls) << c.request;
-    if (c.error)
+    if (c.error) {
       EXPECT_EQ(answer.value("error", 0), c.error) << c.request << " " << answer.dump();
-    else
+    } else {
       EXPECT_FALSE(answer.contains("error")) << c.request << " " << answer.dump();
+    }
   }
 }
 
@@ -115,6 +117,69 @@ TEST_F(Dispatcher, GetsAnswerByKebabNameAndRefuseWhatIsNotDeclared) {
   EXPECT_EQ(Run(R"({"on": "app/recorder", "set": {"zz": 1}})").value("error", 0), kScriptNotApplicableError);
   EXPECT_EQ(Run(R"({"on": "app/nothing", "get": ["a"]})").value("error", 0), kScriptNoSuchObjectError);
   EXPECT_TRUE(Calls().empty());
+}
+
+}  // namespace
+
+namespace {
+
+ScriptData RoundTrip(ScriptData value) {
+  CVirtualXferBytes bytes;
+  value.ReadWrite(StreamUtil::CreateMemoryStreamWrite(&bytes).get());
+  bytes.Rewind();
+  ScriptData back;
+  back.ReadWrite(StreamUtil::CreateMemoryStreamRead(&bytes).get());
+  return back;
+}
+
+TEST(ScriptDataValues, EveryKindRoundTripsAndComparesByValue) {
+  const ScriptData values[] = {
+      ScriptData(),
+      ScriptData(true),
+      ScriptData(std::int16_t(-7)),
+      ScriptData(std::int32_t(1 << 20)),
+      ScriptData(2.5),
+      ScriptData(MakeFourCC("zEsI")),
+      ScriptData(KXString("text")),
+      ScriptData(
+          ScriptData::List{ScriptData(std::int32_t(1)), ScriptData(ScriptData::List{ScriptData(0.5)})}),
+      ScriptData(TsFile(std::filesystem::path("/tmp/a.xml"))),
+  };
+  for (const ScriptData& value : values) {
+    EXPECT_EQ(RoundTrip(value), value) << int(value.GetType());
+    for (const ScriptData& other : values) {
+      if (&other != &value) {
+        EXPECT_FALSE(other == value);
+      }
+    }
+  }
+}
+
+TEST(ScriptDataValues, TypedGettersConvertOnlyWhatIsExactAndLeaveTheTargetOnFailure) {
+  std::int32_t n = 9;
+  EXPECT_EQ(ScriptData(2.0).GetInt32(n), kSuccess);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(ScriptData(2.5).GetInt32(n), kScriptBadValueError);
+  EXPECT_EQ(ScriptData(KXString("3")).GetInt32(n), kScriptBadValueError);
+  EXPECT_EQ(n, 2);
+  double d = 0;
+  EXPECT_EQ(ScriptData(std::int16_t(4)).GetKXReal(d), kSuccess);
+  EXPECT_EQ(d, 4);
+  std::int16_t small = 1;
+  EXPECT_EQ(ScriptData(std::int32_t(70000)).GetInt16(small), kScriptBadValueError);
+  EXPECT_EQ(small, 1);
+  bool b = false;
+  EXPECT_EQ(ScriptData(std::int32_t(1)).GetBoolean(b), kScriptBadValueError);
+}
+
+TEST(ScriptDataValues, ADamagedListCountReadsAsAnEmptyList) {
+  CVirtualXferBytes bytes(
+      std::vector<std::uint8_t>{std::uint8_t(ScriptData::Type::kList), 0xFF, 0xFF, 0xFF, 0x7F, 1});
+  ScriptData value;
+  value.ReadWrite(StreamUtil::CreateMemoryStreamRead(&bytes).get());
+  ScriptData::List list{ScriptData(true)};
+  EXPECT_EQ(value.GetList(list), kSuccess);
+  EXPECT_TRUE(list.empty());
 }
 
 }  // namespace
