@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "tessaryn/unknown.h"
+
 namespace lumapage {
 
 class GraphicsRefCountedObject {
@@ -28,48 +30,10 @@ class GraphicsRefCountedObject {
   mutable std::int32_t count_ = 1;
 };
 
-// The one handle of a GraphicsRefCountedObject.
+// The handle of a GraphicsRefCountedObject is the host's counted handle: both counts have
+// AddRef and Release.
 template <class T>
-class GraphicsSmartPtr {
- public:
-  GraphicsSmartPtr() = default;
-  GraphicsSmartPtr(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
-  // Shares: adds a reference of its own.
-  explicit GraphicsSmartPtr(T* object) : object_(object) {
-    if (object_) object_->AddRef();
-  }
-  // Takes over a reference that the caller holds (a new object's first one, say).
-  static GraphicsSmartPtr Adopt(T* object) {
-    GraphicsSmartPtr ptr;
-    ptr.object_ = object;
-    return ptr;
-  }
-  GraphicsSmartPtr(const GraphicsSmartPtr& other) : GraphicsSmartPtr(other.object_) {}
-  GraphicsSmartPtr(GraphicsSmartPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-  template <class U>
-  GraphicsSmartPtr(GraphicsSmartPtr<U> other)  // NOLINT(google-explicit-constructor)
-      : object_(other.Detach()) {}
-  GraphicsSmartPtr& operator=(GraphicsSmartPtr other) noexcept {
-    std::swap(object_, other.object_);
-    return *this;
-  }
-  ~GraphicsSmartPtr() {
-    if (object_) object_->Release();
-  }
-
-  T* get() const { return object_; }
-  T* operator->() const { return object_; }
-  T& operator*() const { return *object_; }
-  explicit operator bool() const { return object_ != nullptr; }
-  bool operator==(const GraphicsSmartPtr& other) const { return object_ == other.object_; }
-  bool operator==(std::nullptr_t) const { return object_ == nullptr; }
-  void reset() { GraphicsSmartPtr().swap(*this); }
-  void swap(GraphicsSmartPtr& other) noexcept { std::swap(object_, other.object_); }
-  [[nodiscard]] T* Detach() { return std::exchange(object_, nullptr); }
-
- private:
-  T* object_ = nullptr;
-};
+using GraphicsSmartPtr = Ref<T>;
 
 // A new object, held by the handle that the caller gets.
 template <class T, class... Args>

@@ -8,6 +8,7 @@
 #include "tessaryn/kx_string.h"
 #include "tessaryn/uid.h"
 #include "tessaryn/xml.h"
+#include "zov/zov_handle.h"
 
 namespace lumapage {
 
@@ -35,6 +36,10 @@ KXString MakeMSOStateUIDName(const UIDRef& object, std::uint32_t state);
 // the same identifier.
 std::string MakeASCIIIdentifier(const KXString& text);
 KXString MakeIdentifierKXString(const KXString& text);
+// The identifier as a string atom of the graphics binding (which must be bound).
+zov::String MakeIdentifierZOVString(const KXString& text);
+// The identifier of "PI" + UID + "_" + name + "_" + number.
+zov::String MakeItemIdentifier(const UIDRef& item, const KXString& name, std::int32_t number);
 
 void AddXMLAttribute(IXMLOutStream::AttributeList& attributes, const KXString& name, const KXString& value);
 

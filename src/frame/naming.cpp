@@ -12,8 +12,6 @@ bool IsASCIIAlphanumeric(char16_t unit) {
   return IsASCIIDigit(unit) || (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
 }
 
-KXString Decimal(std::int64_t value) { return KXString::FromUTF8(fmt::format("{}", value)); }
-
 std::uint8_t ScaleComponent(float component) {
   float scaled = component * 255.0f;
   if (scaled < 0.0f) return 0;
@@ -24,7 +22,7 @@ std::uint8_t ScaleComponent(float component) {
 }  // namespace
 
 KXString AppendUIDToName(const KXString& prefix, const UIDRef& item) {
-  return KXString(prefix).Append(Decimal(std::int32_t(item.GetUID().Get())));
+  return KXString(prefix).AppendNumber(std::int32_t(item.GetUID().Get()));
 }
 
 bool LacksAlphanumeric(const KXString& text) {
@@ -34,8 +32,8 @@ bool LacksAlphanumeric(const KXString& text) {
 KXString MakePIName(const UIDRef& item) { return AppendUIDToName("PI", item); }
 
 KXString MakeMotionName(const UIDRef& item, std::int32_t index) {
-  KXString name = MakePIName(item).Append(u"_MP");
-  if (index != 0) name.Append(u"_").Append(Decimal(index));
+  KXString name = MakePIName(item).Append("_MP");
+  if (index != 0) name.Append("_").AppendNumber(index);
   return name;
 }
 

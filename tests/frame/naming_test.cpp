@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "drw/drw_library.h"
+
 namespace lumapage {
 namespace {
 
@@ -38,6 +40,16 @@ TEST(NamingTest, ItemAndMotionNamesCarryTheUID) {
   EXPECT_EQ(MakeMotionName(item, 0), KXString("PI88_MP"));
   EXPECT_EQ(MakeMotionName(item, 2), KXString("PI88_MP_2"));
   EXPECT_EQ(AppendUIDToName("Btn", {nullptr, UID(0xFFFFFFFF)}), KXString("Btn-1"));
+}
+
+TEST(NamingTest, ItemIdentifiersAreAtoms) {
+  ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
+  UIDRef item{nullptr, UID(245)};
+  EXPECT_EQ(MakeItemIdentifier(item, "Seq", 4).view(), "PI245_Seq_4");
+  EXPECT_EQ(MakeItemIdentifier(item, "MSO", 0).view(), "PI245_MSO_0");
+  EXPECT_EQ(MakeItemIdentifier(item, "a b", 1), MakeItemIdentifier(item, "a-b", 1));
+  EXPECT_EQ(MakeIdentifierZOVString("").view(), "");
+  zov::TerminateBinding();
 }
 
 TEST(NamingTest, ColorLiterals) {

@@ -29,7 +29,8 @@ IPlugIn* LoadModule() {
 // The host's lookup with one core procedure of the binding hidden.
 const char* hiddenProcedure = nullptr;
 ZOVProcAddress LookupHidingOne(const char* shortName, const char* typeName) {
-  if (std::string(typeName) == zov::kCoreInterface && std::string(shortName) == hiddenProcedure) return nullptr;
+  if (std::string(typeName) == zov::kCoreInterface && std::string(shortName) == hiddenProcedure)
+    return nullptr;
   return DRWLookupProcedure(shortName, typeName);
 }
 

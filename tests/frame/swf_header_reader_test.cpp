@@ -38,7 +38,9 @@ Bytes Rect(int nbits, std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, s
 }
 
 void Append(Bytes& to, const Bytes& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
-void AppendU16(Bytes& to, std::uint16_t value) { Append(to, {std::uint8_t(value), std::uint8_t(value >> 8)}); }
+void AppendU16(Bytes& to, std::uint16_t value) {
+  Append(to, {std::uint8_t(value), std::uint8_t(value >> 8)});
+}
 void AppendU32(Bytes& to, std::uint32_t value) {
   AppendU16(to, std::uint16_t(value));
   AppendU16(to, std::uint16_t(value >> 16));
@@ -68,12 +70,17 @@ Bytes SymbolClass(std::uint16_t character, const std::string& name) {
 const Bytes kEnd = Tag(0, {});
 const Bytes kStage = Rect(15, 0, 11000, 0, 8000);  // 550 x 400 points
 
-// A movie: the header after the rectangle (24 frames a second, one frame), then the tags.
-Bytes Movie(bool compressed, const std::vector<Bytes>& tags, const Bytes& rect = kStage) {
+// The body of a movie: the header after the rectangle (24 frames a second, one frame), then the tags.
+Bytes Body(const std::vector<Bytes>& tags, const Bytes& rect = kStage) {
   Bytes body = rect;
   Append(body, {0x00, 0x18});
   AppendU16(body, 1);
   for (const Bytes& tag : tags) Append(body, tag);
+  return body;
+}
+
+// The file: signature, version and length, then the body, deflated when compressed.
+Bytes Pack(bool compressed, const Bytes& body) {
   Bytes file{std::uint8_t(compressed ? 'C' : 'F'), 'W', 'S', 10};
   AppendU32(file, std::uint32_t(8 + body.size()));
   if (!compressed) {
@@ -86,6 +93,10 @@ Bytes Movie(bool compressed, const std::vector<Bytes>& tags, const Bytes& rect =
   deflated.resize(size);
   Append(file, deflated);
   return file;
+}
+
+Bytes Movie(bool compressed, const std::vector<Bytes>& tags, const Bytes& rect = kStage) {
+  return Pack(compressed, Body(tags, rect));
 }
 
 std::optional<SWFFileInfo> Read(const Bytes& file) {
@@ -110,13 +121,20 @@ TEST(SWFHeaderReaderTest, ReadsTheStageOfPlainAndCompressedMovies) {
 }
 
 TEST(SWFHeaderReaderTest, EveryTruncationFails) {
-  for (bool compressed : {false, true}) {
-    Bytes file = Movie(compressed, {kEnd});
-    for (std::size_t size = 0; size < file.size(); ++size) {
-      SCOPED_TRACE(testing::Message() << (compressed ? "CWS" : "FWS") << " cut to " << size);
-      EXPECT_FALSE(Read(Bytes(file.begin(), file.begin() + std::ptrdiff_t(size))));
+  Bytes file = Movie(false, {kEnd});
+  Bytes body = Body({kEnd});
+  for (std::size_t size = 0; size < file.size(); ++size) {
+    SCOPED_TRACE(testing::Message() << "cut to " << size);
+    EXPECT_FALSE(Read(Bytes(file.begin(), file.begin() + std::ptrdiff_t(size))));
+    // The same header cut short, then deflated.
+    if (size >= 8) {
+      EXPECT_FALSE(Read(Pack(true, Bytes(body.begin(), body.begin() + std::ptrdiff_t(size - 8)))));
     }
   }
+  // A cut into the deflated data itself, short of the checksum at its end.
+  Bytes compressed = Movie(true, {kEnd});
+  for (std::size_t size = 0; size + 6 < compressed.size(); ++size)
+    EXPECT_FALSE(Read(Bytes(compressed.begin(), compressed.begin() + std::ptrdiff_t(size)))) << size;
 }
 
 TEST(SWFHeaderReaderTest, RectangleFields) {
@@ -133,7 +151,8 @@ TEST(SWFHeaderReaderTest, RectangleFields) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nbits);
-    std::optional<SWFFileInfo> info = Read(Movie(false, {kEnd}, Rect(c.nbits, c.xMin, c.xMax, c.yMin, c.yMax)));
+    std::optional<SWFFileInfo> info =
+        Read(Movie(false, {kEnd}, Rect(c.nbits, c.xMin, c.xMax, c.yMin, c.yMax)));
     ASSERT_TRUE(info);
     EXPECT_EQ(info->frame, c.frame);
   }
@@ -158,22 +177,24 @@ TEST(SWFHeaderReaderTest, Tags) {
     std::size_t cut;  // bytes cut off the end of the file
     bool answer, usesBytecode, usesNetwork, hasActionCode, hasBytecode, ownMovie;
   };
+  // clang-format off
   const Case cases[] = {
-      {"attributes, then bytecode", {Tag(69, {0x08, 0, 0, 0}), doABC, kEnd}, 0, true, true, false, false, true, false},
-      {"old bytecode", {Tag(72, {1, 2}), kEnd}, 0, true, false, true, false, true, false},
+      // what                           tags                                              cut  answer bytecode network action hasABC own
+      {"attributes, then bytecode",     {Tag(69, {0x08, 0, 0, 0}), doABC, kEnd},          0,   true,  true,  false, false, true,  false},
+      {"old bytecode",                  {Tag(72, {1, 2}), kEnd},                          0,   true,  false, true,  false, true,  false},
       // Reading stops at the first action code, so the bytecode after it is never seen.
-      {"action code first", {doAction, doABC, kEnd}, 0, true, false, true, true, false, false},
-      {"init action code", {Tag(59, {0, 0}), kEnd}, 0, true, false, true, true, false, false},
-      {"our own movie", {SymbolClass(0, mainClass), Bytes{0xFF}}, 0, true, false, true, false, true, true},
-      {"main class of another movie", {SymbolClass(0, mainClass + "X"), kEnd}, 0, true, false, true, false, false, false},
-      {"marker on another character", {SymbolClass(3, mainClass), kEnd}, 0, true, false, true, false, false, false},
+      {"action code first",             {doAction, doABC, kEnd},                          0,   true,  false, true,  true,  false, false},
+      {"init action code",              {Tag(59, {0, 0}), kEnd},                          0,   true,  false, true,  true,  false, false},
+      {"our own movie",                 {SymbolClass(0, mainClass), Bytes{0xFF}},         0,   true,  false, true,  false, true,  true},
+      {"main class of another movie",   {SymbolClass(0, mainClass + "X"), kEnd},          0,   true,  false, true,  false, false, false},
+      {"marker on another character",   {SymbolClass(3, mainClass), kEnd},                0,   true,  false, true,  false, false, false},
       // The bytes past the four of the flags are read as the next tag's header: here an End.
-      {"long attributes", {Tag(69, {0x01, 0, 0, 0, 0, 0}), doAction}, 0, true, false, true, false, false, false},
-      {"unknown tags are skipped", {Tag(9, {1, 2, 3}), Tag(700, Bytes(70, 1)), kEnd}, 0, true, false, true, false, false,
-       false},
-      {"skip runs short", {Tag(9, {1, 2, 3})}, 1, false, false, true, false, false, false},
-      {"no End tag", {Tag(9, {1})}, 0, false, false, true, false, false, false},
+      {"long attributes",               {Tag(69, {0x01, 0, 0, 0, 0, 0}), doAction},       0,   true,  false, true,  false, false, false},
+      {"unknown tags are skipped",      {Tag(9, {1, 2, 3}), Tag(700, Bytes(70, 1)), kEnd}, 0,  true,  false, true,  false, false, false},
+      {"skip runs short",               {Tag(9, {1, 2, 3})},                              1,   false, false, true,  false, false, false},
+      {"no End tag",                    {Tag(9, {1})},                                    0,   false, false, true,  false, false, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Bytes file = Movie(false, c.tags);
