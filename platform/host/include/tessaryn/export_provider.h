@@ -9,7 +9,6 @@
 
 class IKXStream;
 
-inline constexpr ServiceID kExportProviderService{0x7F000209};
 
 // The export signals that an export provider sends around one export.
 inline constexpr ServiceID kBeforeExportSignal{0x16305};  // non-zero vetoes the export
