@@ -63,8 +63,8 @@ class LumapageExportCommand : public Command {
     Ref<ILumapageExportController> controller = Query<ILumapageExportController>(this);
     if (!controller) return kGenericFailure;
     IKXStream* stream = data.GetStream();
-    ErrorCode result = controller->Export(stream, &items, std::int32_t(data.GetUIFlags()), data.GetFormatName(),
-                                          data.IsSelection());
+    ErrorCode result = controller->Export(stream, &items, std::int32_t(data.GetUIFlags()),
+                                          data.GetFormatName(), data.IsSelection());
     if (result == kSuccess) return result;
     DeletePartialOutput(stream);
     return result == kFailure ? kGenericFailure : result;

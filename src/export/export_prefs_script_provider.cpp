@@ -158,23 +158,6 @@ ErrorCode ExportPrefsScriptProvider<Prefs>::GetEnumeration(IScriptRequestData* r
 }
 
 template <class Prefs>
-template <class T>
-ErrorCode ExportPrefsScriptProvider<Prefs>::Extract(IScriptRequestData* request, ScriptID id, T& out) {
-  ScriptData data;
-  if (ErrorCode error = request->ExtractRequestData(id, data)) return error;
-  if constexpr (std::is_same_v<T, bool>)
-    return data.GetBoolean(out);
-  else if constexpr (std::is_same_v<T, std::int32_t>)
-    return data.GetInt32(out);
-  else if constexpr (std::is_same_v<T, double>)
-    return data.GetKXReal(out);
-  else if constexpr (std::is_same_v<T, ScriptID>)
-    return data.GetEnumeration(out);
-  else
-    return data.GetList(out);
-}
-
-template <class Prefs>
 ErrorCode ExportPrefsScriptProvider<Prefs>::ExtractEnumeration(IScriptRequestData* request, ScriptID id,
                                                                const ScriptEnumeration& table,
                                                                std::int32_t& out) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <span>
+#include <type_traits>
 
 #include "session_prefs_change.h"
 #include "tessaryn/script.h"
@@ -67,7 +68,20 @@ class ExportPrefsScriptProvider : public PrefsScriptProvider {
                                   const ScriptEnumeration& table, std::int32_t stored);
   // The value given for `id`, converted; the failure otherwise.
   template <class T>
-  static ErrorCode Extract(IScriptRequestData* request, ScriptID id, T& out);
+  static ErrorCode Extract(IScriptRequestData* request, ScriptID id, T& out) {
+    ScriptData data;
+    if (ErrorCode error = request->ExtractRequestData(id, data)) return error;
+    if constexpr (std::is_same_v<T, bool>)
+      return data.GetBoolean(out);
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+      return data.GetInt32(out);
+    else if constexpr (std::is_same_v<T, double>)
+      return data.GetKXReal(out);
+    else if constexpr (std::is_same_v<T, ScriptID>)
+      return data.GetEnumeration(out);
+    else
+      return data.GetList(out);
+  }
   static ErrorCode ExtractEnumeration(IScriptRequestData* request, ScriptID id,
                                       const ScriptEnumeration& table, std::int32_t& out);
 

@@ -7,11 +7,13 @@ namespace lumapage {
 void ExportProgress::CreateBars(const KXString& format, bool preview) {
   KXString formatName = format;
   formatName.Translate();
-  title_ = KXString::Translated(preview ? "kLumapagePreviewExportProgressBarTitle" : "kLumapageExportProgressBarTitle");
+  title_ = KXString::Translated(preview ? "kLumapagePreviewExportProgressBarTitle"
+                                        : "kLumapageExportProgressBarTitle");
   if (!preview) StringUtils::ReplaceStringParameters(title_, formatName);
 
   subTaskBar_.reset();
-  rangeBar_ = std::make_unique<RangeProgressBar>(title_, 0, std::int32_t(items_.size()), false, true, nullptr, true);
+  rangeBar_ =
+      std::make_unique<RangeProgressBar>(title_, 0, std::int32_t(items_.size()), false, true, nullptr, true);
   finished_ = 0;
   if (!items_.empty()) {
     rangeBar_->SetPosition(0);
@@ -36,7 +38,8 @@ ErrorCode ExportProgress::Advance(const UIDRef& item) {
 ErrorCode ExportProgress::BeginFlattening(const UIDRef& item) {
   if (!rangeBar_) return kSuccess;
   subTaskBar_.reset();
-  subTaskBar_ = std::make_unique<SubTaskFoldupProgressBar>(KXString::Translated("kLumapageFlattening"), 0, 100);
+  subTaskBar_ =
+      std::make_unique<SubTaskFoldupProgressBar>(KXString::Translated("kLumapageFlattening"), 0, 100);
   return Step(item);
 }
 

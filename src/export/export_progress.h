@@ -12,7 +12,8 @@ namespace lumapage {
 
 class ExportProgress {
  public:
-  ExportProgress(UIDList items, bool exportSpreads) : items_(std::move(items)), exportSpreads_(exportSpreads) {}
+  ExportProgress(UIDList items, bool exportSpreads)
+      : items_(std::move(items)), exportSpreads_(exportSpreads) {}
 
   void CreateBars(const KXString& format, bool preview);
   // After an entry was drawn: 0, or 2 when the user cancelled.

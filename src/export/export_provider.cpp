@@ -136,8 +136,7 @@ ErrorCode PrepareExportCommand(IKXUnknown* command, IKXUnknown* source, IDataBas
 // The options dialog of an interactive export. Without one nothing may be exported over the user's
 // file: the export fails.
 ErrorCode RunExportDialog(IKXUnknown*, IDataBase*, UIDList&) {
-  Ref<IKXUnknown> application =
-      Ref<IKXUnknown>::Adopt(GetExecutionContextSession()->QueryApplication());
+  Ref<IKXUnknown> application = Ref<IKXUnknown>::Adopt(GetExecutionContextSession()->QueryApplication());
   Ref<IKXUnknown> dialogs = Query<IKXUnknown>(application, kDialogManagerIID);
   (void)dialogs;  // the headless host creates no dialogs
   return kFailure;
@@ -158,7 +157,8 @@ class LumapageExportProvider : public CExportProvider {
     data->SetStream(stream);
     data->SetUIFlags(uiFlags);
     data->SetFormatName(formatName);
-    if (Ref<IIntData> scaleMode = Query<IIntData>(this, kIntegerDataIID)) data->SetScaleMode(scaleMode->Get());
+    if (Ref<IIntData> scaleMode = Query<IIntData>(this, kIntegerDataIID))
+      data->SetScaleMode(scaleMode->Get());
 
     UIDList items(document);
     const ErrorCode prepared = uiFlags == kExportUIInteractive && format->dialog.IsValid()
@@ -209,7 +209,9 @@ class LumapageExportProvider : public CExportProvider {
   }
 
   // The document check before an export reports its own findings.
-  static bool CheckDocumentBeforeExport(IKXUnknown*, const UIDList&, IDataBase*, std::uint32_t) { return true; }
+  static bool CheckDocumentBeforeExport(IKXUnknown*, const UIDList&, IDataBase*, std::uint32_t) {
+    return true;
+  }
 };
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 class IKXStream;
 
-
 // The export signals that an export provider sends around one export.
 inline constexpr ServiceID kBeforeExportSignal{0x16305};  // non-zero vetoes the export
 inline constexpr ServiceID kAfterExportSignal{0x16306};
