@@ -14,6 +14,7 @@
 #include "support/test_host.h"
 #include "tessaryn/command.h"
 #include "tessaryn/host_testing.h"
+#include "tessaryn/session.h"
 
 namespace lumapage {
 namespace {

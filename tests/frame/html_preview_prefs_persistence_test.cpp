@@ -11,6 +11,7 @@
 #include "tessaryn/command.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/host_session.h"
+#include "tessaryn/session.h"
 
 namespace lumapage {
 namespace {
@@ -34,10 +35,13 @@ TEST(HTMLPreviewPrefsPersistenceTest, HTMLPreviewPrefsSurviveSaveAndOpen) {
 
   host::Status started = host::Session::Start(Options(file));
   ASSERT_TRUE(started) << started.message;
-  Ref<IHTMLPreviewPreferences> session = QuerySessionPreferences<IHTMLPreviewPreferences>();
-  ASSERT_TRUE(session);
-  EXPECT_EQ(session->GetPreviewSetting(), -7);
-  EXPECT_EQ(session->GetSettingsText(), KXString("<settings chrome='false'/>"));
+  {
+    // Released before the session stops.
+    Ref<IHTMLPreviewPreferences> session = QuerySessionPreferences<IHTMLPreviewPreferences>();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->GetPreviewSetting(), -7);
+    EXPECT_EQ(session->GetSettingsText(), KXString("<settings chrome='false'/>"));
+  }
   host::Session::Stop();
   std::filesystem::remove(file);
 }

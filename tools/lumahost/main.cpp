@@ -30,7 +30,7 @@ std::atomic<bool> cancelled{false};
 // Ctrl-C is the cancel button: the work in hand stops at its next step.
 void OnInterrupt(int) {
   cancelled = true;
-  host::RequestCancel();
+  host::RequestCancel();  // what the host's progress bars and cancel signals report
 }
 
 int Fail(const std::string& line) {

@@ -14,7 +14,8 @@ void RegisterProcedures(const zov::String& interfaceName, std::span<const ProcRe
   }
 }
 
-void InstallCustomPort(ZOVObject port, const zov::String& interfaceName, void* record, void (*deleter)(void*)) {
+void InstallCustomPort(ZOVObject port, const zov::String& interfaceName, void* record,
+                       void (*deleter)(void*)) {
   zov::Check(Custom().RegisterInterface(port, interfaceName.get()));
   zov::Check(Custom().RegisterInstance(port, record, interfaceName.get(), deleter));
 }

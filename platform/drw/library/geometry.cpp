@@ -1,8 +1,9 @@
 #include "geometry.h"
 
+#include <clipper.hpp>
+
 #include <algorithm>
 #include <cfloat>
-#include <clipper.hpp>
 #include <numbers>
 
 namespace drwlib {
@@ -41,18 +42,21 @@ void FlattenCubic(DRWPoint p0, DRWPoint p1, DRWPoint p2, DRWPoint p3, double tol
 
 std::vector<Polyline> Flatten(const PathData& path, double tolerance) {
   std::vector<Polyline> lines;
+  DRWPoint start{0, 0};
+  // Drawing on after a close starts a new subpath at the closed one's start.
+  auto open = [&]() -> Polyline& {
+    if (lines.empty() || lines.back().closed) lines.push_back({{start}, false});
+    return lines.back();
+  };
   ForEachSegment(path, [&](std::uint32_t kind, const DRWPoint* p) {
     switch (kind) {
       case kDRWMoveTo:
+        start = p[0];
         lines.push_back({{p[0]}, false});
         break;
-      case kDRWLineTo:
-        if (lines.empty() || lines.back().closed) lines.push_back({{p[0]}, false});
-        else lines.back().points.push_back(p[0]);
-        break;
+      case kDRWLineTo: open().points.push_back(p[0]); break;
       case kDRWCurveTo: {
-        if (lines.empty() || lines.back().closed) lines.push_back({{p[0]}, false});
-        Polyline& line = lines.back();
+        Polyline& line = open();
         FlattenCubic(line.points.back(), p[0], p[1], p[2], tolerance, line.points);
         break;
       }
@@ -109,8 +113,10 @@ PathData FromClipper(const ClipperLib::Paths& polygons) {
     if (polygon.size() < 3) continue;
     for (std::size_t i = 0; i < polygon.size(); ++i) {
       DRWPoint p{float(polygon[i].X / kClipperScale), float(polygon[i].Y / kClipperScale)};
-      if (i == 0) out.MoveTo(p);
-      else out.LineTo(p);
+      if (i == 0)
+        out.MoveTo(p);
+      else
+        out.LineTo(p);
     }
     out.Close();
   }
@@ -251,8 +257,10 @@ class Stroker {
     if (points.empty() || half_ <= 0) return;
     if (points.size() == 1) {
       // A dot: round and square caps still show.
-      if (params_.cap == kDRWRoundCap) AddCircle(points[0]);
-      else if (params_.cap == kDRWSquareCap) AddQuad(points[0], {1, 0}, half_, half_);
+      if (params_.cap == kDRWRoundCap)
+        AddCircle(points[0]);
+      else if (params_.cap == kDRWSquareCap)
+        AddQuad(points[0], {1, 0}, half_, half_);
       return;
     }
     for (std::size_t i = 1; i < points.size(); ++i) AddSegment(points[i - 1], points[i]);
@@ -323,7 +331,8 @@ class Stroker {
   }
 
   void AddCircle(Vec center) {
-    int steps = std::clamp(int(std::ceil(std::numbers::pi / std::acos(std::max(0.0, 1 - tolerance_ / half_)))), 8, 256);
+    int steps = std::clamp(
+        int(std::ceil(std::numbers::pi / std::acos(std::max(0.0, 1 - tolerance_ / half_)))), 8, 256);
     std::vector<Vec> ring;
     for (int i = 0; i < steps; ++i) {
       double angle = 2 * std::numbers::pi * i / steps;

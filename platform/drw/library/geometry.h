@@ -14,8 +14,10 @@ inline DRWPoint Apply(const DRWMatrix& m, DRWPoint p) {
 }
 // First `first`, then `second`.
 inline DRWMatrix Multiply(const DRWMatrix& first, const DRWMatrix& second) {
-  return {first.a * second.a + first.b * second.c,   first.a * second.b + first.b * second.d,
-          first.c * second.a + first.d * second.c,   first.c * second.b + first.d * second.d,
+  return {first.a * second.a + first.b * second.c,
+          first.a * second.b + first.b * second.d,
+          first.c * second.a + first.d * second.c,
+          first.c * second.b + first.d * second.d,
           first.tx * second.a + first.ty * second.c + second.tx,
           first.tx * second.b + first.ty * second.d + second.ty};
 }
@@ -98,9 +100,7 @@ void ForEachSegment(const PathData& path, Visit&& visit) {
         if (i + 2 < pts.size()) visit(kDRWCurveTo, &pts[i]);
         i += 3;
         break;
-      default:
-        visit(kinds[i], &pts[i]);
-        ++i;
+      default: visit(kinds[i], &pts[i]); ++i;
     }
   }
 }

@@ -95,7 +95,8 @@ struct Image : ZOVObjectRec {
 // Refuses sizes beyond kMaxImageSide on a side or kMaxImageBytes in all.
 inline constexpr std::int32_t kMaxImageSide = 32768;
 inline constexpr std::size_t kMaxImageBytes = std::size_t{1} << 30;
-ZOVError NewImage(const DRWIntRect& bounds, std::uint32_t bitsPerPixel, Ref<ColorSpace> space, Ref<Image>& out);
+ZOVError NewImage(const DRWIntRect& bounds, std::uint32_t bitsPerPixel, Ref<ColorSpace> space,
+                  Ref<Image>& out);
 
 struct Dictionary : ZOVObjectRec {
   ~Dictionary() override;
@@ -112,8 +113,8 @@ struct Dictionary : ZOVObjectRec {
 // Fonts and texts.
 struct Font;
 struct Glyph {
-  std::uint32_t id;  // component x 0x10000 + glyph of the component
-  float x, y;        // in the text's space
+  std::uint32_t id;       // component x 0x10000 + glyph of the component
+  float x, y;             // in the text's space
   std::uint32_t cluster;  // index of its first UTF-16 unit
 };
 struct Text : ZOVObjectRec {

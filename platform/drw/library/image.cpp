@@ -17,7 +17,9 @@
 namespace drwlib {
 
 std::uint8_t* Image::Row(std::int32_t y) { return pixels->bytes.data() + std::size_t(y) * byteWidth; }
-const std::uint8_t* Image::Row(std::int32_t y) const { return pixels->bytes.data() + std::size_t(y) * byteWidth; }
+const std::uint8_t* Image::Row(std::int32_t y) const {
+  return pixels->bytes.data() + std::size_t(y) * byteWidth;
+}
 
 void Image::ReadRGBA(std::int32_t x, std::int32_t y, std::uint8_t rgba[4]) const {
   const std::uint8_t* p = Row(y) + std::size_t(x) * (bitsPerPixel / 8);
@@ -50,7 +52,8 @@ void Image::WriteRGBA(std::int32_t x, std::int32_t y, const std::uint8_t rgba[4]
   }
 }
 
-ZOVError NewImage(const DRWIntRect& bounds, std::uint32_t bitsPerPixel, Ref<ColorSpace> space, Ref<Image>& out) {
+ZOVError NewImage(const DRWIntRect& bounds, std::uint32_t bitsPerPixel, Ref<ColorSpace> space,
+                  Ref<Image>& out) {
   if (!space) return BadArgument("an image needs a colour space");
   std::int64_t width = std::int64_t(bounds.x1) - bounds.x0, height = std::int64_t(bounds.y1) - bounds.y0;
   if (width < 0 || height < 0) return BadArgument("image bounds are reversed");
@@ -86,7 +89,8 @@ Ref<SharedBuffer> BufferOf(const void* data, std::size_t size) {
 ZOVError DecodePNG(const std::uint8_t* data, std::size_t size, Ref<Image>& out) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&png, data, size)) return MakeError(zov::ErrorID::kIO, "unreadable PNG");
+  if (!png_image_begin_read_from_memory(&png, data, size))
+    return MakeError(zov::ErrorID::kIO, "unreadable PNG");
   bool alpha = png.format & PNG_FORMAT_FLAG_ALPHA;
   png.format = alpha ? PNG_FORMAT_ARGB : PNG_FORMAT_RGB;
   if (ZOVError error = NewImage({0, 0, std::int32_t(png.width), std::int32_t(png.height)}, alpha ? 32 : 24,
@@ -221,7 +225,8 @@ ZOVError EncodePNG(const Image& image, Stream& stream) {
   std::vector<std::uint8_t> bytes(size);
   if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, rows.data(), 0, nullptr))
     return MakeError(zov::ErrorID::kIO, "PNG encoding failed");
-  return stream.Write(bytes.data(), size) ? nullptr : MakeError(zov::ErrorID::kIO, "the stream refused the bytes");
+  return stream.Write(bytes.data(), size) ? nullptr
+                                          : MakeError(zov::ErrorID::kIO, "the stream refused the bytes");
 }
 
 }  // namespace
@@ -300,7 +305,8 @@ ZOVError EncodeGIF(const Image& image, Stream& stream) {
     for (int r = 0; r < 6; ++r)
       for (int g = 0; g < 7; ++g)
         for (int b = 0; b < 6; ++b)
-          colors[std::size_t(r * 42 + g * 6 + b)] = {GifByteType(r * 51), GifByteType(g * 255 / 6), GifByteType(b * 51)};
+          colors[std::size_t(r * 42 + g * 6 + b)] = {GifByteType(r * 51), GifByteType(g * 255 / 6),
+                                                     GifByteType(b * 51)};
   }
   std::vector<GifByteType> indices(std::size_t(width) * height);
   for (std::int32_t y = 0; y < height; ++y)
@@ -308,8 +314,11 @@ ZOVError EncodeGIF(const Image& image, Stream& stream) {
       image.ReadRGBA(x, y, rgba);
       int index = 255;
       if (rgba[3] >= 128) {
-        if (fits) index = exact[(rgba[0] << 16) | (rgba[1] << 8) | rgba[2]];
-        else index = ((rgba[0] * 5 + 127) / 255) * 42 + ((rgba[1] * 6 + 127) / 255) * 6 + (rgba[2] * 5 + 127) / 255;
+        if (fits)
+          index = exact[(rgba[0] << 16) | (rgba[1] << 8) | rgba[2]];
+        else
+          index =
+              ((rgba[0] * 5 + 127) / 255) * 42 + ((rgba[1] * 6 + 127) / 255) * 6 + (rgba[2] * 5 + 127) / 255;
       }
       indices[std::size_t(y) * width + x] = GifByteType(index);
     }
@@ -333,12 +342,15 @@ ZOVError EncodeGIF(const Image& image, Stream& stream) {
   done = EGifCloseFile(gif, &status) == GIF_OK && done;
   GifFreeMapObject(map);
   if (!done) return MakeError(zov::ErrorID::kIO, "GIF encoding failed");
-  return stream.Write(bytes.data(), bytes.size()) ? nullptr : MakeError(zov::ErrorID::kIO, "the stream refused the bytes");
+  return stream.Write(bytes.data(), bytes.size())
+             ? nullptr
+             : MakeError(zov::ErrorID::kIO, "the stream refused the bytes");
 }
 
 namespace image {
 
-ZOVError NewAlloc(const DRWIntRect* bounds, std::uint32_t bitsPerPixel, ZOVObject colorSpace, ZOVObject* out) {
+ZOVError NewAlloc(const DRWIntRect* bounds, std::uint32_t bitsPerPixel, ZOVObject colorSpace,
+                  ZOVObject* out) {
   ColorSpace* space = As<ColorSpace>(colorSpace);
   if (!space) return WrongObject("colour space");
   if (!bounds || !out) return BadArgument("NewAlloc needs bounds and a result");
@@ -352,7 +364,8 @@ ZOVError NewFromRecord(const DRWImageRecord* record, ZOVObject* out) {
   ColorSpace* space = As<ColorSpace>(record->colorSpace);
   if (!space) return WrongObject("colour space");
   Ref<Image> held;
-  if (ZOVError error = NewImage(record->bounds, record->bitsPerPixel, Ref<ColorSpace>::Share(space), held)) return error;
+  if (ZOVError error = NewImage(record->bounds, record->bitsPerPixel, Ref<ColorSpace>::Share(space), held))
+    return error;
   if (record->pixels) {
     auto* buffer = As<SharedBuffer>(record->pixels);
     if (!buffer) return WrongObject("shared buffer");
@@ -373,8 +386,8 @@ ZOVError GetRecord(ZOVObject object, DRWImageRecord* record) {
   Image* held = As<Image>(object);
   if (!held) return WrongObject("image");
   if (!record) return BadArgument("no record to fill");
-  *record = {held->bounds, held->bitsPerPixel, held->byteWidth, held->space.get(), held->pixels.get(),
-             held->hasDecode, held->decode0, held->decode1, held->smooth};
+  *record = {held->bounds,    held->bitsPerPixel, held->byteWidth, held->space.get(), held->pixels.get(),
+             held->hasDecode, held->decode0,      held->decode1,   held->smooth};
   return nullptr;
 }
 
@@ -435,7 +448,8 @@ ZOVError GetExistingCompressionParams(ZOVObject object, ZOVObject* out) {
     DRWDictionaryValue bits{kDRWInteger, 8};
     imageDict->Set(Intern("BitsPerComponent").get(), &bits);
     auto filters = Make<Dictionary>();
-    DRWDictionaryValue filter{kDRWObject, 0, Intern("DCTDecode").get(), RetainObject, ReleaseObject};
+    Ref<Atom> dct = Intern("DCTDecode");
+    DRWDictionaryValue filter{kDRWObject, 0, dct.get(), RetainObject, ReleaseObject};
     filters->Set(Intern("0").get(), &filter);
     DRWDictionaryValue array{kDRWObject, 0, filters.get(), RetainObject, ReleaseObject};
     imageDict->Set(Intern("Filter").get(), &array);
@@ -458,10 +472,14 @@ ZOVError Decode(const void* data, std::size_t size, ZOVObject* out) {
   auto* bytes = static_cast<const std::uint8_t*>(data);
   Ref<Image> held;
   ZOVError error = nullptr;
-  if (size >= 8 && std::memcmp(bytes, "\x89PNG", 4) == 0) error = DecodePNG(bytes, size, held);
-  else if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8) error = DecodeJPEG(bytes, size, held);
-  else if (size >= 6 && std::memcmp(bytes, "GIF8", 4) == 0) error = DecodeGIF(bytes, size, held);
-  else return MakeError(zov::ErrorID::kUnsupported, "not a PNG, JPEG or GIF image");
+  if (size >= 8 && std::memcmp(bytes, "\x89PNG", 4) == 0)
+    error = DecodePNG(bytes, size, held);
+  else if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8)
+    error = DecodeJPEG(bytes, size, held);
+  else if (size >= 6 && std::memcmp(bytes, "GIF8", 4) == 0)
+    error = DecodeGIF(bytes, size, held);
+  else
+    return MakeError(zov::ErrorID::kUnsupported, "not a PNG, JPEG or GIF image");
   if (error) return error;
   return Out(held, out);
 }
@@ -478,8 +496,9 @@ ZOVError Encode(ZOVObject object, std::uint32_t format, std::uint32_t quality, Z
       case kDRWJPEG: {
         std::vector<std::uint8_t> bytes;
         if (ZOVError error = EncodeJPEG(*held, quality, bytes)) return error;
-        return target->Write(bytes.data(), bytes.size()) ? nullptr
-                                                         : MakeError(zov::ErrorID::kIO, "the stream refused the bytes");
+        return target->Write(bytes.data(), bytes.size())
+                   ? nullptr
+                   : MakeError(zov::ErrorID::kIO, "the stream refused the bytes");
       }
       default: return BadArgument("unknown image format");
     }

@@ -148,5 +148,6 @@ void RegisterProc(const char* shortName, const char* typeName, ZOVProcAddress ad
 
 // Registers every row of LIST, each implemented by NS::name with exactly the row's signature.
 #define DRWLIB_REGISTER_ROW_(name, type, ret, params) \
-  ::drwlib::RegisterProc(#name, type, reinterpret_cast<ZOVProcAddress>(static_cast<ret(*) params>(&DRWLIB_NS::name)));
+  ::drwlib::RegisterProc(#name, type,                 \
+                         reinterpret_cast<ZOVProcAddress>(static_cast<ret(*) params>(&DRWLIB_NS::name)));
 #define DRWLIB_REGISTER_LIST(LIST) LIST(DRWLIB_REGISTER_ROW_)

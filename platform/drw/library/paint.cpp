@@ -80,7 +80,8 @@ namespace {
 
 namespace paint {
 
-ZOVError NewConstantServer(ZOVObject colorSpace, const float* components, std::uint32_t count, ZOVObject* out) {
+ZOVError NewConstantServer(ZOVObject colorSpace, const float* components, std::uint32_t count,
+                           ZOVObject* out) {
   ColorSpace* space = As<ColorSpace>(colorSpace);
   if (!space) return WrongObject("colour space");
   if (!out || (count && !components)) return BadArgument("NewConstantServer needs components");
@@ -104,7 +105,8 @@ ZOVError NewImageServer(ZOVObject image, const DRWMatrix* matrix, std::uint32_t 
 
 ZOVError NewShadingServer(const DRWShadingRecord* shading, ZOVObject* out) {
   if (!shading || !out) return BadArgument("NewShadingServer needs a shading");
-  if (shading->kind != kDRWAxialShading && shading->kind != kDRWRadialShading) return BadArgument("unknown shading");
+  if (shading->kind != kDRWAxialShading && shading->kind != kDRWRadialShading)
+    return BadArgument("unknown shading");
   if (shading->stopCount < 1 || shading->stopCount > kDRWMaxShadingStops) return BadArgument("1 to 16 stops");
   auto paint = Make<ShadingPaint>();
   paint->shading = *shading;

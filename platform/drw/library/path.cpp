@@ -30,15 +30,17 @@ ZOVError NewPath(const DRWPoint* points, const std::uint32_t* kinds, std::uint32
         continue;
       }
       if (kind != kDRWMoveTo && data.empty()) return BadArgument("a path starts with a move");
-      if (kind == kDRWClosePath) data.Close();
-      else data.Add(points[i], kind);
+      if (kind == kDRWClosePath)
+        data.Close();
+      else
+        data.Add(points[i], kind);
     }
     return Out(drwlib::NewPath(std::move(data)), out);
   });
 }
 
-ZOVError GetPathData(ZOVObject object, std::uint32_t flags, const DRWPoint** points, const std::uint32_t** kinds,
-                     std::uint32_t* count, std::uint32_t* rule) {
+ZOVError GetPathData(ZOVObject object, std::uint32_t flags, const DRWPoint** points,
+                     const std::uint32_t** kinds, std::uint32_t* count, std::uint32_t* rule) {
   Path* held = As<Path>(object);
   if (!held) return WrongObject("path");
   const PathData* data = &held->data;
@@ -71,7 +73,8 @@ ZOVError Transform(ZOVObject object, const DRWMatrix* matrix, ZOVObject* out) {
   Path* held = As<Path>(object);
   if (!held) return WrongObject("path");
   if (!out) return BadArgument("no result");
-  return Guard([&] { return Out(drwlib::NewPath(matrix ? Transformed(held->data, *matrix) : held->data), out); });
+  return Guard(
+      [&] { return Out(drwlib::NewPath(matrix ? Transformed(held->data, *matrix) : held->data), out); });
 }
 
 ZOVError Optimize(ZOVObject object, ZOVObject* out) {
@@ -91,7 +94,8 @@ ZOVError Optimize(ZOVObject object, ZOVObject* out) {
           tidy.points.back() = p;
           continue;
         }
-      } else if (kind == kDRWLineTo && !tidy.empty() && tidy.points.back().x == p.x && tidy.points.back().y == p.y) {
+      } else if (kind == kDRWLineTo && !tidy.empty() && tidy.points.back().x == p.x &&
+                 tidy.points.back().y == p.y) {
         continue;
       }
       tidy.Add(p, kind);

@@ -22,7 +22,8 @@ CustomRegistry& Custom() {
 }
 std::uint64_t layerGeneration = 1;
 
-ZOVProcAddress FindCustom(const std::string& interfaceName, const std::string& shortName, const std::string& typeName) {
+ZOVProcAddress FindCustom(const std::string& interfaceName, const std::string& shortName,
+                          const std::string& typeName) {
   auto& interfaces = Custom().interfaces;
   auto found = interfaces.find(interfaceName);
   if (found == interfaces.end()) return nullptr;
@@ -30,18 +31,12 @@ ZOVProcAddress FindCustom(const std::string& interfaceName, const std::string& s
   return proc == found->second.end() ? nullptr : proc->second;
 }
 
-template <class Ret>
-Ret NotAPort() {
-  if constexpr (std::is_same_v<Ret, ZOVError>) return WrongObject("port");
-  else if constexpr (!std::is_void_v<Ret>) return Ret{};
-}
-
 // Base procedures: the kind's own behaviour.
-#define DRWLIB_BASE_(name, type, ret, params, args)                 \
-  ret Base##name DRW_PORT_PARAMS(params) {                          \
-    Port* held = As<Port>(port);                                    \
-    if (!held) return NotAPort<ret>();                              \
-    return held->On##name args;                                     \
+#define DRWLIB_BASE_(name, type, ret, params, args) \
+  ret Base##name DRW_PORT_PARAMS(params) {          \
+    Port* held = As<Port>(port);                    \
+    if (!held) return NotAPort<ret>();              \
+    return held->On##name args;                     \
   }
 DRW_PORT_PROCS(DRWLIB_BASE_)
 #undef DRWLIB_BASE_
@@ -54,7 +49,8 @@ const ZOVProcAddress kBase[] = {
 
 std::optional<std::size_t> RowOf(const std::string& shortName, const std::string& typeName) {
   for (std::size_t i = 0; i < drw::kPortProcCount; ++i)
-    if (shortName == drw::kPortProcNames[i].shortName && typeName == drw::kPortProcNames[i].typeName) return i;
+    if (shortName == drw::kPortProcNames[i].shortName && typeName == drw::kPortProcNames[i].typeName)
+      return i;
   return std::nullopt;
 }
 
@@ -68,8 +64,8 @@ ZOVProcAddress Port::Resolve(std::size_t row) {
     for (std::size_t i = 0; i < drw::kPortProcCount; ++i) {
       resolved[i] = kBase[i];
       for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
-        if (ZOVProcAddress proc =
-                FindCustom(layer->name->text, drw::kPortProcNames[i].shortName, drw::kPortProcNames[i].typeName)) {
+        if (ZOVProcAddress proc = FindCustom(layer->name->text, drw::kPortProcNames[i].shortName,
+                                             drw::kPortProcNames[i].typeName)) {
           resolved[i] = proc;
           break;
         }
@@ -79,11 +75,11 @@ ZOVProcAddress Port::Resolve(std::size_t row) {
   return resolved[row];
 }
 
-#define DRWLIB_PORT_CALL_(name, type, ret, params, args)                                               \
-  ret Call##name DRW_PORT_PARAMS(params) {                                                             \
-    Port* held = As<Port>(port);                                                                       \
-    if (!held) return NotAPort<ret>();                                                                 \
-    using Proc = ret(*) DRW_PORT_PARAMS(params);                                                       \
+#define DRWLIB_PORT_CALL_(name, type, ret, params, args)                                                   \
+  ret Call##name DRW_PORT_PARAMS(params) {                                                                 \
+    Port* held = As<Port>(port);                                                                           \
+    if (!held) return NotAPort<ret>();                                                                     \
+    using Proc = ret(*) DRW_PORT_PARAMS(params);                                                           \
     return reinterpret_cast<Proc>(held->Resolve(std::size_t(drw::PortProc::k##name))) DRW_PORT_ARGS(args); \
   }
 DRW_PORT_PROCS(DRWLIB_PORT_CALL_)
@@ -115,9 +111,18 @@ void* LayerRecord(const Port& port, const std::string& name) {
   return nullptr;
 }
 
-Port::Port(std::uint32_t portKind) : kind(portKind) {
-  state.color = NewConstant({0, 0, 0, 1});
+ZOVProcAddress ParentOf(Port& port, const std::string& name, std::size_t row) {
+  auto layer = std::find_if(port.layers.rbegin(), port.layers.rend(),
+                            [&](const Port::Layer& candidate) { return candidate.name->text == name; });
+  if (layer != port.layers.rend())
+    for (++layer; layer != port.layers.rend(); ++layer)
+      if (ZOVProcAddress proc = FindCustom(layer->name->text, drw::kPortProcNames[row].shortName,
+                                           drw::kPortProcNames[row].typeName))
+        return proc;
+  return kBase[row];
 }
+
+Port::Port(std::uint32_t portKind) : kind(portKind) { state.color = NewConstant({0, 0, 0, 1}); }
 
 Port::~Port() {
   // Custom ports go first, top down: each may still reach the ones below.
@@ -133,8 +138,13 @@ Port::~Port() {
 DRWRect Port::DeviceExtent() const { return {-1e6f, -1e6f, 1e6f, 1e6f}; }
 
 DRWStrokeParams Port::StrokeParams() const {
-  return {state.lineWidth, state.cap, state.join, state.miterLimit, std::uint32_t(state.dashes.size()),
-          state.dashes.empty() ? nullptr : state.dashes.data(), state.dashPhase};
+  return {state.lineWidth,
+          state.cap,
+          state.join,
+          state.miterLimit,
+          std::uint32_t(state.dashes.size()),
+          state.dashes.empty() ? nullptr : state.dashes.data(),
+          state.dashPhase};
 }
 
 PathData Port::DevicePath(std::uint32_t rule) const {
@@ -218,8 +228,10 @@ ZOVError Port::OnImage(ZOVObject image, const DRWMatrix* matrix, std::uint32_t f
     auto shape = NewPath(std::move(box));
     ZOVObject self = this;
     CallGSave(self);
-    if (flags & (kDRWImageInvertDecode | kDRWImageAsAlpha)) CallSetAlphaServer(self, paint.get(), nullptr, flags & kDRWImageSmooth);
-    else CallSetColorServer(self, paint.get(), nullptr, flags & kDRWImageSmooth);
+    if (flags & (kDRWImageInvertDecode | kDRWImageAsAlpha))
+      CallSetAlphaServer(self, paint.get(), nullptr, flags & kDRWImageSmooth);
+    else
+      CallSetColorServer(self, paint.get(), nullptr, flags & kDRWImageSmooth);
     ZOVError error = CallFillPath(self, shape.get());
     CallGRestore(self);
     return error;
@@ -311,8 +323,10 @@ void Port::OnRMoveTo(float dx, float dy) {
   OnMoveTo(at.x + dx, at.y + dy);
 }
 void Port::OnLineTo(float x, float y) {
-  if (state.path.empty()) OnMoveTo(x, y);
-  else state.path.LineTo(Apply(state.ctm, {x, y}));
+  if (state.path.empty())
+    OnMoveTo(x, y);
+  else
+    state.path.LineTo(Apply(state.ctm, {x, y}));
 }
 void Port::OnCurveTo(float x1, float y1, float x2, float y2, float x3, float y3) {
   if (state.path.empty()) OnMoveTo(x1, y1);
@@ -357,12 +371,15 @@ void Port::OnRotate(float degrees) {
 }
 void Port::OnSetLineWidth(float width) { state.lineWidth = std::isfinite(width) ? std::fabs(width) : 1.0f; }
 void Port::OnSetLineDash(std::uint32_t count, const float* dashes, float phase) {
-  state.dashes.assign(dashes && count <= 1024 ? dashes : nullptr, dashes && count <= 1024 ? dashes + count : nullptr);
+  state.dashes.assign(dashes && count <= 1024 ? dashes : nullptr,
+                      dashes && count <= 1024 ? dashes + count : nullptr);
   state.dashPhase = phase;
 }
 void Port::OnSetLineCap(std::uint32_t cap) { state.cap = cap <= kDRWSquareCap ? cap : kDRWButtCap; }
 void Port::OnSetLineJoin(std::uint32_t join) { state.join = join <= kDRWBevelJoin ? join : kDRWMiterJoin; }
-void Port::OnSetMiterLimit(float limit) { state.miterLimit = std::isfinite(limit) ? std::max(1.0f, limit) : 10.0f; }
+void Port::OnSetMiterLimit(float limit) {
+  state.miterLimit = std::isfinite(limit) ? std::max(1.0f, limit) : 10.0f;
+}
 void Port::OnSetStrokeAdjust(bool adjust) { state.strokeAdjust = adjust; }
 void Port::OnSetColorServer(ZOVObject paint, const DRWMatrix* matrix, std::uint32_t flag) {
   if (auto held = ShareAs<Paint>(paint)) state.color = held;
@@ -502,8 +519,10 @@ void GetStrokeParams(ZOVObject port, DRWStrokeParams* params, bool* strokeAdjust
 
 namespace custom {
 
-ZOVError RegisterProcedure(ZOVObject interfaceName, ZOVObject shortName, ZOVObject typeName, ZOVProcAddress procedure) {
-  const char *name = AtomText(interfaceName), *shortText = AtomText(shortName), *typeText = AtomText(typeName);
+ZOVError RegisterProcedure(ZOVObject interfaceName, ZOVObject shortName, ZOVObject typeName,
+                           ZOVProcAddress procedure) {
+  const char *name = AtomText(interfaceName), *shortText = AtomText(shortName),
+             *typeText = AtomText(typeName);
   if (!name || !shortText || !typeText) return WrongObject("string atom");
   if (!procedure) return BadArgument("no procedure to register");
   return Guard([&] {
@@ -516,8 +535,9 @@ ZOVError RegisterInterface(ZOVObject port, ZOVObject name) {
   const char* text = AtomText(name);
   if (!held) return WrongObject("port");
   if (!text || !*text) return WrongObject("interface name");
-  if (LayerRecord(*held, text) || std::any_of(held->layers.begin(), held->layers.end(),
-                                               [&](const Port::Layer& layer) { return layer.name->text == text; }))
+  if (LayerRecord(*held, text) ||
+      std::any_of(held->layers.begin(), held->layers.end(),
+                  [&](const Port::Layer& layer) { return layer.name->text == text; }))
     return nullptr;
   return Guard([&] { return InstallLayer(*held, text, nullptr, nullptr); });
 }
@@ -528,14 +548,16 @@ ZOVError RegisterInstance(ZOVObject port, void* record, ZOVObject name, void (*d
   if (!text) return WrongObject("interface name");
   bool carried = std::any_of(held->layers.begin(), held->layers.end(),
                              [&](const Port::Layer& layer) { return layer.name->text == text; });
-  if (!carried) return MakeError(zov::ErrorID::kBadArgument, std::string("register the interface first: ") + text);
+  if (!carried)
+    return MakeError(zov::ErrorID::kBadArgument, std::string("register the interface first: ") + text);
   return InstallLayer(*held, text, record, deleter);
 }
 bool GetInstance(ZOVObject port, ZOVObject name) {
   Port* held = As<Port>(port);
   const char* text = AtomText(name);
-  return held && text && std::any_of(held->layers.begin(), held->layers.end(),
-                                     [&](const Port::Layer& layer) { return layer.name->text == text; });
+  return held && text && std::any_of(held->layers.begin(), held->layers.end(), [&](const Port::Layer& layer) {
+           return layer.name->text == text;
+         });
 }
 void* NGetInstance(ZOVObject port, ZOVObject name) {
   Port* held = As<Port>(port);
@@ -552,7 +574,8 @@ ZOVError GetParentMethod(ZOVObject port, ZOVObject name, ZOVObject shortName, ZO
   Port* held = As<Port>(port);
   const char *text = AtomText(name), *shortText = AtomText(shortName), *typeText = AtomText(typeName);
   if (!held) return WrongObject("port");
-  if (!text || !shortText || !typeText || !parent) return BadArgument("GetParentMethod needs names and a result");
+  if (!text || !shortText || !typeText || !parent)
+    return BadArgument("GetParentMethod needs names and a result");
   *parent = nullptr;
   auto layer = std::find_if(held->layers.rbegin(), held->layers.rend(),
                             [&](const Port::Layer& candidate) { return candidate.name->text == text; });

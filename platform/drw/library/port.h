@@ -85,6 +85,15 @@ struct Port : ZOVObjectRec {
   ZOVProcAddress Resolve(std::size_t row);
 };
 
+// What a port procedure answers when it is handed something other than a port.
+template <class Ret>
+Ret NotAPort() {
+  if constexpr (std::is_same_v<Ret, ZOVError>)
+    return WrongObject("port");
+  else if constexpr (!std::is_void_v<Ret>)
+    return Ret{};
+}
+
 // Calls the topmost procedure of a row on `port`, as a client would.
 #define DRWLIB_PORT_CALL_DECL_(name, type, ret, params, args) ret Call##name DRW_PORT_PARAMS(params);
 DRW_PORT_PROCS(DRWLIB_PORT_CALL_DECL_)
@@ -101,5 +110,7 @@ void RegisterCustomProcedure(const std::string& interfaceName, const std::string
                              const std::string& typeName, ZOVProcAddress procedure);
 ZOVError InstallLayer(Port& port, const std::string& name, void* record, void (*deleter)(void*));
 void* LayerRecord(const Port& port, const std::string& name);
+// The procedure of `row` below the custom port `name` on `port`: another custom port's or the base.
+ZOVProcAddress ParentOf(Port& port, const std::string& name, std::size_t row);
 
 }  // namespace drwlib

@@ -1,47 +1,26 @@
 #include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-#include <hb-ft.h>
-#include <hb.h>
 
+#include "font.h"
+#include FT_OUTLINE_H
+
+#include <memory>
 #include <unordered_map>
 
 #include "drw/drw_interfaces.h"
+#include "font.h"
 #include "graphics.h"
 #include "modules.h"
 #include "port.h"
 
 namespace drwlib {
 
-struct Font : ZOVObjectRec {
-  ~Font() override {
-    if (shaper) hb_font_destroy(shaper);
-    if (face) FT_Done_Face(face);
-  }
-  FT_Face face = nullptr;
-  hb_font_t* shaper = nullptr;
-  std::string family, style, postScriptName, file;
-  std::vector<Ref<Font>> components;  // a composite font's; empty for a plain font
-  std::unordered_map<std::uint32_t, PathData> outlines;
-  std::vector<std::uint8_t> atccfma;
-
-  bool Composite() const { return !components.empty(); }
-  Font& Component(std::uint32_t glyph) {
-    std::uint32_t index = glyph >> 16;
-    return Composite() && index < components.size() ? *components[index] : *this;
-  }
-  std::uint32_t StyleCode() const {
-    const Font& base = Composite() ? *components.front() : *this;
-    if (!base.face) return kDRWRegular;
-    std::uint32_t code = 0;
-    if (base.face->style_flags & FT_STYLE_FLAG_ITALIC) code |= kDRWItalic;
-    if (base.face->style_flags & FT_STYLE_FLAG_BOLD) code |= kDRWBold;
-    return code;
-  }
-};
-
 namespace {
+
+// A configuration of the library's own, released at exit so that nothing of it outlives the process.
+FcConfig* FontConfig() {
+  static std::unique_ptr<FcConfig, void (*)(FcConfig*)> config(FcInitLoadConfigAndFonts(), FcConfigDestroy);
+  return config.get();
+}
 
 FT_Library Library() {
   static FT_Library library = [] {
@@ -90,7 +69,12 @@ int OutlineCubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, 
 Ref<Font> OpenFont(const std::string& file, int index) {
   auto font = Make<Font>();
   if (FT_New_Face(Library(), file.c_str(), index, &font->face) != 0) return nullptr;
-  font->shaper = hb_ft_font_create_referenced(font->face);
+  // HarfBuzz reads the font file itself, so that shaping does not depend on a FreeType size.
+  hb_blob_t* blob = hb_blob_create_from_file(file.c_str());
+  hb_face_t* face = hb_face_create(blob, unsigned(index));
+  font->shaper = hb_font_create(face);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
   hb_font_set_scale(font->shaper, font->face->units_per_EM, font->face->units_per_EM);
   font->family = font->face->family_name ? font->face->family_name : "";
   font->style = font->face->style_name ? font->face->style_name : "";
@@ -100,7 +84,9 @@ Ref<Font> OpenFont(const std::string& file, int index) {
   return font;
 }
 
-double UnitsPerEm(const Font& font) { return font.face && font.face->units_per_EM ? font.face->units_per_EM : 1000; }
+double UnitsPerEm(const Font& font) {
+  return font.face && font.face->units_per_EM ? font.face->units_per_EM : 1000;
+}
 
 }  // namespace
 
@@ -150,8 +136,8 @@ namespace {
 void ShapeRun(Font& font, std::uint32_t componentIndex, const std::u16string& text, std::size_t begin,
               std::size_t end, const DRWMatrix& em, DRWPoint& pen, std::vector<Glyph>& out) {
   hb_buffer_t* buffer = hb_buffer_create();
-  hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(text.data()), int(text.size()), unsigned(begin),
-                      int(end - begin));
+  hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(text.data()), int(text.size()),
+                      unsigned(begin), int(end - begin));
   hb_buffer_guess_segment_properties(buffer);
   hb_shape(font.shaper, buffer, nullptr, 0);
   unsigned count = 0;
@@ -175,11 +161,12 @@ bool Covers(const Font& font, char32_t character) {
 
 namespace text {
 
-ZOVError NewText(ZOVObject fontObject, const char16_t* characters, std::uint32_t length, const DRWMatrix* charMatrix,
-                 float x, float y, ZOVObject* out) {
+ZOVError NewText(ZOVObject fontObject, const char16_t* characters, std::uint32_t length,
+                 const DRWMatrix* charMatrix, float x, float y, ZOVObject* out) {
   Font* font = As<Font>(fontObject);
   if (!font) return WrongObject("font");
-  if (!out || (length && !characters) || !charMatrix) return BadArgument("NewText needs text and a char matrix");
+  if (!out || (length && !characters) || !charMatrix)
+    return BadArgument("NewText needs text and a char matrix");
   return Guard([&] {
     auto held = Make<Text>();
     held->font = Ref<Font>::Share(font);
@@ -201,7 +188,8 @@ ZOVError NewText(ZOVObject fontObject, const char16_t* characters, std::uint32_t
           width = 2;
         }
         std::uint32_t component = 0;
-        while (component + 1 < font->components.size() && !Covers(*font->components[component], c)) ++component;
+        while (component + 1 < font->components.size() && !Covers(*font->components[component], c))
+          ++component;
         if (!Covers(*font->components[component], c)) component = 0;
         if (i > begin && component != current) {
           ShapeRun(*font->components[current], current, chars, begin, i, *charMatrix, pen, held->glyphs);
@@ -211,7 +199,8 @@ ZOVError NewText(ZOVObject fontObject, const char16_t* characters, std::uint32_t
         i += width;
       }
       if (begin < chars.size())
-        ShapeRun(*font->components[current], current, chars, begin, chars.size(), *charMatrix, pen, held->glyphs);
+        ShapeRun(*font->components[current], current, chars, begin, chars.size(), *charMatrix, pen,
+                 held->glyphs);
     }
     held->advance = std::hypot(pen.x - x, pen.y - y);
     return Out(held, out);
@@ -251,7 +240,8 @@ ZOVError GetBoundingBox(ZOVObject object, const DRWMatrix* matrix, DRWIntRect* b
   });
 }
 
-ZOVError GetOutlines(ZOVObject object, const DRWMatrix* matrix, const DRWStrokeParams* stroke, ZOVObject* path) {
+ZOVError GetOutlines(ZOVObject object, const DRWMatrix* matrix, const DRWStrokeParams* stroke,
+                     ZOVObject* path) {
   Text* held = As<Text>(object);
   if (!held) return WrongObject("text");
   if (!path) return BadArgument("no result");
@@ -353,10 +343,10 @@ ZOVError FindFont(const char* family, const char* style, ZOVObject* out) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   if (style && *style) FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(FontConfig(), pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(FontConfig(), pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) return MakeError(zov::ErrorID::kFailure, std::string("no font for ") + family);
   FcChar8* file = nullptr;
@@ -371,7 +361,8 @@ ZOVError FindFont(const char* family, const char* style, ZOVObject* out) {
 }
 
 ZOVError NewCompositeFont(const ZOVObject* components, std::uint32_t count, ZOVObject* out) {
-  if (!components || count == 0 || count > 0xFFFF || !out) return BadArgument("a composite font needs components");
+  if (!components || count == 0 || count > 0xFFFF || !out)
+    return BadArgument("a composite font needs components");
   auto font = Make<Font>();
   for (std::uint32_t i = 0; i < count; ++i) {
     Font* component = As<Font>(components[i]);
@@ -398,9 +389,13 @@ ZOVError GetFontDesc(ZOVObject object, DRWFontDesc* desc) {
   const Font& base = held->Composite() ? *held->components.front() : *held;
   // Fonts that forbid embedding may not become static text.
   bool restricted = base.face && (FT_Get_FSType_Flags(base.face) & FT_FSTYPE_RESTRICTED_LICENSE_EMBEDDING);
-  *desc = {held->family.c_str(), held->style.c_str(), held->postScriptName.c_str(),
-           restricted ? kDRWFontNoStaticText : 0u, held->StyleCode(),
-           std::uint32_t(held->Composite() ? held->components.size() : 1), float(UnitsPerEm(base))};
+  *desc = {held->family.c_str(),
+           held->style.c_str(),
+           held->postScriptName.c_str(),
+           restricted ? kDRWFontNoStaticText : 0u,
+           held->StyleCode(),
+           std::uint32_t(held->Composite() ? held->components.size() : 1),
+           float(UnitsPerEm(base))};
   return nullptr;
 }
 

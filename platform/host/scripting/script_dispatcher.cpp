@@ -19,8 +19,10 @@ using ojson = nlohmann::ordered_json;
 
 bool interchangeInProgress = false;
 
+// Never destroyed: the session releases the providers before it stops, also from exit handlers
+// that run after this function's statics would have gone.
 std::map<std::uint32_t, Ref<IScriptProvider>>& Providers() {
-  static std::map<std::uint32_t, Ref<IScriptProvider>> providers;
+  static auto& providers = *new std::map<std::uint32_t, Ref<IScriptProvider>>;
   return providers;
 }
 

@@ -9,12 +9,12 @@ namespace host {
 inline constexpr ClassID kXMLOutStreamClass{0x7F100070};
 inline constexpr ClassID kXMLParserProviderClass{0x7F100071};  // provider of service 0x17C05
 
-inline constexpr ImplementationID kXMLUtilsImpl{0x7F300001};
-inline constexpr ImplementationID kSAXServicesImpl{0x7F300002};
-inline constexpr ImplementationID kXMLDocumentUtilsImpl{0x7F300003};
-inline constexpr ImplementationID kXMLParserImpl{0x7F300004};
-inline constexpr ImplementationID kXMLParserProviderImpl{0x7F300005};
-inline constexpr ImplementationID kURIUtilsImpl{0x7F300006};
+inline constexpr ImplementationID kXMLUtilsImpl{0x7F400001};
+inline constexpr ImplementationID kSAXServicesImpl{0x7F400002};
+inline constexpr ImplementationID kXMLDocumentUtilsImpl{0x7F400003};
+inline constexpr ImplementationID kXMLParserImpl{0x7F400004};
+inline constexpr ImplementationID kXMLParserProviderImpl{0x7F400005};
+inline constexpr ImplementationID kURIUtilsImpl{0x7F400006};
 
 // A writer into `stream` (which it holds), or none without a stream.
 Ref<IXMLOutStream> NewXMLOutStream(IKXStream* stream, XMLEncoding encoding);

@@ -20,13 +20,15 @@ struct ProcRegistration {
 
 template <PortProc P>
 ProcRegistration Override(typename PortProcTraits<P>::Proc proc) {
-  return {PortProcTraits<P>::kShortName, PortProcTraits<P>::kTypeName, reinterpret_cast<ZOVProcAddress>(proc)};
+  return {PortProcTraits<P>::kShortName, PortProcTraits<P>::kTypeName,
+          reinterpret_cast<ZOVProcAddress>(proc)};
 }
 
 // Registers procedures for an interface name; a later registration of a pair replaces it.
 void RegisterProcedures(const zov::String& interfaceName, std::span<const ProcRegistration> procedures);
 // Puts the interface on the port, with its instance record; `deleter` runs when the port dies.
-void InstallCustomPort(ZOVObject port, const zov::String& interfaceName, void* record, void (*deleter)(void*));
+void InstallCustomPort(ZOVObject port, const zov::String& interfaceName, void* record,
+                       void (*deleter)(void*));
 bool HasCustomPort(ZOVObject port, const zov::String& interfaceName);
 void* GetInstanceRecord(ZOVObject port, const zov::String& interfaceName);
 ZOVProcAddress GetMethod(ZOVObject port, const zov::String& interfaceName, const char* shortName,
@@ -46,11 +48,11 @@ typename PortProcTraits<P>::Proc ParentProc(ZOVObject port, const zov::String& i
 // Register<Impl>() registers one procedure per row, its own where it has one.
 template <class Impl>
 struct ForwardingPort {
-#define DRW_FORWARD_(name, type, ret, params, args)                                          \
-  static ret name DRW_PORT_PARAMS(params) {                                                 \
-    auto parent = ParentProc<PortProc::k##name>(port, Impl::InterfaceName());               \
-    if (!parent) return ret();                                                              \
-    return parent DRW_PORT_ARGS(args);                                                      \
+#define DRW_FORWARD_(name, type, ret, params, args)                           \
+  static ret name DRW_PORT_PARAMS(params) {                                   \
+    auto parent = ParentProc<PortProc::k##name>(port, Impl::InterfaceName()); \
+    if (!parent) return ret();                                                \
+    return parent DRW_PORT_ARGS(args);                                        \
   }
   DRW_PORT_PROCS(DRW_FORWARD_)
 #undef DRW_FORWARD_

@@ -6,131 +6,133 @@
 #include "zov/zov_interface.h"
 
 // The graphics-state side of a port: what later calls see.
-#define DRW_GSTATE_PROCS(X)                                                                              \
-  X(NewPort, "DRWGStateNewPortProc", ZOVError, (ZOVObject * port))                                       \
-  X(IsGStatePort, "DRWGStateIsGStatePortProc", bool, (ZOVObject port))                                   \
-  X(GetMatrix, "DRWGStateGetMatrixProc", void, (ZOVObject port, DRWMatrix * matrix))                    \
-  X(GetVSKMatrix, "DRWGStateGetVSKMatrixProc", void, (ZOVObject port, float* sixValues))                 \
-  X(IteratePathSegs, "DRWGStateIteratePathSegsProc", void,                                               \
-    (ZOVObject port, const DRWPathSegmentCallbacks* callbacks))                                          \
-  X(GetPath, "DRWGStateGetPathProc", ZOVError, (ZOVObject port, ZOVObject * path))                       \
-  X(GetClip, "DRWGStateGetClipProc", ZOVError, (ZOVObject port, ZOVObject * path))                       \
-  X(GetColorServer, "DRWGStateGetColorServerProc", void,                                                 \
-    (ZOVObject port, ZOVObject * paint, DRWMatrix * matrix, std::uint32_t * flag))                       \
-  X(GetAlphaServer, "DRWGStateGetAlphaServerProc", void,                                                 \
-    (ZOVObject port, ZOVObject * paint, DRWMatrix * matrix, std::uint32_t * flag))                       \
-  X(GetAlpha, "DRWGStateGetAlphaProc", float, (ZOVObject port, bool* flag))                              \
-  X(GetBlendingMode, "DRWGStateGetBlendingModeProc", std::uint32_t, (ZOVObject port))                    \
-  X(GetOverPrint, "DRWGStateGetOverPrintProc", bool, (ZOVObject port))                                   \
-  X(GetOverPrintMode, "DRWGStateGetOverPrintModeProc", std::uint32_t, (ZOVObject port))                  \
-  X(GetRenderIntent, "DRWGStateGetRenderIntentProc", std::uint32_t, (ZOVObject port))                    \
-  X(GetStrokeParams, "DRWGStateGetStrokeParamsProc", void,                                               \
+#define DRW_GSTATE_PROCS(X)                                                              \
+  X(NewPort, "DRWGStateNewPortProc", ZOVError, (ZOVObject * port))                       \
+  X(IsGStatePort, "DRWGStateIsGStatePortProc", bool, (ZOVObject port))                   \
+  X(GetMatrix, "DRWGStateGetMatrixProc", void, (ZOVObject port, DRWMatrix * matrix))     \
+  X(GetVSKMatrix, "DRWGStateGetVSKMatrixProc", void, (ZOVObject port, float* sixValues)) \
+  X(IteratePathSegs, "DRWGStateIteratePathSegsProc", void,                               \
+    (ZOVObject port, const DRWPathSegmentCallbacks* callbacks))                          \
+  X(GetPath, "DRWGStateGetPathProc", ZOVError, (ZOVObject port, ZOVObject * path))       \
+  X(GetClip, "DRWGStateGetClipProc", ZOVError, (ZOVObject port, ZOVObject * path))       \
+  X(GetColorServer, "DRWGStateGetColorServerProc", void,                                 \
+    (ZOVObject port, ZOVObject * paint, DRWMatrix * matrix, std::uint32_t * flag))       \
+  X(GetAlphaServer, "DRWGStateGetAlphaServerProc", void,                                 \
+    (ZOVObject port, ZOVObject * paint, DRWMatrix * matrix, std::uint32_t * flag))       \
+  X(GetAlpha, "DRWGStateGetAlphaProc", float, (ZOVObject port, bool* flag))              \
+  X(GetBlendingMode, "DRWGStateGetBlendingModeProc", std::uint32_t, (ZOVObject port))    \
+  X(GetOverPrint, "DRWGStateGetOverPrintProc", bool, (ZOVObject port))                   \
+  X(GetOverPrintMode, "DRWGStateGetOverPrintModeProc", std::uint32_t, (ZOVObject port))  \
+  X(GetRenderIntent, "DRWGStateGetRenderIntentProc", std::uint32_t, (ZOVObject port))    \
+  X(GetStrokeParams, "DRWGStateGetStrokeParamsProc", void,                               \
     (ZOVObject port, DRWStrokeParams * params, bool* strokeAdjust))
 
 // Custom ports: procedures registered for an interface name override the port's own on every port
 // that carries the name. Names are string atoms.
-#define DRW_CUSTOM_PORT_PROCS(X)                                                                       \
-  X(RegisterProcedure, "DRWCustomRegisterProcedureProc", ZOVError,                                     \
-    (ZOVObject interfaceName, ZOVObject shortName, ZOVObject typeName, ZOVProcAddress procedure))      \
-  X(RegisterInterface, "DRWCustomRegisterInterfaceProc", ZOVError, (ZOVObject port, ZOVObject name))   \
-  X(RegisterInstance, "DRWCustomRegisterInstanceProc", ZOVError,                                       \
-    (ZOVObject port, void* record, ZOVObject name, void (*deleter)(void* record)))                     \
-  X(GetInstance, "DRWCustomGetInstanceProc", bool, (ZOVObject port, ZOVObject name))                   \
-  X(NGetInstance, "DRWCustomNGetInstanceProc", void*, (ZOVObject port, ZOVObject name))                \
-  X(GetMethod, "DRWCustomGetMethodProc", ZOVProcAddress,                                               \
-    (ZOVObject port, ZOVObject name, ZOVObject shortName, ZOVObject typeName))                         \
-  X(GetParentMethod, "DRWCustomGetParentMethodProc", ZOVError,                                         \
+#define DRW_CUSTOM_PORT_PROCS(X)                                                                     \
+  X(RegisterProcedure, "DRWCustomRegisterProcedureProc", ZOVError,                                   \
+    (ZOVObject interfaceName, ZOVObject shortName, ZOVObject typeName, ZOVProcAddress procedure))    \
+  X(RegisterInterface, "DRWCustomRegisterInterfaceProc", ZOVError, (ZOVObject port, ZOVObject name)) \
+  X(RegisterInstance, "DRWCustomRegisterInstanceProc", ZOVError,                                     \
+    (ZOVObject port, void* record, ZOVObject name, void (*deleter)(void* record)))                   \
+  X(GetInstance, "DRWCustomGetInstanceProc", bool, (ZOVObject port, ZOVObject name))                 \
+  X(NGetInstance, "DRWCustomNGetInstanceProc", void*, (ZOVObject port, ZOVObject name))              \
+  X(GetMethod, "DRWCustomGetMethodProc", ZOVProcAddress,                                             \
+    (ZOVObject port, ZOVObject name, ZOVObject shortName, ZOVObject typeName))                       \
+  X(GetParentMethod, "DRWCustomGetParentMethodProc", ZOVError,                                       \
     (ZOVObject port, ZOVObject name, ZOVObject shortName, ZOVObject typeName, ZOVProcAddress * parent))
 
-#define DRW_DICTIONARY_PROCS(X)                                                                           \
-  X(NewDictionary, "DRWDictNewProc", ZOVError, (ZOVObject * dictionary))                                  \
+#define DRW_DICTIONARY_PROCS(X)                                                                              \
+  X(NewDictionary, "DRWDictNewProc", ZOVError, (ZOVObject * dictionary))                                     \
   X(Set, "DRWDictSetProc", ZOVError, (ZOVObject dictionary, ZOVObject key, const DRWDictionaryValue* value)) \
-  X(Get, "DRWDictGetProc", ZOVError, (ZOVObject dictionary, ZOVObject key, DRWDictionaryValue * value))    \
-  X(Remove, "DRWDictRemoveProc", ZOVError, (ZOVObject dictionary, ZOVObject key))                         \
+  X(Get, "DRWDictGetProc", ZOVError, (ZOVObject dictionary, ZOVObject key, DRWDictionaryValue * value))      \
+  X(Remove, "DRWDictRemoveProc", ZOVError, (ZOVObject dictionary, ZOVObject key))                            \
   X(Count, "DRWDictCountProc", std::uint32_t, (ZOVObject dictionary))
 
-#define DRW_PATH_PROCS(X)                                                                                    \
-  X(NewPath, "DRWPathNewPathProc", ZOVError,                                                                 \
-    (const DRWPoint* points, const std::uint32_t* kinds, std::uint32_t count, std::uint32_t rule,            \
-     ZOVObject* path))                                                                                       \
-  X(GetPathData, "DRWPathGetPathDataProc", ZOVError,                                                         \
-    (ZOVObject path, std::uint32_t flags, const DRWPoint** points, const std::uint32_t** kinds,              \
-     std::uint32_t* count, std::uint32_t* rule))                                                             \
-  X(GetBoundingBox, "DRWPathGetBoundingBoxProc", ZOVError,                                                   \
-    (ZOVObject path, const DRWMatrix* matrix, DRWRect* bounds))                                              \
-  X(Transform, "DRWPathTransformProc", ZOVError, (ZOVObject path, const DRWMatrix* matrix, ZOVObject* out))  \
-  X(Optimize, "DRWPathOptimizeProc", ZOVError, (ZOVObject path, ZOVObject * out))                            \
-  X(Intersect, "DRWPathIntersectProc", ZOVError, (ZOVObject first, ZOVObject second, ZOVObject * out))       \
-  X(Stroke, "DRWPathStrokeProc", ZOVError, (ZOVObject path, const DRWStrokeParams* params, ZOVObject* out))  \
-  X(InPath, "DRWPathInPathProc", ZOVError,                                                                   \
+#define DRW_PATH_PROCS(X)                                                                                   \
+  X(NewPath, "DRWPathNewPathProc", ZOVError,                                                                \
+    (const DRWPoint* points, const std::uint32_t* kinds, std::uint32_t count, std::uint32_t rule,           \
+     ZOVObject* path))                                                                                      \
+  X(GetPathData, "DRWPathGetPathDataProc", ZOVError,                                                        \
+    (ZOVObject path, std::uint32_t flags, const DRWPoint** points, const std::uint32_t** kinds,             \
+     std::uint32_t* count, std::uint32_t* rule))                                                            \
+  X(GetBoundingBox, "DRWPathGetBoundingBoxProc", ZOVError,                                                  \
+    (ZOVObject path, const DRWMatrix* matrix, DRWRect* bounds))                                             \
+  X(Transform, "DRWPathTransformProc", ZOVError, (ZOVObject path, const DRWMatrix* matrix, ZOVObject* out)) \
+  X(Optimize, "DRWPathOptimizeProc", ZOVError, (ZOVObject path, ZOVObject * out))                           \
+  X(Intersect, "DRWPathIntersectProc", ZOVError, (ZOVObject first, ZOVObject second, ZOVObject * out))      \
+  X(Stroke, "DRWPathStrokeProc", ZOVError, (ZOVObject path, const DRWStrokeParams* params, ZOVObject* out)) \
+  X(InPath, "DRWPathInPathProc", ZOVError,                                                                  \
     (ZOVObject path, const DRWIntRect* rect, const DRWMatrix* matrix, std::int32_t* where))
 
-#define DRW_PAINT_PROCS(X)                                                                                      \
-  X(NewConstantServer, "DRWPaintNewConstantServerProc", ZOVError,                                               \
-    (ZOVObject colorSpace, const float* components, std::uint32_t count, ZOVObject* paint))                     \
-  X(NewImageServer, "DRWPaintNewImageServerProc", ZOVError,                                                     \
-    (ZOVObject image, const DRWMatrix* matrix, std::uint32_t flags, ZOVObject* paint))                          \
-  X(NewShadingServer, "DRWPaintNewShadingServerProc", ZOVError,                                                 \
-    (const DRWShadingRecord* shading, ZOVObject* paint))                                                        \
-  X(NewEPSServer, "DRWPaintNewEPSServerProc", ZOVError,                                                         \
-    (const DRWEPSCallbacks* callbacks, const DRWRect* bounds, ZOVObject* paint))                                \
-  X(GetType, "DRWPaintGetTypeProc", std::uint32_t, (ZOVObject paint))                                           \
-  X(GetConstantColorValues, "DRWPaintGetConstantColorValuesProc", std::uint32_t,                                \
-    (ZOVObject paint, float* components, std::uint32_t capacity))                                               \
-  X(GetConstantAlpha, "DRWPaintGetConstantAlphaProc", float, (ZOVObject paint))                                 \
-  X(GetImageParameters, "DRWPaintGetImageParametersProc", ZOVError,                                             \
-    (ZOVObject paint, ZOVObject * image, DRWMatrix * matrix, std::uint32_t * flags))                            \
-  X(GetShadingParameters, "DRWPaintGetShadingParametersProc", ZOVError,                                         \
-    (ZOVObject paint, DRWShadingRecord * shading))                                                              \
-  X(GetColorSpace, "DRWPaintGetColorSpaceProc", ZOVError, (ZOVObject paint, ZOVObject * colorSpace))            \
-  X(GetBoundingBox, "DRWPaintGetBoundingBoxProc", bool, (ZOVObject paint, DRWRect * bounds))                    \
+#define DRW_PAINT_PROCS(X)                                                                           \
+  X(NewConstantServer, "DRWPaintNewConstantServerProc", ZOVError,                                    \
+    (ZOVObject colorSpace, const float* components, std::uint32_t count, ZOVObject* paint))          \
+  X(NewImageServer, "DRWPaintNewImageServerProc", ZOVError,                                          \
+    (ZOVObject image, const DRWMatrix* matrix, std::uint32_t flags, ZOVObject* paint))               \
+  X(NewShadingServer, "DRWPaintNewShadingServerProc", ZOVError,                                      \
+    (const DRWShadingRecord* shading, ZOVObject* paint))                                             \
+  X(NewEPSServer, "DRWPaintNewEPSServerProc", ZOVError,                                              \
+    (const DRWEPSCallbacks* callbacks, const DRWRect* bounds, ZOVObject* paint))                     \
+  X(GetType, "DRWPaintGetTypeProc", std::uint32_t, (ZOVObject paint))                                \
+  X(GetConstantColorValues, "DRWPaintGetConstantColorValuesProc", std::uint32_t,                     \
+    (ZOVObject paint, float* components, std::uint32_t capacity))                                    \
+  X(GetConstantAlpha, "DRWPaintGetConstantAlphaProc", float, (ZOVObject paint))                      \
+  X(GetImageParameters, "DRWPaintGetImageParametersProc", ZOVError,                                  \
+    (ZOVObject paint, ZOVObject * image, DRWMatrix * matrix, std::uint32_t * flags))                 \
+  X(GetShadingParameters, "DRWPaintGetShadingParametersProc", ZOVError,                              \
+    (ZOVObject paint, DRWShadingRecord * shading))                                                   \
+  X(GetColorSpace, "DRWPaintGetColorSpaceProc", ZOVError, (ZOVObject paint, ZOVObject * colorSpace)) \
+  X(GetBoundingBox, "DRWPaintGetBoundingBoxProc", bool, (ZOVObject paint, DRWRect * bounds))         \
   X(DrawEPS, "DRWPaintDrawEPSProc", ZOVError, (ZOVObject paint, ZOVObject port))
 
-#define DRW_COLOR_SPACE_PROCS(X)                                                                                  \
-  X(NewBaseColorSpace, "DRWColorNewBaseColorSpaceProc", ZOVError,                                                 \
-    (std::uint32_t family, std::uint32_t flags, ZOVObject* colorSpace))                                           \
-  X(GetStandardProfile, "DRWColorGetStandardProfileProc", ZOVError, (std::uint32_t tag, ZOVObject* profile))      \
-  X(NewICCProfileV2, "DRWColorNewICCProfileV2Proc", ZOVError, (const void* data, std::size_t size, ZOVObject* profile)) \
-  X(NewCalColorSpace, "DRWColorNewCalColorSpaceProc", ZOVError,                                                   \
-    (ZOVObject profile, std::uint32_t flags, ZOVObject* colorSpace))                                              \
-  X(GetProfile, "DRWColorGetProfileProc", ZOVError, (ZOVObject colorSpace, ZOVObject * profile))                  \
-  X(GetFamily, "DRWColorGetFamilyProc", std::uint32_t, (ZOVObject colorSpace))                                    \
-  X(HasAlpha, "DRWColorHasAlphaProc", bool, (ZOVObject colorSpace))                                               \
-  X(NumComponents, "DRWColorNumComponentsProc", std::uint32_t, (ZOVObject colorSpace))                            \
-  X(NumSpotComponents, "DRWColorNumSpotComponentsProc", std::uint32_t, (ZOVObject colorSpace))                    \
-  X(ColorSpaceEqual, "DRWColorColorSpaceEqualProc", bool, (ZOVObject first, ZOVObject second))                    \
-  X(CreatePatternDecoderSegment, "DRWColorCreatePatternDecoderSegmentProc", ZOVError, (ZOVObject * segment))      \
-  X(CreateColorConvCacheMUXSegment, "DRWColorCreateColorConvCacheMUXSegmentProc", ZOVError, (ZOVObject * segment))
+#define DRW_COLOR_SPACE_PROCS(X)                                                                             \
+  X(NewBaseColorSpace, "DRWColorNewBaseColorSpaceProc", ZOVError,                                            \
+    (std::uint32_t family, std::uint32_t flags, ZOVObject * colorSpace))                                     \
+  X(GetStandardProfile, "DRWColorGetStandardProfileProc", ZOVError,                                          \
+    (std::uint32_t tag, ZOVObject * profile))                                                                \
+  X(NewICCProfileV2, "DRWColorNewICCProfileV2Proc", ZOVError,                                                \
+    (const void* data, std::size_t size, ZOVObject* profile))                                                \
+  X(NewCalColorSpace, "DRWColorNewCalColorSpaceProc", ZOVError,                                              \
+    (ZOVObject profile, std::uint32_t flags, ZOVObject * colorSpace))                                        \
+  X(GetProfile, "DRWColorGetProfileProc", ZOVError, (ZOVObject colorSpace, ZOVObject * profile))             \
+  X(GetFamily, "DRWColorGetFamilyProc", std::uint32_t, (ZOVObject colorSpace))                               \
+  X(HasAlpha, "DRWColorHasAlphaProc", bool, (ZOVObject colorSpace))                                          \
+  X(NumComponents, "DRWColorNumComponentsProc", std::uint32_t, (ZOVObject colorSpace))                       \
+  X(NumSpotComponents, "DRWColorNumSpotComponentsProc", std::uint32_t, (ZOVObject colorSpace))               \
+  X(ColorSpaceEqual, "DRWColorColorSpaceEqualProc", bool, (ZOVObject first, ZOVObject second))               \
+  X(CreatePatternDecoderSegment, "DRWColorCreatePatternDecoderSegmentProc", ZOVError, (ZOVObject * segment)) \
+  X(CreateColorConvCacheMUXSegment, "DRWColorCreateColorConvCacheMUXSegmentProc", ZOVError,                  \
+    (ZOVObject * segment))
 
-#define DRW_IMAGE_PROCS(X)                                                                                     \
-  X(NewAlloc, "DRWImageNewAllocProc", ZOVError,                                                                \
-    (const DRWIntRect* bounds, std::uint32_t bitsPerPixel, ZOVObject colorSpace, ZOVObject* image))            \
-  X(NewFromRecord, "DRWImageNewFromRecordProc", ZOVError, (const DRWImageRecord* record, ZOVObject* image))    \
-  X(GetRecord, "DRWImageGetRecordProc", ZOVError, (ZOVObject image, DRWImageRecord * record))                  \
-  X(GetBounds, "DRWImageGetBoundsProc", DRWIntRect, (ZOVObject image))                                         \
-  X(GetBufferSize, "DRWImageGetBufferSizeProc", std::size_t, (ZOVObject image))                                \
-  X(GetBitsPerPixel, "DRWImageGetBitsPerPixelProc", std::uint32_t, (ZOVObject image))                          \
-  X(GetByteWidth, "DRWImageGetByteWidthProc", std::uint32_t, (ZOVObject image))                                \
-  X(GetColorSpace, "DRWImageGetColorSpaceProc", ZOVError, (ZOVObject image, ZOVObject * colorSpace))           \
-  X(GetEncoding, "DRWImageGetEncodingProc", std::uint32_t, (ZOVObject image))                                  \
-  X(IsSmoothImage, "DRWImageIsSmoothImageProc", bool, (ZOVObject image))                                       \
-  X(GetDecode, "DRWImageGetDecodeProc", bool, (ZOVObject image, float* decode0, float* decode1))               \
-  X(GetPixels, "DRWImageGetPixelsProc", std::uint8_t*, (ZOVObject image))                                      \
-  X(GetExistingCompressionParams, "DRWImageGetExistingCompressionParamsProc", ZOVError,                        \
-    (ZOVObject image, ZOVObject * dictionary))                                                                 \
-  X(GetExistingCompressionStream, "DRWImageGetExistingCompressionStreamProc", ZOVError,                        \
-    (ZOVObject image, ZOVObject * buffer))                                                                     \
-  X(Decode, "DRWImageDecodeProc", ZOVError, (const void* data, std::size_t size, ZOVObject* image))            \
-  X(Encode, "DRWImageEncodeProc", ZOVError,                                                                    \
+#define DRW_IMAGE_PROCS(X)                                                                                  \
+  X(NewAlloc, "DRWImageNewAllocProc", ZOVError,                                                             \
+    (const DRWIntRect* bounds, std::uint32_t bitsPerPixel, ZOVObject colorSpace, ZOVObject* image))         \
+  X(NewFromRecord, "DRWImageNewFromRecordProc", ZOVError, (const DRWImageRecord* record, ZOVObject* image)) \
+  X(GetRecord, "DRWImageGetRecordProc", ZOVError, (ZOVObject image, DRWImageRecord * record))               \
+  X(GetBounds, "DRWImageGetBoundsProc", DRWIntRect, (ZOVObject image))                                      \
+  X(GetBufferSize, "DRWImageGetBufferSizeProc", std::size_t, (ZOVObject image))                             \
+  X(GetBitsPerPixel, "DRWImageGetBitsPerPixelProc", std::uint32_t, (ZOVObject image))                       \
+  X(GetByteWidth, "DRWImageGetByteWidthProc", std::uint32_t, (ZOVObject image))                             \
+  X(GetColorSpace, "DRWImageGetColorSpaceProc", ZOVError, (ZOVObject image, ZOVObject * colorSpace))        \
+  X(GetEncoding, "DRWImageGetEncodingProc", std::uint32_t, (ZOVObject image))                               \
+  X(IsSmoothImage, "DRWImageIsSmoothImageProc", bool, (ZOVObject image))                                    \
+  X(GetDecode, "DRWImageGetDecodeProc", bool, (ZOVObject image, float* decode0, float* decode1))            \
+  X(GetPixels, "DRWImageGetPixelsProc", std::uint8_t*, (ZOVObject image))                                   \
+  X(GetExistingCompressionParams, "DRWImageGetExistingCompressionParamsProc", ZOVError,                     \
+    (ZOVObject image, ZOVObject * dictionary))                                                              \
+  X(GetExistingCompressionStream, "DRWImageGetExistingCompressionStreamProc", ZOVError,                     \
+    (ZOVObject image, ZOVObject * buffer))                                                                  \
+  X(Decode, "DRWImageDecodeProc", ZOVError, (const void* data, std::size_t size, ZOVObject* image))         \
+  X(Encode, "DRWImageEncodeProc", ZOVError,                                                                 \
     (ZOVObject image, std::uint32_t format, std::uint32_t quality, ZOVObject stream))
 
 // A software rasteriser drawing into an image.
-#define DRW_RASTER_PORT_PROCS(X)                                                        \
+#define DRW_RASTER_PORT_PROCS(X)                                                              \
   X(NewImagePort, "DRWRasterNewImagePortProc", ZOVError, (ZOVObject image, ZOVObject * port)) \
-  X(IsRasterPort, "DRWRasterIsRasterPortProc", bool, (ZOVObject port))                  \
-  X(Erase, "DRWRasterEraseProc", ZOVError, (ZOVObject port))                            \
-  X(GetImage, "DRWRasterGetImageProc", ZOVError,                                        \
-    (ZOVObject port, ZOVObject * image, ZOVObject * colorSpace))
+  X(IsRasterPort, "DRWRasterIsRasterPortProc", bool, (ZOVObject port))                        \
+  X(Erase, "DRWRasterEraseProc", ZOVError, (ZOVObject port))                                  \
+  X(GetImage, "DRWRasterGetImageProc", ZOVError, (ZOVObject port, ZOVObject * image, ZOVObject * colorSpace))
 
 // A port that records what is drawn and plays it into another port.
 #define DRW_FLATTENING_PROCS(X)                                                                     \
@@ -140,17 +142,17 @@
   X(Play, "DRWFlattenPlayProc", ZOVError, (ZOVObject port, ZOVObject target, ZOVObject progress))
 
 // Stacks a port that logs each call as text into a stream.
-#define DRW_TRACING_PROCS(X)                                                   \
-  X(InstallDRWTracingPort, "DRWTracingInstallProc", ZOVError,                  \
+#define DRW_TRACING_PROCS(X)                                  \
+  X(InstallDRWTracingPort, "DRWTracingInstallProc", ZOVError, \
     (ZOVObject port, const DRWTracingPortSettings* settings, ZOVObject stream))
 
 // The procedures that a tracing port adds: GetMethod(port, kDRWTracingInterface, short, type).
-#define DRW_TRACE_OWN_PROCS(X)                                                                            \
-  X(TracingPort_Write, "DRWTracingPort_WriteProc", void, (ZOVObject port, const char* text))              \
-  X(TracingPort_Indent, "DRWTracingPort_IndentProc", void, (ZOVObject port))                              \
-  X(TracingPort_Outdent, "DRWTracingPort_OutdentProc", void, (ZOVObject port))                            \
-  X(TracingPort_DumpPaint, "DRWTracingPort_DumpPaintProc", void, (ZOVObject port, ZOVObject paint))       \
-  X(TracingPort_DumpPath, "DRWTracingPort_DumpPathProc", void, (ZOVObject port, ZOVObject path))          \
+#define DRW_TRACE_OWN_PROCS(X)                                                                             \
+  X(TracingPort_Write, "DRWTracingPort_WriteProc", void, (ZOVObject port, const char* text))               \
+  X(TracingPort_Indent, "DRWTracingPort_IndentProc", void, (ZOVObject port))                               \
+  X(TracingPort_Outdent, "DRWTracingPort_OutdentProc", void, (ZOVObject port))                             \
+  X(TracingPort_DumpPaint, "DRWTracingPort_DumpPaintProc", void, (ZOVObject port, ZOVObject paint))        \
+  X(TracingPort_DumpPath, "DRWTracingPort_DumpPathProc", void, (ZOVObject port, ZOVObject path))           \
   X(TracingPort_DumpColorSpace, "DRWTracingPort_DumpColorSpaceProc", void, (ZOVObject port, ZOVObject cs)) \
   X(TracingPort_DumpImage, "DRWTracingPort_DumpImageProc", void, (ZOVObject port, ZOVObject image))
 
@@ -158,49 +160,49 @@ inline constexpr const char* kDRWTracingInterface = "DRWTracingPort";
 
 // Texts: one shaped run of one font. Glyph positions are in the text's space; the char matrix maps
 // the em square (y up, 1 = one em) into that space.
-#define GQ_TEXT_PROCS(X)                                                                                  \
-  X(NewText, "GQTextNewTextProc", ZOVError,                                                               \
-    (ZOVObject font, const char16_t* text, std::uint32_t length, const DRWMatrix* charMatrix, float x,    \
-     float y, ZOVObject* out))                                                                            \
-  X(GetFont, "GQTextGetFontProc", ZOVError, (ZOVObject text, ZOVObject * font))                           \
-  X(GetCharMatrix, "GQTextGetCharMatrixProc", DRWMatrix, (ZOVObject text))                                \
-  X(GetNumGlyphs, "GQTextGetNumGlyphsProc", std::uint32_t, (ZOVObject text))                              \
-  X(GetAdvance, "GQTextGetAdvanceProc", float, (ZOVObject text))                                          \
-  X(HasVertGlyphs, "GQTextHasVertGlyphsProc", bool, (ZOVObject text))                                     \
-  X(GetBoundingBox, "GQTextGetBoundingBoxProc", ZOVError,                                                 \
-    (ZOVObject text, const DRWMatrix* matrix, DRWIntRect* bounds))                                        \
-  X(GetOutlines, "GQTextGetOutlinesProc", ZOVError,                                                       \
-    (ZOVObject text, const DRWMatrix* matrix, const DRWStrokeParams* stroke, ZOVObject* path))            \
-  X(GetGlyphs, "GQTextGetGlyphsProc", ZOVError,                                                           \
+#define GQ_TEXT_PROCS(X)                                                                               \
+  X(NewText, "GQTextNewTextProc", ZOVError,                                                            \
+    (ZOVObject font, const char16_t* text, std::uint32_t length, const DRWMatrix* charMatrix, float x, \
+     float y, ZOVObject* out))                                                                         \
+  X(GetFont, "GQTextGetFontProc", ZOVError, (ZOVObject text, ZOVObject * font))                        \
+  X(GetCharMatrix, "GQTextGetCharMatrixProc", DRWMatrix, (ZOVObject text))                             \
+  X(GetNumGlyphs, "GQTextGetNumGlyphsProc", std::uint32_t, (ZOVObject text))                           \
+  X(GetAdvance, "GQTextGetAdvanceProc", float, (ZOVObject text))                                       \
+  X(HasVertGlyphs, "GQTextHasVertGlyphsProc", bool, (ZOVObject text))                                  \
+  X(GetBoundingBox, "GQTextGetBoundingBoxProc", ZOVError,                                              \
+    (ZOVObject text, const DRWMatrix* matrix, DRWIntRect* bounds))                                     \
+  X(GetOutlines, "GQTextGetOutlinesProc", ZOVError,                                                    \
+    (ZOVObject text, const DRWMatrix* matrix, const DRWStrokeParams* stroke, ZOVObject* path))         \
+  X(GetGlyphs, "GQTextGetGlyphsProc", ZOVError,                                                        \
     (ZOVObject text, ZOVObject * glyphs, ZOVObject * utf16, ZOVObject * map))
 
-#define GQ_TEXT_LIST_PROCS(X)                                                                    \
-  X(NewTextList, "GQTextListNewProc", ZOVError, (ZOVObject text, ZOVObject * list))              \
-  X(Append, "GQTextListAppendProc", ZOVError, (ZOVObject list, ZOVObject text))                  \
-  X(GetNumText, "GQTextListGetNumTextProc", std::uint32_t, (ZOVObject list))                     \
-  X(GetNthText, "GQTextListGetNthTextProc", ZOVError, (ZOVObject list, std::uint32_t index, ZOVObject* text))
+#define GQ_TEXT_LIST_PROCS(X)                                                       \
+  X(NewTextList, "GQTextListNewProc", ZOVError, (ZOVObject text, ZOVObject * list)) \
+  X(Append, "GQTextListAppendProc", ZOVError, (ZOVObject list, ZOVObject text))     \
+  X(GetNumText, "GQTextListGetNumTextProc", std::uint32_t, (ZOVObject list))        \
+  X(GetNthText, "GQTextListGetNthTextProc", ZOVError, (ZOVObject list, std::uint32_t index, ZOVObject * text))
 
 // Fonts. A composite font is an ordered list of component fonts; a character takes the first
 // component that has a glyph for it, and its glyph ID is component x 0x10000 + component glyph.
-#define GQ_FONT_DICT_PROCS(X)                                                                                   \
-  X(FindFont, "GQFontDictFindFontProc", ZOVError, (const char* family, const char* style, ZOVObject* font))    \
-  X(NewCompositeFont, "GQFontDictNewCompositeFontProc", ZOVError,                                               \
-    (const ZOVObject* components, std::uint32_t count, ZOVObject* font))                                        \
-  X(GetFontDesc, "GQFontDictGetFontDescProc", ZOVError, (ZOVObject font, DRWFontDesc * desc))                   \
-  X(GetComponentIndexAndGlyphID, "GQFontDictGetComponentIndexAndGlyphIDProc", ZOVError,                         \
-    (ZOVObject font, std::uint32_t glyph, std::uint32_t * component, std::uint32_t * componentGlyph))           \
-  X(GetNthATCMatrix, "GQFontDictGetNthATCMatrixProc", ZOVError,                                                 \
-    (ZOVObject font, std::uint32_t component, DRWMatrix * matrix))                                              \
-  X(GetATCCFMA, "GQFontDictGetATCCFMAProc", ZOVError,                                                           \
-    (ZOVObject font, const std::uint8_t** bytes, std::uint32_t* size))                                          \
-  X(GetPlatformHorizontalMetrics, "GQFontDictGetPlatformHorizontalMetricsProc", ZOVError,                       \
-    (ZOVObject font, float* ascent, float* descent, float* lineGap))                                            \
-  X(GetGlyphAdvance, "GQFontDictGetGlyphAdvanceProc", float, (ZOVObject font, std::uint32_t glyph))             \
+#define GQ_FONT_DICT_PROCS(X)                                                                               \
+  X(FindFont, "GQFontDictFindFontProc", ZOVError, (const char* family, const char* style, ZOVObject* font)) \
+  X(NewCompositeFont, "GQFontDictNewCompositeFontProc", ZOVError,                                           \
+    (const ZOVObject* components, std::uint32_t count, ZOVObject* font))                                    \
+  X(GetFontDesc, "GQFontDictGetFontDescProc", ZOVError, (ZOVObject font, DRWFontDesc * desc))               \
+  X(GetComponentIndexAndGlyphID, "GQFontDictGetComponentIndexAndGlyphIDProc", ZOVError,                     \
+    (ZOVObject font, std::uint32_t glyph, std::uint32_t * component, std::uint32_t * componentGlyph))       \
+  X(GetNthATCMatrix, "GQFontDictGetNthATCMatrixProc", ZOVError,                                             \
+    (ZOVObject font, std::uint32_t component, DRWMatrix * matrix))                                          \
+  X(GetATCCFMA, "GQFontDictGetATCCFMAProc", ZOVError,                                                       \
+    (ZOVObject font, const std::uint8_t** bytes, std::uint32_t* size))                                      \
+  X(GetPlatformHorizontalMetrics, "GQFontDictGetPlatformHorizontalMetricsProc", ZOVError,                   \
+    (ZOVObject font, float* ascent, float* descent, float* lineGap))                                        \
+  X(GetGlyphAdvance, "GQFontDictGetGlyphAdvanceProc", float, (ZOVObject font, std::uint32_t glyph))         \
   X(GetStyleCode, "GQFontDictGetStyleCodeProc", std::uint32_t, (ZOVObject font))
 
-#define GQ_TRANSLATOR_PROCS(X)                                                                   \
-  X(NewTranslator, "GQTranslatorNewProc", ZOVError, (ZOVObject font, ZOVObject * translator))     \
-  X(TranslateGlyphID, "GQTranslatorTranslateGlyphIDProc", std::uint32_t,                          \
+#define GQ_TRANSLATOR_PROCS(X)                                                                \
+  X(NewTranslator, "GQTranslatorNewProc", ZOVError, (ZOVObject font, ZOVObject * translator)) \
+  X(TranslateGlyphID, "GQTranslatorTranslateGlyphIDProc", std::uint32_t,                      \
     (ZOVObject translator, std::uint32_t glyph))
 
 namespace drw {

@@ -140,12 +140,17 @@ struct DRWImageRecord {
 
 enum DRWImageFormat : std::uint32_t { kDRWPNG = 0, kDRWJPEG = 1, kDRWGIF = 2 };
 // GetEncoding: how the image's pixels were stored before they were decoded.
-enum DRWImageEncoding : std::uint32_t { kDRWRawEncoding = 0, kDRWJPEGEncoding = 1, kDRWPNGEncoding = 2, kDRWGIFEncoding = 3 };
+enum DRWImageEncoding : std::uint32_t {
+  kDRWRawEncoding = 0,
+  kDRWJPEGEncoding = 1,
+  kDRWPNGEncoding = 2,
+  kDRWGIFEncoding = 3
+};
 
 struct DRWTracingPortSettings {
-  const char* name;     // written at the top of the trace
-  bool dumpPaths;       // each drawing call also dumps its path
-  bool dumpImages;      // and its image
+  const char* name;  // written at the top of the trace
+  bool dumpPaths;    // each drawing call also dumps its path
+  bool dumpImages;   // and its image
 };
 
 // GetFontDesc.

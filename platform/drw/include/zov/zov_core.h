@@ -60,43 +60,43 @@ struct ZOVProgressCallbacks {
   void (*release)(void* client);                  // may be null
 };
 
-#define ZOV_OBJECT_PROCS(X)                                                \
-  X(AddRef, "ZOVObjectAddRefProc", void, (ZOVObject object))              \
-  X(Release, "ZOVObjectReleaseProc", void, (ZOVObject object))             \
-  X(DecrementWithoutDelete, "ZOVObjectDecrementWithoutDeleteProc", void, \
-    (ZOVObject object))                                                    \
+#define ZOV_OBJECT_PROCS(X)                                                                  \
+  X(AddRef, "ZOVObjectAddRefProc", void, (ZOVObject object))                                 \
+  X(Release, "ZOVObjectReleaseProc", void, (ZOVObject object))                               \
+  X(DecrementWithoutDelete, "ZOVObjectDecrementWithoutDeleteProc", void, (ZOVObject object)) \
   X(GetRefCount, "ZOVObjectGetRefCountProc", std::int32_t, (ZOVObject object))
 
-#define ZOV_ERROR_PROCS(X)                                                                           \
+#define ZOV_ERROR_PROCS(X)                                                                             \
   X(NewError, "ZOVErrorNewProc", ZOVError, (const char* message, const char* domain, std::int32_t id)) \
-  X(GetMessage, "ZOVErrorGetMessageProc", const char*, (ZOVError error))                              \
-  X(GetDomain, "ZOVErrorGetDomainProc", const char*, (ZOVError error))                                \
+  X(GetMessage, "ZOVErrorGetMessageProc", const char*, (ZOVError error))                               \
+  X(GetDomain, "ZOVErrorGetDomainProc", const char*, (ZOVError error))                                 \
   X(GetID, "ZOVErrorGetIDProc", std::int32_t, (ZOVError error))
 
 // Atoms: equal texts give the same object; each call adds a reference.
-#define ZOV_STRING_PROCS(X)                                     \
+#define ZOV_STRING_PROCS(X)                                       \
   X(NewString, "ZOVStringNewProc", ZOVObject, (const char* text)) \
   X(GetCString, "ZOVStringGetCStringProc", const char*, (ZOVObject atom))
 
-#define ZOV_MEMORY_PROCS(X)                                                      \
-  X(Allocate, "ZOVMemoryAllocateProc", void*, (std::size_t size))                 \
+#define ZOV_MEMORY_PROCS(X)                                                        \
+  X(Allocate, "ZOVMemoryAllocateProc", void*, (std::size_t size))                  \
   X(Reallocate, "ZOVMemoryReallocateProc", void*, (void* block, std::size_t size)) \
   X(Free, "ZOVMemoryFreeProc", void, (void* block))
 
 // Counted byte buffers; a buffer of length 0 is a valid buffer.
-#define ZOV_SHARED_BUFFER_PROCS(X)                                                          \
-  X(NewBuffer, "ZOVSharedBuffNewBufferV3Proc", ZOVObject, (const void* data, std::size_t size)) \
-  X(GetBuffer, "ZOVSharedBuffGetBufferProc", const std::uint8_t*, (ZOVObject buffer, std::size_t* size)) \
-  X(AddRef, "ZOVSharedBuffAddRefProc", void, (ZOVObject buffer))                            \
+#define ZOV_SHARED_BUFFER_PROCS(X)                                                                        \
+  X(NewBuffer, "ZOVSharedBuffNewBufferV3Proc", ZOVObject, (const void* data, std::size_t size))           \
+  X(GetBuffer, "ZOVSharedBuffGetBufferProc", const std::uint8_t*, (ZOVObject buffer, std::size_t * size)) \
+  X(AddRef, "ZOVSharedBuffAddRefProc", void, (ZOVObject buffer))                                          \
   X(Release, "ZOVSharedBuffReleaseProc", void, (ZOVObject buffer))
 
-#define ZOV_STREAM_PROCS(X)                                                                    \
-  X(NewStream, "ZOVStreamNewProc", ZOVObject, (const ZOVStreamCallbacks* callbacks))           \
-  X(NewMemoryStream, "ZOVStreamNewMemoryProc", ZOVObject, ())                                  \
-  X(GetMemoryData, "ZOVStreamGetMemoryDataProc", const std::uint8_t*, (ZOVObject stream, std::size_t* size)) \
+#define ZOV_STREAM_PROCS(X)                                                          \
+  X(NewStream, "ZOVStreamNewProc", ZOVObject, (const ZOVStreamCallbacks* callbacks)) \
+  X(NewMemoryStream, "ZOVStreamNewMemoryProc", ZOVObject, ())                        \
+  X(GetMemoryData, "ZOVStreamGetMemoryDataProc", const std::uint8_t*,                \
+    (ZOVObject stream, std::size_t * size))                                          \
   X(Write, "ZOVStreamWriteProc", ZOVError, (ZOVObject stream, const void* data, std::size_t size))
 
-#define ZOV_PROGRESS_PROCS(X)                                                           \
+#define ZOV_PROGRESS_PROCS(X)                                                              \
   X(NewProgress, "ZOVProgressNewProc", ZOVObject, (const ZOVProgressCallbacks* callbacks)) \
   X(Report, "ZOVProgressReportProc", void, (ZOVObject progress, double fraction))          \
   X(IsCancelled, "ZOVProgressIsCancelledProc", bool, (ZOVObject progress))

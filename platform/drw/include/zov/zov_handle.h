@@ -114,8 +114,9 @@ class Handle {
 template <class Table>
 const Table& Procs() {
   const Table* table = GetTable<Table>();
-  if (!table) throw CZOVError(std::string("missing interface ") + Table::kInterfaceName, kDomain,
-                              static_cast<std::int32_t>(ErrorID::kUnsupported));
+  if (!table)
+    throw CZOVError(std::string("missing interface ") + Table::kInterfaceName, kDomain,
+                    static_cast<std::int32_t>(ErrorID::kUnsupported));
   return *table;
 }
 

@@ -13,15 +13,15 @@
   found &= (name = reinterpret_cast<decltype(name)>(lookup(#name, type))) != nullptr;
 
 // struct Table { static name; one typed pointer per row; bool Fetch(lookup); }
-#define ZOV_DECLARE_TABLE(Table, interfaceName, LIST)                 \
-  struct Table {                                                      \
-    static constexpr const char* kInterfaceName = interfaceName;      \
-    LIST(ZOV_TABLE_MEMBER_)                                           \
-    bool Fetch(ZOVLookupProc lookup) {                                \
-      bool found = true;                                              \
-      LIST(ZOV_TABLE_FETCH_)                                          \
-      return found;                                                   \
-    }                                                                 \
+#define ZOV_DECLARE_TABLE(Table, interfaceName, LIST)            \
+  struct Table {                                                 \
+    static constexpr const char* kInterfaceName = interfaceName; \
+    LIST(ZOV_TABLE_MEMBER_)                                      \
+    bool Fetch(ZOVLookupProc lookup) {                           \
+      bool found = true;                                         \
+      LIST(ZOV_TABLE_FETCH_)                                     \
+      return found;                                              \
+    }                                                            \
   }
 
 namespace zov {

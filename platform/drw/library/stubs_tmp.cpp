@@ -1,7 +1,0 @@
-#include "modules.h"
-namespace drwlib {
-void RegisterRasterProcs() {}
-void RegisterFlatteningProcs() {}
-void RegisterTracingProcs() {}
-void RegisterSWFProcs() {}
-}

@@ -1,0 +1,793 @@
+// The SWF encoder's objects and its drawing port, which turns fills, strokes, clips, images,
+// gradients, groups and text into shapes and placements.
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "font.h"
+#include "modules.h"
+#include "port.h"
+#include "raster.h"
+#include "swf_model.h"
+
+namespace drwlib::swf {
+
+BitmapCharacter* Movie::Bitmap(Ref<Image> image) {
+  // An image used often is defined once.
+  if (auto found = bitmaps.find(image.get()); found != bitmaps.end()) return found->second;
+  auto* bitmap = Add<BitmapCharacter>();
+  bitmap->image = image;
+  bitmaps.emplace(image.get(), bitmap);
+  return bitmap;
+}
+
+namespace {
+
+RGBA ToRGBA(float r, float g, float b, float a) {
+  auto byte = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return {byte(r), byte(g), byte(b), byte(a)};
+}
+
+class SWFPort : public Port {
+ public:
+  SWFPort(Ref<Movie> movie, Timeline* timeline, std::size_t frame, std::uint32_t width, std::uint32_t height,
+          Ref<SymbolContext> context)
+      : Port(kDRWSWFPort),
+        movie_(std::move(movie)),
+        width_(width),
+        height_(height),
+        context_(std::move(context)) {
+    targets_.push_back({timeline, frame, timeline->frames[frame].maxDepth + 1, nullptr});
+  }
+  ~SWFPort() override {
+    for (Target& target : targets_) CloseClip(target);
+  }
+
+  DRWRect DeviceExtent() const override { return {0, 0, float(width_), float(height_)}; }
+
+  ZOVError OnBeginGroup(ZOVObject name, ZOVObject dictionary) override {
+    // Named groups mean nothing to the movie.
+    return Port::OnBeginGroup(name, dictionary);
+  }
+  ZOVError OnFill() override {
+    return Emit([&] { return FillDevice(DevicePath(kDRWNonZero)); });
+  }
+  ZOVError OnEOFill() override {
+    return Emit([&] { return FillDevice(DevicePath(kDRWEvenOdd)); });
+  }
+  ZOVError OnStroke() override {
+    return Emit([&] { return StrokeDevice(DevicePath(kDRWNonZero)); });
+  }
+  ZOVError OnFillPath(ZOVObject path) override {
+    Path* held = As<Path>(path);
+    if (!held) return WrongObject("path");
+    return Emit([&] { return FillDevice(ToDevice(held->data)); });
+  }
+  ZOVError OnStrokePath(ZOVObject path) override {
+    Path* held = As<Path>(path);
+    if (!held) return WrongObject("path");
+    return Emit([&] { return StrokeDevice(ToDevice(held->data)); });
+  }
+  ZOVError OnShow(ZOVObject textList, const DRWMatrix* matrix, std::uint32_t flags) override {
+    TextList* list = As<TextList>(textList);
+    if (!list) return WrongObject("text list");
+    return Emit([&] { return ShowText(*list, matrix ? *matrix : DRWMatrix{}, flags); });
+  }
+  ZOVError OnStartTransparencyGroup(const DRWRect* bounds, ZOVObject colorSpace, bool isolated,
+                                    bool knockout) override {
+    if (stored_) return Sticky();
+    if (ZOVError error = Port::OnStartTransparencyGroup(bounds, colorSpace, isolated, knockout)) return error;
+    OpenGroup();
+    return nullptr;
+  }
+  ZOVError OnEndTransparencyGroup() override {
+    if (targets_.size() < 2) return Port::OnEndTransparencyGroup();
+    if (ZOVError error = Port::OnEndTransparencyGroup()) return error;
+    float alpha = state.alpha;
+    if (auto* constant = dynamic_cast<ConstantPaint*>(state.alphaPaint.get())) alpha *= constant->ToColor().a;
+    return CloseGroup(alpha, state.blend);
+  }
+
+  std::uint32_t CurrentDepth() const { return targets_.front().nextDepth; }
+  void SetCurrentDepth(std::uint32_t depth) {
+    if (depth == 0 || depth > kMaxDepth + 1) {
+      OnSetZOVError(Borrowed(MakeError(zov::ErrorID::kLimitExceeded, "depth out of range")));
+      return;
+    }
+    targets_.front().nextDepth = depth;
+  }
+  Timeline* BaseTimeline() const { return targets_.front().timeline; }
+  std::size_t BaseFrame() const { return targets_.front().frame; }
+  const Ref<Movie>& movie() const { return movie_; }
+  ZOVError Flush() {
+    for (Target& target : targets_) CloseClip(target);
+    return Sticky();
+  }
+
+ private:
+  struct Target {
+    Timeline* timeline;
+    std::size_t frame;
+    std::uint32_t nextDepth;
+    Ref<Path> baseClip;  // the clip that holds for the target as a whole
+    Ref<Path> activeClip;
+    std::size_t clipPlacement = ~std::size_t{0};
+    SpriteCharacter* sprite = nullptr;
+  };
+
+  // Takes over `error` and answers it, for OnSetZOVError which copies.
+  struct Borrowed {
+    explicit Borrowed(ZOVError e) : error(e) {}
+    ~Borrowed() { Release(error); }
+    operator ZOVError() const { return error; }
+    ZOVError error;
+  };
+
+  template <class Body>
+  ZOVError Emit(Body&& body) {
+    if (stored_) return Sticky();
+    ZOVError error = Guard([&] {
+      // A blend mode puts what is drawn in a group of its own.
+      std::uint32_t blend = state.blend;
+      if (MovieBlendMode(blend) == 0) return body();
+      state.blend = kDRWBlendNormal;
+      OpenGroup();
+      ZOVError inner = body();
+      state.blend = blend;
+      ZOVError closed = CloseGroup(1, blend);
+      if (inner) {
+        Release(closed);
+        return inner;
+      }
+      return closed;
+    });
+    if (error && !stored_) OnSetZOVError(error);
+    return error;
+  }
+
+  DRWMatrix DeviceToTwips() const { return {20, 0, 0, -20, 0, float(height_) * 20}; }
+  PathData ToTwips(const PathData& device) const { return Transformed(device, DeviceToTwips()); }
+
+  FrameData& TargetFrame(Target& target) { return target.timeline->frames[target.frame]; }
+
+  ZOVError Place(Placement placement) {
+    Target& target = targets_.back();
+    SyncClip(target);
+    return PlaceRaw(target, std::move(placement));
+  }
+
+  ZOVError PlaceRaw(Target& target, Placement placement) {
+    if (target.nextDepth > kMaxDepth) return MakeError(zov::ErrorID::kLimitExceeded, "out of depths");
+    placement.depth = target.nextDepth++;
+    FrameData& frame = TargetFrame(target);
+    frame.maxDepth = std::max(frame.maxDepth, placement.depth);
+    frame.placements.push_back(std::move(placement));
+    return nullptr;
+  }
+
+  ShapeCharacter* NewShape(ShapePart part, bool nonZero) {
+    auto* shape = movie_->Add<ShapeCharacter>();
+    shape->parts.push_back(std::move(part));
+    shape->nonZero = nonZero;
+    return shape;
+  }
+
+  void CloseClip(Target& target) {
+    if (target.clipPlacement == ~std::size_t{0}) return;
+    Placement& clip = TargetFrame(target).placements[target.clipPlacement];
+    clip.clipDepth = std::max(clip.depth, target.nextDepth - 1);
+    target.clipPlacement = ~std::size_t{0};
+    target.activeClip = nullptr;
+  }
+
+  // Clips are layers: a clip shape masks the depths above it up to its clip depth.
+  void SyncClip(Target& target) {
+    Ref<Path> wanted = state.clip == target.baseClip ? nullptr : state.clip;
+    if (wanted == target.activeClip) return;
+    CloseClip(target);
+    if (!wanted) return;
+    ShapePart part;
+    part.path = ToTwips(wanted->data);
+    part.fill = FillStyle{};
+    Placement placement;
+    placement.character = NewShape(std::move(part), wanted->data.rule == kDRWNonZero);
+    placement.movieMatrix = DRWMatrix{};
+    if (PlaceRaw(target, std::move(placement)) == nullptr) {
+      target.clipPlacement = TargetFrame(target).placements.size() - 1;
+      TargetFrame(target).placements.back().clipDepth = TargetFrame(target).placements.back().depth;
+      target.activeClip = wanted;
+    }
+  }
+
+  void OpenGroup() {
+    auto* sprite = movie_->Add<SpriteCharacter>();
+    sprite->timeline.frames.resize(1);
+    sprite->timeline.height = height_;
+    targets_.push_back({&sprite->timeline, 0, 1, state.clip, nullptr, ~std::size_t{0}, sprite});
+  }
+
+  ZOVError CloseGroup(float alpha, std::uint32_t blend) {
+    Target group = targets_.back();
+    CloseClip(group);
+    targets_.pop_back();
+    Placement placement;
+    placement.character = group.sprite;
+    placement.movieMatrix = DRWMatrix{};
+    if (alpha < 1) {
+      placement.colorTransform = true;
+      placement.multiply[3] = alpha;
+    }
+    placement.blendMode = MovieBlendMode(blend);
+    if (placement.blendMode && context_ && context_->callbacks.getNameForBlendmodeSymbol) {
+      if (ZOVObject name = context_->callbacks.getNameForBlendmodeSymbol(context_->callbacks.client, blend)) {
+        if (const char* text = AtomText(name)) placement.name = text;
+        Release(name);
+      }
+    }
+    return Place(std::move(placement));
+  }
+
+  // The style of the current paint, or none when the movie cannot state it.
+  std::optional<FillStyle> Style(float& alpha) {
+    alpha = state.alpha;
+    if (state.alphaPaint) {
+      auto* constant = dynamic_cast<ConstantPaint*>(state.alphaPaint.get());
+      if (!constant) return std::nullopt;
+      alpha *= constant->ToColor().a;
+    }
+    DRWMatrix paintToTwips = Multiply(Multiply(state.colorMatrix, state.ctm), DeviceToTwips());
+    Paint* paint = state.color.get();
+    if (auto* constant = dynamic_cast<ConstantPaint*>(paint)) {
+      Color c = constant->ToColor();
+      FillStyle fill;
+      fill.color = ToRGBA(c.r, c.g, c.b, c.a * alpha);
+      alpha = 1;
+      return fill;
+    }
+    if (auto* image = dynamic_cast<ImagePaint*>(paint)) {
+      FillStyle fill;
+      fill.kind = image->image->smooth ? FillStyle::kClippedBitmap : FillStyle::kHardClippedBitmap;
+      fill.bitmap = movie_->Bitmap(image->image);
+      DRWMatrix origin{1, 0, 0, 1, float(image->image->bounds.x0), float(image->image->bounds.y0)};
+      fill.matrix = Multiply(Multiply(origin, image->matrix), paintToTwips);
+      return fill;
+    }
+    if (auto* shading = dynamic_cast<ShadingPaint*>(paint)) {
+      auto fill = Gradient(shading->shading, paintToTwips, alpha);
+      if (fill) alpha = 1;
+      return fill;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<FillStyle> Gradient(const DRWShadingRecord& s, const DRWMatrix& toTwips, float alpha) {
+    bool exact = s.stopCount <= 15 && s.extendStart && s.extendEnd;
+    FillStyle fill;
+    auto stopAt = [&](std::uint32_t i) { return s.stops[std::min(i, s.stopCount - 1)]; };
+    std::uint32_t count = std::min<std::uint32_t>(s.stopCount, 15);
+    double innerRatio = 0;
+    if (s.kind == kDRWAxialShading) {
+      fill.kind = FillStyle::kLinear;
+      DRWPoint a = Apply(toTwips, {s.x0, s.y0}), b = Apply(toTwips, {s.x1, s.y1});
+      DRWPoint perp{toTwips.a * -(s.y1 - s.y0) + toTwips.c * (s.x1 - s.x0),
+                    toTwips.b * -(s.y1 - s.y0) + toTwips.d * (s.x1 - s.x0)};
+      fill.matrix = {(b.x - a.x) / 32768, (b.y - a.y) / 32768, perp.x / 32768,
+                     perp.y / 32768,      (a.x + b.x) / 2,     (a.y + b.y) / 2};
+    } else {
+      double r1 = std::max(1e-6f, s.r1);
+      double dx = s.x0 - s.x1, dy = s.y0 - s.y1, distance = std::hypot(dx, dy);
+      if (s.r0 > 0 && distance > 1e-6) exact = false;
+      innerRatio = s.r0 / r1;
+      double angle = std::atan2(dy, dx), k = r1 / 16384;
+      float c = float(std::cos(angle) * k), si = float(std::sin(angle) * k);
+      DRWMatrix local{c, si, -si, c, s.x1, s.y1};
+      fill.matrix = Multiply(local, toTwips);
+      if (distance > 1e-6) {
+        fill.kind = FillStyle::kFocal;
+        fill.focal = float(std::min(0.98, distance / r1));
+      } else {
+        fill.kind = FillStyle::kRadial;
+      }
+    }
+    if (!exact && !movie_->preserveGradients) return std::nullopt;
+    for (std::uint32_t k = 0; k < count; ++k) {
+      // More than 15 stops keep 15 of them, evenly spread.
+      std::uint32_t i =
+          count == s.stopCount ? k : std::uint32_t(std::lround(double(k) * (s.stopCount - 1) / (count - 1)));
+      DRWShadingStop stop = stopAt(i);
+      double offset = innerRatio + stop.offset * (1 - innerRatio);
+      fill.stops.push_back({std::uint8_t(std::lround(std::clamp(offset, 0.0, 1.0) * 255)),
+                            ToRGBA(stop.rgba[0], stop.rgba[1], stop.rgba[2], stop.rgba[3] * alpha)});
+    }
+    return fill;
+  }
+
+  ZOVError FillDevice(const PathData& device) {
+    if (device.empty()) return nullptr;
+    if (auto* eps = dynamic_cast<EPSPaint*>(state.color.get())) return DrawEPS(*eps, device);
+    float alpha = 1;
+    std::optional<FillStyle> style = Style(alpha);
+    if (!style) return Rasterized(device);
+    ShapePart part;
+    part.path = ToTwips(device);
+    part.fill = std::move(style);
+    Placement placement;
+    placement.character = NewShape(std::move(part), device.rule == kDRWNonZero);
+    placement.movieMatrix = DRWMatrix{};
+    if (alpha < 1) {
+      placement.colorTransform = true;
+      placement.multiply[3] = alpha;
+    }
+    return Place(std::move(placement));
+  }
+
+  ZOVError StrokeDevice(const PathData& device) {
+    if (device.empty()) return nullptr;
+    auto* constant = dynamic_cast<ConstantPaint*>(state.color.get());
+    double width = state.lineWidth * MeanScale(state.ctm) * 20;
+    bool stateable =
+        constant && state.dashes.empty() && IsUniform(state.ctm) && !state.alphaPaint && width <= 65535;
+    if (!stateable) return FillDevice(DeviceStroke(*this, device));
+    Color c = constant->ToColor();
+    LineStyle line;
+    line.width = std::uint16_t(std::max(1L, std::lround(width)));
+    line.cap = state.cap == kDRWRoundCap ? 0 : state.cap == kDRWSquareCap ? 2 : 1;
+    line.join = state.join == kDRWRoundJoin ? 0 : state.join == kDRWBevelJoin ? 1 : 2;
+    line.miterLimit = state.miterLimit;
+    line.color = ToRGBA(c.r, c.g, c.b, c.a * state.alpha);
+    ShapePart part;
+    part.path = ToTwips(device);
+    part.line = line;
+    Placement placement;
+    placement.character = NewShape(std::move(part), true);
+    placement.movieMatrix = DRWMatrix{};
+    return Place(std::move(placement));
+  }
+
+  ZOVError DrawEPS(EPSPaint& eps, const PathData& device) {
+    ZOVObject self = this;
+    CallGSave(self);
+    IntersectClip(device);
+    ZOVError error = eps.callbacks.draw(eps.callbacks.client, self);
+    CallGRestore(self);
+    return error;
+  }
+
+  // What the movie cannot state is drawn into pixels and placed as a bitmap.
+  ZOVError Rasterized(const PathData& device) {
+    DRWRect box = Bounds(device);
+    DRWRect extent = state.clip ? Bounds(state.clip->data) : DeviceExtent();
+    box = {std::max(box.x0, extent.x0), std::max(box.y0, extent.y0), std::min(box.x1, extent.x1),
+           std::min(box.y1, extent.y1)};
+    if (box.x0 >= box.x1 || box.y0 >= box.y1) return nullptr;
+    float x0 = std::floor(box.x0), y0 = std::floor(box.y0), x1 = std::ceil(box.x1), y1 = std::ceil(box.y1);
+    Ref<Image> image;
+    if (ZOVError error =
+            NewImage({0, 0, std::int32_t(x1 - x0), std::int32_t(y1 - y0)}, 32, DeviceRGB(true), image))
+      return error;
+    auto raster = Make<RasterPort>(image);
+    raster->Erase();
+    raster->state.ctm = {1, 0, 0, -1, -x0, y1};
+    raster->state.color = state.color;
+    raster->state.colorMatrix = Multiply(state.colorMatrix, state.ctm);
+    raster->state.alphaPaint = state.alphaPaint;
+    raster->state.alphaMatrix = Multiply(state.alphaMatrix, state.ctm);
+    raster->state.alpha = state.alpha;
+    raster->state.clip = state.clip ? NewPath(Transformed(state.clip->data, raster->state.ctm)) : nullptr;
+    if (ZOVError error = raster->PaintArea(Transformed(device, raster->state.ctm))) return error;
+    raster->Sync();
+    FillStyle fill;
+    fill.kind = FillStyle::kClippedBitmap;
+    fill.bitmap = movie_->Bitmap(image);
+    fill.matrix = {20, 0, 0, 20, x0 * 20, (float(height_) - y1) * 20};
+    ShapePart part;
+    part.path = ToTwips(device);
+    part.fill = fill;
+    Placement placement;
+    placement.character = NewShape(std::move(part), device.rule == kDRWNonZero);
+    placement.movieMatrix = DRWMatrix{};
+    return Place(std::move(placement));
+  }
+
+  ShapeCharacter* GlyphShape(Font& font, std::uint32_t glyph) {
+    auto key = std::make_pair(FontKey(font), glyph);
+    if (auto found = movie_->glyphs.find(key); found != movie_->glyphs.end()) return found->second;
+    const PathData& outline = GlyphOutline(font, glyph);
+    ShapeCharacter* shape = nullptr;
+    if (!outline.empty()) {
+      double scale = kGlyphEm * 20;
+      ShapePart part;
+      part.path = Transformed(outline, {float(scale), 0, 0, float(-scale), 0, 0});
+      part.fill = FillStyle{};
+      shape = NewShape(std::move(part), outline.rule == kDRWNonZero);
+    }
+    if (std::none_of(movie_->fonts.begin(), movie_->fonts.end(),
+                     [&](const Ref<Font>& f) { return f.get() == &font; }))
+      movie_->fonts.push_back(Ref<Font>::Share(&font));
+    movie_->glyphs.emplace(key, shape);
+    return shape;
+  }
+
+  ZOVError ShowText(const TextList& list, const DRWMatrix& textMatrix, std::uint32_t flags) {
+    DRWMatrix toDevice = Multiply(textMatrix, state.ctm);
+    auto* constant = dynamic_cast<ConstantPaint*>(state.color.get());
+    bool fill = flags == 0 || (flags & kDRWTextFill);
+    if (!constant || state.alphaPaint) {
+      PathData outline = TextListOutline(list, toDevice, nullptr);
+      if (fill)
+        if (ZOVError error = FillDevice(outline)) return error;
+      return (flags & kDRWTextStroke) ? FillDevice(DeviceStroke(*this, outline)) : nullptr;
+    }
+    if (fill) {
+      // Each glyph is a shape defined once and placed where it is shown, in the text's colour.
+      Color c = constant->ToColor();
+      DRWMatrix emToShape{float(1 / (kGlyphEm * 20)), 0, 0, float(-1 / (kGlyphEm * 20)), 0, 0};
+      DRWMatrix toTwips = Multiply(toDevice, DeviceToTwips());
+      for (const Ref<Text>& text : list.texts)
+        for (const Glyph& glyph : text->glyphs) {
+          ShapeCharacter* shape = GlyphShape(*text->font, glyph.id);
+          if (!shape) continue;
+          DRWMatrix place = text->charMatrix;
+          place.tx = glyph.x;
+          place.ty = glyph.y;
+          Placement placement;
+          placement.character = shape;
+          placement.movieMatrix = Multiply(Multiply(emToShape, place), toTwips);
+          placement.colorTransform = true;
+          placement.multiply[0] = placement.multiply[1] = placement.multiply[2] = 0;
+          placement.multiply[3] = c.a * state.alpha;
+          placement.add[0] = c.r * 255;
+          placement.add[1] = c.g * 255;
+          placement.add[2] = c.b * 255;
+          if (ZOVError error = Place(std::move(placement))) return error;
+        }
+    }
+    if (flags & kDRWTextStroke) return StrokeDevice(TextListOutline(list, toDevice, nullptr));
+    return nullptr;
+  }
+
+  Ref<Movie> movie_;
+  std::uint32_t width_, height_;
+  Ref<SymbolContext> context_;
+  std::vector<Target> targets_;
+};
+
+template <class T>
+T* Handle(ZOVObject object) {
+  return As<T>(object);
+}
+
+namespace animation {
+
+ZOVObject NewSWFAnimation() {
+  auto handle = Make<AnimationHandle>();
+  handle->movie = Make<Movie>();
+  return handle.Detach();
+}
+void SetBackgroundColor(ZOVObject object, float r, float g, float b) {
+  if (auto* a = Handle<AnimationHandle>(object)) {
+    a->movie->background[0] = r;
+    a->movie->background[1] = g;
+    a->movie->background[2] = b;
+  }
+}
+void SetCubicCurveTolerance(ZOVObject object, float tolerance) {
+  if (auto* a = Handle<AnimationHandle>(object); a && std::isfinite(tolerance) && tolerance > 0)
+    a->movie->tolerance = tolerance;
+}
+void SetFrameDimensions(ZOVObject object, std::uint32_t width, std::uint32_t height) {
+  if (auto* a = Handle<AnimationHandle>(object); a && width <= 100000 && height <= 100000) {
+    a->movie->width = width;
+    a->movie->height = height;
+  }
+}
+void SetFrameRate(ZOVObject object, float rate) {
+  if (auto* a = Handle<AnimationHandle>(object); a && std::isfinite(rate) && rate > 0 && rate < 256)
+    a->movie->rate = rate;
+}
+void SetNetworkAccess(ZOVObject object, bool network) {
+  if (auto* a = Handle<AnimationHandle>(object)) a->movie->network = network;
+}
+bool SetSwfVersion(ZOVObject object, std::uint32_t version) {
+  auto* a = Handle<AnimationHandle>(object);
+  // What the encoder writes needs version 10.
+  if (!a || version < 10 || version > 255) return false;
+  a->movie->version = version;
+  return true;
+}
+void SetRasterCompression(ZOVObject object, std::uint32_t compression) {
+  if (auto* a = Handle<AnimationHandle>(object); a && compression <= kDRWSWFRasterLossless)
+    a->movie->compression = compression;
+}
+void SetJPEGQuality(ZOVObject object, std::uint32_t quality) {
+  if (auto* a = Handle<AnimationHandle>(object))
+    a->movie->jpegQuality = std::clamp<std::uint32_t>(quality, 1, 100);
+}
+void EnableAS3Support(ZOVObject object) {
+  if (auto* a = Handle<AnimationHandle>(object)) a->movie->as3 = true;
+}
+void SetPreserveGradientsAsNative(ZOVObject object, bool preserve) {
+  if (auto* a = Handle<AnimationHandle>(object)) a->movie->preserveGradients = preserve;
+}
+ZOVObject FrameOf(const Ref<Movie>& movie, Timeline* timeline, std::size_t index) {
+  auto frame = Make<FrameHandle>();
+  frame->movie = movie;
+  frame->timeline = timeline;
+  frame->index = index;
+  return frame.Detach();
+}
+ZOVObject NewFrame(ZOVObject object) {
+  auto* a = Handle<AnimationHandle>(object);
+  if (!a || a->movie->main.frames.size() >= 65535) return nullptr;
+  a->movie->main.frames.emplace_back();
+  return FrameOf(a->movie, &a->movie->main, a->movie->main.frames.size() - 1);
+}
+ZOVObject GetFrame(ZOVObject object, std::uint32_t index) {
+  auto* a = Handle<AnimationHandle>(object);
+  if (!a || index >= a->movie->main.frames.size()) return nullptr;
+  return FrameOf(a->movie, &a->movie->main, index);
+}
+std::uint32_t GetFrameCount(ZOVObject object) {
+  auto* a = Handle<AnimationHandle>(object);
+  return a ? std::uint32_t(a->movie->main.frames.size()) : 0;
+}
+// The built-in blend-mode shaders are not part of this library.
+ZOVObject GetGZB(std::int32_t) { return nullptr; }
+bool Export2(ZOVObject object, ZOVObject stream, std::uint32_t) {
+  auto* a = Handle<AnimationHandle>(object);
+  Stream* target = As<Stream>(stream);
+  if (!a) return false;
+  Release(std::exchange(a->exportError, nullptr));
+  if (!target) {
+    a->exportError = WrongObject("stream");
+    return false;
+  }
+  std::vector<std::uint8_t> bytes;
+  a->exportError = WriteMovie(*a->movie, bytes);
+  if (!a->exportError && !target->Write(bytes.data(), bytes.size()))
+    a->exportError = MakeError(zov::ErrorID::kIO, "the stream refused the movie");
+  return a->exportError == nullptr;
+}
+ZOVError GetExportError(ZOVObject object) {
+  auto* a = Handle<AnimationHandle>(object);
+  return a ? CopyError(a->exportError) : WrongObject("SWF animation");
+}
+
+}  // namespace animation
+
+namespace frame {
+
+bool MainTimeline(const FrameHandle& f) { return f.timeline == &f.movie->main; }
+
+ZOVObject NewMovieClip(ZOVObject object) {
+  auto* f = Handle<FrameHandle>(object);
+  if (!f) return nullptr;
+  auto clip = Make<ClipHandle>();
+  clip->movie = f->movie;
+  clip->sprite = f->movie->Add<SpriteCharacter>();
+  f->Data().definedHere.push_back(clip->sprite);
+  return clip.Detach();
+}
+ZOVObject NewButton(ZOVObject object) {
+  auto* f = Handle<FrameHandle>(object);
+  if (!f) return nullptr;
+  auto button = Make<ButtonHandle>();
+  button->movie = f->movie;
+  button->button = f->movie->Add<ButtonCharacter>();
+  f->Data().definedHere.push_back(button->button);
+  return button.Detach();
+}
+bool Show(ZOVObject frameObject, ZOVObject object) {
+  auto* f = Handle<FrameHandle>(frameObject);
+  auto* o = Handle<ObjectHandle>(object);
+  if (!f || !o || o->depth == 0 || o->movie.get() != f->movie.get()) return false;
+  Placement placement;
+  placement.depth = o->depth;
+  placement.character = o->character;
+  placement.deviceMatrix = o->matrix;
+  placement.name = o->name;
+  FrameData& data = f->Data();
+  data.maxDepth = std::max(data.maxDepth, o->depth);
+  data.placements.push_back(std::move(placement));
+  return true;
+}
+bool Remove(ZOVObject frameObject, ZOVObject object) {
+  auto* f = Handle<FrameHandle>(frameObject);
+  auto* o = Handle<ObjectHandle>(object);
+  if (!f || !o || o->depth == 0) return false;
+  Placement placement;
+  placement.op = Placement::kRemove;
+  placement.depth = o->depth;
+  f->Data().placements.push_back(placement);
+  return true;
+}
+Character* CharacterOf(ZOVObject object) {
+  if (auto* o = Handle<ObjectHandle>(object)) return o->character;
+  if (auto* c = Handle<ClipHandle>(object)) return c->sprite;
+  if (auto* b = Handle<ButtonHandle>(object)) return b->button;
+  return nullptr;
+}
+bool AddSymbol(ZOVObject frameObject, ZOVObject object, ZOVObject className) {
+  auto* f = Handle<FrameHandle>(frameObject);
+  const char* name = AtomText(className);
+  if (!f || !MainTimeline(*f) || !name || !*name) return false;
+  Character* character = object ? CharacterOf(object) : nullptr;
+  if (object && !character) return false;
+  f->Data().symbols.emplace_back(character, name);
+  return true;
+}
+bool AddABC(ZOVObject frameObject, ZOVObject buffer) {
+  auto* f = Handle<FrameHandle>(frameObject);
+  auto* bytes = As<SharedBuffer>(buffer);
+  if (!f || !MainTimeline(*f) || !bytes) return false;
+  f->Data().abcs.push_back(bytes->bytes);
+  return true;
+}
+bool AddBinaryData(ZOVObject frameObject, ZOVObject buffer, ZOVObject className) {
+  auto* f = Handle<FrameHandle>(frameObject);
+  auto* bytes = As<SharedBuffer>(buffer);
+  const char* name = AtomText(className);
+  if (!f || !MainTimeline(*f) || !bytes || !name || !*name) return false;
+  auto* binary = f->movie->Add<BinaryCharacter>();
+  binary->bytes = bytes->bytes;
+  f->Data().symbols.emplace_back(binary, name);
+  return true;
+}
+
+}  // namespace frame
+
+// Definitions bracket a clip's or a button's content; instances come after them.
+bool Bracket(Character* character, bool opening) {
+  if (!character || character->open == opening) return false;
+  character->open = opening;
+  return true;
+}
+ZOVObject Instance(const Ref<Movie>& movie, Character* character) {
+  if (!character || character->open) return nullptr;
+  auto made = Make<ObjectHandle>();
+  made->movie = movie;
+  made->character = character;
+  return made.Detach();
+}
+
+namespace clip {
+
+Character* Of(ZOVObject object) {
+  auto* c = Handle<ClipHandle>(object);
+  return c ? c->sprite : nullptr;
+}
+bool BeginDefinition(ZOVObject object) { return Bracket(Of(object), true); }
+bool EndDefinition(ZOVObject object) { return Bracket(Of(object), false); }
+ZOVObject NewFrame(ZOVObject object) {
+  auto* c = Handle<ClipHandle>(object);
+  if (!c || !c->sprite->open || c->sprite->timeline.frames.size() >= 65535) return nullptr;
+  c->sprite->timeline.frames.emplace_back();
+  return animation::FrameOf(c->movie, &c->sprite->timeline, c->sprite->timeline.frames.size() - 1);
+}
+ZOVObject NewObject(ZOVObject object) {
+  auto* c = Handle<ClipHandle>(object);
+  return c ? Instance(c->movie, c->sprite) : nullptr;
+}
+
+}  // namespace clip
+
+namespace button {
+
+Character* Of(ZOVObject object) {
+  auto* b = Handle<ButtonHandle>(object);
+  return b ? b->button : nullptr;
+}
+bool BeginDefinition(ZOVObject object) { return Bracket(Of(object), true); }
+bool EndDefinition(ZOVObject object) { return Bracket(Of(object), false); }
+bool SetState(ZOVObject object, ZOVObject clipObject, Character* ButtonCharacter::*state) {
+  auto* b = Handle<ButtonHandle>(object);
+  auto* c = Handle<ClipHandle>(clipObject);
+  if (!b || !c || c->movie.get() != b->movie.get()) return false;
+  b->button->*state = c->sprite;
+  return true;
+}
+bool SetUpMovie(ZOVObject object, ZOVObject clip) { return SetState(object, clip, &ButtonCharacter::up); }
+bool SetOverMovie(ZOVObject object, ZOVObject clip) { return SetState(object, clip, &ButtonCharacter::over); }
+bool SetDownMovie(ZOVObject object, ZOVObject clip) { return SetState(object, clip, &ButtonCharacter::down); }
+bool SetHitArea(ZOVObject object, ZOVObject, float x, float y, float width, float height) {
+  auto* b = Handle<ButtonHandle>(object);
+  if (!b || !(width > 0) || !(height > 0) || !std::isfinite(x + y + width + height)) return false;
+  auto* shape = b->movie->Add<ShapeCharacter>();
+  ShapePart part;
+  part.path.AddRect(x * 20, y * 20, (x + width) * 20, (y + height) * 20);
+  part.fill = FillStyle{};
+  shape->parts.push_back(std::move(part));
+  b->button->hit = shape;
+  return true;
+}
+ZOVObject NewObject(ZOVObject object) {
+  auto* b = Handle<ButtonHandle>(object);
+  return b ? Instance(b->movie, b->button) : nullptr;
+}
+
+}  // namespace button
+
+namespace object {
+
+bool SetDepth(ZOVObject object, std::uint32_t depth) {
+  auto* o = Handle<ObjectHandle>(object);
+  if (!o || depth == 0 || depth > kMaxDepth) return false;
+  o->depth = depth;
+  return true;
+}
+std::uint32_t GetDepth(ZOVObject object) {
+  auto* o = Handle<ObjectHandle>(object);
+  return o ? o->depth : 0;
+}
+void SetMatrix(ZOVObject object, const float* six) {
+  if (auto* o = Handle<ObjectHandle>(object); o && six)
+    o->matrix = DRWMatrix{six[0], six[1], six[2], six[3], six[4], six[5]};
+}
+void SetName(ZOVObject object, ZOVObject name) {
+  if (auto* o = Handle<ObjectHandle>(object)) {
+    const char* text = AtomText(name);
+    o->name = text ? text : "";
+  }
+}
+
+}  // namespace object
+
+namespace newport {
+
+ZOVObject NewPort5(std::uint32_t width, std::uint32_t height, std::uint32_t version, ZOVObject frameObject,
+                   ZOVObject, ZOVObject, ZOVObject symbolContext) {
+  auto* f = Handle<FrameHandle>(frameObject);
+  if (!f || version < 10 || width == 0 || height == 0 || width > 100000 || height > 100000) return nullptr;
+  f->timeline->height = height;
+  auto port =
+      Make<SWFPort>(f->movie, f->timeline, f->index, width, height, ShareAs<SymbolContext>(symbolContext));
+  return port.Detach();
+}
+std::uint32_t GetCurrentDepth(ZOVObject port) {
+  auto* p = As<SWFPort>(port);
+  return p ? p->CurrentDepth() : 0;
+}
+void SetCurrentDepth(ZOVObject port, std::uint32_t depth) {
+  if (auto* p = As<SWFPort>(port)) p->SetCurrentDepth(depth);
+}
+ZOVObject GetCurrentFrame(ZOVObject port) {
+  auto* p = As<SWFPort>(port);
+  return p ? animation::FrameOf(p->movie(), p->BaseTimeline(), p->BaseFrame()) : nullptr;
+}
+ZOVError FlushGraphics(ZOVObject port) {
+  auto* p = As<SWFPort>(port);
+  return p ? p->Flush() : WrongObject("SWF port");
+}
+ZOVObject NewSymbolContext(const DRWSWFSymbolContextCallbacks* callbacks) {
+  return callbacks ? new SymbolContext(*callbacks) : nullptr;
+}
+
+}  // namespace newport
+}  // namespace
+}  // namespace drwlib::swf
+
+namespace drwlib {
+
+void RegisterSWFProcs() {
+#define DRWLIB_NS swf::animation
+  DRWLIB_REGISTER_LIST(SWF_ANIMATION_PROCS)
+#undef DRWLIB_NS
+#define DRWLIB_NS swf::frame
+  DRWLIB_REGISTER_LIST(SWF_FRAME_PROCS)
+#undef DRWLIB_NS
+#define DRWLIB_NS swf::clip
+  DRWLIB_REGISTER_LIST(SWF_MOVIE_CLIP_PROCS)
+#undef DRWLIB_NS
+#define DRWLIB_NS swf::button
+  DRWLIB_REGISTER_LIST(SWF_BUTTON_PROCS)
+#undef DRWLIB_NS
+#define DRWLIB_NS swf::object
+  DRWLIB_REGISTER_LIST(SWF_OBJECT_PROCS)
+#undef DRWLIB_NS
+#define DRWLIB_NS swf::newport
+  DRWLIB_REGISTER_LIST(SWF_NEW_PORT_PROCS)
+#undef DRWLIB_NS
+}
+
+}  // namespace drwlib

@@ -1,0 +1,103 @@
+#include <cstring>
+
+#include "drw_test_support.h"
+
+namespace drwtest {
+namespace {
+
+using FontTest = BoundTest;
+
+zov::Object Font(const char* family, const char* style) {
+  zov::Object font;
+  zov::Check(P<drw::FontDictProcs>().FindFont(family, style, font.Out()));
+  return font;
+}
+
+zov::Object Text(const zov::Object& font, const std::u16string& text) {
+  DRWMatrix em{12, 0, 0, -12, 0, 0};
+  zov::Object made;
+  zov::Check(P<drw::TextProcs>().NewText(font.get(), text.data(), std::uint32_t(text.size()), &em, 0, 0,
+                                         made.Out()));
+  return made;
+}
+
+TEST_F(FontTest, StylesOfTheFaces) {
+  struct Case {
+    const char* style;
+    std::uint32_t code;
+  };
+  for (Case c : {Case{"Regular", kDRWRegular}, Case{"Italic", kDRWItalic}, Case{"Bold", kDRWBold},
+                 Case{"Bold Italic", kDRWBoldItalic}}) {
+    zov::Object font = Font("Liberation Serif", c.style);
+    EXPECT_EQ(P<drw::FontDictProcs>().GetStyleCode(font.get()), c.code) << c.style;
+    DRWFontDesc desc;
+    zov::Check(P<drw::FontDictProcs>().GetFontDesc(font.get(), &desc));
+    EXPECT_STREQ(desc.family, "Liberation Serif");
+    EXPECT_EQ(desc.flags & kDRWFontNoStaticText, 0u);
+  }
+}
+
+TEST_F(FontTest, ShapingMakesLigaturesAndKeepsTheCharacterMap) {
+  // Liberation has no ligatures; DejaVu has "fi".
+  zov::Object font = Font("DejaVu Sans", "Book");
+  zov::Object plain = Text(font, u"ab"), ligature = Text(font, u"fi");
+  EXPECT_EQ(P<drw::TextProcs>().GetNumGlyphs(plain.get()), 2u);
+  ASSERT_EQ(P<drw::TextProcs>().GetNumGlyphs(ligature.get()), 1u);
+  zov::Object glyphs, utf16, map;
+  zov::Check(P<drw::TextProcs>().GetGlyphs(ligature.get(), glyphs.Out(), utf16.Out(), map.Out()));
+  zov::SharedBuffer mapBytes = zov::SharedBuffer::Adopt(map.Detach());
+  zov::SharedBuffer text = zov::SharedBuffer::Adopt(utf16.Detach());
+  ASSERT_EQ(text.size(), 4u);
+  EXPECT_EQ(text.data()[0], 'f');
+  // One glyph for two characters: a count of 2, then the byte offsets 0 and 2.
+  ASSERT_EQ(mapBytes.size(), 3 * 8u);
+  std::uint64_t words[3];
+  std::memcpy(words, mapBytes.data(), sizeof words);
+  EXPECT_EQ(words[0], 2u);
+  EXPECT_EQ(words[1], 0u);
+  EXPECT_EQ(words[2], 2u);
+  EXPECT_GT(P<drw::TextProcs>().GetAdvance(plain.get()), 10.0f);
+  DRWIntRect box;
+  zov::Check(P<drw::TextProcs>().GetBoundingBox(plain.get(), nullptr, &box));
+  EXPECT_LT(box.y0, -5);  // the em matrix turns the glyphs upright on a page whose y goes down
+}
+
+TEST_F(FontTest, ACompositeFontTakesSupplementaryCharactersFromItsSecondComponent) {
+  // DejaVu Serif Bold draws the mathematical bold letters, which Liberation lacks.
+  zov::Object latin = Font("Liberation Sans", "Regular"), math = Font("DejaVu Serif", "Bold");
+  ZOVObject parts[] = {latin.get(), math.get()};
+  zov::Object composite, translator;
+  zov::Check(P<drw::FontDictProcs>().NewCompositeFont(parts, 2, composite.Out()));
+  zov::Object text = Text(composite, u"A\U0001D400B");
+  ASSERT_EQ(P<drw::TextProcs>().GetNumGlyphs(text.get()), 3u);
+  zov::Object glyphs;
+  zov::Check(P<drw::TextProcs>().GetGlyphs(text.get(), glyphs.Out(), nullptr, nullptr));
+  zov::SharedBuffer entries = zov::SharedBuffer::Adopt(glyphs.Detach());
+  ASSERT_EQ(entries.size(), 3 * 12u);
+  std::uint32_t ids[3];
+  for (int i = 0; i < 3; ++i) std::memcpy(&ids[i], entries.data() + i * 12, 4);
+  std::uint32_t component = 9, glyph = 0;
+  zov::Check(
+      P<drw::FontDictProcs>().GetComponentIndexAndGlyphID(composite.get(), ids[1], &component, &glyph));
+  EXPECT_EQ(component, 1u);
+  zov::Check(
+      P<drw::FontDictProcs>().GetComponentIndexAndGlyphID(composite.get(), ids[0], &component, nullptr));
+  EXPECT_EQ(component, 0u);
+  zov::Check(P<drw::TranslatorProcs>().NewTranslator(composite.get(), translator.Out()));
+  EXPECT_EQ(P<drw::TranslatorProcs>().TranslateGlyphID(translator.get(), ids[1]), glyph);
+  const std::uint8_t* bytes = nullptr;
+  std::uint32_t size = 0;
+  zov::Check(P<drw::FontDictProcs>().GetATCCFMA(composite.get(), &bytes, &size));
+  ASSERT_EQ(size, 4 + 2 * 8u);
+  EXPECT_EQ(bytes[1], 1);
+  EXPECT_EQ(bytes[8 * 0 + 11], 1);  // the first component is the base font
+  EXPECT_EQ(bytes[8 * 1 + 11], 0);
+  zov::Object outline;
+  zov::Check(P<drw::TextProcs>().GetOutlines(text.get(), nullptr, nullptr, outline.Out()));
+  std::uint32_t count = 0;
+  zov::Check(P<drw::PathProcs>().GetPathData(outline.get(), 0, nullptr, nullptr, &count, nullptr));
+  EXPECT_GT(count, 20u);
+}
+
+}  // namespace
+}  // namespace drwtest
