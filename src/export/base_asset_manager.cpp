@@ -141,10 +141,11 @@ ErrorCode BaseAssetManager::CopyLinkedFileAsset(AssetName& out, const UIDRef& it
   if (!file) return kGenericFailure;
   if (!FileUtils::DoesFileExist(*file)) return kLinkedFileMissing;
 
+  // A file placed more than once is copied once for the export.
   const std::optional<UIDRef> link = GetItemLink(item);
   if (link)
     for (const auto& record : linkedFiles_)
-      if (record.link == *link && record.source == *file) {
+      if (record.source == *file) {
         out = record.asset;
         status = AssetStatus::kWrittenEarlier;
         return kSuccess;

@@ -1,0 +1,179 @@
+// The asset store of one export: names, copies of linked files and the cleanup on discard.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "lumapage/asset_manager.h"
+#include "lumapage/ids.h"
+#include "support/test_host.h"
+#include "tessaryn/media.h"
+#include "tessaryn/page_item.h"
+
+namespace lumapage {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The media item of an id: the frame's content.
+UIDRef Media(IDataBase* document, const char* id) {
+  UIDRef item = lumapage::testing::ItemByID(document, id);
+  if (Query<ILinkedFile>(item)) return item;
+  Ref<IHierarchy> frame = Query<IHierarchy>(item);
+  return frame && frame->GetChildCount() > 0 ? UIDRef{document, frame->GetChildUID(0)} : item;
+}
+
+class AssetManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lumapage::testing::StartHost();
+    folder_ =
+        lumapage::testing::ScratchFolder() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(folder_);
+  }
+  GraphicsSmartPtr<AssetManager> Manager(const char* assetFolder = "movie_Resources") {
+    return CreateDirectoryAssetManager(TsFile(folder_ / "out" / "movie.swf"), TsFile(fs::path(assetFolder)),
+                                       AssetSettings{});
+  }
+  std::string NewName(AssetManager& manager, const char* base, const char* extension,
+                      bool checkExisting = true) {
+    AssetName name;
+    Ref<IKXStream> stream = manager.NewAssetStream(base, extension, name, checkExisting);
+    EXPECT_TRUE(stream) << base;
+    return name.path.GetUTF8String();
+  }
+  // A document whose media items link the given files, relative to the test's folder.
+  IDataBase* Document(std::initializer_list<std::pair<const char*, const char*>> media) {
+    std::string items;
+    for (auto [id, file] : media) {
+      if (!items.empty()) items += ",";
+      items += std::string(R"({"type": "video", "id": ")") + id + R"(", "file": ")" + file +
+               R"(", "x": 0, "y": 0, "width": 100, "height": 100})";
+    }
+    return lumapage::testing::MakeDocument(
+        R"({"page": {"width": 800, "height": 600}, "spreads": [{"pages": [{"items": [)" + items + "]}]}]}",
+        folder_);
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(AssetManagerTest, NamesCountPerBaseNameAndStayUnique) {
+  auto manager = Manager();
+  const std::pair<const char*, const char*> requests[][2] = {
+      {{"Photo", "movie_Resources/Photo.jpg"}, {"Photo", "movie_Resources/Photo2.jpg"}},
+      {{"photo", "movie_Resources/photo3.jpg"}, {" Photo ", "movie_Resources/ Photo 4.jpg"}},
+      {{"scan1", "movie_Resources/scan1.jpg"}, {"scan1", "movie_Resources/scan1_2.jpg"}},
+      {{"50%", "movie_Resources/50_.jpg"}, {"x", "movie_Resources/x.jpg"}},
+      // Names typed by users cannot move an asset out of its folder.
+      {{"../up", "movie_Resources/.._up.jpg"}, {"a/b\\c\n", "movie_Resources/a_b_c_.jpg"}},
+  };
+  for (const auto& pair : requests)
+    for (const auto& [base, path] : pair) EXPECT_EQ(NewName(*manager, base, "jpg"), path) << base;
+  EXPECT_EQ(NewName(*manager, "Photo", " PNG "), "movie_Resources/Photo5.png");
+
+  // Another base name's counter can reach a name handed out already: it counts on.
+  EXPECT_EQ(NewName(*manager, "clip", "mp4", false), "movie_Resources/clip.mp4");
+  EXPECT_EQ(NewName(*manager, "clip", "mp4", false), "movie_Resources/clip2.mp4");
+  EXPECT_EQ(NewName(*manager, "clip2", "mp4", false), "movie_Resources/clip2_2.mp4");
+  EXPECT_EQ(NewName(*manager, "CLIP2", "MP4", false), "movie_Resources/CLIP2_3.mp4");
+
+  // Files of an earlier export count when asked to.
+  fs::create_directories(folder_ / "out" / "movie_Resources");
+  for (const char* name : {"a.xml", "a2.xml"})
+    lumapage::testing::WriteFile(folder_ / "out" / "movie_Resources" / name, "<a/>");
+  AssetName xml;
+  EXPECT_TRUE(manager->NewXMLAssetStream("a", xml));
+  EXPECT_EQ(xml.name.GetUTF8String(), "a3");
+
+  EXPECT_EQ(manager->MakeUniqueName(" PI12 ").GetUTF8String(), "PI12");
+  EXPECT_EQ(manager->MakeUniqueName("PI122").GetUTF8String(), "PI122");
+  EXPECT_EQ(manager->MakeUniqueName("PI12").GetUTF8String(), "PI123");  // PI122 is taken
+  EXPECT_EQ(manager->MakeUniqueName("PI12").GetUTF8String(), "PI124");
+}
+
+TEST_F(AssetManagerTest, ALinkedFileIsCopiedOnceAndNamesNeverCollide) {
+  for (const char* sub : {"a", "b"}) fs::create_directories(folder_ / sub);
+  lumapage::testing::WriteFile(folder_ / "a" / "clip.mp4", "first");
+  lumapage::testing::WriteFile(folder_ / "b" / "clip.mp4", "second");
+  lumapage::testing::WriteFile(folder_ / "clip2.mp4", "third");
+  IDataBase* document = Document(
+      {{"one", "a/clip.mp4"}, {"again", "a/clip.mp4"}, {"two", "b/clip.mp4"}, {"three", "clip2.mp4"}});
+  ASSERT_TRUE(document);
+  auto manager = Manager();
+
+  std::set<std::string> paths;
+  const std::tuple<const char*, AssetStatus, const char*> copies[] = {
+      {"one", AssetStatus::kWritten, "first"},
+      {"again", AssetStatus::kWrittenEarlier, "first"},
+      {"two", AssetStatus::kWritten, "second"},
+      {"three", AssetStatus::kWritten, "third"},
+  };
+  for (auto [id, status, content] : copies) {
+    AssetName name;
+    AssetStatus got = AssetStatus::kNotRecorded;
+    ASSERT_EQ(manager->CopyLinkedFileAsset(name, Media(document, id), got), kSuccess) << id;
+    EXPECT_EQ(got, status) << id;
+    EXPECT_EQ(Read(folder_ / "out" / name.path.GetUTF8String()), content) << id;
+    paths.insert(name.path.GetUTF8String());
+  }
+  EXPECT_EQ(paths.size(), 3u);
+
+  IDataBase* missing = Document({{"gone", "nothere.mp4"}});
+  AssetName name;
+  AssetStatus status;
+  EXPECT_EQ(manager->CopyLinkedFileAsset(name, Media(missing, "gone"), status), kLinkedFileMissing);
+}
+
+// A linked file that already lies where its copy would go must survive the export and its discard.
+TEST_F(AssetManagerTest, ALinkedFileInTheAssetFolderIsItsOwnAsset) {
+  fs::create_directories(folder_ / "out");
+  lumapage::testing::WriteFile(folder_ / "out" / "clip.mp4", "the user's");
+  IDataBase* document = Document({{"video", "out/clip.mp4"}});
+  ASSERT_TRUE(document);
+  auto manager = CreateAssetManagerCleanupWrapper(TsFile(folder_ / "out"), Manager("").get());
+  AssetName name;
+  AssetStatus status;
+  ASSERT_EQ(manager->CopyLinkedFileAsset(name, Media(document, "video"), status), kSuccess);
+  EXPECT_EQ(name.path.GetUTF8String(), "clip.mp4");
+  KXString path;
+  EXPECT_TRUE(manager->CopyFileAsset(TsFile(folder_ / "out" / "clip.mp4"), path));
+  manager->Discard();
+  EXPECT_EQ(Read(folder_ / "out" / "clip.mp4"), "the user's");
+}
+
+TEST_F(AssetManagerTest, DiscardDeletesWhatWasCopiedThenTheFolder) {
+  for (const char* file : {"a.mp4", "b.mp3"}) lumapage::testing::WriteFile(folder_ / file, file);
+  const fs::path assets = folder_ / "out" / "movie_Resources";
+  auto manager = CreateAssetManagerCleanupWrapper(TsFile(assets), Manager().get());
+  for (const char* file : {"a.mp4", "b.mp3"}) {
+    KXString path;
+    ASSERT_TRUE(manager->CopyFileAsset(TsFile(folder_ / file), path));
+    EXPECT_TRUE(fs::exists(folder_ / "out" / path.GetUTF8String()));
+  }
+  EXPECT_TRUE(manager->Discard());
+  EXPECT_FALSE(fs::exists(assets));
+
+  // A folder that keeps other files stays.
+  auto kept = CreateAssetManagerCleanupWrapper(TsFile(assets), Manager().get());
+  AssetName bitmap;
+  Ref<IKXStream> stream = kept->NewAssetStream("bitmap", "png", bitmap, true);
+  ASSERT_TRUE(stream);
+  std::uint8_t byte = 1;
+  stream->XferByte(&byte, 1);
+  stream->Close();
+  EXPECT_FALSE(kept->Discard());
+  EXPECT_TRUE(fs::exists(assets / "bitmap.png"));
+}
+
+}  // namespace
+}  // namespace lumapage
