@@ -8,6 +8,7 @@
 #include "lumapage/graphics_ref_counted.h"
 #include "tessaryn/file.h"
 #include "tessaryn/stream.h"
+#include "zov/zov_core.h"
 
 namespace lumapage {
 
@@ -38,6 +39,10 @@ class AssetManager : public GraphicsRefCountedObject {
   // A name, trimmed, that this operation has not handed out before.
   virtual KXString MakeUniqueName(const KXString& name) = 0;
   virtual Ref<IKXStream> OpenAssetStreamForPath(const KXString& pathText) = 0;
+  // A DRW image as a JPEG, GIF or PNG asset (`rasterFormat` 0, 1 or 2); a linked image that was written
+  // before gives the earlier asset. `colorSpace` may be null.
+  virtual bool WriteImageAsset(const KXString& base, ZOVObject image, AssetName& out, const UIDRef& item,
+                               ZOVObject colorSpace, std::uint32_t& rasterFormat, AssetStatus& status) = 0;
   // The item's linked file, copied once for each link.
   virtual ErrorCode CopyLinkedFileAsset(AssetName& out, const UIDRef& item, AssetStatus& status) = 0;
   virtual bool CopyFileAsset(const TsFile& source, KXString& pathText) = 0;

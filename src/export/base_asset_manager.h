@@ -2,6 +2,7 @@
 // Everything of an asset manager but where the bytes go.
 
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -26,6 +27,8 @@ class BaseAssetManager : public AssetManager {
   bool MakeUniqueXMLAssetName(const KXString& base, AssetName& out, TsFile& path) override;
   KXString MakeUniqueName(const KXString& name) override;
   Ref<IKXStream> OpenAssetStreamForPath(const KXString& pathText) override;
+  bool WriteImageAsset(const KXString& base, ZOVObject image, AssetName& out, const UIDRef& item,
+                       ZOVObject colorSpace, std::uint32_t& rasterFormat, AssetStatus& status) override;
   ErrorCode CopyLinkedFileAsset(AssetName& out, const UIDRef& item, AssetStatus& status) override;
   bool CopyFileAsset(const TsFile& source, KXString& pathText) override;
   bool IsSourceInPlace(const KXString& pathText) const override { return inPlace_.contains(pathText); }
@@ -50,6 +53,15 @@ class BaseAssetManager : public AssetManager {
     TsFile source;
     AssetName asset;
   };
+  struct ImageRecord;
+  const ImageRecord* FindImage(const UIDRef& link, ZOVObject image, const UIDRef& item,
+                               ZOVObject colorSpace) const;
+  void AddImage(const UIDRef& item, ZOVObject image, ZOVObject colorSpace, const AssetName& asset,
+                std::uint32_t rasterFormat, AssetStatus& status);
+  // Copies the image's own compressed bytes into a "jpg" asset; false when it keeps none or a write fell
+  // short.
+  bool PassThroughJPEG(const KXString& name, ZOVObject image, AssetName& out);
+
   // Copies `source` into a new asset named after it; none when that failed.
   std::optional<AssetName> CopyIntoNewAsset(const TsFile& source, ErrorCode& failure);
 
@@ -62,6 +74,7 @@ class BaseAssetManager : public AssetManager {
   std::set<KXString> cleanNamesHandedOut_;
   std::vector<LinkedFileRecord> linkedFiles_;
   std::vector<FileRecord> files_;
+  std::map<UIDRef, std::vector<std::shared_ptr<ImageRecord>>, UIDRefLess> images_;
   std::set<KXString> inPlace_;
 };
 

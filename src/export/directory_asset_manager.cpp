@@ -55,6 +55,11 @@ class AssetManagerCleanupWrapper : public AssetManager {
   Ref<IKXStream> OpenAssetStreamForPath(const KXString& pathText) override {
     return wrapped_->OpenAssetStreamForPath(pathText);
   }
+  // Bitmaps are not recorded: the discard leaves them.
+  bool WriteImageAsset(const KXString& base, ZOVObject image, AssetName& out, const UIDRef& item,
+                       ZOVObject colorSpace, std::uint32_t& rasterFormat, AssetStatus& status) override {
+    return wrapped_->WriteImageAsset(base, image, out, item, colorSpace, rasterFormat, status);
+  }
   ErrorCode CopyLinkedFileAsset(AssetName& out, const UIDRef& item, AssetStatus& status) override {
     const ErrorCode result = wrapped_->CopyLinkedFileAsset(out, item, status);
     if (result == kSuccess) Record(out.path);

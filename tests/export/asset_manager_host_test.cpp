@@ -6,11 +6,14 @@
 #include <set>
 #include <sstream>
 
+#include "drw/drw_interfaces.h"
+#include "drw/drw_library.h"
 #include "lumapage/asset_manager.h"
 #include "lumapage/ids.h"
 #include "support/test_host.h"
 #include "tessaryn/media.h"
 #include "tessaryn/page_item.h"
+#include "zov/zov_handle.h"
 
 namespace lumapage {
 namespace {
@@ -173,6 +176,82 @@ TEST_F(AssetManagerTest, DiscardDeletesWhatWasCopiedThenTheFolder) {
   stream->Close();
   EXPECT_FALSE(kept->Discard());
   EXPECT_TRUE(fs::exists(assets / "bitmap.png"));
+}
+
+}  // namespace
+}  // namespace lumapage
+
+namespace lumapage {
+namespace {
+
+// A DRW image and the JPEG bytes it was decoded from.
+struct DecodedJPEG {
+  zov::Object image;
+  std::string bytes;
+};
+DecodedJPEG MakeJPEG() {
+  const auto& images = zov::Procs<drw::ImageProcs>();
+  zov::Object space, source, stream, decoded;
+  zov::Check(
+      zov::Procs<drw::ColorSpaceProcs>().NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard, space.Out()));
+  DRWIntRect bounds{0, 0, 16, 8};
+  zov::Check(images.NewAlloc(&bounds, 24, space.get(), source.Out()));
+  stream = zov::Object::Adopt(zov::Procs<zov::StreamProcs>().NewMemoryStream());
+  zov::Check(images.Encode(source.get(), kDRWJPEG, 80, stream.get()));
+  std::size_t size = 0;
+  const std::uint8_t* data = zov::Procs<zov::StreamProcs>().GetMemoryData(stream.get(), &size);
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  zov::Check(images.Decode(bytes.data(), bytes.size(), decoded.Out()));
+  return {decoded, bytes};
+}
+
+TEST_F(AssetManagerTest, APlacedJPEGPassesThroughAndIsWrittenOnce) {
+  ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
+  lumapage::testing::WriteFile(folder_ / "photo.jpg", "stands for the placed file");
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 800, "height": 600}, "spreads": [{"pages": [{"items": [
+          {"type": "image", "id": "photo", "file": "photo.jpg", "x": 0, "y": 0, "width": 16, "height": 8}]}]}]})",
+      folder_);
+  ASSERT_TRUE(document);
+  const UIDRef item = Media(document, "photo");
+  DecodedJPEG jpeg = MakeJPEG();
+  auto manager = Manager();
+
+  AssetName first, second;
+  std::uint32_t format = 9;
+  AssetStatus status;
+  ASSERT_TRUE(manager->WriteImageAsset("Image", jpeg.image.get(), first, item, nullptr, format, status));
+  EXPECT_EQ(format, 0u);
+  EXPECT_EQ(status, AssetStatus::kWritten);
+  EXPECT_EQ(first.path.GetUTF8String(), "movie_Resources/photo.jpg");  // named after the linked file
+  EXPECT_EQ(Read(folder_ / "out" / first.path.GetUTF8String()), jpeg.bytes);
+
+  ASSERT_TRUE(manager->WriteImageAsset("Image", jpeg.image.get(), second, item, nullptr, format, status));
+  EXPECT_EQ(status, AssetStatus::kWrittenEarlier);
+  EXPECT_EQ(second.path, first.path);
+
+  // An embedded image has no link: it is written each time and not recorded.
+  ASSERT_TRUE(manager->WriteImageAsset("Image", jpeg.image.get(), second, UIDRef{}, nullptr, format, status));
+  EXPECT_EQ(status, AssetStatus::kNotRecorded);
+  EXPECT_NE(second.path, first.path);
+}
+
+TEST_F(AssetManagerTest, AnImageWithAlphaBecomesAPNG) {
+  ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
+  zov::Object space, image;
+  zov::Check(
+      zov::Procs<drw::ColorSpaceProcs>().NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard | 1, space.Out()));
+  DRWIntRect bounds{0, 0, 4, 4};
+  zov::Check(zov::Procs<drw::ImageProcs>().NewAlloc(&bounds, 32, space.get(), image.Out()));
+  auto manager = CreateDirectoryAssetManager(TsFile(folder_ / "out" / "movie.swf"), TsFile(fs::path("r")),
+                                             AssetSettings{0, 3, 0});
+  AssetName name;
+  std::uint32_t format = 9;
+  AssetStatus status;
+  ASSERT_TRUE(manager->WriteImageAsset("Glow", image.get(), name, UIDRef{}, nullptr, format, status));
+  EXPECT_EQ(format, 2u);
+  EXPECT_EQ(name.path.GetUTF8String(), "r/Glow.png");
+  EXPECT_EQ(Read(folder_ / "out" / "r" / "Glow.png").substr(1, 3), "PNG");
 }
 
 }  // namespace
