@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "lumapage/export_command_data.h"
-#include "lumapage/export_ids.h"
 #include "lumapage/export_facades.h"
+#include "lumapage/export_ids.h"
 #include "lumapage/export_preferences.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/page_templates.h"
@@ -180,8 +180,8 @@ class LumapageExportProvider : public CExportProvider {
       CmdUtils::ProcessCommand(command);
       result = data->GetResult();
     }
-    SendSignal(result == kSuccess ? kAfterExportSignal : kFailedExportSignal, documentObject, file, formatName,
-               flags, 1);
+    SendSignal(result == kSuccess ? kAfterExportSignal : kFailedExportSignal, documentObject, file,
+               formatName, flags, 1);
     if (result != kSuccess && result != kCancel && uiFlags != kExportUIInteractive)
       ErrorUtils::KXSetGlobalErrorCode(result);
   }

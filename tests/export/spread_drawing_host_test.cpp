@@ -7,8 +7,10 @@
 #include "drw/drw_library.h"
 #include "lumapage/drw_port_stack.h"
 #include "lumapage/spread_drawing.h"
+#include "lumapage/spread_drawing_helpers.h"
 #include "object_model/host_registry.h"
 #include "support/test_host.h"
+#include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
 
 namespace lumapage {
@@ -91,6 +93,22 @@ TEST_F(SpreadDrawingTest, SetsUpTheDrawingAndEndsWithAFreshPort) {
   EndSpreadPort(boss_.get());
   EXPECT_TRUE(Current());
   EXPECT_NE(Current(), port.get());
+}
+
+}  // namespace
+}  // namespace lumapage
+
+namespace lumapage {
+namespace {
+
+TEST_F(SpreadDrawingTest, LayersAreDrawnLastFirst) {
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 100, "height": 100}, "layers": ["back", "front"], "spreads": [{"pages": [{"items": []}]}]})");
+  ASSERT_TRUE(document);
+  std::vector<std::string> names;
+  for (const UIDRef& layer : CollectDrawLayers(document))
+    names.push_back(Query<IDocumentLayer>(layer)->GetName().GetUTF8String());
+  EXPECT_EQ(names, (std::vector<std::string>{"front", "back"}));
 }
 
 }  // namespace
