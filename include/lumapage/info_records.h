@@ -2,8 +2,12 @@
 // Records that the drawing hands to the format ports inside DRW dictionaries.
 
 #include <array>
+#include <cstdint>
 
 #include "lumapage/graphics_ref_counted.h"
+#include "tessaryn/geometry.h"
+#include "tessaryn/kx_string.h"
+#include "tessaryn/uid.h"
 #include "zov/zov_core.h"
 
 namespace lumapage {
@@ -13,6 +17,22 @@ namespace lumo {
 struct MatrixInfo : GraphicsRefCountedObject {
   explicit MatrixInfo(const std::array<float, 6>& values) : matrix(values) {}
   std::array<float, 6> matrix;  // a, b, c, d, tx, ty
+};
+// What a hyperlink source does and how it looks, under "Info" of "Ts_Lumo_Hyperlink".
+struct HyperlinkInfo : GraphicsRefCountedObject {
+  std::uint32_t kind = 0;  // 0x15605 go to a URL, 0x1561C go to a page
+  KXString url;
+  IDataBase* destinationDataBase = nullptr;
+  UID destination = kInvalidUID;
+  KXRect area;
+  KXMatrix matrix;
+  std::int16_t border = 0;
+  std::int32_t borderWidth = 0;
+  IDataBase* borderColorDataBase = nullptr;
+  UID borderColor = kInvalidUID;
+  std::int32_t borderStyle = 0;
+  std::int32_t highlight = 0;
+  std::int16_t matrixFlag = 0;
 };
 }  // namespace lumo
 

@@ -7,18 +7,6 @@
 #include "tessaryn/drawing.h"
 
 namespace lumapage {
-namespace {
-
-void RetainRecord(void* object) { static_cast<GraphicsRefCountedObject*>(object)->AddRef(); }
-void ReleaseRecord(void* object) { static_cast<GraphicsRefCountedObject*>(object)->Release(); }
-
-}  // namespace
-
-void SetDictionaryObjectEntry(ZOVObject dictionary, const char* key, GraphicsRefCountedObject* object) {
-  DRWDictionaryValue value{kDRWObject, 0, object, &RetainRecord, &ReleaseRecord};
-  zov::Check(zov::Procs<drw::DictionaryProcs>().Set(dictionary, zov::String(key).get(), &value));
-}
-
 InitialMatrix::InitialMatrix(IGraphicsPort* port, const KXRect& bounds) : port_(port) {
   if (!port_) return;
   const KXMatrix matrix(1, 0, 0, 1, -bounds.left, -bounds.top);
