@@ -41,6 +41,7 @@ class SpreadDrawingTest : public ::testing::Test {
     ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
     boss_ = CreateObject<IKXUnknown>(kTestPortBoss);
     ASSERT_TRUE(boss_);
+    Query<IGraphicsPort>(boss_)->GetDRWPort();  // the host binds its drawing at its first drawing call
     holder_ = Query<IDRWPortHolder>(boss_);
     stack_ = Query<IDRWPortStack>(boss_);
     ASSERT_TRUE(holder_ && stack_);
@@ -148,7 +149,6 @@ TEST_F(SpreadDrawingTest, HyperlinksResolveToAURLOrAPage) {
   Ref<ILumoPublicUtils> utils = UtilsBoss::QueryUtils<ILumoPublicUtils>();
   ASSERT_TRUE(utils);
   Ref<IGraphicsPort> graphics = Query<IGraphicsPort>(boss_);
-  graphics->GetDRWPort();  // the host binds its drawing at its first drawing call
   zov::Object port = NewPort();
   holder_->SetDRWPort(port.get());
   graphics->PortChanged();
