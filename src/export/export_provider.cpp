@@ -46,7 +46,6 @@ bool FormatsOffered() {
 
 constexpr ErrorCode kUnusablePageRange = 0x7711;
 constexpr InterfaceID kIntegerDataIID{0x1002};
-constexpr InterfaceID kDialogManagerIID{0x11C};
 
 // The items selected in the active layout view, on `document`.
 UIDList SelectedItems(IDataBase* document, bool& hasSelection) {
@@ -134,14 +133,10 @@ ErrorCode PrepareExportCommand(IKXUnknown* command, IKXUnknown* source, IDataBas
   return items.empty() ? kFailure : kSuccess;
 }
 
-// The options dialog of an interactive export. Without one nothing may be exported over the user's
-// file: the export fails.
-ErrorCode RunExportDialog(IKXUnknown*, IDataBase*, UIDList&) {
-  Ref<IKXUnknown> application = Ref<IKXUnknown>::Adopt(GetExecutionContextSession()->QueryApplication());
-  Ref<IKXUnknown> dialogs = Query<IKXUnknown>(application, kDialogManagerIID);
-  (void)dialogs;  // the headless host creates no dialogs
-  return kFailure;
-}
+// The options dialog of an interactive export. When none can be made, nothing may be exported over
+// the user's file: the export fails. The host's dialog manager is not part of this host, which runs
+// headless, so an interactive export ends here.
+ErrorCode RunExportDialog(IKXUnknown*, IDataBase*, UIDList&) { return kFailure; }
 
 class LumapageExportProvider : public CExportProvider {
  public:
