@@ -29,8 +29,13 @@ class Fields {
   Fields(const ojson& value, std::string place) : value_(value), place_(std::move(place)) {
     if (!value_.is_object()) Fail(place_, "is not an object");
   }
+  // A reader that returns a value checks with Done before it returns: a destructor that throws
+  // would lose the value being returned.
   ~Fields() noexcept(false) {
-    if (std::uncaught_exceptions()) return;
+    if (!done_ && !std::uncaught_exceptions()) Done();
+  }
+  void Done() {
+    done_ = true;
     for (auto& [key, value] : value_.items())
       if (!read_.contains(key)) Fail(At(key), "unknown field");
   }
@@ -87,6 +92,7 @@ class Fields {
   const ojson& value_;
   std::string place_;
   std::set<std::string> read_;
+  bool done_ = false;
 };
 
 std::string Index(const std::string& place, std::size_t i) { return fmt::format("{}[{}]", place, i); }
@@ -253,6 +259,7 @@ class Loader {
       if (!requests->is_array()) Fail("script", "is not a list of requests");
       script = *requests;
     }
+    top.Done();
     return script;
   }
 
@@ -477,6 +484,7 @@ class Loader {
       if (offset < 0 || offset > 1) Fail(at, "the offset lies from 0 to 1");
       paint.stops.push_back({offset, ParseColor(stops[i][1], at)});
     }
+    fields.Done();
     return paint;
   }
 
@@ -501,6 +509,7 @@ class Loader {
         stroke.dash.push_back(length);
       }
     }
+    fields.Done();
     return stroke;
   }
 
@@ -535,6 +544,7 @@ class Loader {
     const ojson& runs = fields.Array("runs");
     for (std::size_t r = 0; r < runs.size(); ++r)
       paragraph.runs.push_back(ReadRun(runs[r], Index(fields.At("runs"), r)));
+    fields.Done();
     return paragraph;
   }
 
@@ -563,6 +573,7 @@ class Loader {
     a.position = Choose(fields.Text("position", "normal"), kPositions, fields.At("position"));
     a.capitals = Choose(fields.Text("capitals", "normal"), kCapitals, fields.At("capitals"));
     a.language = KXString::FromUTF8(fields.Text("language", "en"));
+    fields.Done();
     return run;
   }
 
