@@ -21,10 +21,9 @@ class MotionPresetUtilsImpl : public CKXUnknown<IMotionPresetUtils> {
   using CKXUnknown::CKXUnknown;
 
   Ref<IMotionPresetMgr> GetMotionPresetMgr(IDataBase* database) override {
-    if (!database) {
-      ISession* session = GetExecutionContextSession();
+    ISession* session = GetExecutionContextSession();
+    if (!database || (session && database == session->GetApplicationDataBase()))
       return session ? Query<IMotionPresetMgr>(session->GetWorkspace()) : nullptr;
-    }
     const UIDRef root{database, database->GetRootUID()};
     if (Ref<IDocument> document = Query<IDocument>(root))
       return Query<IMotionPresetMgr>(document->GetDocWorkspace());
