@@ -153,6 +153,43 @@ TEST_F(MotionTest, TheFacadeValidatesPlayCountsAndDurations) {
   EXPECT_EQ(facade->GetKeyCount(a, AnimationTrack::kRotation), keys);
 }
 
+TEST_F(MotionTest, APresetReferenceLandsOnOnePresetOfTheOtherDocument) {
+  IDataBase* first = TwoRects();
+  IDataBase* second = TwoRects();
+  UIDList items(first);
+  items.push_back(Item(first, "a").uid);
+  ASSERT_EQ(ApplyPreset(items, AppPreset("pulse")), kSuccess);
+  const UID preset = Attribute(Item(first, "a"))->GetPresetUID();
+  EXPECT_EQ(ConvertPresetReference(first, preset, first, true), preset);
+  EXPECT_EQ(ConvertPresetReference(first, preset, second, false), kInvalidUID);
+  const UID copy = ConvertPresetReference(first, preset, second, true);
+  ASSERT_NE(copy, kInvalidUID);
+  EXPECT_EQ(ConvertPresetReference(first, preset, second, true), copy);
+  EXPECT_EQ(Utils()->GetMotionPresetMgr(second)->GetPresetCount(), 1);
+  EXPECT_EQ(ConvertPresetReference(first, Item(first, "b").uid, second, true), kInvalidUID);
+}
+
+TEST_F(MotionTest, EachFilterGetsItsOwnValuesEvenBesideAnEmptyOne) {
+  Ref<IMotionPresetData> blur = Query<IMotionPresetData>(AppPreset("fly-in-blur-left"));
+  ASSERT_TRUE(blur);
+  std::string text = blur->GetContents().ToUTF8();
+  const std::string filters = "<PropertyContainer id=\"Filters\">";
+  ASSERT_NE(text.find(filters), std::string::npos);
+  text.insert(text.find(filters) + filters.size(),
+              "<PropertyContainer id=\"Glow_Filter\"></PropertyContainer>");
+  SharedBytes bytes;
+  std::int64_t length = 0;
+  ASSERT_EQ(Utils()->MotionXmlToDescription(WideString::FromUTF8(text), bytes, length), kSuccess);
+  const std::string description(bytes->begin(), bytes->end());
+  const std::size_t glow = description.find("vexal.filters.GlowFilter");
+  const std::size_t blurFilter = description.find("vexal.filters.BlurFilter");
+  ASSERT_NE(glow, std::string::npos) << description;
+  ASSERT_NE(blurFilter, std::string::npos) << description;
+  EXPECT_GT(description.find("blurX", blurFilter), blurFilter);
+  EXPECT_EQ(description.rfind("blurX", blurFilter), std::string::npos) << description;
+  EXPECT_EQ(Utils()->MotionXmlToDescription(u"<Nothing/>", bytes, length), kNotAPresetTextError);
+}
+
 TEST_F(MotionTest, UtilitiesMapEventsAndScriptEnumerations) {
   EXPECT_EQ(EventCodeToBehaviorEventID(5), 0x15602);
   EXPECT_EQ(EventCodeToBehaviorEventID(1), 0x15600);

@@ -167,6 +167,22 @@ TEST_F(PresetTest, AnUpdateFromABadFileKeepsTheGoodMotion) {
   }
 }
 
+TEST_F(PresetTest, APresetWithoutAFileOutlivesAReload) {
+  Ref<ICommand> command = CmdUtils::CreateCommand(kNewMotionPresetCmdBoss);
+  Ref<IMotionPresetCmdData> data = Query<IMotionPresetCmdData>(command);
+  data->SetName("scripted");
+  data->SetContents(WideString::FromUTF8(BuiltInText("grow")));
+  ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+  Ref<IMotionPresetMgr> presets = AppPresets();
+  const std::int32_t index = presets->FindPresetByName("scripted", true);
+  ASSERT_GE(index, 47);
+  EXPECT_EQ(presets->GetNthPresetUID(presets->GetPresetCount()), kInvalidUID);
+  EXPECT_EQ(presets->GetNthPresetUID(-2), kInvalidUID);
+  Reload();
+  EXPECT_GE(presets->FindPresetByName("scripted", true), 47);
+  EXPECT_EQ(presets->RemovePreset(presets->FindPresetByName("scripted", true), true), kSuccess);
+}
+
 TEST_F(PresetTest, NamesAreChecked) {
   Ref<IMotionPresetMgr> presets = AppPresets();
   KXString fadeIn = KXString::Translated("fade-in");

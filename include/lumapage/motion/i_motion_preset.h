@@ -171,6 +171,9 @@ ErrorCode ProcessRemoveMotionPresetCmd(const UIDList& presets);
 ErrorCode ProcessSetMotionPresetLocksCmd(const UIDList& presets, bool setEdit, bool edit, bool setDelete,
                                          bool deleteLocked, bool setName, bool name);
 bool IsMotionPresetInUse(const UIDRef& preset);
+// A preset reference copied into another database: that database's preset of the same name, or
+// with `create` a new copy there; kInvalidUID for something that is no preset.
+UID ConvertPresetReference(IDataBase* source, UID preset, IDataBase* destination, bool create);
 void ShiftPathEndToStart(MotionPath& path);
 
 }  // namespace lumapage
