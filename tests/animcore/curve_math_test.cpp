@@ -1,0 +1,83 @@
+#include "lumapage/animcore/curve_math.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+using namespace AnimationCore;
+
+double CurveX(double t, const Point2 (&p)[4]) {
+  const double u = 1 - t;
+  return u * u * u * p[0].x + 3 * u * u * t * p[1].x + 3 * u * t * t * p[2].x + t * t * t * p[3].x;
+}
+
+TEST(CurveMath, CubicRoots) {
+  double roots[3];
+  ASSERT_EQ(SolveCubic(1, 0, 0, -1, roots), 1);
+  EXPECT_NEAR(roots[0], 1, 1e-12);
+  ASSERT_EQ(SolveCubic(1, -6, 11, -6, roots), 3);
+  EXPECT_NEAR(roots[0], 1, 1e-9);
+  EXPECT_NEAR(roots[1], 3, 1e-6);  // the angles use single-precision pi
+  EXPECT_NEAR(roots[2], 2, 1e-6);
+  // A triple root: x control points 0, 1, 0, 1 reach it at x = 0.5.
+  ASSERT_EQ(SolveCubic(4, -6, 3, -0.5, roots), 1);
+  EXPECT_DOUBLE_EQ(roots[0], 0.5);
+  double t = -1;
+  ASSERT_TRUE(SolveBezierParameter(0.5, {0, 0}, {1, 0}, {0, 0}, {1, 0}, t));
+  EXPECT_DOUBLE_EQ(t, 0.5);
+}
+
+TEST(CurveMath, CubicSolveAgreesWithBisection) {
+  std::mt19937 random(20261228);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int trial = 0; trial < 2000; ++trial) {
+    // Monotone in x, as the curves of time are: the handles stay inside the segment.
+    const Point2 p[4] = {{0, 0}, {unit(random), 0}, {unit(random), 0}, {1, 0}};
+    const double x = unit(random);
+    double t;
+    ASSERT_TRUE(SolveBezierParameter(x, p[0], p[1], p[2], p[3], t));
+    double lo = 0, hi = 1;
+    for (int i = 0; i < 200; ++i) {
+      const double mid = (lo + hi) / 2;
+      (CurveX(mid, p) < x ? lo : hi) = mid;
+    }
+    // The closed form turns its angles by pi in single precision: agreement to a few hundred-thousandths.
+    EXPECT_NEAR(t, lo, 1e-4) << "x " << x << " handles " << p[1].x << ", " << p[2].x;
+    EXPECT_NEAR(CurveX(t, p), x, 1e-4);
+  }
+}
+
+TEST(CurveMath, LengthsAndTables) {
+  double length = -1;
+  ArcLength2D(0, 0, 0.3, 0, 0.6, 0, 0.9, 0, length);
+  EXPECT_EQ(length, 0.0);
+  ArcLength2D(0, 0, 100, 0, 200, 0, 300, 0, length);
+  EXPECT_NEAR(length, 300, 1e-9);
+  const double times[] = {0, 0.5, 1}, lengths[] = {0, 10, 20};
+  EXPECT_DOUBLE_EQ(InterpolateTable(5, times, lengths), 0.25);
+  EXPECT_DOUBLE_EQ(InterpolateTable(25, times, lengths), 1.0);
+  EXPECT_DOUBLE_EQ(InterpolateTable(20, times, lengths), 1.0);
+  EXPECT_DOUBLE_EQ(InterpolateTable(-1, times, lengths), 0.0);
+}
+
+TEST(CurveMath, FittingAChainIntoBounds) {
+  std::vector<double> out;
+  // Four pairs: anchor, next, previous, anchor.
+  ASSERT_TRUE(FitCurveToRange({0.25, -150, 0.5, 0, 0.75, 0, 1, 0}, out, -100, 100));
+  EXPECT_EQ(out, (std::vector<double>{0, -100, 0.25, 50, 0.5, 50, 0.75, 50}));
+  ASSERT_TRUE(FitCurveToRange({0, 0, 0.3, 200, 0.6, 100, 1, 50}, out, -1000, 100));
+  EXPECT_EQ(out, (std::vector<double>{0, 0, 0.3, 100, 0.6, 50, 1, 25}));
+  EXPECT_FALSE(FitCurveToRange({0, 0, 1, 1, 2, 2, 3, 3}, out, 5, 5));
+  std::vector<double> five(10, 1.0);
+  EXPECT_FALSE(ScaleCurveValues(five, out, 100));
+  EXPECT_EQ(five, std::vector<double>(10, 1.0));
+  std::vector<double> four(8, 1.0);
+  ASSERT_TRUE(ScaleCurveValues(four, out, 100));
+  EXPECT_EQ(out, std::vector<double>(8, 1.0));
+  EXPECT_EQ(four[1], 100);
+}
+
+}  // namespace
