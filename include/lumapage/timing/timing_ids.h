@@ -6,6 +6,10 @@
 
 namespace lumapage {
 
+// Event timing.
+inline constexpr InterfaceID kDynamicEventTimingMgrIID{0x20535};
+inline constexpr InterfaceID kPrivateDynamicEventStateDataIID{0x2053D};
+
 // Page transitions.
 inline constexpr InterfaceID kPageTransitionIID{0x20507};
 inline constexpr InterfaceID kPageTransitionInfoIID{0x20508};
