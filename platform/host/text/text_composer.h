@@ -1,0 +1,77 @@
+#pragma once
+// Inside the host only: a story composed into lines, first fit, frame after frame of its thread.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "tessaryn/geometry.h"
+#include "tessaryn/story.h"
+#include "zov/zov_handle.h"
+
+namespace host::text {
+
+// Characters of one attribute run on one line, shaped with one font.
+struct ComposedPiece {
+  std::int32_t start = 0;  // story index
+  std::int32_t length = 0;
+  CharacterAttributes attributes;
+  double x = 0;         // frame's inner coordinates
+  double baseline = 0;  // this piece's own, shifted for position and baseline shift
+  double size = 0;      // the size drawn at
+  double advance = 0;
+  zov::Object text;  // the DRW text, placed at (x, baseline)
+  UID inlineItem;    // or the item that sits on the baseline from x
+  KXRect inlineBounds;
+};
+
+struct ComposedLineData {
+  std::int32_t start = 0;
+  std::int32_t length = 0;  // the paragraph break included when it ends the line
+  double left = 0;
+  double width = 0;  // what the line's pieces take, trailing spaces left out
+  double baseline = 0;
+  double ascent = 0;
+  double descent = 0;
+  std::vector<ComposedPiece> pieces;
+};
+
+// A footnote's lines, composed from its own top; drawn moved down by `offsetY`. Its pieces have no
+// story index (-1): a note's characters are not the story's.
+struct ComposedFootnote {
+  std::vector<ComposedLineData> lines;
+  double height = 0;
+  double offsetY = 0;
+};
+
+// A cell's lines lie in the frame's coordinates, like the table's bounds.
+struct ComposedCell {
+  KXRect box;
+  std::vector<ComposedLineData> lines;
+};
+
+struct ComposedTable {
+  std::int32_t index = 0;  // of the table's paragraph in the story
+  KXRect bounds;
+  std::int32_t columns = 0;
+  std::vector<std::vector<ComposedCell>> rows;
+  RGBColor stroke;
+  double strokeWidth = 0;
+  std::optional<RGBColor> fill;
+};
+
+struct ComposedFrame {
+  UID frame;
+  std::vector<ComposedLineData> lines;
+  std::vector<ComposedFootnote> footnotes;  // from the top of the foot down
+  std::vector<ComposedTable> tables;
+};
+
+struct StoryLayout {
+  std::vector<ComposedFrame> frames;  // in thread order, one for each frame
+  std::int32_t oversetStart = -1;     // the first character that found no room, or -1
+};
+
+StoryLayout ComposeStory(const UIDRef& story);
+
+}  // namespace host::text
