@@ -9,6 +9,7 @@
 #include "../object_model/host_classes.h"
 #include "plugin_loader.h"
 #include "session_state.h"
+#include "tessaryn/file.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/locale.h"
 #include "tessaryn/notification.h"
@@ -61,6 +62,8 @@ Status Session::Start(const SessionOptions& options) {
   testing::ClearRecorded();
   state.options = options;
   state.running = true;
+  if (!options.presetsFolder.empty()) SetPresetsFolder(TsFile(options.presetsFolder));
+  if (!options.roamingFolder.empty()) SetRoamingDataFolder(TsFile(options.roamingFolder));
   state.session = Ref<Boss>::Adopt(Boss::New(kSessionClass));
   state.application = Ref<Boss>::Adopt(Boss::New(kApplicationClass));
   for (const auto& spec : options.plugIns) {
@@ -104,6 +107,8 @@ void Session::Stop() {
   Boss::ShedAll();
   state.session.reset();
   while (!state.plugIns.empty()) state.plugIns.pop_back();
+  if (!state.options.presetsFolder.empty()) SetPresetsFolder(std::nullopt);
+  if (!state.options.roamingFolder.empty()) SetRoamingDataFolder(std::nullopt);
   state = SessionState{};
 }
 

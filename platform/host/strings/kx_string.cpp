@@ -104,9 +104,9 @@ int KXString::Compare(bool caseSensitive, const KXString& other) const {
     return order < 0 ? -1 : order > 0 ? 1 : 0;
   }
   UErrorCode status = U_ZERO_ERROR;
-  int order = u_strCaseCompare(text_.GrabUTF16Buffer(), std::int32_t(text_.Length()),
-                               other.text_.GrabUTF16Buffer(), std::int32_t(other.text_.Length()),
-                               U_FOLD_CASE_DEFAULT | U_COMPARE_CODE_POINT_ORDER, &status);
+  int order =
+      u_strCaseCompare(text_.GrabUTF16Buffer(), std::int32_t(text_.Length()), other.text_.GrabUTF16Buffer(),
+                       std::int32_t(other.text_.Length()), U_FOLD_CASE_DEFAULT, &status);
   return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 

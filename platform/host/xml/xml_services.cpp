@@ -69,4 +69,5 @@ static ::host::HostDeclaration xmlServices{[] {
                           kInvalidClass,
                           {{IXMLParser::kDefaultIID, host::kXMLParserImpl},
                            {IQ9ServiceProvider::kDefaultIID, host::kXMLParserProviderImpl}}});
+  host::DeclareHostService(kXMLParserService, host::kXMLParserProviderClass);
 }};

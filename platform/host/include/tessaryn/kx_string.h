@@ -38,8 +38,8 @@ class KXString {
   std::size_t CharCount() const { return text_.Length(); }
   char16_t operator[](std::size_t i) const { return text_[i]; }
 
-  // 0 when equal, negative or positive as in ordering. `caseSensitive` false folds ASCII and
-  // Unicode simple case.
+  // -1, 0 or 1, in the order of UTF-16 units; `caseSensitive` false compares the full Unicode case
+  // foldings ("STRASSE" equals "straße").
   int Compare(bool caseSensitive, const KXString& other) const;
   bool IsEqual(const KXString& other, bool caseSensitive = true) const {
     return Compare(caseSensitive, other) == 0;

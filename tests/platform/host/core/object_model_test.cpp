@@ -8,6 +8,7 @@
 #include "object_model/resource_file.h"
 #include "tessaryn/class_info.h"
 #include "tessaryn/conversion.h"
+#include "tessaryn/file.h"
 #include "tessaryn/locale.h"
 #include "tessaryn/notification.h"
 
@@ -66,6 +67,19 @@ TEST_F(ObjectModelTest, AFailedLoadLeavesNoSessionAndNothingDeclared) {
   }
   ASSERT_TRUE(host::Session::Start(TestOptions()));
   EXPECT_TRUE(ClassInformation::IsDeclared(kNoteClass));
+}
+
+TEST_F(ObjectModelTest, OptionsRedirectThePresetsAndRoamingFoldersForTheSession) {
+  host::Session::Stop();
+  auto options = TestOptions();
+  options.presetsFolder = File("presets");
+  options.roamingFolder = File("roaming");
+  ASSERT_TRUE(host::Session::Start(options));
+  EXPECT_EQ(FileUtils::GetPresetsFolder("Motion").Path(), File("presets") / "Motion");
+  EXPECT_EQ(FileUtils::GetAppRoamingDataFolder().Path(), File("roaming"));
+  host::Session::Stop();
+  EXPECT_NE(FileUtils::GetPresetsFolder({}).Path(), File("presets"));
+  ASSERT_TRUE(host::Session::Start(TestOptions()));
 }
 
 TEST_F(ObjectModelTest, OneLiveBossPerUIDAcrossQueriesAndCommands) {
