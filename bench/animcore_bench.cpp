@@ -44,6 +44,8 @@ BENCHMARK(Evaluate)->Arg(100)->Arg(10000);
 
 }  // namespace
 
+// Every allocation of the program is counted; the replaced pair stays malloc and free underneath.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;

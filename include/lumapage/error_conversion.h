@@ -4,6 +4,7 @@
 
 #include "drw/custom_port.h"
 #include "tessaryn/ids.h"
+#include "tessaryn/unknown.h"
 #include "zov/zov_handle.h"
 
 namespace lumapage {
@@ -20,5 +21,8 @@ ErrorCode ConvertZOVError(ZOVError error);
 zov::String GetZOVErrorDomain(const zov::CZOVError& error);
 // Stores the error of `code` as the port's pending error (nothing for 0) and answers it.
 zov::CZOVError SetPortErrorFromErrorCode(const drw::PortHandle& port, ErrorCode code);
+// The DRW port that a port boss draws into: its drawing settings' port, else its port holder's
+// current one; empty when it has neither or the port does not bind.
+drw::PortHandle GetBossDRWPort(IKXUnknown* boss);
 
 }  // namespace lumapage

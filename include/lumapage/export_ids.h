@@ -39,6 +39,11 @@ inline constexpr ClassID kSetSWFSessionPrefsCmdBoss{0x2050A};
 inline constexpr ClassID kSetZDLSessionPrefsCmdBoss{0x2050B};
 inline constexpr ClassID kExportProviderBoss{0x205E0};
 
+// UI flags of an export: 2 shows the options dialog and alerts, 1 (a preview) progress only.
+inline constexpr std::uint32_t kExportUINone = 0;
+inline constexpr std::uint32_t kExportUIProgress = 1;
+inline constexpr std::uint32_t kExportUIInteractive = 2;
+
 // The page transition that takes each spread's own transition from the document.
 inline constexpr ClassID kDocumentPageTransition{0x25EE};
 

@@ -359,10 +359,8 @@ double SpatialPathManager::SegmentLength(std::uint32_t i) const {
   return length;
 }
 
-namespace {
-
 // Which keyframe holds a time, kept up to date while the roving keyframes move.
-class TimeIndex {
+class SpatialPathManager::TimeIndex {
  public:
   explicit TimeIndex(const std::vector<CubicBezierKeyframe>& keys) {
     for (std::size_t i = 0; i < keys.size(); ++i)
@@ -391,9 +389,7 @@ class TimeIndex {
   std::multimap<std::uint64_t, std::uint32_t> entries_;
 };
 
-}  // namespace
-
-void SpatialPathManager::PlaceSpan(std::uint32_t a, std::uint32_t b, bool& moved) {
+void SpatialPathManager::PlaceSpan(std::uint32_t a, std::uint32_t b, TimeIndex& index, bool& moved) {
   CubicBezierProperty* const x = axes_[0];
   std::vector<CubicBezierProperty*> placed{axes_[0], axes_[1]};
   if (UsesZ()) placed.push_back(axes_[2]);
@@ -408,7 +404,6 @@ void SpatialPathManager::PlaceSpan(std::uint32_t a, std::uint32_t b, bool& moved
   const TimeValue span = TimeValue::Subtract(tb, ta);
   // Every point of the span needs a tick of its own; a span without room is left as it is.
   if (span.GetValue() < std::int32_t(b - a)) return;
-  TimeIndex index(x->Keyframes().Keyframes());
   double covered = 0.0;
   for (std::uint32_t i = a; i < b; ++i) {
     const std::uint32_t j = i + 1;
@@ -468,8 +463,9 @@ void SpatialPathManager::PlaceRovingKeyframes() {
     CollectFixedPoints(fixed);
     if (GetPointCount() > fixed.size()) {
       bool moved = false;
+      TimeIndex index(x->Keyframes().Keyframes());
       for (std::size_t k = 0; k + 1 < fixed.size(); ++k) {
-        if (fixed[k + 1] - fixed[k] >= 2) PlaceSpan(fixed[k], fixed[k + 1], moved);
+        if (fixed[k + 1] - fixed[k] >= 2) PlaceSpan(fixed[k], fixed[k + 1], index, moved);
       }
       if (moved) {
         for (CubicBezierProperty* p : {x, y, z})

@@ -49,10 +49,21 @@ double TimeValue::ToSeconds() const {
   return double(value_) / double(scale_);
 }
 
+namespace {
+
+// Within one scale of at most 10^7 ticks a second one tick is longer than the tolerance, so the
+// comparison in seconds is the comparison of the tick values.
+constexpr std::uint32_t kExactScale = 10000000;
+
+}  // namespace
+
 bool TimeValue::Less(TimeValue a, TimeValue b) {
+  if (a.scale_ == b.scale_ && a.scale_ <= kExactScale) return a.value_ < b.value_;
   return CompareWithTolerance(a.ToSeconds(), b.ToSeconds()) < 0;
 }
+
 bool TimeValue::Greater(TimeValue a, TimeValue b) {
+  if (a.scale_ == b.scale_ && a.scale_ <= kExactScale) return a.value_ > b.value_;
   return CompareWithTolerance(a.ToSeconds(), b.ToSeconds()) > 0;
 }
 

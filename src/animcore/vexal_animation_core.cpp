@@ -417,32 +417,6 @@ CPropertyContainer* CVexalAnimationCore::GetFilterContainer(std::uint32_t index)
   return filters ? filters->GetContainer(index) : nullptr;
 }
 
-CubicBezierProperty* CVexalAnimationCore::GetFilterBezierProperty(std::uint32_t index,
-                                                                  std::u16string_view id) const {
-  const CPropertyContainer* filter = GetFilterContainer(index);
-  return filter ? filter->GetBezierProperty(id) : nullptr;
-}
-BasicColorProperty* CVexalAnimationCore::GetFilterColorProperty(std::uint32_t index,
-                                                                std::u16string_view id) const {
-  const CPropertyContainer* filter = GetFilterContainer(index);
-  return filter ? filter->GetColorProperty(id) : nullptr;
-}
-BasicGradientProperty* CVexalAnimationCore::GetFilterGradientProperty(std::uint32_t index,
-                                                                      std::u16string_view id) const {
-  const CPropertyContainer* filter = GetFilterContainer(index);
-  return filter ? filter->GetGradientProperty(id) : nullptr;
-}
-ConstantBoolProperty* CVexalAnimationCore::GetFilterBoolProperty(std::uint32_t index,
-                                                                 std::u16string_view id) const {
-  const CPropertyContainer* filter = GetFilterContainer(index);
-  return filter ? filter->GetBoolProperty(id) : nullptr;
-}
-ConstantUIntProperty* CVexalAnimationCore::GetFilterUIntProperty(std::uint32_t index,
-                                                                 std::u16string_view id) const {
-  const CPropertyContainer* filter = GetFilterContainer(index);
-  return filter ? filter->GetUIntProperty(id) : nullptr;
-}
-
 void CVexalAnimationCore::SetFilterEnabled(std::uint32_t index, bool enabled) {
   if (CPropertyContainer* filter = GetFilterContainer(index)) filter->SetAllPropertiesEnabled(enabled);
 }
@@ -459,16 +433,6 @@ bool CVexalAnimationCore::RemoveAllFilters() {
 CPropertyContainer* CVexalAnimationCore::GetColorEffectContainer() const {
   const CPropertyContainer* colors = Group(kColors);
   return colors && colors->GetContainerCount() == 1 ? colors->GetContainer(0) : nullptr;
-}
-
-CubicBezierProperty* CVexalAnimationCore::GetColorEffectBezierProperty(std::u16string_view id) const {
-  const CPropertyContainer* effect = GetColorEffectContainer();
-  return effect ? effect->GetBezierProperty(id) : nullptr;
-}
-
-BasicColorProperty* CVexalAnimationCore::GetColorEffectColorProperty(std::u16string_view id) const {
-  const CPropertyContainer* effect = GetColorEffectContainer();
-  return effect ? effect->GetColorProperty(id) : nullptr;
 }
 
 bool CVexalAnimationCore::IsColorEffect(std::u16string_view kind) const {

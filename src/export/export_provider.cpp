@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "lumapage/export_command_data.h"
+#include "lumapage/export_ids.h"
 #include "lumapage/export_facades.h"
 #include "lumapage/export_preferences.h"
 #include "lumapage/factory_record.h"
@@ -146,8 +147,11 @@ class LumapageExportProvider : public CExportProvider {
  public:
   explicit LumapageExportProvider(IBoss* boss) : CExportProvider(boss) {}
 
-  void ExportToStream(IKXStream* stream, IDataBase* document, IKXUnknown*, const KXString& formatName,
-                      std::uint32_t uiFlags) override {
+  void ExportToStream(IKXStream* stream, IDocument* documentObject, IKXUnknown*, const KXString& formatName,
+                      ExportUIFlags flags) override {
+    const std::uint32_t uiFlags = std::uint32_t(flags);
+    Ref<IBoss> root = Query<IBoss>(documentObject);
+    IDataBase* document = root ? root->GetDataBase() : nullptr;
     if (!FormatsOffered() || !document) return;
     const ExportFormat* format = FindFormat(formatName);
     if (!format) return;
@@ -171,18 +175,18 @@ class LumapageExportProvider : public CExportProvider {
     const TsFile file = GetStreamFile(stream).value_or(TsFile());
     command->SetItemList(items);
 
-    ErrorCode result = SendSignal(kBeforeExportSignal, document, file, formatName, uiFlags, 1);
+    ErrorCode result = SendSignal(kBeforeExportSignal, documentObject, file, formatName, flags, 1);
     if (result == kSuccess) {
       CmdUtils::ProcessCommand(command);
       result = data->GetResult();
     }
-    SendSignal(result == kSuccess ? kAfterExportSignal : kFailedExportSignal, document, file, formatName,
-               uiFlags, 1);
+    SendSignal(result == kSuccess ? kAfterExportSignal : kFailedExportSignal, documentObject, file, formatName,
+               flags, 1);
     if (result != kSuccess && result != kCancel && uiFlags != kExportUIInteractive)
       ErrorUtils::KXSetGlobalErrorCode(result);
   }
 
-  bool CanExportFormat(IKXUnknown*, IKXUnknown*, const KXString& format) override {
+  bool CanExportFormat(IDocument*, IKXUnknown*, const KXString& format) override {
     return FormatsOffered() && FindFormat(format);
   }
   std::int32_t CountFormats() override { return std::int32_t(std::size(kExportFormats)); }

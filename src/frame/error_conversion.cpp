@@ -1,6 +1,7 @@
 #include "lumapage/error_conversion.h"
 
 #include "tessaryn/command.h"
+#include "tessaryn/drawing.h"
 
 namespace lumapage {
 namespace {
@@ -39,6 +40,15 @@ zov::CZOVError SetPortErrorFromErrorCode(const drw::PortHandle& port, ErrorCode 
   zov::CZOVError error = ErrorCodeToZOVError(code);
   if (port && error) port->SetZOVError(port.get(), error.get());  // the port keeps a copy
   return error;
+}
+
+drw::PortHandle GetBossDRWPort(IKXUnknown* boss) {
+  if (!boss) return {};
+  if (Ref<IDrawingSettings> settings = Query<IDrawingSettings>(boss))
+    if (ZOVObject port = settings->GetDRWPort()) return drw::PortHandle::Share(port);
+  if (Ref<IDRWPortHolder> holder = Query<IDRWPortHolder>(boss))
+    if (ZOVObject port = holder->GetDRWPort()) return drw::PortHandle::Share(port);
+  return {};
 }
 
 }  // namespace lumapage

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "lumapage/export_command_data.h"
+#include "lumapage/export_ids.h"
 #include "lumapage/export_preferences.h"
 #include "support/test_host.h"
+#include "tessaryn/document.h"
 #include "tessaryn/command.h"
 #include "tessaryn/export_provider.h"
 #include "tessaryn/host_session.h"
@@ -56,7 +58,8 @@ class ExportProviderHostTest : public ::testing::Test {
   void Export(const char* format, std::uint32_t uiFlags) {
     CVirtualXferBytes bytes;
     Ref<IKXStream> stream = StreamUtil::CreateMemoryStreamWrite(&bytes);
-    provider_->ExportToStream(stream.get(), document_, nullptr, KXString(format), uiFlags);
+    Ref<IDocument> document = Query<IDocument>(UIDRef{document_, document_->GetRootUID()});
+    provider_->ExportToStream(stream.get(), document.get(), nullptr, KXString(format), ExportUIFlags(uiFlags));
   }
   static std::vector<std::uint32_t> Signals() {
     std::vector<std::uint32_t> signals;

@@ -16,9 +16,11 @@
 #include "scripting/script_dispatcher.h"
 #include "selection/layout_view.h"
 #include "tessaryn/command.h"
+#include "tessaryn/document.h"
 #include "tessaryn/export_provider.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/host_session.h"
+#include "tessaryn/session.h"
 #include "tessaryn/ui.h"
 
 namespace {
@@ -92,94 +94,93 @@ int RunScript(const std::string& doc, const std::string& requestsFile, const std
   return status;
 }
 
-struct ExportRequest {
-  std::string doc;
-  std::string output;
-  std::string format;
+// The first provider of the export service that offers the format.
+Ref<IExportProvider> FindExportProvider(IDocument* document, const KXString& format) {
+  auto registry = Query<IServiceRegistry>(GetExecutionContextSession());
+  if (!registry) return {};
+  for (Ref<IKXUnknown>& boss : registry->QueryAllServiceProviders(kExportProviderService))
+    if (auto provider = Query<IExportProvider>(boss);
+        provider && provider->CanExportFormat(document, nullptr, format))
+      return provider;
+  return {};
+}
+
+struct ExportChoices {
   std::string pages;
   std::vector<std::string> select;
   std::vector<std::string> sets;
 };
 
-// A --set value is JSON, or else a string.
-nlohmann::ordered_json ParseSetValue(const std::string& text) {
-  nlohmann::ordered_json value = nlohmann::ordered_json::parse(text, nullptr, false);
-  return value.is_discarded() ? nlohmann::ordered_json(text) : value;
-}
+// The page range is the format's preference 'pcty', set like any other.
+inline constexpr const char* kPageRangeProperty = "pcty";
 
-// The export provider of a format, from the service registry.
-Ref<IExportProvider> FindExportProvider(const KXString& format) {
-  Ref<IServiceRegistry> registry = Query<IServiceRegistry>(GetExecutionContextSession());
-  if (!registry) return {};
-  for (const Ref<IKXUnknown>& provider : registry->QueryAllServiceProviders(kExportProviderService)) {
-    Ref<IExportProvider> exporter = Query<IExportProvider>(provider);
-    if (exporter && exporter->CanExportFormat(nullptr, nullptr, format)) return exporter;
+// `--set NAME=VALUE` sets a preference of the format's script object; VALUE is JSON, or else a
+// string. `--select` selects items in the layout view, for an export of the selection.
+std::optional<std::string> ApplyChoices(const host::ScriptElements& elements, IDataBase* database,
+                                        const std::string& format, const ExportChoices& choices) {
+  host::ScriptDispatcher dispatcher(elements, database, std::filesystem::current_path());
+  const std::string object = format == "SWF" ? "app/swf-export" : "app/zdl-export";
+  std::vector<std::string> sets = choices.sets;
+  if (!choices.pages.empty()) {
+    UIDList pages(database);
+    auto list = Query<IPageList>(UIDRef{database, database->GetRootUID()});
+    if (!list || list->AppendPagesOfRange(KXString::FromUTF8(choices.pages), pages) != kSuccess)
+      return fmt::format("--pages {}: names no pages of the document", choices.pages);
+    sets.insert(sets.begin(), std::string(kPageRangeProperty) + "=" + nlohmann::json(choices.pages).dump());
   }
-  return {};
+  for (const std::string& set : sets) {
+    const auto equals = set.find('=');
+    const std::string text = set.substr(equals + 1);
+    nlohmann::ordered_json value = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (value.is_discarded()) value = text;
+    nlohmann::ordered_json request{{"on", object}, {"set", {{set.substr(0, equals), value}}}};
+    nlohmann::ordered_json answer = dispatcher.Run(request);
+    if (answer.contains("error"))
+      return fmt::format("--set {}: {}", set, answer["message"].get<std::string>());
+  }
+  if (!choices.select.empty()) {
+    UIDList items(database);
+    for (const std::string& id : choices.select) {
+      UID item = host::FindItemByLabel(database, KXString::FromUTF8(id));
+      if (!item.IsValid()) return fmt::format("--select {}: no item has this id", id);
+      items.push_back(item);
+    }
+    if (auto selection = Ref<ILayoutSelection>::Adopt(
+            static_cast<ILayoutSelection*>(host::QueryLayoutView(ILayoutSelection::kDefaultIID))))
+      selection->Select(items);
+  }
+  return std::nullopt;
 }
 
-int RunExport(const ExportRequest& request) {
+int RunExport(const std::string& doc, const std::string& format, const std::string& output,
+              const ExportChoices& choices) {
   host::ScriptElements elements;
   if (host::Status loaded = host::LoadScriptElements(elements); !loaded) return Fail(loaded.message);
-  auto opened = host::OpenDocumentFile(request.doc, elements);
+  auto opened = host::OpenDocumentFile(doc, elements);
   if (auto* error = std::get_if<std::string>(&opened)) return Fail(*error);
-  IDataBase* document = std::get<IDataBase*>(opened);
-  host::SetActiveDocument(document);
-  host::ShowInLayoutView(document);
-
-  // The page range and the preferences go through scripting, as a user's script would set them.
-  host::ScriptDispatcher dispatcher(elements, document, std::filesystem::path(request.doc).parent_path());
-  const std::string target = request.format == "SWF" ? "app/swf-export" : "app/zdl-export";
-  auto set = [&](const std::string& what, const std::string& name, const nlohmann::ordered_json& value) {
-    nlohmann::ordered_json answer = dispatcher.Run({{"on", target}, {"set", {{name, value}}}});
-    if (!answer.contains("error")) return std::optional<int>();
-    return std::optional<int>(Fail(fmt::format("{}: {}", what, answer.value("message", "refused"))));
-  };
-  if (!request.select.empty()) {
-    UIDList items(document);
-    for (const std::string& id : request.select) {
-      UID uid = host::FindItemByLabel(document, KXString::FromUTF8(id));
-      if (!uid.IsValid()) return Fail(fmt::format("--select {}: no item has this id", id));
-      items.push_back(uid);
-    }
-    Ref<ILayoutSelection> selection = Ref<ILayoutSelection>::Adopt(
-        static_cast<ILayoutSelection*>(host::QueryLayoutView(ILayoutSelection::kDefaultIID)));
-    if (selection) selection->Select(items);
-    if (auto failed = set("--select", "page-range", "selection")) return *failed;
-  } else {
-    const std::string range = request.pages.empty() ? std::string() : request.pages;
-    if (auto failed = range.empty() ? set("--pages", "page-range", "all-pages")
-                                    : set("--pages " + range, "page-range", range))
-      return *failed;
-  }
-  for (const std::string& assignment : request.sets) {
-    const auto equals = assignment.find('=');
-    const std::string name = assignment.substr(0, equals);
-    if (auto failed = set("--set " + assignment, name, ParseSetValue(assignment.substr(equals + 1))))
-      return *failed;
-  }
-
-  const KXString format = KXString::FromUTF8(request.format);
-  Ref<IExportProvider> provider = FindExportProvider(format);
-  if (!provider)
-    return Fail(fmt::format("{}: no export provider offers the format {}", request.doc, request.format));
-  const std::filesystem::path output = std::filesystem::absolute(request.output);
+  IDataBase* database = std::get<IDataBase*>(opened);
+  host::SetActiveDocument(database);
+  host::ShowInLayoutView(database);
+  if (auto failure = ApplyChoices(elements, database, format, choices)) return Fail(*failure);
+  auto document = Query<IDocument>(UIDRef{database, database->GetRootUID()});
+  Ref<IExportProvider> provider = FindExportProvider(document.get(), KXString::FromUTF8(format));
+  if (!provider) return Fail(fmt::format("{}: no export provider offers the format {}", doc, format));
+  // The provider writes the file through its own stream or package: the host's creates nothing.
+  Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(TsFile(std::filesystem::path(output)));
+  if (!stream) return Fail(fmt::format("{}: cannot be written", output));
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
-  host::TakeRecordedAlerts();
-  provider->ExportToFile(TsFile(output), document, nullptr, format, kExportUIProgress);
-  if (cancelled || host::IsCancelRequested()) return kCancelled;
+  provider->ExportToStream(stream.get(), document.get(), nullptr, KXString::FromUTF8(format),
+                           ExportUIFlags::kProgressOnly);
+  stream->Close();
   const ErrorCode result = ErrorUtils::KXGetGlobalErrorCode();
-  if (result == kSuccess && std::filesystem::exists(output)) return kDone;
-  // An alert already said what went wrong, in one line.
-  for (const host::RecordedAlert& alert : host::TakeRecordedAlerts())
-    if (alert.kind == host::AlertKind::kError) return kFailed;
-  constexpr ErrorCode kUnusablePageRange = 0x7711;
-  if (result == kUnusablePageRange)
-    return Fail(fmt::format("--pages {}: names no page of {}", request.pages, request.doc));
-  KXString message = ErrorUtils::KXGetErrorString(result == kSuccess ? kFailure : result);
-  return Fail(fmt::format(
-      "{}: {}", output.string(),
-      message.empty() ? fmt::format("the export failed (error {})", result) : message.GetUTF8String()));
+  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  if (result == kCancel || cancelled) return kCancelled;
+  if (result != kSuccess) {
+    KXString text = ErrorUtils::KXGetErrorString(result);
+    return Fail(fmt::format("{}: the export failed{}", output,
+                            text.empty() ? fmt::format(" (error {})", result) : ": " + text.GetUTF8String()));
+  }
+  return kDone;
 }
 
 }  // namespace
@@ -239,9 +240,12 @@ int main(int argc, char** argv) {
   if (auto failure = StartHost(argv[0])) return Fail(*failure);
   Stopper stopper;
   if (*scriptCommand) return RunScript(doc, requests, save);
-  if (*exportCommand) return RunExport({doc, output, format, pages, select, sets});
-  const std::string preview = (std::filesystem::temp_directory_path() / "lumahost-preview.swf").string();
-  const int status = RunExport({doc, preview, "SWF", {}, select, {}});
-  if (status == kDone) std::cout << preview << "\n";
+  const ExportChoices choices{pages, select, sets};
+  if (*exportCommand) return RunExport(doc, format, output, choices);
+  // The preview movie goes into a private temporary folder; its path is the answer.
+  const TsFile folder = FileUtils::CreatePrivateTemporaryFolder(false);
+  const std::string movie = (folder.Path() / "preview.swf").string();
+  const int status = RunExport(doc, "SWF", movie, choices);
+  if (status == kDone) std::cout << movie << "\n";
   return status;
 }

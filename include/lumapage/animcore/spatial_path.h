@@ -77,7 +77,8 @@ class SpatialPathManager {
   std::array<double, 3> PositionAt(TimeValue t) const;
   double Distance(const std::array<double, 3>& a, const std::array<double, 3>& b) const;
   double SegmentLength(std::uint32_t i) const;
-  void PlaceSpan(std::uint32_t a, std::uint32_t b, bool& moved);
+  class TimeIndex;
+  void PlaceSpan(std::uint32_t a, std::uint32_t b, TimeIndex& index, bool& moved);
   void MoveFirstPointToStart();
   TimeValue OneFrame() const;
 

@@ -162,19 +162,41 @@ class CVexalAnimationCore : public AnimationCore::Core::CAnimationCore {
   bool HasFilters() const { return GetFilterCount() > 0; }
   std::uint32_t GetFilterCount() const;
   CPropertyContainer* GetFilterContainer(std::uint32_t index) const;
-  CubicBezierProperty* GetFilterBezierProperty(std::uint32_t index, std::u16string_view id) const;
-  BasicColorProperty* GetFilterColorProperty(std::uint32_t index, std::u16string_view id) const;
-  BasicGradientProperty* GetFilterGradientProperty(std::uint32_t index, std::u16string_view id) const;
-  ConstantBoolProperty* GetFilterBoolProperty(std::uint32_t index, std::u16string_view id) const;
-  ConstantUIntProperty* GetFilterUIntProperty(std::uint32_t index, std::u16string_view id) const;
+  // A property of the wrong class counts as missing.
+  template <class P>
+  P* GetFilterProperty(std::uint32_t index, std::u16string_view id) const {
+    const CPropertyContainer* filter = GetFilterContainer(index);
+    return filter ? dynamic_cast<P*>(filter->GetPropertyById(id)) : nullptr;
+  }
+  CubicBezierProperty* GetFilterBezierProperty(std::uint32_t index, std::u16string_view id) const {
+    return GetFilterProperty<CubicBezierProperty>(index, id);
+  }
+  BasicColorProperty* GetFilterColorProperty(std::uint32_t index, std::u16string_view id) const {
+    return GetFilterProperty<BasicColorProperty>(index, id);
+  }
+  BasicGradientProperty* GetFilterGradientProperty(std::uint32_t index, std::u16string_view id) const {
+    return GetFilterProperty<BasicGradientProperty>(index, id);
+  }
+  ConstantBoolProperty* GetFilterBoolProperty(std::uint32_t index, std::u16string_view id) const {
+    return GetFilterProperty<ConstantBoolProperty>(index, id);
+  }
+  ConstantUIntProperty* GetFilterUIntProperty(std::uint32_t index, std::u16string_view id) const {
+    return GetFilterProperty<ConstantUIntProperty>(index, id);
+  }
   void SetFilterEnabled(std::uint32_t index, bool enabled);
   bool RemoveAllFilters();
 
   // The colour effect.
   bool HasColorEffect() const { return GetColorEffectContainer() != nullptr; }
   CPropertyContainer* GetColorEffectContainer() const;
-  CubicBezierProperty* GetColorEffectBezierProperty(std::u16string_view id) const;
-  BasicColorProperty* GetColorEffectColorProperty(std::u16string_view id) const;
+  CubicBezierProperty* GetColorEffectBezierProperty(std::u16string_view id) const {
+    const CPropertyContainer* effect = GetColorEffectContainer();
+    return effect ? effect->GetBezierProperty(id) : nullptr;
+  }
+  BasicColorProperty* GetColorEffectColorProperty(std::u16string_view id) const {
+    const CPropertyContainer* effect = GetColorEffectContainer();
+    return effect ? effect->GetColorProperty(id) : nullptr;
+  }
   bool IsAlphaColorEffect() const { return IsColorEffect(u"Alpha_ColorXform"); }
   bool IsBrightnessColorEffect() const { return IsColorEffect(u"Brightness_ColorXform"); }
   bool IsTintColorEffect() const { return IsColorEffect(u"Tint_ColorXform"); }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "document/document_ids.h"
+#include "document/model_fields.h"
 #include "document/xfer.h"
 #include "object_model/host_registry.h"
 #include "tessaryn/host_database.h"
@@ -17,14 +18,6 @@ namespace host {
 namespace {
 
 inline constexpr ErrorCode kUnusablePageRange = 0x7711;
-
-template <class T>
-bool SetField(CKXUnknown<T>* self, auto& field, const auto& value) {
-  if (field == value) return false;
-  self->PreDirty();
-  field = value;
-  return true;
-}
 
 // A UID list owned (or referred to) in order, with the edits that every list of the model needs.
 struct OrderedUIDs {

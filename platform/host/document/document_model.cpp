@@ -5,11 +5,6 @@
 namespace host {
 namespace {
 
-template <class T>
-Ref<T> At(IDataBase* database, UID uid) {
-  return Query<T>(UIDRef{database, uid});
-}
-
 Ref<IDocument> DocumentOf(IDataBase* database) { return At<IDocument>(database, database->GetRootUID()); }
 
 UID MakeSpreadLayer(IDataBase* database, UID spread, UID docLayer, std::int32_t at) {

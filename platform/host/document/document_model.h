@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/document_ids.h"
+#include "document/model_fields.h"
 #include "tessaryn/document.h"
 #include "tessaryn/interactive.h"
 #include "tessaryn/media.h"

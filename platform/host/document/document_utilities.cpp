@@ -8,17 +8,12 @@
 namespace host {
 namespace {
 
-template <class T>
-Ref<T> At(const UIDRef& ref) {
-  return Query<T>(ref);
-}
-
 ClassID ClassOf(const UIDRef& ref) {
   return ref.database && ref.database->IsValidUID(ref.uid) ? ref.database->GetClass(ref.uid) : kInvalidClass;
 }
 
 UIDRef ParentOf(const UIDRef& item) {
-  auto hierarchy = At<IHierarchy>(item);
+  auto hierarchy = Query<IHierarchy>(item);
   return hierarchy ? UIDRef{item.database, hierarchy->GetParentUID()} : UIDRef();
 }
 
@@ -59,7 +54,7 @@ class DocumentUtils : public CKXUnknown<IDocumentUtils> {
     IDataBase* database = Query<IBoss>(root)->GetDataBase();
     UID best = spread->GetNthPageUID(0);
     for (std::int32_t i = 0; i < spread->GetNumPages(); ++i) {
-      auto page = At<IGeometry>({database, spread->GetNthPageUID(i)});
+      auto page = At<IGeometry>(database, spread->GetNthPageUID(i));
       if (page && centre.x >= page->GetBoundingBox().left) best = spread->GetNthPageUID(i);
     }
     return UIDRef{database, best}.Instantiate(iid);
@@ -82,10 +77,10 @@ class PageUtils : public CKXUnknown<IPageUtils> {
     UIDList pages(list.GetDataBase());
     for (UID uid : list) {
       const UIDRef ref{list.GetDataBase(), uid};
-      if (auto spread = At<ISpread>(ref)) {
+      if (auto spread = Query<ISpread>(ref)) {
         for (std::int32_t i = 0; i < spread->GetNumPages(); ++i)
           if (!pages.Contains(spread->GetNthPageUID(i))) pages.push_back(spread->GetNthPageUID(i));
-      } else if (At<IPageMaster>(ref) && !pages.Contains(uid)) {
+      } else if (Query<IPageMaster>(ref) && !pages.Contains(uid)) {
         pages.push_back(uid);
       }
     }
@@ -99,9 +94,9 @@ class LayerUtils : public CKXUnknown<ILayerUtils> {
  public:
   explicit LayerUtils(IBoss* boss) : CKXUnknown(boss) {}
   UID GetLayerOf(const UIDRef& item) const override {
-    auto hierarchy = At<IHierarchy>(item);
+    auto hierarchy = Query<IHierarchy>(item);
     auto layer =
-        hierarchy ? At<ISpreadLayer>({item.database, hierarchy->GetSpreadLayerUID()}) : Ref<ISpreadLayer>();
+        hierarchy ? At<ISpreadLayer>(item.database, hierarchy->GetSpreadLayerUID()) : Ref<ISpreadLayer>();
     return layer ? layer->GetDocLayerUID() : kInvalidUID;
   }
 };
@@ -128,9 +123,9 @@ class ItemNameUtils : public CKXUnknown<IItemNameUtils> {
   explicit ItemNameUtils(IBoss* boss) : CKXUnknown(boss) {}
   KXString GetName(const UIDRef& item) const override {
     if (IsStateRef(item))
-      if (auto state = At<IStateName>(item); state && !state->GetStateName().empty())
+      if (auto state = Query<IStateName>(item); state && !state->GetStateName().empty())
         return state->GetStateName();
-    auto names = At<IItemName>(item);
+    auto names = Query<IItemName>(item);
     return names && !names->GetName().empty() ? names->GetName() : GetDefaultName(item);
   }
   KXString GetDefaultName(const UIDRef& item) const override {
@@ -149,7 +144,7 @@ TESSARYN_HOST_IMPLEMENTATION(ItemNameUtils, impl::kItemNameUtils, false)
 class PageItemTests : public CKXUnknown<IPageItemTests> {
  public:
   explicit PageItemTests(IBoss* boss) : CKXUnknown(boss) {}
-  bool IsPageItem(const UIDRef& item) const override { return bool(At<IItemName>(item)); }
+  bool IsPageItem(const UIDRef& item) const override { return bool(Query<IItemName>(item)); }
   bool IsContainer(const UIDRef& item) const override {
     const ClassID cls = ClassOf(item);
     return cls == kGroupClass || cls == kMultiStateObjectClass || cls == kButtonClass;
@@ -161,12 +156,12 @@ class PageItemTests : public CKXUnknown<IPageItemTests> {
   bool IsTextFrame(const UIDRef& item) const override { return ClassOf(item) == kTextFrameClass; }
   bool IsGraphicFrame(const UIDRef& item) const override { return ClassOf(item) == kGraphicFrameClass; }
   bool IsPlainGraphicFrame(const UIDRef& item) const override {
-    auto frame = At<IGraphicFrame>(item);
+    auto frame = Query<IGraphicFrame>(item);
     if (!frame) return false;
     const UID content = frame->GetContentUID();
     return !content.IsValid() || ClassOf({item.database, content}) == kImageItemClass;
   }
-  bool IsMediaItem(const UIDRef& item) const override { return bool(At<IMediaData>(item)); }
+  bool IsMediaItem(const UIDRef& item) const override { return bool(Query<IMediaData>(item)); }
   bool IsImageItem(const UIDRef& item) const override { return ClassOf(item) == kImageItemClass; }
   bool IsAnimatableContainer(const UIDRef& item) const override {
     return IsContainer(item) && !IsStateRef(item);
@@ -174,10 +169,10 @@ class PageItemTests : public CKXUnknown<IPageItemTests> {
   bool CanBeAnimated(const UIDRef& item) const override {
     if (!IsPageItem(item) || IsStateRef(item)) return false;
     // The content of a graphic frame moves with its frame.
-    return !At<IGraphicFrame>(ParentOf(item));
+    return !Query<IGraphicFrame>(ParentOf(item));
   }
   bool MediaHasRelatedItem(const UIDRef& item) const override {
-    return IsMediaItem(item) && bool(At<IGraphicFrame>(ParentOf(item)));
+    return IsMediaItem(item) && bool(Query<IGraphicFrame>(ParentOf(item)));
   }
   bool IsFormField(const UIDRef& item) const override { return ClassOf(item) == kButtonClass; }
   bool IsButton(const UIDRef& item) const override { return ClassOf(item) == kButtonClass; }
@@ -207,10 +202,10 @@ class MultiStateUtils : public CKXUnknown<IMultiStateUtils> {
   KXString GetDisplayName(const UIDRef& item) const override {
     for (UIDRef at = item; at.IsValid(); at = ParentOf(at)) {
       if (!IsStateRef(at) || ClassOf(ParentOf(at)) != kMultiStateObjectClass) continue;
-      auto names = At<IItemName>(ParentOf(at));
+      auto names = Query<IItemName>(ParentOf(at));
       KXString text = names ? names->GetName() : KXString();
       if (text.empty()) text = KXString("MSO").AppendNumber(std::int64_t(ParentOf(at).uid.Get()));
-      return text.Append(":").Append(At<IStateName>(at)->GetStateName());
+      return text.Append(":").Append(Query<IStateName>(at)->GetStateName());
     }
     return {};
   }
@@ -218,7 +213,7 @@ class MultiStateUtils : public CKXUnknown<IMultiStateUtils> {
     std::vector<std::pair<UID, std::int32_t>> path;
     for (UIDRef at = item; at.IsValid(); at = ParentOf(at)) {
       if (!IsStateRef(at) || ClassOf(ParentOf(at)) != kMultiStateObjectClass) continue;
-      auto object = At<IMultiStateObject>(ParentOf(at));
+      auto object = Query<IMultiStateObject>(ParentOf(at));
       path.insert(path.begin(), {ParentOf(at).uid, object->GetStateNumberOf(at.uid)});
     }
     return path;
@@ -234,13 +229,13 @@ class MultiStateUtils : public CKXUnknown<IMultiStateUtils> {
   std::pair<UID, std::int32_t> GetContainingState(const UIDRef& item) const override {
     for (UIDRef at = item; at.IsValid(); at = ParentOf(at)) {
       if (!IsStateRef(at) || ClassOf(ParentOf(at)) != kMultiStateObjectClass) continue;
-      auto object = At<IMultiStateObject>(ParentOf(at));
+      auto object = Query<IMultiStateObject>(ParentOf(at));
       return {ParentOf(at).uid, std::int32_t(object->GetStatesInOrder().Location(at.uid))};
     }
     return {kInvalidUID, -1};
   }
   UID GetState(const UIDRef& object, std::int32_t position) const override {
-    auto data = At<IMultiStateObject>(object);
+    auto data = Query<IMultiStateObject>(object);
     if (!data) return kInvalidUID;
     UIDList states = data->GetStatesInOrder();
     return position >= 0 && std::size_t(position) < states.size() ? states[std::size_t(position)]
@@ -261,20 +256,20 @@ class ButtonStateUtils : public CKXUnknown<IButtonStateUtils> {
     return name && !name->GetStateName().empty();
   }
   bool StartsHidden(const UIDRef& button) const override {
-    auto state = At<IFormFieldState>(button);
+    auto state = Query<IFormFieldState>(button);
     return state && state->IsHidden();
   }
 
  private:
   static Ref<IStateName> StateName(const UIDRef& object, std::int32_t position) {
-    if (auto states = At<IMultiStateObject>(object)) {
+    if (auto states = Query<IMultiStateObject>(object)) {
       UIDList order = states->GetStatesInOrder();
       if (position < 0 || std::size_t(position) >= order.size()) return {};
-      return At<IStateName>({object.database, order[std::size_t(position)]});
+      return At<IStateName>(object.database, order[std::size_t(position)]);
     }
-    auto hierarchy = At<IHierarchy>(object);
+    auto hierarchy = Query<IHierarchy>(object);
     if (!hierarchy || position < 0 || position >= hierarchy->GetChildCount()) return {};
-    return At<IStateName>({object.database, hierarchy->GetChildUID(position)});
+    return At<IStateName>(object.database, hierarchy->GetChildUID(position));
   }
 };
 TESSARYN_HOST_IMPLEMENTATION(ButtonStateUtils, impl::kButtonStateUtils, false)
@@ -291,15 +286,15 @@ class MediaUtils : public CKXUnknown<IMediaUtils> {
   }
   UID GetRelatedItem(const UIDRef& media) const override {
     const UIDRef parent = ParentOf(media);
-    return At<IGraphicFrame>(parent) ? parent.uid : kInvalidUID;
+    return Query<IGraphicFrame>(parent) ? parent.uid : kInvalidUID;
   }
   std::optional<TsFile> GetLinkedFile(const UIDRef& media) const override {
-    auto link = At<ILinkedFile>(media);
+    auto link = Query<ILinkedFile>(media);
     if (!link || link->GetLinkText().empty()) return std::nullopt;
     return link->GetFile();
   }
   bool PlaysFromURL(const UIDRef& media, KXString& url) const override {
-    auto data = At<IMediaData>(media);
+    auto data = Query<IMediaData>(media);
     if (!data || data->GetURL().empty()) return false;
     url = data->GetURL();
     return true;
@@ -322,7 +317,7 @@ class LinkUtils : public CKXUnknown<ILinkUtils> {
  public:
   explicit LinkUtils(IBoss* boss) : CKXUnknown(boss) {}
   std::optional<TsFile> GetLinkedFile(const UIDRef& item) const override {
-    auto link = At<ILinkedFile>(item);
+    auto link = Query<ILinkedFile>(item);
     if (!link || link->GetLinkText().empty()) return std::nullopt;
     return link->GetFile();
   }
@@ -333,7 +328,7 @@ class BoundsUtils : public CKXUnknown<IBoundsUtils> {
  public:
   explicit BoundsUtils(IBoss* boss) : CKXUnknown(boss) {}
   KXRect GetBounds(const UIDRef& item, const CoordinateSpace& space) const override {
-    auto geometry = At<IGeometry>(item);
+    auto geometry = Query<IGeometry>(item);
     return geometry ? geometry->GetBoundingBox(InnerToSpaceMatrix(geometry.get(), space)) : KXRect();
   }
 };
@@ -345,7 +340,7 @@ class TransformUtils : public CKXUnknown<ITransformUtils> {
   std::vector<KXMatrix> GetMatrices(const UIDList& items, const CoordinateSpace& space) const override {
     std::vector<KXMatrix> matrices;
     for (UID item : items) {
-      auto transform = At<ITransform>({items.GetDataBase(), item});
+      auto transform = At<ITransform>(items.GetDataBase(), item);
       matrices.push_back(transform ? InnerToSpaceMatrix(transform.get(), space) : space.matrix);
     }
     return matrices;
@@ -355,8 +350,8 @@ class TransformUtils : public CKXUnknown<ITransformUtils> {
     if (!database) return kFailure;
     return commands::Process(commands::kEditItem, "Move", database, [&] {
       for (UID item : items) {
-        auto transform = At<ITransform>({database, item});
-        auto hierarchy = At<IHierarchy>({database, item});
+        auto transform = At<ITransform>(database, item);
+        auto hierarchy = At<IHierarchy>(database, item);
         if (!transform || !hierarchy) return kFailure;
         // The distance in the parent's coordinates.
         KXPoint step = delta;
@@ -376,7 +371,7 @@ class PathCreationUtils : public CKXUnknown<IPathCreationUtils> {
   explicit PathCreationUtils(IBoss* boss) : CKXUnknown(boss) {}
   ErrorCode CreatePathItem(UIDRef& made, const UIDRef& parent, const std::vector<KXPathPoint>& points,
                            bool closed, const CoordinateSpace& space) const override {
-    auto parentHierarchy = At<IHierarchy>(parent);
+    auto parentHierarchy = Query<IHierarchy>(parent);
     if (!parentHierarchy || points.empty()) return kFailure;
     // The new item's inner coordinates are its parent's.
     const KXMatrix toParent = InnerToSpaceMatrix(parentHierarchy.get(), space).Inverse();
@@ -385,7 +380,7 @@ class PathCreationUtils : public CKXUnknown<IPathCreationUtils> {
     UID item;
     const ErrorCode result = commands::CreateItem(
         parent, kPathItemClass,
-        [&](const UIDRef& ref) { At<IPathGeometry>(ref)->SetPaths({path}, FillRule::kNonZero); }, &item);
+        [&](const UIDRef& ref) { Query<IPathGeometry>(ref)->SetPaths({path}, FillRule::kNonZero); }, &item);
     if (result == kSuccess) made = {parent.database, item};
     return result;
   }

@@ -11,11 +11,6 @@
 namespace host {
 namespace {
 
-template <class T>
-Ref<T> At(IDataBase* database, UID uid) {
-  return Query<T>(UIDRef{database, uid});
-}
-
 bool CopyData(IDataBase* database, UID from, UID to) {
   DataBase* db = DataBase::From(database);
   Boss* source = db ? db->Find(from) : nullptr;
@@ -74,6 +69,8 @@ class Duplicator {
         UID behaviorCopy = db_->NewUID(db_->GetClass(behavior));
         CopyData(db_, behavior, behaviorCopy);
         At<IBehavior>(db_, behaviorCopy)->SetButtonUID(copy);
+        // The copied list names the original's behaviours: each gives way to its copy, in order.
+        behaviors->Remove(behavior);
         behaviors->Insert(event, behaviorCopy, -1);
         behaviorsCopied_.push_back(behaviorCopy);
       }

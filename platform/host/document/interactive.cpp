@@ -5,19 +5,13 @@
 #include <algorithm>
 
 #include "document/document_ids.h"
+#include "document/model_fields.h"
 #include "document/xfer.h"
 #include "object_model/host_registry.h"
 #include "tessaryn/page_item.h"
 
 namespace host {
 namespace {
-
-template <class T>
-void SetField(CKXUnknown<T>* self, auto& field, const auto& value) {
-  if (field == value) return;
-  self->PreDirty();
-  field = value;
-}
 
 class BehaviorList : public CKXUnknown<IBehaviorList> {
  public:

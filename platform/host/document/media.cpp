@@ -5,18 +5,12 @@
 #include <map>
 
 #include "document/document_ids.h"
+#include "document/model_fields.h"
 #include "document/xfer.h"
 #include "object_model/host_registry.h"
 
 namespace host {
 namespace {
-
-template <class T>
-void SetField(CKXUnknown<T>* self, auto& field, const auto& value) {
-  if (field == value) return;
-  self->PreDirty();
-  field = value;
-}
 
 class MediaData : public CKXUnknown<IMediaData> {
  public:

@@ -98,21 +98,16 @@ HostDeclaration modelCommandClasses{[] {
                        {IModelCommandData::kDefaultIID, impl::kModelCommandData}}});
 }};
 
-template <class T>
-Ref<T> At(const UIDRef& ref) {
-  return Query<T>(ref);
-}
-
 inline constexpr ProtocolID kItemHierarchyProtocols[] = {ProtocolID{0x2C67}, ProtocolID{0x2C68}};
 
 // Listeners hear of an item and its descendants that go in, move or go out, while they are still
 // where they were.
 void AnnounceHierarchyChange(IDataBase* database, UID item) {
   auto posting = Query<IM2MMessagePosting>(UIDRef{database, database->GetRootUID()});
-  auto hierarchy = At<IHierarchy>({database, item});
+  auto hierarchy = At<IHierarchy>(database, item);
   if (!posting || !hierarchy) return;
   for (UID uid : hierarchy->GetDescendants(IHierarchy::kDefaultIID, true)) {
-    auto boss = At<IBoss>({database, uid});
+    auto boss = At<IBoss>(database, uid);
     for (ProtocolID protocol : kItemHierarchyProtocols) posting->Post(boss.get(), protocol);
   }
 }
@@ -162,7 +157,7 @@ ErrorCode MoveItems(const UIDList& items, const UIDRef& parent, std::int32_t at)
   return Process(kMoveItems, "Move", database, [&] {
     std::int32_t next = at;
     for (UID item : items) {
-      if (!At<IHierarchy>({database, item})) return kFailure;
+      if (!At<IHierarchy>(database, item)) return kFailure;
       AnnounceHierarchyChange(database, item);
       MoveItem(database, item, parent.uid, next);
       if (next >= 0) ++next;
@@ -172,7 +167,7 @@ ErrorCode MoveItems(const UIDList& items, const UIDRef& parent, std::int32_t at)
 }
 
 ErrorCode RenameItem(const UIDRef& item, const KXString& name) {
-  auto names = At<IItemName>(item);
+  auto names = Query<IItemName>(item);
   if (!names) return kFailure;
   return Process(kRenameItem, "Rename", item.database, [&] {
     names->SetName(name);
@@ -182,17 +177,17 @@ ErrorCode RenameItem(const UIDRef& item, const KXString& name) {
 
 ErrorCode AddBehavior(const UIDRef& button, BehaviorEventID event, BehaviorTypeID type,
                       const std::function<void(IBehavior*)>& fill, UID* made, std::int32_t at) {
-  if (!At<IBehaviorList>(button)) return kFailure;
+  if (!Query<IBehaviorList>(button)) return kFailure;
   return Process(kAddBehavior, "Add Behavior", button.database, [&] {
     UID behavior = MakeBehavior(button.database, button.uid, event, type, at);
-    if (fill) fill(At<IBehavior>({button.database, behavior}).get());
+    if (fill) fill(At<IBehavior>(button.database, behavior).get());
     if (made) *made = behavior;
     return kSuccess;
   });
 }
 
 ErrorCode RemoveBehavior(const UIDRef& behavior) {
-  if (!At<IBehavior>(behavior)) return kFailure;
+  if (!Query<IBehavior>(behavior)) return kFailure;
   return Process(kRemoveBehavior, "Remove Behavior", behavior.database, [&] {
     host::RemoveBehavior(behavior.database, behavior.uid);
     return kSuccess;
@@ -200,8 +195,8 @@ ErrorCode RemoveBehavior(const UIDRef& behavior) {
 }
 
 ErrorCode ReorderBehavior(const UIDRef& behavior, std::int32_t at, std::optional<BehaviorEventID> event) {
-  auto data = At<IBehavior>(behavior);
-  auto list = data ? At<IBehaviorList>({behavior.database, data->GetButtonUID()}) : Ref<IBehaviorList>();
+  auto data = Query<IBehavior>(behavior);
+  auto list = data ? At<IBehaviorList>(behavior.database, data->GetButtonUID()) : Ref<IBehaviorList>();
   if (!list) return kFailure;
   return Process(kReorderBehavior, "Reorder Behaviors", behavior.database, [&] {
     list->Insert(event.value_or(list->GetEventOf(behavior.uid)), behavior.uid, at);
@@ -210,7 +205,7 @@ ErrorCode ReorderBehavior(const UIDRef& behavior, std::int32_t at, std::optional
 }
 
 ErrorCode EditBehavior(const UIDRef& behavior, const std::function<void(IBehavior*)>& edit) {
-  auto data = At<IBehavior>(behavior);
+  auto data = Query<IBehavior>(behavior);
   if (!data) return kFailure;
   return Process(kEditBehavior, "Edit Behavior", behavior.database, [&] {
     edit(data.get());
@@ -223,7 +218,7 @@ ErrorCode RetargetBehavior(const UIDRef& behavior, UID target) {
 }
 
 ErrorCode SetBehaviorEnabled(const UIDRef& behavior, bool enabled) {
-  auto data = At<IBehavior>(behavior);
+  auto data = Query<IBehavior>(behavior);
   if (!data) return kFailure;
   return Process(kSetBehaviorEnabled, "Enable Behavior", behavior.database, [&] {
     data->SetEnabled(enabled);
@@ -242,7 +237,7 @@ ErrorCode SetPlayOnPageLoad(const UIDList& media, bool on) {
 }
 
 ErrorCode SetNavigationPoints(const UIDRef& media, std::vector<NavigationPoint> points) {
-  auto data = At<INavigationPoints>(media);
+  auto data = Query<INavigationPoints>(media);
   if (!data) return kFailure;
   return Process(kEditNavigationPoints, "Edit Navigation Points", media.database, [&] {
     data->SetPoints(std::move(points));

@@ -62,16 +62,10 @@ HostDeclaration pageRangeDefaults{[] {
 
 }  // namespace host
 
-void CExportProvider::ExportToFile(const TsFile& file, IDataBase* document, IKXUnknown* target,
-                                   const KXString& format, std::uint32_t uiFlags) {
-  Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(file);
-  if (stream) ExportToStream(stream.get(), document, target, format, uiFlags);
-}
-
-ErrorCode CExportProvider::SendSignal(ServiceID signal, IDataBase*, const TsFile& file,
-                                      const KXString& format, std::uint32_t uiFlags, std::int32_t) {
+ErrorCode CExportProvider::SendSignal(ServiceID signal, IDocument*, const TsFile& file, const KXString& format,
+                                      ExportUIFlags flags, std::int32_t) {
   auto& state = host::Signals();
-  state.recorded.push_back({signal, file.Path().string(), format.GetUTF8String(), uiFlags});
+  state.recorded.push_back({signal, file.Path().string(), format.GetUTF8String(), flags});
   return signal == kBeforeExportSignal ? state.beforeAnswer : kSuccess;
 }
 

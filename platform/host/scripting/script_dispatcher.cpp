@@ -449,6 +449,38 @@ std::string ScriptDispatcher::PathOf(IScript* object) {
   return base + "/" + element->name;
 }
 
+// The databases that a request can change: the document and the application's (preferences).
+std::vector<IDataBase*> ScriptDispatcher::DataBases() const {
+  std::vector<IDataBase*> databases;
+  if (document_) databases.push_back(document_);
+  if (IDataBase* application = ApplicationDataBase()) databases.push_back(application);
+  return databases;
+}
+
+ScriptDispatcher::StepWatch::StepWatch(ScriptDispatcher& dispatcher) : dispatcher_(dispatcher) {
+  for (IDataBase* database : dispatcher_.DataBases()) before_.push_back(UndoCount(database));
+}
+
+// Runs after the request's sequence has ended: the step it left is where the next undo goes.
+ScriptDispatcher::StepWatch::~StepWatch() {
+  const std::vector<IDataBase*> databases = dispatcher_.DataBases();
+  for (std::size_t i = 0; i < databases.size() && i < before_.size(); ++i) {
+    if (UndoCount(databases[i]) <= before_[i]) continue;
+    dispatcher_.undoOrder_.push_back(databases[i]);
+    dispatcher_.redoOrder_.clear();
+  }
+}
+
+bool ScriptDispatcher::UndoOrRedo(bool undo) {
+  std::vector<IDataBase*>& from = undo ? undoOrder_ : redoOrder_;
+  std::vector<IDataBase*>& to = undo ? redoOrder_ : undoOrder_;
+  IDataBase* database = from.empty() ? document_ : from.back();
+  if (!database || !(undo ? Undo(database) : Redo(database))) return false;
+  if (!from.empty()) from.pop_back();
+  to.push_back(database);
+  return true;
+}
+
 ojson ScriptDispatcher::Run(const ojson& request) {
   auto fail = [](const ScriptFailure& failure) {
     return ojson{{"error", failure.code}, {"message", failure.message}};
@@ -459,10 +491,9 @@ ojson ScriptDispatcher::Run(const ojson& request) {
     const ojson& count = request[step];
     if (!count.is_number_integer() || count.get<std::int64_t>() < 1)
       return fail({kScriptBadValueError, fmt::format("{}: a count from 1", step)});
-    for (std::int64_t i = 0; i < count.get<std::int64_t>(); ++i) {
-      const bool done = std::string_view(step) == "undo" ? Undo(document_) : Redo(document_);
-      if (!done) return fail({kFailure, fmt::format("{}: nothing to {}", step, step)});
-    }
+    const bool undo = std::string_view(step) == "undo";
+    for (std::int64_t i = 0; i < count.get<std::int64_t>(); ++i)
+      if (!UndoOrRedo(undo)) return fail({kFailure, fmt::format("{}: nothing to {}", step, step)});
     return ojson{{"value", nullptr}};
   }
   if (!request.contains("on") || !request["on"].is_string())
@@ -492,6 +523,7 @@ ojson ScriptDispatcher::Run(const ojson& request) {
     // One set is one undo step.
     std::optional<ScriptFailure> failure;
     {
+      StepWatch watch(*this);
       SequencePtr sequence;
       if (sequence) sequence->SetName("Script");
       failure = SetProperties(target.object.get(), values);
@@ -542,6 +574,7 @@ ojson ScriptDispatcher::Run(const ojson& request) {
     }
     std::variant<ScriptData, ScriptFailure> result;
     {
+      StepWatch watch(*this);
       SequencePtr sequence;
       if (sequence) sequence->SetName(KXString::FromUTF8(method->name));
       result = CallMethod(target, *method, std::move(parameters));

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "scripting/script_elements.h"
@@ -106,8 +107,26 @@ class ScriptDispatcher {
                         const ScriptRequest* request = nullptr) const;
   ScriptID ClassOf(IScript* object) const { return object->GetScriptClass(context_); }
 
+  // Notes the database in which a request left an undo step, so that undo and redo take the
+  // requests' steps back in their order, whichever database each changed.
+  class StepWatch {
+   public:
+    explicit StepWatch(ScriptDispatcher& dispatcher);
+    ~StepWatch();
+    StepWatch(const StepWatch&) = delete;
+    StepWatch& operator=(const StepWatch&) = delete;
+
+   private:
+    ScriptDispatcher& dispatcher_;
+    std::vector<std::size_t> before_;
+  };
+  std::vector<IDataBase*> DataBases() const;
+  bool UndoOrRedo(bool undo);
+
   const ScriptElements& elements_;
   IDataBase* document_;
+  std::vector<IDataBase*> undoOrder_;
+  std::vector<IDataBase*> redoOrder_;
   std::filesystem::path folder_;
   ScriptInfo::RequestContext context_;
 };

@@ -96,6 +96,27 @@ TEST(Lumahost, ADocumentScriptRunsAfterLoadingAndItsFailureFailsTheLoad) {
   EXPECT_EQ(run.err, doc.string() + ": script[1]: size: no such property\n");
 }
 
+TEST(Lumahost, TheBrochureLoadsAndAnExportWithoutProviderCreatesNothing) {
+  const std::string brochure = std::string(LUMAPAGE_EXAMPLES) + "/brochure.json";
+  const auto requests = WriteFile("brochure-requests.json", R"([{"on": "spread:2", "get": ["page-count"]},
+    {"on": "logo", "get": ["bounds"]}])");
+  auto run = RunLumahost({"script", brochure, requests.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "{\"value\":{\"page-count\":1}}\n{\"value\":{\"bounds\":[40.0,40.0,240.0,120.0]}}\n");
+  const auto out = lumapage::testing::ScratchFolder() / "brochure.swf";
+  run = RunLumahost({"export", brochure, "-o", out.string(), "--pages", "1-2"});
+  // Either the movie is written, or one line says why and no file is left behind.
+  if (run.status == 0) {
+    EXPECT_TRUE(std::filesystem::exists(out));
+  } else {
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+  EXPECT_EQ(RunLumahost({"export", brochure, "-o", out.string(), "--pages", "9"}).status, 1);
+  EXPECT_EQ(RunLumahost({"export", brochure, "-o", out.string(), "--select", "nobody"}).status, 1);
+}
+
 TEST(Lumahost, BadUsageIsStatusTwo) {
   EXPECT_EQ(RunLumahost({}).status, 2);
   EXPECT_EQ(RunLumahost({"export", "doc.json"}).status, 2);

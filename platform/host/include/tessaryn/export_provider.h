@@ -1,36 +1,37 @@
 #pragma once
-// Export providers: a plug-in's export formats, found by format name through the service registry.
+// Export providers: the providers of the export service, each offering formats by name. The host
+// hands the chosen one a lazy file stream, which creates nothing before the provider writes.
 
 #include <cstdint>
 
-#include "tessaryn/database.h"
+#include <string>
+#include <vector>
+
 #include "tessaryn/kx_string.h"
 #include "tessaryn/session.h"
+#include "tessaryn/stream.h"
 
-class IKXStream;
+class IDocument;
 
-// The export signals that an export provider sends around one export.
+// The signals that an export provider sends around one export.
 inline constexpr ServiceID kBeforeExportSignal{0x16305};  // non-zero vetoes the export
 inline constexpr ServiceID kAfterExportSignal{0x16306};
 inline constexpr ServiceID kFailedExportSignal{0x16307};
 
-// UI flags of an export.
-inline constexpr std::uint32_t kExportUINone = 0;
-inline constexpr std::uint32_t kExportUIProgress = 1;
-inline constexpr std::uint32_t kExportUIInteractive = 2;
+// What an export may show: 0 nothing, 1 progress only, 2 its dialog and alerts.
+enum class ExportUIFlags : std::int32_t { kNone = 0, kProgressOnly = 1, kInteractive = 2 };
 
 class IExportProvider : public IKXUnknown {
  public:
-  static constexpr InterfaceID kDefaultIID{0x7F000210};
+  static constexpr InterfaceID kDefaultIID{0x7F001070};
 
-  // Opens a lazy write stream on `file` (which creates nothing before its first write) and exports into it.
-  virtual void ExportToFile(const TsFile& file, IDataBase* document, IKXUnknown* target,
-                            const KXString& format, std::uint32_t uiFlags) = 0;
-  virtual void ExportToStream(IKXStream* stream, IDataBase* document, IKXUnknown* target,
-                              const KXString& format, std::uint32_t uiFlags) = 0;
-  virtual bool CanExportFormat(IKXUnknown* document, IKXUnknown* target, const KXString& format) = 0;
+  // Exports `document` (or the items of `target`, when given) into `stream`; the result is the
+  // global error code.
+  virtual void ExportToStream(IKXStream* stream, IDocument* document, IKXUnknown* target,
+                              const KXString& format, ExportUIFlags flags) = 0;
+  virtual bool CanExportFormat(IDocument* document, IKXUnknown* target, const KXString& format) = 0;
   virtual std::int32_t CountFormats() = 0;
-  virtual KXString GetNthFormatName(std::int32_t index) = 0;
+  virtual KXString GetNthFormatName(std::int32_t n) = 0;
   virtual KXString GetFormatExtension(const KXString& format) = 0;
   virtual ScriptID GetFormatScriptID(const KXString& format) = 0;
 
@@ -41,11 +42,14 @@ class IExportProvider : public IKXUnknown {
 class CExportProvider : public CKXUnknown<IExportProvider> {
  public:
   explicit CExportProvider(IBoss* boss) : CKXUnknown(boss) {}
-  void ExportToFile(const TsFile& file, IDataBase* document, IKXUnknown* target, const KXString& format,
-                    std::uint32_t uiFlags) override;
-  // Tells the responders of `signal` about the export; answers 0 to let it go on.
-  ErrorCode SendSignal(ServiceID signal, IDataBase* document, const TsFile& file, const KXString& format,
-                       std::uint32_t uiFlags, std::int32_t mode);
+  std::int32_t CountFormats() override { return 0; }
+  KXString GetNthFormatName(std::int32_t) override { return {}; }
+  KXString GetFormatExtension(const KXString&) override { return {}; }
+  ScriptID GetFormatScriptID(const KXString&) override { return {}; }
+
+  // Tells the responders of `signal` about the export of `file`; answers 0 to let it go on.
+  ErrorCode SendSignal(ServiceID signal, IDocument* document, const TsFile& file, const KXString& format,
+                       ExportUIFlags flags, std::int32_t mode);
 };
 
 // The page range of an export: beside the export preferences on the application workspace, the
@@ -74,7 +78,7 @@ struct ExportSignal {
   ServiceID signal;
   std::string file;
   std::string format;
-  std::uint32_t uiFlags;
+  ExportUIFlags flags;
 };
 const std::vector<ExportSignal>& RecordedExportSignals();
 void ClearExportSignals();

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "tessaryn/command.h"
 #include "tessaryn/database.h"
 #include "tessaryn/kx_string.h"
 
@@ -123,6 +124,39 @@ class IBehavior : public IKXUnknown {
  protected:
   ~IBehavior() = default;
 };
+
+// On behaviours and on the providers of service 0x15602: the commands that make, change and delete
+// behaviours. A provider carries a behaviour of its own, the values that its new behaviours start
+// with.
+class IBehaviorCommandFactory : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x15606};
+  // A provider's: its item list gives the buttons; once processed it holds the new behaviours,
+  // which no event holds yet (command 0x156E6 attaches them).
+  virtual Ref<ICommand> CreateNewBehaviorCommand() const = 0;
+  // A behaviour's: its item list gives behaviours; its own IBehavior holds the values they take.
+  virtual Ref<ICommand> CreateEditCommand() const = 0;
+  // A behaviour's: deletes the behaviours of its item list when its IBoolData is true.
+  virtual Ref<ICommand> CreateDeleteCommand() const = 0;
+
+ protected:
+  ~IBehaviorCommandFactory() = default;
+};
+
+// The event under which command 0x156E6 attaches its behaviours.
+class IBehaviorEventData : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x15605};
+  virtual void SetEvent(BehaviorEventID event) = 0;
+  virtual BehaviorEventID GetEvent() const = 0;
+
+ protected:
+  ~IBehaviorEventData() = default;
+};
+
+inline constexpr ServiceID kBehaviorProviderServiceID{0x15602};
+inline constexpr ClassID kMotionBehaviorProviderClass{0x1563A};
+inline constexpr ClassID kAttachBehaviorCmdBoss{0x156E6};
 
 // A multi-state object: its children are its states, state 0 is the one shown. A state number is
 // the UID of the state's group.

@@ -4,7 +4,9 @@
 
 #include "document/document_model.h"
 #include "support/test_host.h"
+#include "tessaryn/data_interfaces.h"
 #include "tessaryn/host_database.h"
+#include "tessaryn/session.h"
 
 namespace {
 
@@ -171,6 +173,142 @@ TEST(DocumentModel, PageRangesNameAndParse) {
   }
   UIDList some(db, {pages->GetNthPageUID(0), pages->GetNthPageUID(1), pages->GetNthPageUID(3)});
   EXPECT_EQ(pages->GetPageListName(some), KXString("1-2, 4"));
+  host::CloseDocument(db);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DocumentModel, BehaviourProvidersMakeAttachEditAndDeleteBehavioursByCommand) {
+  IDataBase* db = lumapage::testing::MakeDocumentWithItems(R"([
+    {"type": "rect", "id": "r", "x": 0, "y": 0, "width": 1, "height": 1},
+    {"type": "button", "id": "b", "states": {"up": []}}])");
+  ASSERT_TRUE(db);
+  const UIDRef button = ItemByID(db, "b");
+  auto registry = Query<IServiceRegistry>(GetExecutionContextSession());
+  auto provider = Ref<IKXUnknown>::Adopt(
+      registry->QueryServiceProviderByClassID(kBehaviorProviderServiceID, kMotionBehaviorProviderClass));
+  ASSERT_TRUE(provider);
+  Query<IBehavior>(provider)->SetType(behavior_types::kMotion);
+  Query<IBehavior>(provider)->SetTargetUID(ItemByID(db, "r").uid);
+
+  Ref<ICommand> create = Query<IBehaviorCommandFactory>(provider)->CreateNewBehaviorCommand();
+  create->SetItemList(UIDList(button));
+  ASSERT_EQ(CmdUtils::ProcessCommand(create), kSuccess);
+  ASSERT_EQ(create->GetItemList().size(), 1u);
+  const UIDRef behavior = create->GetItemList().GetRef(0);
+  EXPECT_EQ(db->GetClass(behavior.uid), host::kMotionBehaviorClass);
+  EXPECT_EQ(Query<IBehavior>(behavior)->GetTargetUID(), ItemByID(db, "r").uid);
+
+  Ref<ICommand> attach = CmdUtils::CreateCommand(kAttachBehaviorCmdBoss);
+  Query<IBehaviorEventData>(attach)->SetEvent(behavior_events::kRollover);
+  Query<IUIDRefData>(attach)->Set(button);
+  attach->SetItemList(UIDList(behavior));
+  ASSERT_EQ(CmdUtils::ProcessCommand(attach), kSuccess);
+  auto list = Query<IBehaviorList>(button);
+  EXPECT_EQ(list->GetBehaviorsOf(behavior_events::kRollover).Values(), std::vector<UID>{behavior.uid});
+
+  Ref<ICommand> edit = Query<IBehaviorCommandFactory>(behavior)->CreateEditCommand();
+  Query<IBehavior>(edit)->SetReverseOnRollOff(true);
+  ASSERT_EQ(CmdUtils::ProcessCommand(edit), kSuccess);
+  EXPECT_TRUE(Query<IBehavior>(behavior)->GetReverseOnRollOff());
+  EXPECT_EQ(Query<IBehavior>(behavior)->GetButtonUID(), button.uid);
+
+  Ref<ICommand> remove = Query<IBehaviorCommandFactory>(behavior)->CreateDeleteCommand();
+  Query<IBoolData>(remove)->Set(true);
+  ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+  EXPECT_FALSE(db->IsValidUID(behavior.uid));
+  EXPECT_TRUE(list->GetAll().empty());
+  ASSERT_TRUE(host::Undo(db));
+  EXPECT_EQ(list->GetBehaviorsOf(behavior_events::kRollover).Values(), std::vector<UID>{behavior.uid});
+  host::CloseDocument(db);
+}
+
+TEST(DocumentModel, DuplicatesCopyDescendantsAndBehavioursAndKeepTargetsInside) {
+  IDataBase* db = lumapage::testing::MakeDocumentWithItems(R"([
+    {"type": "group", "id": "g", "items": [
+      {"type": "states", "id": "m", "states": [{"name": "A", "items": []}, {"name": "B", "items": []}]},
+      {"type": "button", "id": "b", "states": {"up": []}, "actions": [
+        {"on": "release", "do": "go-to-state", "target": "m", "state": "B"}]}]}])");
+  ASSERT_TRUE(db);
+  UIDList copies;
+  ASSERT_EQ(host::commands::DuplicateItems(UIDList(ItemByID(db, "g")), &copies), kSuccess);
+  ASSERT_EQ(copies.size(), 1u);
+  auto copy = Query<IHierarchy>(copies.GetRef(0));
+  ASSERT_EQ(copy->GetChildCount(), 2);
+  const UIDRef objectCopy{db, copy->GetChildUID(0)};
+  const UIDRef buttonCopy{db, copy->GetChildUID(1)};
+  EXPECT_TRUE(Query<IItemName>(objectCopy)->GetLabel().empty());
+  auto states = Query<IMultiStateObject>(objectCopy)->GetStatesInOrder();
+  ASSERT_EQ(states.size(), 2u);
+  UIDList actions = Query<IBehaviorList>(buttonCopy)->GetBehaviorsOf(behavior_events::kRelease);
+  ASSERT_EQ(actions.size(), 1u);
+  auto action = Query<IBehavior>(actions.GetRef(0));
+  EXPECT_EQ(action->GetTargetUID(), objectCopy.uid);
+  EXPECT_EQ(action->GetStateNumber(), std::int32_t(states[1].Get()));
+  EXPECT_NE(actions[0],
+            Query<IBehaviorList>(ItemByID(db, "b"))->GetBehaviorsOf(behavior_events::kRelease)[0]);
+  ASSERT_TRUE(host::Undo(db));
+  EXPECT_FALSE(db->IsValidUID(copies[0]));
+  EXPECT_FALSE(db->IsValidUID(actions[0]));
+  host::CloseDocument(db);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DocumentModel, UtilitiesTellKindsStatesNamesAndLayers) {
+  IDataBase* db =
+      lumapage::testing::MakeDocument(R"({"page": {"width": 100, "height": 100}, "layers": ["A", "B"],
+    "spreads": [{"pages": [{"items": [
+      {"type": "states", "id": "gallery", "name": "Gallery", "layer": "B", "states": [
+        {"name": "Open", "items": [{"type": "rect", "id": "inside", "x": 0, "y": 0, "width": 1, "height": 1}]}]},
+      {"type": "states", "id": "plain", "states": [{"name": "One", "items": []}]},
+      {"type": "video", "id": "movie", "file": "m.mp4", "x": 0, "y": 0, "width": 1, "height": 1},
+      {"type": "button", "id": "b", "hidden": true, "states": {"up": [], "down": []}}]}]}]})");
+  ASSERT_TRUE(db);
+  auto tests = UtilsBoss::QueryUtils<IPageItemTests>();
+  auto states = UtilsBoss::QueryUtils<IMultiStateUtils>();
+  auto names = UtilsBoss::QueryUtils<IItemNameUtils>();
+  auto buttons = UtilsBoss::QueryUtils<IButtonStateUtils>();
+  ASSERT_TRUE(tests && states && names && buttons);
+  const UIDRef gallery = ItemByID(db, "gallery");
+  const UIDRef inside = ItemByID(db, "inside");
+  const UIDRef open{db, Query<IHierarchy>(gallery)->GetChildUID(0)};
+  const UIDRef frame = ItemByID(db, "movie");
+  const UIDRef media{db, Query<IGraphicFrame>(frame)->GetContentUID()};
+
+  EXPECT_TRUE(tests->IsState(open));
+  EXPECT_FALSE(tests->IsGroup(open));
+  EXPECT_FALSE(tests->CanBeAnimated(open));
+  EXPECT_TRUE(tests->CanBeAnimated(inside));
+  EXPECT_TRUE(tests->IsMultiStateObject(gallery));
+  EXPECT_TRUE(tests->MediaHasRelatedItem(media));
+  EXPECT_FALSE(tests->CanBeAnimated(media));
+  EXPECT_FALSE(tests->IsPlainGraphicFrame(frame));
+
+  EXPECT_EQ(states->GetContainerOf(inside), gallery.uid);
+  EXPECT_EQ(states->GetDisplayName(inside), KXString("Gallery:Open"));
+  const UIDRef plain = ItemByID(db, "plain");
+  const UIDRef one{db, Query<IHierarchy>(plain)->GetChildUID(0)};
+  EXPECT_EQ(states->GetDisplayName(one),
+            KXString("MSO").AppendNumber(std::int64_t(plain.uid.Get())).Append(":One"));
+  EXPECT_EQ(states->GetContainingState(inside), std::make_pair(gallery.uid, 0));
+  UIDRef enclosing;
+  EXPECT_TRUE(states->FindEnclosing(inside, host::kMultiStateObjectClass, enclosing));
+  EXPECT_EQ(enclosing, gallery);
+  EXPECT_FALSE(states->FindEnclosing(gallery, host::kMultiStateObjectClass, enclosing));
+
+  EXPECT_EQ(names->GetName(gallery), KXString("Gallery"));
+  EXPECT_EQ(names->GetName(open), KXString("Open"));
+  EXPECT_EQ(names->GetDefaultName(inside), KXString("<path>"));
+  EXPECT_EQ(buttons->GetStateName(ItemByID(db, "b"), 1), KXString("Click"));
+  EXPECT_TRUE(buttons->StartsHidden(ItemByID(db, "b")));
+  auto layers = UtilsBoss::QueryUtils<ILayerUtils>();
+  auto layer = Query<IDocumentLayer>(UIDRef{db, layers->GetLayerOf(inside)});
+  EXPECT_EQ(layer->GetName(), KXString("B"));
   host::CloseDocument(db);
 }
 

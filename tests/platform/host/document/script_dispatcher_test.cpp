@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "object_model/host_classes.h"
 #include "object_model/host_registry.h"
 #include "support/test_host.h"
 #include "tessaryn/stream.h"
 
 namespace {
 
-constexpr ImplementationID kRecorder{0x7F4F0001};
-constexpr ClassID kRecorderClass{0x7F4F0002};
+constexpr ImplementationID kRecorder{0x7F3F0001};
+constexpr ClassID kRecorderClass{0x7F3F0002};
 
 std::vector<std::string>& Calls() {
   static std::vector<std::string> calls;
@@ -52,17 +53,64 @@ host::HostDeclaration recorder{[] {
   host::DeclareHostService(kScriptProviderService, kRecorderClass);
 }};
 
+constexpr ImplementationID kThings{0x7F3F0003};
+constexpr ClassID kThingsClass{0x7F3F0004};
+constexpr const char* kThingNames[] = {"alpha", "beta", "gamma"};
+
+// A collection of three proxies under the application; each answers its index.
+class ThingsProvider : public RepresentScriptProvider {
+ public:
+  explicit ThingsProvider(IBoss* boss) : RepresentScriptProvider(boss) {}
+  std::int32_t GetNumObjects(const IScriptRequestData*, IScript*) override { return 3; }
+  ErrorCode AppendNthObject(const IScriptRequestData* request, IScript* parent, std::int32_t n,
+                            ScriptList& out) override {
+    if (n < 0 || n >= 3) return kScriptNoSuchObjectError;
+    out.push_back(UtilsBoss::QueryUtils<IScriptUtils>()->CreateProxy(
+        request->GetRequestContext(), host::kPreferenceProxyScriptClass, MakeFourCC("tCol"), parent, n));
+    return kSuccess;
+  }
+  ErrorCode GetObjectByName(IScriptRequestData* request, IScript* parent) override {
+    for (std::int32_t n = 0; n < 3; ++n) {
+      if (request->GetRequestedName() != KXString(kThingNames[n])) continue;
+      ScriptList found;
+      AppendNthObject(request, parent, n, found);
+      return request->AppendReturnData(parent, request->GetResultID(), ScriptData(found.front().get()));
+    }
+    return kScriptNoSuchObjectError;
+  }
+  ErrorCode AccessProperty(ScriptID id, IScriptRequestData* request, IScript* target) override {
+    if (id != MakeFourCC("tIdx") || !request->IsPropertyGet()) return kScriptNotApplicableError;
+    return request->AppendReturnData(target, id, ScriptData(target->GetProxyIndex()));
+  }
+  // Called on the collection: the target is its parent, the application.
+  ErrorCode HandleMethod(ScriptID id, IScriptRequestData* request, IScript* target) override {
+    if (target->GetScriptClass(request->GetRequestContext()) != MakeFourCC("capp"))
+      return kScriptNotApplicableError;
+    ScriptList made;
+    AppendNthObject(request, target, 2, made);
+    return request->AppendReturnData(target, id, ScriptData(made.front().get()));
+  }
+};
+TESSARYN_HOST_IMPLEMENTATION(ThingsProvider, kThings, false)
+host::HostDeclaration things{[] {
+  host::DeclareHostClass({kThingsClass, kInvalidClass, {{IScriptProvider::kDefaultIID, kThings}}});
+  host::DeclareHostService(kScriptProviderService, kThingsClass);
+}};
+
 class Dispatcher : public ::testing::Test {
  protected:
   void SetUp() override {
     lumapage::testing::StartHost();
     elements_ = lumapage::testing::Elements();
     const auto status = elements_.Add(nlohmann::json::parse(R"({"objects": [{
-      "id": "tRec", "name": "recorder", "parents": ["application"], "property": "tRcP", "provider": "0x7F4F0001",
+      "id": "tRec", "name": "recorder", "parents": ["application"], "property": "tRcP", "provider": "0x7F3F0001",
       "properties": [{"id": "tPrA", "name": "a", "type": "int32"}, {"id": "tPrB", "name": "b", "type": "int32"},
                      {"id": "tPrF", "name": "f", "type": "int32"}, {"id": "tPrO", "name": "o", "type": "int32"},
                      {"id": "tPrC", "name": "c", "type": "int32"}],
-      "methods": [{"id": "tMtP", "name": "poke"}]}]})"),
+      "methods": [{"id": "tMtP", "name": "poke"}]},
+      {"id": "tCol", "name": "things", "parents": ["application"], "collection": true, "provider": "0x7F3F0003",
+       "properties": [{"id": "tIdx", "name": "index", "type": "int32", "readOnly": true}],
+       "methods": [{"id": "tMak", "name": "make", "result": "object"}]}]})"),
                                       "test");
     ASSERT_TRUE(status) << status.message;
     Calls().clear();
@@ -109,6 +157,26 @@ TEST_F(Dispatcher, OpensAndClosesEachAccessAndReportsTheFirstFailure) {
       EXPECT_FALSE(answer.contains("error")) << c.request << " " << answer.dump();
     }
   }
+}
+
+TEST_F(Dispatcher, CollectionsPickByOrdinalOrNameAndTheirMethodsGoToTheParent) {
+  struct Case {
+    const char* request;
+    const char* answer;
+  } cases[] = {
+      {R"({"on": "app/things:2", "get": ["index"]})", R"({"value":{"index":1}})"},
+      {R"({"on": "app/things:gamma", "get": ["tIdx"]})", R"({"value":{"index":2}})"},
+      {R"({"on": "app/things", "call": "make"})", R"({"value":{"object":"app/things:3"}})"},
+      {R"({"on": "app/things:4", "get": ["index"]})",
+       R"({"error":30475,"message":"things:4: no such object"})"},
+      {R"({"on": "app/things:delta", "get": ["index"]})",
+       R"({"error":30475,"message":"things:delta: no such object"})"},
+      {R"({"on": "app/things", "get": ["index"]})",
+       R"({"error":30614,"message":"app/things: pick one of the collection"})"},
+      {R"({"on": "app/things:1", "set": {"index": 3}})",
+       R"({"error":30474,"message":"index: is read-only"})"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Run(c.request).dump(), c.answer) << c.request;
 }
 
 TEST_F(Dispatcher, GetsAnswerByKebabNameAndRefuseWhatIsNotDeclared) {
