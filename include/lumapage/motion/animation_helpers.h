@@ -23,6 +23,10 @@ ErrorCode ProcessUpdateAnimationCmd(const UIDRef& item, const IAnimationData* da
 ErrorCode ProcessAddAnimationCmd(const UIDRef& item, const IAnimationData* data, std::uint32_t mask);
 ErrorCode ProcessRemoveAnimationCmd(const UIDRef& item);
 
+// Copies the fields that the mask names through the target's setters.
+bool CopyAnimationFieldsByMask(IAnimationAttributeData& target, const IAnimationData& source,
+                               std::uint32_t mask);
+
 Ref<IAnimationData> CreateAnimationDataObject();
 Ref<IAnimationData> QueryAnimationDataCopy(const IAnimationAttributeData* attribute);
 Ref<IAnimationData> CloneAnimationDataObject(const IAnimationData* source);
