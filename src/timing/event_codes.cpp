@@ -31,3 +31,13 @@ std::int32_t BehaviorEventIDToEventCode(std::int32_t id) {
 }
 
 }  // namespace lumapage
+
+namespace lumapage {
+
+bool IsValueInRange(const double& value, const double& low, const double& high) {
+  return low - 1e-8 <= value && value <= high + 1e-8;
+}
+
+bool IsSelfEventCode(const std::int32_t& code) { return code == kSelfClick || code == kSelfRollover; }
+
+}  // namespace lumapage
