@@ -22,7 +22,8 @@ class ActiveItem : public GraphicsRefCountedObject {
 // An item of one frame, under the name its object has in the movie.
 class BaseActiveItem : public ActiveItem {
  protected:
-  BaseActiveItem(std::uint32_t frame, zov::String identifier) : frame_(frame), identifier_(std::move(identifier)) {}
+  BaseActiveItem(std::uint32_t frame, zov::String identifier)
+      : frame_(frame), identifier_(std::move(identifier)) {}
 
   std::uint32_t frame_;
   zov::String identifier_;

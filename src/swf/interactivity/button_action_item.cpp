@@ -21,9 +21,9 @@ struct EventLetter {
 };
 // The order in which a button's events are written.
 constexpr std::array kEvents{
-    EventLetter{behavior_events::kRelease, "u"}, EventLetter{behavior_events::kPress, "d"},
+    EventLetter{behavior_events::kRelease, "u"},  EventLetter{behavior_events::kPress, "d"},
     EventLetter{behavior_events::kRollover, "o"}, EventLetter{behavior_events::kRolloff, "x"},
-    EventLetter{behavior_events::kFocus, "b"},   EventLetter{behavior_events::kBlur, "f"},
+    EventLetter{behavior_events::kFocus, "b"},    EventLetter{behavior_events::kBlur, "f"},
 };
 
 struct PageAction {

@@ -1,7 +1,8 @@
 #include "declaration_items.h"
 
-#include <cmath>
 #include <fmt/core.h>
+
+#include <cmath>
 
 #include "interactivity_manager.h"
 #include "lumapage/facades/animation_facade.h"
@@ -46,7 +47,8 @@ bool IsInsideAnimatedItem(const UIDRef& item) {
   UIDRef current = item;
   for (;;) {
     UIDRef enclosing;
-    if (!utils->FindEnclosing(current, kGroupClass, enclosing) || !enclosing.IsValid() || enclosing == current)
+    if (!utils->FindEnclosing(current, kGroupClass, enclosing) || !enclosing.IsValid() ||
+        enclosing == current)
       return false;
     if (tests && tests->IsAnimatableContainer(enclosing) && animation && animation->HasAnimation(enclosing))
       return true;
@@ -76,12 +78,8 @@ ErrorCode HyperlinkActiveItem::Emit(IXMLOutStream& out, LumoInteractivityManager
   Attributes attributes;
   attributes.Int("f", frame_).Text("t", identifier_).Text("e", "u");
   switch (kind_) {
-    case HyperlinkKind::kURL:
-      WriteEmptyElement(out, "URL", attributes.Text("u", url_));
-      break;
-    case HyperlinkKind::kPage:
-      WriteEmptyElement(out, "GoTo", attributes.Int("i", destinationFrame_));
-      break;
+    case HyperlinkKind::kURL: WriteEmptyElement(out, "URL", attributes.Text("u", url_)); break;
+    case HyperlinkKind::kPage: WriteEmptyElement(out, "GoTo", attributes.Int("i", destinationFrame_)); break;
   }
   return kSuccess;
 }
@@ -103,7 +101,8 @@ ErrorCode GZBActiveItem::Emit(IXMLOutStream& out, LumoInteractivityManagerImpl&)
     if (parameter.values.empty()) continue;
     Attributes values;
     values.Text("t", "f").Text("n", parameter.name).Int("o", std::int64_t(parameter.values.size()));
-    for (std::size_t k = 0; k < parameter.values.size(); ++k) values.Real(fmt::format("v{}", k), parameter.values[k]);
+    for (std::size_t k = 0; k < parameter.values.size(); ++k)
+      values.Real(fmt::format("v{}", k), parameter.values[k]);
     WriteEmptyElement(out, "Param", values);
   }
   return kSuccess;
@@ -159,7 +158,8 @@ ErrorCode MediaItem::Emit(IXMLOutStream& out, LumoInteractivityManagerImpl&) {
   static constexpr double kIdentity[] = {1, 0, 0, 1, 0, 0};
   Attributes matrix;
   for (int i = 0; i < 6; ++i)
-    if (std::abs(placement_[i] - kIdentity[i]) >= kMatrixTolerance) matrix.Real(kComponents[i], placement_[i]);
+    if (std::abs(placement_[i] - kIdentity[i]) >= kMatrixTolerance)
+      matrix.Real(kComponents[i], placement_[i]);
   WriteEmptyElement(out, "Matrix", matrix);
   return kSuccess;
 }

@@ -102,7 +102,11 @@ class MediaItem : public ActiveItem {
  protected:
   MediaItem(std::uint32_t frame, const UIDRef& item, AssetManager* assets, const KXMatrix& placement,
             zov::String identifier)
-      : frame_(frame), item_(item), assets_(assets), placement_(placement), identifier_(std::move(identifier)) {}
+      : frame_(frame),
+        item_(item),
+        assets_(assets),
+        placement_(placement),
+        identifier_(std::move(identifier)) {}
   virtual const char* NamePrefix() const = 0;
   virtual const char* ElementName() const = 0;
   virtual void AddAttributes(Attributes&) const {}

@@ -22,7 +22,8 @@ std::array<double, 3> PaperColor(IDataBase* database) {
   if (database) {
     Ref<IDocument> document = Query<IDocument>(UIDRef{database, database->GetRootUID()});
     if (document)
-      if (Ref<IPaperColor> paper = Query<IPaperColor>(document->GetDocWorkspace())) return paper->GetPaperColor();
+      if (Ref<IPaperColor> paper = Query<IPaperColor>(document->GetDocWorkspace()))
+        return paper->GetPaperColor();
   }
   return {1.0, 1.0, 1.0};
 }
@@ -93,12 +94,14 @@ void WriteTransitionList(LumoInteractivityManagerImpl& manager, IXMLOutStream& o
 }  // namespace
 
 ErrorCode WriteDocumentDescription(LumoInteractivityManagerImpl& manager, IXMLOutStream& out,
-                                   std::span<const zov::String> frameClassNames, const DescriptionOptions& options) {
+                                   std::span<const zov::String> frameClassNames,
+                                   const DescriptionOptions& options) {
   ElementScope app(out, "App", AppAttributes(manager, options));
   if (manager.Preloader()) WriteEmptyElement(out, "Preloader");
   if (!frameClassNames.empty()) {
     ElementScope frames(out, "Frames");
-    for (const zov::String& name : frameClassNames) WriteEmptyElement(out, "Frame", Attributes().Text("c", name));
+    for (const zov::String& name : frameClassNames)
+      WriteEmptyElement(out, "Frame", Attributes().Text("c", name));
   }
   if (manager.Book().book) WriteBook(manager.Book(), out);
   if (ErrorCode result = WriteItems(manager, out); result != kSuccess) return result;

@@ -14,7 +14,8 @@ namespace lumapage {
 class LumoInteractivityManagerImpl;
 
 ErrorCode WriteDocumentDescription(LumoInteractivityManagerImpl& manager, IXMLOutStream& out,
-                                   std::span<const zov::String> frameClassNames, const DescriptionOptions& options);
+                                   std::span<const zov::String> frameClassNames,
+                                   const DescriptionOptions& options);
 
 // The document's bytes, or the error that stopped it.
 struct SerializedDescription {

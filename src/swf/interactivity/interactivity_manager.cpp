@@ -32,17 +32,17 @@ struct BlendModeRow {
   std::int32_t shader;  // the encoder's built-in shader, -1 for none
 };
 constexpr std::array kBlendModes{
-    BlendModeRow{1, "BM_Multiply", -1},     BlendModeRow{2, "BM_Screen", -1},
-    BlendModeRow{3, "BM_Difference", -1},   BlendModeRow{4, "BM_Darken", -1},
-    BlendModeRow{5, "BM_Lighten", -1},      BlendModeRow{6, "BM_ColorDodge", 2},
-    BlendModeRow{7, "BM_ColorBurn", 1},     BlendModeRow{8, "BM_Exclusion", 3},
-    BlendModeRow{9, "BM_HardLight", -1},    BlendModeRow{10, "BM_Overlay", -1},
-    BlendModeRow{11, "BM_Softlight", 9},    BlendModeRow{12, "BM_Hue", 4},
-    BlendModeRow{13, "BM_Saturation", 8},   BlendModeRow{14, "BM_Color", 0},
-    BlendModeRow{15, "BM_Luminosity", 5},   BlendModeRow{16, "BM_DarkerColor", -1},
+    BlendModeRow{1, "BM_Multiply", -1},      BlendModeRow{2, "BM_Screen", -1},
+    BlendModeRow{3, "BM_Difference", -1},    BlendModeRow{4, "BM_Darken", -1},
+    BlendModeRow{5, "BM_Lighten", -1},       BlendModeRow{6, "BM_ColorDodge", 2},
+    BlendModeRow{7, "BM_ColorBurn", 1},      BlendModeRow{8, "BM_Exclusion", 3},
+    BlendModeRow{9, "BM_HardLight", -1},     BlendModeRow{10, "BM_Overlay", -1},
+    BlendModeRow{11, "BM_Softlight", 9},     BlendModeRow{12, "BM_Hue", 4},
+    BlendModeRow{13, "BM_Saturation", 8},    BlendModeRow{14, "BM_Color", 0},
+    BlendModeRow{15, "BM_Luminosity", 5},    BlendModeRow{16, "BM_DarkerColor", -1},
     BlendModeRow{17, "BM_LighterColor", -1}, BlendModeRow{18, "BM_LinearLight", -1},
-    BlendModeRow{19, "BM_PinLight", -1},    BlendModeRow{20, "BM_VividLight", -1},
-    BlendModeRow{21, "BM_HardMix", -1},     BlendModeRow{22, "BM_LinearDodge", -1},
+    BlendModeRow{19, "BM_PinLight", -1},     BlendModeRow{20, "BM_VividLight", -1},
+    BlendModeRow{21, "BM_HardMix", -1},      BlendModeRow{22, "BM_LinearDodge", -1},
     BlendModeRow{23, "BM_LinearBurn", -1},
 };
 
@@ -78,8 +78,8 @@ MediaPlacement ComputeMediaPlacement(const UIDRef& item, const SpreadTransform& 
         master = state->GetDrawTransform();
   Ref<IKXUnknown> boss = Query<IKXUnknown>(item);
   MediaPlacement placement;
-  placement.matrix = KXMatrix(1, 0, 0, 1, bounds.left, bounds.top) * InnerToSpreadMatrix(boss.get()) * master *
-                     KXMatrix(1, 0, 0, 1, -spread.bounds.left, -spread.bounds.top) * spread.matrix;
+  placement.matrix = KXMatrix(1, 0, 0, 1, bounds.left, bounds.top) * InnerToSpreadMatrix(boss.get()) *
+                     master * KXMatrix(1, 0, 0, 1, -spread.bounds.left, -spread.bounds.top) * spread.matrix;
   KXRect natural;
   Ref<IMediaSize> size = Query<IMediaSize>(item);
   if (size && size->GetNaturalRect(natural) == kSuccess) {
@@ -136,7 +136,8 @@ void LumoInteractivityManagerImpl::BuildFrameMaps() {
   std::uint32_t next = 1;
   auto pagesOf = [](const ISpread& spread) {
     std::vector<UID> pages;
-    for (std::int32_t i = 0, count = spread.GetNumPages(); i < count; ++i) pages.push_back(spread.GetNthPageUID(i));
+    for (std::int32_t i = 0, count = spread.GetNumPages(); i < count; ++i)
+      pages.push_back(spread.GetNthPageUID(i));
     return pages;
   };
   // The one frame of a spread whose page items a selection lists.
@@ -199,7 +200,9 @@ void LumoInteractivityManagerImpl::NextFrame() {
   frameOwners_.clear();
 }
 
-zov::String LumoInteractivityManagerImpl::GetFrameClassName() const { return FormatFrameClassName(frameCounter_); }
+zov::String LumoInteractivityManagerImpl::GetFrameClassName() const {
+  return FormatFrameClassName(frameCounter_);
+}
 
 zov::String LumoInteractivityManagerImpl::AddButton(const UIDRef& button) {
   zov::String identifier = Identifier("Btn", button);
@@ -217,7 +220,8 @@ zov::String LumoInteractivityManagerImpl::AddButton(const UIDRef& button) {
 
 zov::String LumoInteractivityManagerImpl::AddMSO(const UIDRef& object) {
   zov::String identifier = Identifier("MSO", object);
-  Append(categories::kMultiStateObjects, MakeGraphicsObject<MSOActiveItem>(frameCounter_, identifier, object));
+  Append(categories::kMultiStateObjects,
+         MakeGraphicsObject<MSOActiveItem>(frameCounter_, identifier, object));
   Ref<IButtonStateUtils> buttons = UtilsBoss::QueryUtils<IButtonStateUtils>();
   if (buttons && buttons->StartsHidden(object))
     Append(categories::kObjectProperties,
@@ -270,8 +274,9 @@ std::optional<zov::String> LumoInteractivityManagerImpl::AddPageHyperlink(const 
   std::optional<std::uint32_t> destination = FrameOfPage(page.uid);
   if (!destination) return std::nullopt;
   zov::String identifier(fmt::format("HLnk{}", hyperlinkCounter_++));
-  Append(categories::kActions, MakeGraphicsObject<HyperlinkActiveItem>(frameCounter_, identifier,
-                                                                       HyperlinkKind::kPage, KXString(), *destination));
+  Append(categories::kActions,
+         MakeGraphicsObject<HyperlinkActiveItem>(frameCounter_, identifier, HyperlinkKind::kPage, KXString(),
+                                                 *destination));
   return identifier;
 }
 
@@ -283,27 +288,31 @@ zov::String LumoInteractivityManagerImpl::NewBinaryDataClassName(const zov::Shar
 
 void LumoInteractivityManagerImpl::AddBlendModeShader(const zov::Object&, std::uint32_t blendMode) {
   zov::String name = MakeBlendModeClassName(blendMode);
-  if (std::ranges::any_of(binaryData_, [&](const BinaryDataEntry& entry) { return entry.className == name; })) return;
+  if (std::ranges::any_of(binaryData_, [&](const BinaryDataEntry& entry) { return entry.className == name; }))
+    return;
   const auto& animations = zov::Procs<drw::SWFAnimationProcs>();
   binaryData_.push_back({zov::SharedBuffer::Adopt(animations.GetGZB(BlendModeShaderIndex(blendMode))), name});
 }
 
 zov::String LumoInteractivityManagerImpl::AddBlendMode(std::uint32_t blendMode) {
   zov::String className = MakeBlendModeClassName(blendMode);
-  KXString unique = assets_ ? assets_->MakeUniqueName(BlendModeName(blendMode)) : KXString(BlendModeName(blendMode));
+  KXString unique =
+      assets_ ? assets_->MakeUniqueName(BlendModeName(blendMode)) : KXString(BlendModeName(blendMode));
   zov::String identifier = MakeIdentifierZOVString(unique);
   Append(categories::kBlendModes, MakeGraphicsObject<BMActiveItem>(frameCounter_, identifier, className));
   return identifier;
 }
 
-void LumoInteractivityManagerImpl::AddGZBFilter(const zov::String& identifier, const zov::String& dataClassName,
+void LumoInteractivityManagerImpl::AddGZBFilter(const zov::String& identifier,
+                                                const zov::String& dataClassName,
                                                 std::vector<GZBParameter> parameters) {
   Append(categories::kShaderFilters,
          MakeGraphicsObject<GZBActiveItem>(frameCounter_, identifier, dataClassName, std::move(parameters)));
 }
 
-void LumoInteractivityManagerImpl::AddMotion(const zov::String& instanceName, const zov::String& dataClassName,
-                                             const zov::String& motionName, const UIDRef& item) {
+void LumoInteractivityManagerImpl::AddMotion(const zov::String& instanceName,
+                                             const zov::String& dataClassName, const zov::String& motionName,
+                                             const UIDRef& item) {
   Append(categories::kMotions,
          MakeGraphicsObject<MotionItem>(frameCounter_, instanceName, item, dataClassName, motionName));
   motionNames_.insert_or_assign({frameCounter_, item.uid}, motionName);
@@ -318,7 +327,8 @@ void LumoInteractivityManagerImpl::AddVideo(const UIDRef& item, const zov::Strin
   Ref<IMediaUtils> utils = UtilsBoss::QueryUtils<IMediaUtils>();
   if (media && utils && assets_ && media->GetText(media_keys::kSkin, skinText) == kSuccess) {
     KXString path;
-    if (std::optional<TsFile> file = utils->GetSkinFile(skinText); file && assets_->CopyFileAsset(*file, path))
+    if (std::optional<TsFile> file = utils->GetSkinFile(skinText);
+        file && assets_->CopyFileAsset(*file, path))
       skin = path;
   }
   Append(categories::kVideos,
@@ -370,7 +380,8 @@ bool LumoInteractivityManagerImpl::IsInteractive() const {
          preloader_;
 }
 
-ErrorCode LumoInteractivityManagerImpl::Generate(const zov::Object& animation, const DescriptionOptions& options) {
+ErrorCode LumoInteractivityManagerImpl::Generate(const zov::Object& animation,
+                                                 const DescriptionOptions& options) {
   const auto& animations = zov::Procs<drw::SWFAnimationProcs>();
   const auto& frames = zov::Procs<drw::SWFFrameProcs>();
   const std::vector<zov::String> names = BuildFrameClassList();
@@ -415,7 +426,8 @@ GraphicsSmartPtr<LumoInteractivityManager> CreateLumoInteractivityManager(const 
                                                                           AssetManager* assets) {
   Ref<ISWFExportPreferences> swf = Query<ISWFExportPreferences>(preferences);
   if (!swf) return {};
-  return MakeGraphicsObject<LumoInteractivityManagerImpl>(spreads, stageWidth, stageHeight, std::move(swf), assets);
+  return MakeGraphicsObject<LumoInteractivityManagerImpl>(spreads, stageWidth, stageHeight, std::move(swf),
+                                                          assets);
 }
 
 }  // namespace lumapage

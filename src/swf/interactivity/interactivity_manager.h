@@ -1,11 +1,11 @@
 #pragma once
 // The one implementation of the interactivity manager, and what the description's writers read of it.
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
-#include <cstdint>
-#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -72,8 +72,8 @@ class LumoInteractivityManagerImpl final : public LumoInteractivityManager {
   zov::String AddBlendMode(std::uint32_t blendMode) override;
   void AddGZBFilter(const zov::String& identifier, const zov::String& dataClassName,
                     std::vector<GZBParameter> parameters) override;
-  void AddMotion(const zov::String& instanceName, const zov::String& dataClassName, const zov::String& motionName,
-                 const UIDRef& item) override;
+  void AddMotion(const zov::String& instanceName, const zov::String& dataClassName,
+                 const zov::String& motionName, const UIDRef& item) override;
   void AddVideo(const UIDRef& item, const zov::String& identifier) override;
   void AddSound(const UIDRef& item) override;
   void AddSWF(const UIDRef& item, const zov::String& identifier) override;
@@ -90,7 +90,9 @@ class LumoInteractivityManagerImpl final : public LumoInteractivityManager {
   std::uint32_t StageWidth() const { return stageWidth_; }
   std::uint32_t StageHeight() const { return stageHeight_; }
   std::uint32_t FrameCount() const { return frameCounter_; }
-  const std::map<std::string, std::vector<GraphicsSmartPtr<ActiveItem>>>& ItemLists() const { return itemLists_; }
+  const std::map<std::string, std::vector<GraphicsSmartPtr<ActiveItem>>>& ItemLists() const {
+    return itemLists_;
+  }
   std::optional<std::uint32_t> FrameOfPage(UID page) const;
   const std::vector<std::uint32_t>* FramesOfSpread(UID spread) const;
   const zov::String* MotionName(std::uint32_t frame, UID item) const;

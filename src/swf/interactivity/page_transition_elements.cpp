@@ -7,7 +7,7 @@
 #include "element_scope.h"
 #include "interactivity_manager.h"
 #include "lumapage/item_geometry.h"
-#include "lumapage/page_transition_facade.h"
+#include "lumapage/timing/page_transition.h"
 #include "tessaryn/session.h"
 
 namespace lumapage {
@@ -30,12 +30,18 @@ struct TransitionKind {
   Extra extra;
 };
 constexpr std::array kKinds{
-    TransitionKind{0x205C8, "blinds", Extra::kOrientation}, TransitionKind{0x205C9, "iris", Extra::kIris},
-    TransitionKind{0x205CA, "comb", Extra::kOrientation},   TransitionKind{0x205CB, "cover", Extra::kDirection},
-    TransitionKind{0x205CC, "dissolve", Extra::kNone},      TransitionKind{0x205CD, "fade", Extra::kNone},
-    TransitionKind{0x205CE, "curl", Extra::kNone},          TransitionKind{0x205CF, "push", Extra::kDirection},
-    TransitionKind{0x205D0, "split", Extra::kSplit},        TransitionKind{0x205D1, "uncover", Extra::kDirection},
-    TransitionKind{0x205D2, "wipe", Extra::kDirection},     TransitionKind{0x205D3, "zoom", Extra::kZoomIn},
+    TransitionKind{0x205C8, "blinds", Extra::kOrientation},
+    TransitionKind{0x205C9, "iris", Extra::kIris},
+    TransitionKind{0x205CA, "comb", Extra::kOrientation},
+    TransitionKind{0x205CB, "cover", Extra::kDirection},
+    TransitionKind{0x205CC, "dissolve", Extra::kNone},
+    TransitionKind{0x205CD, "fade", Extra::kNone},
+    TransitionKind{0x205CE, "curl", Extra::kNone},
+    TransitionKind{0x205CF, "push", Extra::kDirection},
+    TransitionKind{0x205D0, "split", Extra::kSplit},
+    TransitionKind{0x205D1, "uncover", Extra::kDirection},
+    TransitionKind{0x205D2, "wipe", Extra::kDirection},
+    TransitionKind{0x205D3, "zoom", Extra::kZoomIn},
     TransitionKind{0x205D4, "zoom", Extra::kZoomOut},
 };
 
@@ -110,19 +116,22 @@ void WriteTransitions(LumoInteractivityManagerImpl& manager, IXMLOutStream& out)
       WriteNone(out);
       return;
     }
-    WritePageTransition(out, {preference, kind->GetDefaultDirection(), kind->GetDefaultSpeed()}, std::nullopt);
+    WritePageTransition(
+        out, {preference, kind->GetDefaultDirection(), std::uint32_t(kind->GetDefaultSpeed())}, std::nullopt);
     return;
   }
 
   const UIDList& exported = manager.Spreads();
   auto transitionOf = [&](const UIDRef& spread) -> std::optional<PageTransitionValues> {
     PageTransitionValues values;
-    if (facade->GetPageTransition(spread, &values.kind, &values.direction, &values.speed) != kSuccess)
+    std::int32_t speed = 40;
+    if (facade->GetPageTransition(spread, &values.kind, &values.direction, &speed) != kSuccess)
       return std::nullopt;
+    values.speed = std::uint32_t(speed);
     return values;
   };
   ClassID common = kInvalidClass;
-  if (facade->GetCommonPageTransition(MapItemsToParents(exported), &common)) {
+  if (facade->GetCommonPageTransition(MapItemsToParents(exported), common)) {
     std::optional<PageTransitionValues> values = transitionOf(GetParentItem(exported.GetRef(0)));
     if (values) {
       WritePageTransition(out, *values, std::nullopt);

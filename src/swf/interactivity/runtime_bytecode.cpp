@@ -57,7 +57,8 @@ zov::SharedBuffer LoadRuntimeABC(RuntimeMode mode) {
     stream = StreamUtil::CreateFileStreamRead(*file, 1, MakeFourCC("????"), MakeFourCC("????"));
   if (!stream) {
     // Any mode but the stop-only one is the interactive runtime.
-    const RuntimeSource& source = *SourceOf(mode == RuntimeMode::kStopOnly ? mode : RuntimeMode::kInteractive);
+    const RuntimeSource& source =
+        *SourceOf(mode == RuntimeMode::kStopOnly ? mode : RuntimeMode::kInteractive);
     stream = StreamUtil::CreateResourceStreamRead(kPluginID, MakeFourCC("BBlb"), source.resource);
   }
   if (!stream) return {};

@@ -16,7 +16,7 @@ namespace lumapage {
 
 namespace {
 
-using Targets = std::vector<Ref<IDynamicEventTimingMgr::DynamicTarget>>;
+using Targets = TargetList;
 
 constexpr InterfaceID kVideoPageItemIID{0x14803};
 constexpr InterfaceID kSoundPageItemIID{0x14F03};
@@ -61,8 +61,8 @@ zov::String NameWithUID(const char* prefix, const UIDRef& item) {
 }
 
 // The action of a media, sound, motion or state behaviour.
-void WriteBehaviorAction(IXMLOutStream& out, const IBehavior& behavior, IDataBase* database, std::uint32_t frame,
-                         Attributes attributes, LumoInteractivityManagerImpl& manager) {
+void WriteBehaviorAction(IXMLOutStream& out, const IBehavior& behavior, IDataBase* database,
+                         std::uint32_t frame, Attributes attributes, LumoInteractivityManagerImpl& manager) {
   using namespace behavior_types;
   const BehaviorTypeID type = behavior.GetType();
   const BehaviorOperation operation = behavior.GetOperation();
@@ -133,7 +133,8 @@ void SequenceActiveItem::WriteAction(IXMLOutStream& out, const UIDRef& target, d
   } else if (Query<IKXUnknown>(target, kVideoPageItemIID)) {
     if (!manager.IsMediaItem(target.uid)) return;
     // A video page item is a "Video", also when its file is an SWF file.
-    WriteEmptyElement(out, "Video", attributes.Text("id", NameWithUID(MediaPrefix(target), target)).Text("op", "play"));
+    WriteEmptyElement(out, "Video",
+                      attributes.Text("id", NameWithUID(MediaPrefix(target), target)).Text("op", "play"));
   } else if (Query<IKXUnknown>(target, kSoundPageItemIID)) {
     if (!manager.IsMediaItem(target.uid)) return;
     WriteEmptyElement(out, "Sound", attributes.Text("id", NameWithUID("Snd", target)).Text("op", "play"));
@@ -154,13 +155,12 @@ ErrorCode SequenceActiveItem::Emit(IXMLOutStream& out, LumoInteractivityManagerI
   const bool rolloverButton = manager.IsRolloverButton(owner_);
   bool rolloverPending = false;
 
-  auto write = [&](const Ref<IDynamicEventTimingMgr::DynamicTarget>& target, double delay) {
+  auto write = [&](const TargetRef& target, double delay) {
     if (target) WriteAction(out, {database, target->GetUID()}, delay, manager);
   };
-  auto delayOf = [&](const Ref<IDynamicEventTimingMgr::DynamicTarget>& target, std::int32_t kind,
-                     std::uint32_t group) {
+  auto delayOf = [&](const TargetRef& target, std::int32_t kind, std::uint32_t group) {
     double delay = 0.0;
-    timing->GetTargetDelay(kind, target.get(), group, delay);
+    timing->GetTargetDelay(kind, *target, std::int32_t(group), delay);
     return delay;
   };
   // The rollover's own action, merged into the first reversible group of a later event.
@@ -171,8 +171,8 @@ ErrorCode SequenceActiveItem::Emit(IXMLOutStream& out, LumoInteractivityManagerI
   };
 
   Targets targets;
-  for (std::int32_t event = 0, events = timing->CountEvents(); event < events; ++event) {
-    const std::int32_t kind = timing->GetNthEventKind(std::uint32_t(event));
+  for (std::uint32_t event = 0, events = timing->CountEvents(); event < events; ++event) {
+    const std::int32_t kind = timing->GetNthEventKind(event);
     if (kind == selfRollover && rolloverButton) {
       rolloverPending = true;
       continue;
@@ -181,9 +181,8 @@ ErrorCode SequenceActiveItem::Emit(IXMLOutStream& out, LumoInteractivityManagerI
     sequence.Text("id", MakeSequenceIdentifier(owner_, kind)).Int("f", frame_);
     if (kind == std::int32_t(TimingEventKind::kPageClick)) sequence.Bool("wc", true);
     ElementScope element(out, "Sequence", sequence);
-    for (std::int32_t g = 0, groups = timing->CountGroups(kind); g < groups; ++g) {
-      const std::uint32_t group = std::uint32_t(g);
-      if (!timing->GetGroupTargets(kind, group, targets) || targets.empty()) continue;
+    for (std::uint32_t group = 0, groups = timing->CountGroups(kind); group < groups; ++group) {
+      if (!timing->GetGroupTargets(kind, std::int32_t(group), targets) || targets.empty()) continue;
       const bool merge = rolloverPending && HasReverseMotionAction(database, targets);
       if (merge) rolloverPending = false;
       if (targets.size() == 1) {
@@ -198,9 +197,9 @@ ErrorCode SequenceActiveItem::Emit(IXMLOutStream& out, LumoInteractivityManagerI
       }
       Attributes groupAttributes;
       std::int32_t count = 0;
-      if (timing->GetGroupPlayCount(kind, group, count)) groupAttributes.Int("ct", count);
+      if (timing->GetGroupPlayCount(kind, std::int32_t(group), count)) groupAttributes.Int("ct", count);
       bool loop = false;
-      if (timing->GetGroupLoop(kind, group, loop) && loop) groupAttributes.Bool("lp", true);
+      if (timing->GetGroupLoop(kind, std::int32_t(group), loop) && loop) groupAttributes.Bool("lp", true);
       ElementScope together(out, "Group", groupAttributes);
       if (merge) writeRollover();
       // Delays add up inside a group.
@@ -218,8 +217,8 @@ ErrorCode PlaySequenceActiveItem::Emit(IXMLOutStream& out, LumoInteractivityMana
   Ref<IDynamicEventTimingMgr> timing = Query<IDynamicEventTimingMgr>(owner_);
   if (!timing) return kSuccess;
   const bool rolloverButton = manager.IsRolloverButton(owner_);
-  for (std::int32_t event = 0, events = timing->CountEvents(); event < events; ++event) {
-    const std::int32_t kind = timing->GetNthEventKind(std::uint32_t(event));
+  for (std::uint32_t event = 0, events = timing->CountEvents(); event < events; ++event) {
+    const std::int32_t kind = timing->GetNthEventKind(event);
     if (kind == std::int32_t(TimingEventKind::kSelfRollover) && rolloverButton) continue;
     const zov::String id = MakeSequenceIdentifier(owner_, kind);
     zov::String trigger = identifier_;
@@ -231,8 +230,8 @@ ErrorCode PlaySequenceActiveItem::Emit(IXMLOutStream& out, LumoInteractivityMana
         state = MakeItemIdentifier(object, "MSO", containing->state);
       }
     }
-    if (!manager.RegisterPlaySequence({owner_, kind, frame_, std::string(id.view()), std::string(trigger.view()),
-                                       std::string(state.view())}))
+    if (!manager.RegisterPlaySequence({owner_, kind, frame_, std::string(id.view()),
+                                       std::string(trigger.view()), std::string(state.view())}))
       continue;
     Attributes attributes;
     attributes.Int("f", frame_).Text("id", id);

@@ -13,7 +13,8 @@ class SequenceActiveItem final : public BaseActiveItem {
       : BaseActiveItem(frame, std::move(identifier)), owner_(owner) {}
   ErrorCode Emit(IXMLOutStream& out, LumoInteractivityManagerImpl& manager) override;
   // One action on `target` after `delay` seconds, or nothing when the target plays nothing here.
-  void WriteAction(IXMLOutStream& out, const UIDRef& target, double delay, LumoInteractivityManagerImpl& manager) const;
+  void WriteAction(IXMLOutStream& out, const UIDRef& target, double delay,
+                   LumoInteractivityManagerImpl& manager) const;
 
  private:
   UIDRef owner_;
@@ -22,7 +23,8 @@ class SequenceActiveItem final : public BaseActiveItem {
 class PlaySequenceActiveItem final : public BaseActiveItem {
  public:
   // `stateName` is empty but for the state of a multi-state object.
-  PlaySequenceActiveItem(std::uint32_t frame, zov::String identifier, const UIDRef& owner, zov::String stateName)
+  PlaySequenceActiveItem(std::uint32_t frame, zov::String identifier, const UIDRef& owner,
+                         zov::String stateName)
       : BaseActiveItem(frame, std::move(identifier)), owner_(owner), stateName_(std::move(stateName)) {}
   ErrorCode Emit(IXMLOutStream& out, LumoInteractivityManagerImpl& manager) override;
 

@@ -1,7 +1,9 @@
 #include "timing_reads.h"
 
 #include "lumapage/motion/i_animation_data.h"
+#include "lumapage/timing/dynamic_event_timing_facade.h"
 #include "tessaryn/media.h"
+#include "tessaryn/session.h"
 
 namespace lumapage {
 
@@ -32,13 +34,13 @@ bool HasAnimation(const UIDRef& item) {
   return data && data->HasAnimation();
 }
 
-bool HasPlayableTimingTargets(const IDynamicEventTimingMgr* timing, IDataBase* database) {
+bool HasPlayableTimingTargets(IDynamicEventTimingMgr* timing, IDataBase* database) {
   if (!timing) return false;
-  std::vector<Ref<IDynamicEventTimingMgr::DynamicTarget>> targets;
-  for (std::int32_t event = 0, events = timing->CountEvents(); event < events; ++event) {
-    const std::int32_t kind = timing->GetNthEventKind(std::uint32_t(event));
-    for (std::int32_t group = 0, groups = timing->CountGroups(kind); group < groups; ++group) {
-      if (!timing->GetGroupTargets(kind, std::uint32_t(group), targets)) continue;
+  TargetList targets;
+  for (std::uint32_t event = 0, events = timing->CountEvents(); event < events; ++event) {
+    const std::int32_t kind = timing->GetNthEventKind(event);
+    for (std::uint32_t group = 0, groups = timing->CountGroups(kind); group < groups; ++group) {
+      if (!timing->GetGroupTargets(kind, std::int32_t(group), targets)) continue;
       for (const auto& target : targets)
         if (target && IsPlayableTarget({database, target->GetUID()})) return true;
     }
@@ -49,7 +51,7 @@ bool HasPlayableTimingTargets(const IDynamicEventTimingMgr* timing, IDataBase* d
 bool GetSelfTargetFlag(const UIDRef& item) {
   Ref<Facade::IDynamicEventTimingFacade> facade = UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
   if (!facade) return false;
-  Ref<IDynamicEventTimingMgr::DynamicTarget> target = facade->GetSelfEventTarget(item);
+  TargetRef target = facade->GetSelfEventTarget(item);
   ScriptData setting;
   bool on = false;
   return target && target->GetSetting(kTargetReverseSettingKey, setting) &&
@@ -62,8 +64,7 @@ bool IsReversibleMotionAction(const UIDRef& target) {
          behavior->GetOperation() != BehaviorOperation::kStopAll && behavior->GetReverseOnRollOff();
 }
 
-bool HasReverseMotionAction(IDataBase* database,
-                            const std::vector<Ref<IDynamicEventTimingMgr::DynamicTarget>>& targets) {
+bool HasReverseMotionAction(IDataBase* database, const TargetList& targets) {
   for (const auto& target : targets)
     if (target && IsReversibleMotionAction({database, target->GetUID()})) return true;
   return false;
@@ -71,14 +72,15 @@ bool HasReverseMotionAction(IDataBase* database,
 
 bool IsSelfRolloverButton(const UIDRef& button) {
   Ref<Facade::IDynamicEventTimingFacade> facade = UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
-  if (!facade || facade->GetSelfEventKind(button) != std::int32_t(TimingEventKind::kSelfRollover)) return false;
+  if (!facade || facade->GetSelfEventKind(button) != std::int32_t(TimingEventKind::kSelfRollover))
+    return false;
   if (!GetSelfTargetFlag(button)) return false;
   Ref<IDynamicEventTimingMgr> timing = Query<IDynamicEventTimingMgr>(button);
   if (!timing) return false;
   const std::int32_t rollover = std::int32_t(TimingEventKind::kRollover);
-  std::vector<Ref<IDynamicEventTimingMgr::DynamicTarget>> targets;
-  for (std::int32_t group = 0, groups = timing->CountGroups(rollover); group < groups; ++group) {
-    if (timing->GetGroupTargets(rollover, std::uint32_t(group), targets) &&
+  TargetList targets;
+  for (std::uint32_t group = 0, groups = timing->CountGroups(rollover); group < groups; ++group) {
+    if (timing->GetGroupTargets(rollover, std::int32_t(group), targets) &&
         HasReverseMotionAction(button.database, targets))
       return true;
   }

@@ -60,7 +60,8 @@ TEST_F(InteractivityTest, WritesButtonsStatesAndHyperlinksAsTheyReadBack) {
   // Release before rolloff, whatever order the button keeps; the disabled action is left out.
   const std::string t = Id("Btn", button);
   std::vector<std::string> actions;
-  for (const Element& action : app.Child("Actions")->children) actions.push_back(action.name + " " + action.AttributeText());
+  for (const Element& action : app.Child("Actions")->children)
+    actions.push_back(action.name + " " + action.AttributeText());
   EXPECT_EQ(actions, (std::vector<std::string>{
                          "Next f=1 t=" + t + " e=u",
                          "GoTo f=1 t=" + t + " e=d i=2",
@@ -113,8 +114,8 @@ TEST_F(InteractivityTest, WritesBookPreviewAndCategoriesInTheirOrder) {
   EXPECT_EQ(app.Attr("bu").value_or("").rfind("file://", 0), 0u);
   EXPECT_EQ(app.Attr("xpbg"), "t");
   EXPECT_EQ(app.Attr("sx"), "0.5");
-  EXPECT_EQ(app.ChildNames(),
-            (std::vector<std::string>{"Frames", "Book", "Actions", "BMs", "GZBs", "MSOs", "Transitions", "ScaleMode"}));
+  EXPECT_EQ(app.ChildNames(), (std::vector<std::string>{"Frames", "Book", "Actions", "BMs", "GZBs", "MSOs",
+                                                        "Transitions", "ScaleMode"}));
   EXPECT_EQ(app.Child("Book")->AttributeText(), "grab=c grabpct=100 tease=t slopeatrest=f");
   const Element& gzb = app.Child("GZBs")->children.at(0);
   EXPECT_EQ(gzb.AttributeText(), "f=1 t=F1 c=p.BinaryData_1");

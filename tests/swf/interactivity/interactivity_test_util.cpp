@@ -95,7 +95,8 @@ Ref<ISWFExportPreferences> InteractivityTest::Preferences() { return Query<ISWFE
 UIDList Spreads(IDataBase* document) {
   UIDList spreads(document);
   Ref<ISpreadList> list = Query<ISpreadList>(UIDRef{document, document->GetRootUID()});
-  for (std::int32_t i = 0; list && i < list->GetSpreadCount(); ++i) spreads.push_back(list->GetNthSpreadUID(i));
+  for (std::int32_t i = 0; list && i < list->GetSpreadCount(); ++i)
+    spreads.push_back(list->GetNthSpreadUID(i));
   return spreads;
 }
 
@@ -112,7 +113,8 @@ GraphicsSmartPtr<LumoInteractivityManagerImpl> InteractivityTest::Manager(const 
   return MakeGraphicsObject<LumoInteractivityManagerImpl>(listed, 800, 600, Preferences(), nullptr);
 }
 
-Element InteractivityTest::Describe(LumoInteractivityManagerImpl& manager, const DescriptionOptions& options) {
+Element InteractivityTest::Describe(LumoInteractivityManagerImpl& manager,
+                                    const DescriptionOptions& options) {
   std::vector<zov::String> names = manager.BuildFrameClassList();
   SerializedDescription description = SerializeDocumentDescription(manager, names, options);
   EXPECT_EQ(description.result, kSuccess);
