@@ -105,12 +105,14 @@ UIDRef PageOfSpread(IDataBase* document, std::int32_t spread, std::int32_t page)
   return {document, s->GetNthPageUID(page)};
 }
 
-GraphicsSmartPtr<LumoInteractivityManagerImpl> InteractivityTest::Manager(IDataBase* document) {
-  return Manager(Spreads(document));
+GraphicsSmartPtr<LumoInteractivityManagerImpl> InteractivityTest::Manager(IDataBase* document,
+                                                                          AssetManager* assets) {
+  return Manager(Spreads(document), assets);
 }
 
-GraphicsSmartPtr<LumoInteractivityManagerImpl> InteractivityTest::Manager(const UIDList& listed) {
-  return MakeGraphicsObject<LumoInteractivityManagerImpl>(listed, 800, 600, Preferences(), nullptr);
+GraphicsSmartPtr<LumoInteractivityManagerImpl> InteractivityTest::Manager(const UIDList& listed,
+                                                                          AssetManager* assets) {
+  return MakeGraphicsObject<LumoInteractivityManagerImpl>(listed, 800, 600, Preferences(), assets);
 }
 
 Element InteractivityTest::Describe(LumoInteractivityManagerImpl& manager,

@@ -35,8 +35,9 @@ class InteractivityTest : public ::testing::Test {
   // The export preferences of the manager: the session's, with no transition, book or preloader.
   Ref<ISWFExportPreferences> Preferences();
   // A manager over every spread of the document.
-  GraphicsSmartPtr<LumoInteractivityManagerImpl> Manager(IDataBase* document);
-  GraphicsSmartPtr<LumoInteractivityManagerImpl> Manager(const UIDList& listed);
+  GraphicsSmartPtr<LumoInteractivityManagerImpl> Manager(IDataBase* document, AssetManager* assets = nullptr);
+  GraphicsSmartPtr<LumoInteractivityManagerImpl> Manager(const UIDList& listed,
+                                                         AssetManager* assets = nullptr);
   Element Describe(LumoInteractivityManagerImpl& manager, const DescriptionOptions& options = {});
 
   Ref<ICommand> carrier_;
