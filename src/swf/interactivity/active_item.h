@@ -6,12 +6,18 @@
 #include <utility>
 
 #include "lumapage/graphics_ref_counted.h"
+#include "lumapage/naming.h"
 #include "tessaryn/xml.h"
 #include "zov/zov_handle.h"
 
 namespace lumapage {
 
 class LumoInteractivityManagerImpl;
+
+// The identifier of `prefix` followed by the item's UID ("Btn", "MSO", "Vid" ...).
+inline zov::String MakeUIDIdentifier(const char* prefix, const UIDRef& item) {
+  return MakeIdentifierZOVString(AppendUIDToName(prefix, item));
+}
 
 class ActiveItem : public GraphicsRefCountedObject {
  public:

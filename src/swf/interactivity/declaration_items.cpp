@@ -23,11 +23,9 @@ constexpr double kMatrixTolerance = 1e-8;
 // "MSO" + the object's UID made an identifier, and the identifier of its state.
 void AddContainingState(Attributes& attributes, const UIDRef& item, const ContainingState& state) {
   const UIDRef object{item.database, state.object};
-  attributes.Text("ms", MakeIdentifierZOVString(AppendUIDToName("MSO", object)));
+  attributes.Text("ms", MakeUIDIdentifier("MSO", object));
   attributes.Text("mt", MakeItemIdentifier(object, "MSO", state.state));
 }
-
-KXString NameWithUID(const char* prefix, const UIDRef& item) { return AppendUIDToName(prefix, item); }
 
 }  // namespace
 
@@ -150,7 +148,7 @@ ErrorCode MediaItem::Emit(IXMLOutStream& out, LumoInteractivityManagerImpl&) {
     }
     attributes.Text("rp", asset.path);
   }
-  attributes.Text("n", NameWithUID(NamePrefix(), item_)).Text("p", identifier_);
+  attributes.Text("n", AppendUIDToName(NamePrefix(), item_)).Text("p", identifier_);
   AddAttributes(attributes);
 
   ElementScope element(out, ElementName(), attributes);
@@ -186,7 +184,7 @@ ErrorCode SoundItem::Emit(IXMLOutStream& out, LumoInteractivityManagerImpl&) {
   if (copied == 0x2053D) return kSuccess;
   if (copied != kSuccess) return copied;
   Attributes attributes;
-  attributes.Text("rp", asset.path).Text("n", NameWithUID("Snd", item_));
+  attributes.Text("rp", asset.path).Text("n", AppendUIDToName("Snd", item_));
   if (Ref<IMediaAttributes> media = Query<IMediaAttributes>(item_)) {
     attributes.Bool("spt", media->GetFlagOr(media_keys::kPlayOnPageTurn, false));
     attributes.Bool("lp", media->GetFlagOr(media_keys::kLoop, false));

@@ -51,10 +51,6 @@ const BlendModeRow* FindBlendMode(std::uint32_t mode) {
   return row == kBlendModes.end() ? nullptr : &*row;
 }
 
-zov::String Identifier(const char* prefix, const UIDRef& item) {
-  return MakeIdentifierZOVString(AppendUIDToName(prefix, item));
-}
-
 bool HasPlayableTiming(const UIDRef& owner) {
   Ref<IDynamicEventTimingMgr> timing = Query<IDynamicEventTimingMgr>(owner);
   return HasPlayableTimingTargets(timing.get(), owner.database);
@@ -205,7 +201,7 @@ zov::String LumoInteractivityManagerImpl::GetFrameClassName() const {
 }
 
 zov::String LumoInteractivityManagerImpl::AddButton(const UIDRef& button) {
-  zov::String identifier = Identifier("Btn", button);
+  zov::String identifier = MakeUIDIdentifier("Btn", button);
   Append(categories::kActions, MakeGraphicsObject<ButtonActionActiveItem>(frameCounter_, identifier, button));
   Ref<IButtonStateUtils> buttons = UtilsBoss::QueryUtils<IButtonStateUtils>();
   if (buttons && buttons->StartsHidden(button))
@@ -219,7 +215,7 @@ zov::String LumoInteractivityManagerImpl::AddButton(const UIDRef& button) {
 }
 
 zov::String LumoInteractivityManagerImpl::AddMSO(const UIDRef& object) {
-  zov::String identifier = Identifier("MSO", object);
+  zov::String identifier = MakeUIDIdentifier("MSO", object);
   Append(categories::kMultiStateObjects,
          MakeGraphicsObject<MSOActiveItem>(frameCounter_, identifier, object));
   Ref<IButtonStateUtils> buttons = UtilsBoss::QueryUtils<IButtonStateUtils>();
@@ -256,7 +252,7 @@ void LumoInteractivityManagerImpl::AddStateSequences(const UIDRef& object) {
 }
 
 void LumoInteractivityManagerImpl::AddSpread(const UIDRef& spread) {
-  if (HasPlayableTiming(spread)) AddTimingOwner(spread, Identifier("Spread", spread), {});
+  if (HasPlayableTiming(spread)) AddTimingOwner(spread, MakeUIDIdentifier("Spread", spread), {});
 }
 
 void LumoInteractivityManagerImpl::AddSymbolClass(const zov::Object& symbol, std::uint32_t kind) {

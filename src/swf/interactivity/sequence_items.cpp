@@ -18,8 +18,6 @@ namespace {
 
 using Targets = TargetList;
 
-constexpr InterfaceID kVideoPageItemIID{0x14803};
-constexpr InterfaceID kSoundPageItemIID{0x14F03};
 constexpr double kDelayTolerance = 1e-8;
 
 enum class ActionTarget : std::uint8_t { kVideo, kSound, kMotion };
@@ -56,10 +54,6 @@ void AddOperation(Attributes& attributes, ActionTarget target, BehaviorOperation
 
 const char* MediaPrefix(const UIDRef& media) { return IsSWFMedia(media) ? "SWF" : "Vid"; }
 
-zov::String NameWithUID(const char* prefix, const UIDRef& item) {
-  return MakeIdentifierZOVString(AppendUIDToName(prefix, item));
-}
-
 // The action of a media, sound, motion or state behaviour.
 void WriteBehaviorAction(IXMLOutStream& out, const IBehavior& behavior, IDataBase* database,
                          std::uint32_t frame, Attributes attributes, LumoInteractivityManagerImpl& manager) {
@@ -70,7 +64,7 @@ void WriteBehaviorAction(IXMLOutStream& out, const IBehavior& behavior, IDataBas
   if (type == kVideo) {
     if (operation == BehaviorOperation::kStopAll || !manager.IsMediaItem(target.uid)) return;
     const char* prefix = MediaPrefix(target);
-    attributes.Text("id", NameWithUID(prefix, target));
+    attributes.Text("id", MakeUIDIdentifier(prefix, target));
     AddOperation(attributes, ActionTarget::kVideo, operation);
     if (operation == BehaviorOperation::kPlayFromPoint) {
       NavigationPoint point;
@@ -80,7 +74,7 @@ void WriteBehaviorAction(IXMLOutStream& out, const IBehavior& behavior, IDataBas
     WriteEmptyElement(out, IsSWFMedia(target) ? "SWF" : "Video", attributes);
   } else if (type == kSound) {
     if (operation == BehaviorOperation::kPlayFromPoint || !manager.IsMediaItem(target.uid)) return;
-    attributes.Text("id", NameWithUID("Snd", target));
+    attributes.Text("id", MakeUIDIdentifier("Snd", target));
     AddOperation(attributes, ActionTarget::kSound, operation);
     WriteEmptyElement(out, "Sound", attributes);
   } else if (type == kMotion) {
@@ -90,7 +84,7 @@ void WriteBehaviorAction(IXMLOutStream& out, const IBehavior& behavior, IDataBas
     AddOperation(attributes, ActionTarget::kMotion, operation);
     WriteEmptyElement(out, "Motion", attributes);
   } else if (type >= kGoToState && type <= kGoToPreviousState) {
-    attributes.Text("id", NameWithUID("MSO", target));
+    attributes.Text("id", MakeUIDIdentifier("MSO", target));
     switch (behavior.GetStateMode()) {
       case StateActionMode::kGoTo:
         attributes.Text("p", "e").Text("s", MakeItemIdentifier(target, "MSO", behavior.GetStateNumber()));
@@ -130,14 +124,16 @@ void SequenceActiveItem::WriteAction(IXMLOutStream& out, const UIDRef& target, d
   if (std::abs(delay) >= kDelayTolerance) attributes.Real("d", delay);
   if (Ref<IBehavior> behavior = Query<IBehavior>(target)) {
     WriteBehaviorAction(out, *behavior, target.database, frame_, std::move(attributes), manager);
-  } else if (Query<IKXUnknown>(target, kVideoPageItemIID)) {
+  } else if (IsVideoPageItem(target)) {
     if (!manager.IsMediaItem(target.uid)) return;
     // A video page item is a "Video", also when its file is an SWF file.
-    WriteEmptyElement(out, "Video",
-                      attributes.Text("id", NameWithUID(MediaPrefix(target), target)).Text("op", "play"));
-  } else if (Query<IKXUnknown>(target, kSoundPageItemIID)) {
+    WriteEmptyElement(
+        out, "Video",
+        attributes.Text("id", MakeUIDIdentifier(MediaPrefix(target), target)).Text("op", "play"));
+  } else if (IsSoundPageItem(target)) {
     if (!manager.IsMediaItem(target.uid)) return;
-    WriteEmptyElement(out, "Sound", attributes.Text("id", NameWithUID("Snd", target)).Text("op", "play"));
+    WriteEmptyElement(out, "Sound",
+                      attributes.Text("id", MakeUIDIdentifier("Snd", target)).Text("op", "play"));
   } else if (HasAnimation(target)) {
     const zov::String* name = manager.MotionName(frame_, target.uid);
     if (!name) return;
@@ -226,7 +222,7 @@ ErrorCode PlaySequenceActiveItem::Emit(IXMLOutStream& out, LumoInteractivityMana
     if (kind == std::int32_t(TimingEventKind::kPageLoad)) {
       if (std::optional<ContainingState> containing = InnermostContainingState(owner_)) {
         const UIDRef object{owner_.database, containing->object};
-        trigger = MakeIdentifierZOVString(AppendUIDToName("MSO", object));
+        trigger = MakeUIDIdentifier("MSO", object);
         state = MakeItemIdentifier(object, "MSO", containing->state);
       }
     }

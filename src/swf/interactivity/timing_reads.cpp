@@ -24,10 +24,17 @@ bool IsPlayableBehavior(const IBehavior& behavior) {
 bool IsPlayableTarget(const UIDRef& item) {
   if (HasAnimation(item)) return true;
   if (Ref<IBehavior> behavior = Query<IBehavior>(item)) return IsPlayableBehavior(*behavior);
-  return Query<IKXUnknown>(item, kVideoPageItemIID) || Query<IKXUnknown>(item, kSoundPageItemIID);
+  return IsVideoPageItem(item) || IsSoundPageItem(item);
 }
 
 }  // namespace
+
+bool IsVideoPageItem(const UIDRef& item) {
+  return static_cast<bool>(Query<IKXUnknown>(item, kVideoPageItemIID));
+}
+bool IsSoundPageItem(const UIDRef& item) {
+  return static_cast<bool>(Query<IKXUnknown>(item, kSoundPageItemIID));
+}
 
 bool HasAnimation(const UIDRef& item) {
   Ref<IAnimationAttributeData> data = Query<IAnimationAttributeData>(item);

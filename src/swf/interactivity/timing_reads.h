@@ -31,6 +31,9 @@ bool IsSelfRolloverButton(const UIDRef& button);
 // A motion action that plays and reverses on roll-off.
 bool IsReversibleMotionAction(const UIDRef& target);
 bool HasReverseMotionAction(IDataBase* database, const TargetList& targets);
+// Video and sound page items: they play when their timing starts them.
+bool IsVideoPageItem(const UIDRef& item);
+bool IsSoundPageItem(const UIDRef& item);
 // The item's media data says it is an SWF file.
 bool IsSWFMedia(const UIDRef& item);
 bool HasAnimation(const UIDRef& item);
