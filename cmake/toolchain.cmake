@@ -1,5 +1,9 @@
 # Warnings are errors everywhere in the project.
 add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # The SDK's implementation base offers GetDataBase beside interfaces that declare their own forms.
+  add_compile_options(-Wno-overloaded-virtual -Wno-inconsistent-missing-override)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-array-bounds)
 endif()

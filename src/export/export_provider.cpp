@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "lumapage/export_command_data.h"
-#include "lumapage/export_ids.h"
 #include "lumapage/export_facades.h"
+#include "lumapage/export_ids.h"
 #include "lumapage/export_preferences.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/page_templates.h"
@@ -46,7 +46,6 @@ bool FormatsOffered() {
 
 constexpr ErrorCode kUnusablePageRange = 0x7711;
 constexpr InterfaceID kIntegerDataIID{0x1002};
-constexpr InterfaceID kDialogManagerIID{0x11C};
 
 // The items selected in the active layout view, on `document`.
 UIDList SelectedItems(IDataBase* document, bool& hasSelection) {
@@ -134,14 +133,10 @@ ErrorCode PrepareExportCommand(IKXUnknown* command, IKXUnknown* source, IDataBas
   return items.empty() ? kFailure : kSuccess;
 }
 
-// The options dialog of an interactive export. Without one nothing may be exported over the user's
-// file: the export fails.
-ErrorCode RunExportDialog(IKXUnknown*, IDataBase*, UIDList&) {
-  Ref<IKXUnknown> application = Ref<IKXUnknown>::Adopt(GetExecutionContextSession()->QueryApplication());
-  Ref<IKXUnknown> dialogs = Query<IKXUnknown>(application, kDialogManagerIID);
-  (void)dialogs;  // the headless host creates no dialogs
-  return kFailure;
-}
+// The options dialog of an interactive export. When none can be made, nothing may be exported over
+// the user's file: the export fails. The host's dialog manager is not part of this host, which runs
+// headless, so an interactive export ends here.
+ErrorCode RunExportDialog(IKXUnknown*, IDataBase*, UIDList&) { return kFailure; }
 
 class LumapageExportProvider : public CExportProvider {
  public:
@@ -180,8 +175,8 @@ class LumapageExportProvider : public CExportProvider {
       CmdUtils::ProcessCommand(command);
       result = data->GetResult();
     }
-    SendSignal(result == kSuccess ? kAfterExportSignal : kFailedExportSignal, documentObject, file, formatName,
-               flags, 1);
+    SendSignal(result == kSuccess ? kAfterExportSignal : kFailedExportSignal, documentObject, file,
+               formatName, flags, 1);
     if (result != kSuccess && result != kCancel && uiFlags != kExportUIInteractive)
       ErrorUtils::KXSetGlobalErrorCode(result);
   }

@@ -10,6 +10,7 @@
 #include "lumapage/interactive_port_procs.h"
 #include "lumapage/item_geometry.h"
 #include "lumapage/spread_drawing.h"
+#include "lumapage/spread_drawing_helpers.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing_context.h"
 #include "tessaryn/locale.h"
@@ -72,14 +73,6 @@ ErrorCode CheckBossPortError(IKXUnknown* graphicsPort) {
   return ConvertZOVError(zov::CZOVError(port->GetZOVError(port.get())));
 }
 
-void PaintRect(IGraphicsPort* port, const KXRect& rect, const std::array<double, 3>& rgb) {
-  port->NewPath();
-  port->SetRGBColor(rgb[0], rgb[1], rgb[2]);
-  port->RectPath(rect);
-  port->Fill();
-  port->NewPath();
-}
-
 // What one export keeps while it draws its spreads.
 struct ExportRun {
   ILumapageExportController& controller;
@@ -134,14 +127,12 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
   }
   controller.SetUpViewPort(graphics.get());
   graphics->Concat(matrix);
-  // The spread's own coordinates start at the stage's corner.
-  graphics->GSave();
-  graphics->Concat(KXMatrix(1, 0, 0, 1, -bounds.left, -bounds.top));
+  const InitialMatrix initial(graphics.get(), bounds);
   ShellGraphicsContext context(boss);
 
   InteractivePortProcs interactive = InteractivePortProcs::FromPort(GetBossDRWPort(boss));
   if (interactive) zov::CZOVError(interactive.BeginPage(spread, RoundOutward(bounds), false, false));
-  if (!options.transparentBackground && paper) PaintRect(graphics.get(), stage, *paper);
+  if (!options.transparentBackground && paper) PaintRect(drwPort.get(), stage, *paper);
 
   ErrorCode result = kSuccess;
   if (IDrawManager* manager = graphics->GetDrawManager()) {
@@ -151,7 +142,6 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
   }
   if (result == kSuccess) result = CheckBossPortError(boss);
   if (interactive) zov::CZOVError(interactive.EndPage());
-  graphics->GRestore();
   if (result == kSuccess && progress) result = progress->Advance(item);
   return result;
 }

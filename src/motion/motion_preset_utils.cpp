@@ -21,10 +21,9 @@ class MotionPresetUtilsImpl : public CKXUnknown<IMotionPresetUtils> {
   using CKXUnknown::CKXUnknown;
 
   Ref<IMotionPresetMgr> GetMotionPresetMgr(IDataBase* database) override {
-    if (!database) {
-      ISession* session = GetExecutionContextSession();
+    ISession* session = GetExecutionContextSession();
+    if (!database || (session && database == session->GetApplicationDataBase()))
       return session ? Query<IMotionPresetMgr>(session->GetWorkspace()) : nullptr;
-    }
     const UIDRef root{database, database->GetRootUID()};
     if (Ref<IDocument> document = Query<IDocument>(root))
       return Query<IMotionPresetMgr>(document->GetDocWorkspace());
@@ -198,5 +197,32 @@ void ShiftPathEndToStart(MotionPath& path) {
 }
 
 LUMAPAGE_IMPLEMENTATION(MotionPresetUtilsImpl, kMotionPresetUtilsImpl.Get())
+
+}  // namespace lumapage
+
+namespace lumapage {
+
+UID ConvertPresetReference(IDataBase* source, UID preset, IDataBase* destination, bool create) {
+  if (source == destination) return preset;
+  Ref<IMotionPresetData> data = source ? Query<IMotionPresetData>(UIDRef{source, preset}) : nullptr;
+  // Something that is no preset converts to nothing.
+  if (!data || !destination) return kInvalidUID;
+  Ref<IMotionPresetUtils> utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
+  Ref<IMotionPresetMgr> from = utils ? utils->GetMotionPresetMgr(source) : nullptr;
+  Ref<IMotionPresetMgr> to = utils ? utils->GetMotionPresetMgr(destination) : nullptr;
+  if (from && to)
+    if (const std::int32_t index = to->FindPresetByName(data->GetName(), true); index >= 0)
+      return to->GetNthPresetUID(index);
+  if (!create) return kInvalidUID;
+  Ref<ICommand> command = CmdUtils::CreateCommand(kNewMotionPresetCmdBoss);
+  Ref<IMotionPresetCmdData> commandData = Query<IMotionPresetCmdData>(command);
+  if (!commandData) return kInvalidUID;
+  commandData->SetTargetDataBase(destination);
+  commandData->SetName(data->GetName());
+  commandData->SetDescription(data->GetDescription());
+  commandData->SetContents(data->GetContents());
+  if (CmdUtils::ProcessCommand(command) != kSuccess || command->GetItemList().empty()) return kInvalidUID;
+  return command->GetItemList()[0];
+}
 
 }  // namespace lumapage

@@ -10,6 +10,7 @@
 #include "drw/drw_library.h"
 #include "lumapage/asset_manager.h"
 #include "lumapage/ids.h"
+#include "lumapage/page_templates.h"
 #include "support/test_host.h"
 #include "tessaryn/media.h"
 #include "tessaryn/page_item.h"
@@ -252,6 +253,35 @@ TEST_F(AssetManagerTest, AnImageWithAlphaBecomesAPNG) {
   EXPECT_EQ(format, 2u);
   EXPECT_EQ(name.path.GetUTF8String(), "r/Glow.png");
   EXPECT_EQ(Read(folder_ / "out" / "r" / "Glow.png").substr(1, 3), "PNG");
+}
+
+}  // namespace
+}  // namespace lumapage
+
+namespace lumapage {
+namespace {
+
+// The page beside a movie: the movie's name, as the user chose it, can neither break the markup nor
+// reach into the script.
+TEST_F(AssetManagerTest, TheHTMLPageEmbedsTheMovieByItsNameAlone) {
+  const TsFile movie(folder_ / "Tom's \"best\" <movie>.swf");
+  std::optional<TsFile> page = WriteHTMLWrapper(movie, 594, 768, "noscale");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->Path().filename().string(), "Tom's \"best\" <movie>.html");
+  const std::string html = Read(page->Path());
+  EXPECT_NE(html.find(R"(data="Tom's &quot;best&quot; &lt;movie&gt;.swf" width="594" height="768")"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find(R"('Tom\'s \"best\" \x3Cmovie>')"), std::string::npos) << html;
+  EXPECT_NE(html.find(R"(value="noscale")"), std::string::npos);
+  EXPECT_NE(html.find("#999999"), std::string::npos);
+  EXPECT_EQ(html.find("<movie>"), std::string::npos);
+
+  CVirtualXferBytes bytes;
+  Ref<IKXStream> out = StreamUtil::CreateMemoryStreamWrite(&bytes);
+  ASSERT_TRUE(WriteTemplateResource(out.get(), TsFile(folder_ / "a&b.vxd"), 1024, 663));
+  const std::string zdl(bytes.Bytes().begin(), bytes.Bytes().end());
+  EXPECT_NE(zdl.find(R"(document="a&amp;b" width="1024" height="663")"), std::string::npos) << zdl;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tessaryn/command.h"
 #include "tessaryn/host_session.h"
 #include "tessaryn/host_testing.h"
+#include "tessaryn/script.h"
 #include "tessaryn/session.h"
 #include "tessaryn/stream.h"
 
@@ -308,6 +309,72 @@ TEST_F(ExportPrefsHostTest, ScriptReadsEnumerationsAndRanges) {
   EXPECT_EQ(
       Script(document, R"({"on": "app/swf-export", "get": ["curve-quality"]})")["value"]["curve-quality"],
       "minimum");
+}
+
+}  // namespace
+}  // namespace lumapage
+
+namespace lumapage {
+namespace {
+
+// A request made straight to the provider, past the dispatcher's own checks of the value's type.
+class DirectRequest : public IScriptRequestData {
+ public:
+  DirectRequest(ScriptID id, ScriptData value) : id_(id), value_(std::move(value)) {}
+  ErrorCode ExtractRequestData(ScriptID id, ScriptData& out) const override {
+    if (id != id_) return kScriptMissingError;
+    out = value_;
+    return kSuccess;
+  }
+  bool HasRequestData(ScriptID id) const override { return id == id_; }
+  ErrorCode AppendReturnData(IScript*, ScriptID, const ScriptData&) override { return kSuccess; }
+  bool IsPropertyGet() const override { return false; }
+  bool IsPropertyPut() const override { return true; }
+  const ScriptInfo::RequestContext& GetRequestContext() const override { return context_; }
+  ScriptID GetResultID() const override { return id_; }
+  const KXString& GetRequestedName() const override { return name_; }
+  std::int32_t GetScriptVersion() const override { return kRV5ScriptVersion; }
+  void RecordError(ScriptID, ErrorCode) override {}
+
+ private:
+  ScriptID id_;
+  ScriptData value_;
+  ScriptInfo::RequestContext context_;
+  KXString name_;
+};
+
+Ref<IScriptProvider> SWFPrefsProvider() {
+  Ref<IServiceRegistry> registry = Query<IServiceRegistry>(GetExecutionContextSession());
+  for (const auto& boss : registry->QueryAllServiceProviders(kScriptProviderService))
+    if (Ref<IScriptProvider> provider = Query<IScriptProvider>(boss))
+      for (const auto& preference : provider->GetPreferences())
+        if (preference.objectClass == MakeFourCC("swfe")) return provider;
+  return {};
+}
+
+// Values that a script of another host could pass: refused, and nothing changes.
+TEST_F(ExportPrefsHostTest, ValuesOutsideTheTablesAreRefusedNotStored) {
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems("[]");
+  ASSERT_TRUE(document);
+  host::SetActiveDocument(document);
+  Ref<IScriptProvider> provider = SWFPrefsProvider();
+  ASSERT_TRUE(provider);
+  const std::pair<const char*, ScriptData> cases[] = {
+      {"ftop", ScriptData(MakeFourCC("tepl"))},  // none of the eight presets
+      {"pdfs", ScriptData(KXString("High Resolution"))},
+  };
+  for (const auto& [property, value] : cases) {
+    DirectRequest request(MakeFourCC(*reinterpret_cast<const char(*)[5]>(property)), value);
+    EXPECT_EQ(provider->AccessProperty(request.GetResultID(), &request, nullptr), kScriptBadValueError)
+        << property;
+  }
+  EXPECT_TRUE(IsDefaultSize(SWF()->GetOutputSize()));
+  EXPECT_EQ(SWF()->GetFlattenerStyle(), kInvalidUID);
+
+  // Another enumeration where the table names a value stores that value.
+  DirectRequest quality(MakeFourCC("pdjq"), ScriptData(MakeFourCC("tepl")));
+  EXPECT_EQ(provider->AccessProperty(quality.GetResultID(), &quality, nullptr), kSuccess);
+  EXPECT_EQ(SWF()->GetJPEGQuality(), 2);
 }
 
 }  // namespace

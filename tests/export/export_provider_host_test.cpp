@@ -6,8 +6,8 @@
 #include "lumapage/export_ids.h"
 #include "lumapage/export_preferences.h"
 #include "support/test_host.h"
-#include "tessaryn/document.h"
 #include "tessaryn/command.h"
+#include "tessaryn/document.h"
 #include "tessaryn/export_provider.h"
 #include "tessaryn/host_session.h"
 #include "tessaryn/host_testing.h"
@@ -59,7 +59,8 @@ class ExportProviderHostTest : public ::testing::Test {
     CVirtualXferBytes bytes;
     Ref<IKXStream> stream = StreamUtil::CreateMemoryStreamWrite(&bytes);
     Ref<IDocument> document = Query<IDocument>(UIDRef{document_, document_->GetRootUID()});
-    provider_->ExportToStream(stream.get(), document.get(), nullptr, KXString(format), ExportUIFlags(uiFlags));
+    provider_->ExportToStream(stream.get(), document.get(), nullptr, KXString(format),
+                              ExportUIFlags(uiFlags));
   }
   static std::vector<std::uint32_t> Signals() {
     std::vector<std::uint32_t> signals;

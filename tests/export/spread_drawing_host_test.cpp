@@ -6,10 +6,15 @@
 #include "drw/drw_interfaces.h"
 #include "drw/drw_library.h"
 #include "lumapage/drw_port_stack.h"
+#include "lumapage/public_utils.h"
 #include "lumapage/spread_drawing.h"
+#include "lumapage/spread_drawing_helpers.h"
 #include "object_model/host_registry.h"
 #include "support/test_host.h"
+#include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
+#include "tessaryn/drawing_context.h"
+#include "tessaryn/media.h"
 
 namespace lumapage {
 namespace {
@@ -36,6 +41,7 @@ class SpreadDrawingTest : public ::testing::Test {
     ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
     boss_ = CreateObject<IKXUnknown>(kTestPortBoss);
     ASSERT_TRUE(boss_);
+    Query<IGraphicsPort>(boss_)->GetDRWPort();  // the host binds its drawing at its first drawing call
     holder_ = Query<IDRWPortHolder>(boss_);
     stack_ = Query<IDRWPortStack>(boss_);
     ASSERT_TRUE(holder_ && stack_);
@@ -91,6 +97,64 @@ TEST_F(SpreadDrawingTest, SetsUpTheDrawingAndEndsWithAFreshPort) {
   EndSpreadPort(boss_.get());
   EXPECT_TRUE(Current());
   EXPECT_NE(Current(), port.get());
+}
+
+}  // namespace
+}  // namespace lumapage
+
+namespace lumapage {
+namespace {
+
+TEST_F(SpreadDrawingTest, LayersAreDrawnLastFirst) {
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 100, "height": 100}, "layers": ["back", "front"], "spreads": [{"pages": [{"items": []}]}]})");
+  ASSERT_TRUE(document);
+  std::vector<std::string> names;
+  for (const UIDRef& layer : CollectDrawLayers(document))
+    names.push_back(Query<IDocumentLayer>(layer)->GetName().GetUTF8String());
+  EXPECT_EQ(names, (std::vector<std::string>{"front", "back"}));
+}
+
+}  // namespace
+}  // namespace lumapage
+
+namespace lumapage {
+namespace {
+
+TEST_F(SpreadDrawingTest, HyperlinksResolveToAURLOrAPage) {
+  IDataBase* document =
+      lumapage::testing::MakeDocument(R"({"page": {"width": 100, "height": 100}, "spreads": [
+      {"pages": [{"items": [
+        {"type": "rect", "id": "web", "x": 0, "y": 0, "width": 10, "height": 10, "link": {"url": "www.example.com/a"}},
+        {"type": "rect", "id": "next", "x": 0, "y": 20, "width": 10, "height": 10, "link": {"page": 2}},
+        {"type": "rect", "id": "plain", "x": 0, "y": 40, "width": 10, "height": 10}]}]},
+      {"pages": [{"items": []}]}]})");
+  ASSERT_TRUE(document);
+  auto source = [&](const char* id) {
+    Ref<IHyperlinkSourceRef> ref = Query<IHyperlinkSourceRef>(lumapage::testing::ItemByID(document, id));
+    return ref ? ref->GetSourceUID() : kInvalidUID;
+  };
+  std::optional<HyperlinkDestination> web = GetHyperlinkInfo(document, source("web"));
+  ASSERT_TRUE(web);
+  EXPECT_EQ(web->kind, kGoToURL);
+  EXPECT_EQ(web->url.GetUTF8String(), "http://www.example.com/a");
+  std::optional<HyperlinkDestination> next = GetHyperlinkInfo(document, source("next"));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->kind, kGoToPage);
+  Ref<IPageList> pages = Query<IPageList>(UIDRef{document, document->GetRootUID()});
+  EXPECT_EQ(next->destination.uid, pages->GetNthPageUID(1));
+  EXPECT_FALSE(GetHyperlinkInfo(document, source("plain")));
+
+  // The export's drawing marks the source with a group that carries the record.
+  Ref<ILumoPublicUtils> utils = UtilsBoss::QueryUtils<ILumoPublicUtils>();
+  ASSERT_TRUE(utils);
+  Ref<IGraphicsPort> graphics = Query<IGraphicsPort>(boss_);
+  zov::Object port = NewPort();
+  holder_->SetDRWPort(port.get());
+  graphics->PortChanged();
+  EXPECT_TRUE(utils->BeginHyperlinkGroup(graphics.get(), lumapage::testing::ItemByID(document, "web")));
+  EXPECT_EQ(utils->EndHyperlinkGroup(graphics.get()), kSuccess);
+  EXPECT_FALSE(utils->BeginHyperlinkGroup(graphics.get(), lumapage::testing::ItemByID(document, "plain")));
 }
 
 }  // namespace

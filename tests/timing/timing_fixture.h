@@ -23,7 +23,10 @@ class TimingFixture : public ::testing::Test {
       {"type": "rect", "id": "B", "x": 20, "y": 0, "width": 10, "height": 10},
       {"type": "rect", "id": "C", "x": 40, "y": 0, "width": 10, "height": 10},
       {"type": "rect", "id": "D", "x": 60, "y": 0, "width": 10, "height": 10},
-      {"type": "video", "id": "V", "file": "clip.mp4", "x": 0, "y": 100, "width": 10, "height": 10}])");
+      {"type": "video", "id": "V", "file": "clip.mp4", "x": 0, "y": 100, "width": 10, "height": 10},
+      {"type": "button", "id": "btn", "states": {"up": [{"type": "rect", "x": 0, "y": 200, "width": 9, "height": 9}]}},
+      {"type": "states", "id": "mso", "states": [{"name": "one", "items": [
+        {"type": "rect", "id": "S1", "x": 0, "y": 300, "width": 9, "height": 9}]}]}])");
     ASSERT_TRUE(document_);
     auto spreads = Query<ISpreadList>(UIDRef{document_, document_->GetRootUID()});
     spread_ = {document_, spreads->GetNthSpreadUID(0)};
@@ -78,7 +81,7 @@ class TimingFixture : public ::testing::Test {
     return text;
   }
   std::string Name(UID uid) const {
-    for (const char* id : {"A", "B", "C", "D", "V"})
+    for (const char* id : {"A", "B", "C", "D", "V", "btn", "mso", "S1"})
       if (Item(id) == uid) return id;
     return "?";
   }

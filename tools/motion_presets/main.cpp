@@ -350,6 +350,15 @@ int main(int argc, char** argv) {
       host::Session::Stop();
       return 1;
     }
+    CVexalAnimationCore check;
+    check.SetFrameRate(kFps);
+    check.BuildDefaultProperties();
+    if (!check.ReadXml(text, false)) {
+      std::fprintf(stderr, "%.*s: the motion does not read back\n", int(preset.key.size()),
+                   preset.key.data());
+      host::Session::Stop();
+      return 1;
+    }
     std::ofstream(folder / (std::string(preset.key) + ".xml"), std::ios::binary) << text.ToUTF8();
     cores.emplace_back(preset.key, std::move(core));
   }

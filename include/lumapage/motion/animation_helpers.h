@@ -92,6 +92,7 @@ ErrorCode ReadKeyedPointsScriptValue(IScriptRequestData* request, KeyedPathPoint
 void MakeKeyedPointsScriptValue(const KeyedPathPoints& points, ScriptData::List& out);
 void MakeMotionPathScriptValue(const MotionPath& path, ScriptData::List& out);
 void PathPointToScriptData(const KXPathPoint& point, ScriptData::List& out);
+// Every key of the track, or nothing when a key does not read.
 void TrackToScriptData(const IAnimationData* source, AnimationTrack track, ScriptData::List& out);
 struct TrackEntry {
   std::uint32_t frame;

@@ -150,6 +150,8 @@ struct BuiltInMotionPreset {
   KXString groupKey;     // empty for an ungrouped preset
   bool presetModeFlag = false;
 };
+// Builds the table once a process; the lookups below find nothing before.
+void EnsureBuiltInMotionPresetTable();
 std::uint32_t GetBuiltInPresetCount();
 const BuiltInMotionPreset* GetBuiltInPreset(std::uint32_t index);
 std::int32_t FindBuiltInPresetByFileName(const KXString& fileName);
@@ -171,6 +173,9 @@ ErrorCode ProcessRemoveMotionPresetCmd(const UIDList& presets);
 ErrorCode ProcessSetMotionPresetLocksCmd(const UIDList& presets, bool setEdit, bool edit, bool setDelete,
                                          bool deleteLocked, bool setName, bool name);
 bool IsMotionPresetInUse(const UIDRef& preset);
+// A preset reference copied into another database: that database's preset of the same name, or
+// with `create` a new copy there; kInvalidUID for something that is no preset.
+UID ConvertPresetReference(IDataBase* source, UID preset, IDataBase* destination, bool create);
 void ShiftPathEndToStart(MotionPath& path);
 
 }  // namespace lumapage

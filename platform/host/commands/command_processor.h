@@ -39,6 +39,8 @@ class CommandProcessor {
 
  private:
   struct Transaction {
+    // User-provided, so that the type counts as constructible inside this class for every compiler.
+    Transaction() {}  // NOLINT(modernize-use-equals-default)
     std::map<DataBase*, UndoStep> steps;
     std::vector<Ref<ICommand>> notified;
     bool undoable = false;

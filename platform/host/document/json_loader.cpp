@@ -542,11 +542,55 @@ class Loader {
     a.rightIndent = fields.Number("rightIndent", 0);
     a.firstLineIndent = fields.Number("firstLineIndent", 0);
     a.rightToLeft = fields.Boolean("rightToLeft", false);
-    const ojson& runs = fields.Array("runs");
-    for (std::size_t r = 0; r < runs.size(); ++r)
-      paragraph.runs.push_back(ReadRun(runs[r], Index(fields.At("runs"), r)));
+    if (const ojson* table = fields.Find("table")) {
+      if (fields.Has("runs")) Fail(place, "has either \"runs\" or \"table\"");
+      if (nested_) Fail(fields.At("table"), "a footnote or a table's cell holds no table");
+      paragraph.table.push_back(ReadTable(*table, fields.At("table")));
+    } else {
+      const ojson& runs = fields.Array("runs");
+      for (std::size_t r = 0; r < runs.size(); ++r)
+        paragraph.runs.push_back(ReadRun(runs[r], Index(fields.At("runs"), r)));
+    }
     fields.Done();
     return paragraph;
+  }
+
+  // Rows of cells, each cell a list of paragraphs; every row has as many cells as the first.
+  TextTable ReadTable(const ojson& value, const std::string& place) {
+    Fields fields(value, place);
+    TextTable table;
+    const ojson& rows = fields.Array("rows");
+    if (rows.empty()) Fail(fields.At("rows"), "a table has at least one row");
+    nested_ = true;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const std::string at = Index(fields.At("rows"), r);
+      if (!rows[r].is_array() || rows[r].empty()) Fail(at, "is a list of at least one cell");
+      if (r > 0 && rows[r].size() != rows[0].size()) Fail(at, "has as many cells as the first row");
+      std::vector<std::vector<Paragraph>> cells;
+      for (std::size_t c = 0; c < rows[r].size(); ++c) {
+        const std::string cellAt = Index(at, c);
+        const ojson& cell = rows[r][c];
+        if (!cell.is_array()) Fail(cellAt, "is a list of paragraphs");
+        std::vector<Paragraph> paragraphs;
+        for (std::size_t p = 0; p < cell.size(); ++p)
+          paragraphs.push_back(ReadParagraph(cell[p], Index(cellAt, p)));
+        cells.push_back(std::move(paragraphs));
+      }
+      table.rows.push_back(std::move(cells));
+    }
+    nested_ = false;
+    if (const ojson* stroke = fields.Find("stroke")) {
+      Fields rule(*stroke, fields.At("stroke"));
+      table.stroke = ParseColor(rule.Need("color"), rule.At("color"));
+      table.strokeWidth = rule.Number("width", 1);
+      if (table.strokeWidth < 0) Fail(rule.At("width"), "is not negative");
+      rule.Done();
+    }
+    if (const ojson* fill = fields.Find("fill")) table.fill = ParseColor(*fill, fields.At("fill"));
+    table.padding = fields.Number("padding", 3);
+    if (table.padding < 0) Fail(fields.At("padding"), "is not negative");
+    fields.Done();
+    return table;
   }
 
   TextRun ReadRun(const ojson& value, const std::string& place) {
@@ -559,6 +603,15 @@ class Loader {
       run.text = WideString(u"\uFFFC");
     } else {
       run.text = WideString::FromUTF8(fields.Text("text"));
+    }
+    if (const ojson* note = fields.Find("footnote")) {
+      if (nested_) Fail(fields.At("footnote"), "a footnote or a table's cell holds no footnote");
+      if (!note->is_array() || note->empty())
+        Fail(fields.At("footnote"), "is a list of at least one paragraph");
+      nested_ = true;
+      for (std::size_t p = 0; p < note->size(); ++p)
+        run.footnote.push_back(ReadParagraph((*note)[p], Index(fields.At("footnote"), p)));
+      nested_ = false;
     }
     auto& a = run.attributes;
     a.font = KXString::FromUTF8(fields.Text("font", "Liberation Sans"));
@@ -847,6 +900,7 @@ class Loader {
   std::vector<Later> later_;
   std::vector<Frame> frames_;
   UID textFrame_;
+  bool nested_ = false;
 };
 
 std::string LineAndColumn(std::string_view text, std::size_t byte) {

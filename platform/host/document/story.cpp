@@ -31,6 +31,40 @@ void XferParagraphAttributes(IKXStream* stream, ParagraphAttributes& a) {
   stream->XferBool(a.rightToLeft);
 }
 
+void XferTable(IKXStream* stream, TextTable& table);
+
+// A footnote's and a cell's paragraphs are stored with no footnotes or tables of their own.
+void XferParagraphs(IKXStream* stream, std::vector<Paragraph>& paragraphs, bool withNotes) {
+  XferVector(stream, paragraphs, 8, [&](Paragraph& paragraph) {
+    XferParagraphAttributes(stream, paragraph.attributes);
+    XferVector(stream, paragraph.runs, 8, [&](TextRun& run) {
+      XferWideString(stream, run.text);
+      XferCharacterAttributes(stream, run.attributes);
+      stream->XferReference(run.inlineItem);
+      if (withNotes) XferParagraphs(stream, run.footnote, false);
+    });
+    if (withNotes)
+      XferVector(stream, paragraph.table, 8, [&](TextTable& table) { XferTable(stream, table); });
+  });
+}
+
+void XferTable(IKXStream* stream, TextTable& table) {
+  XferVector(stream, table.rows, 4, [&](std::vector<std::vector<Paragraph>>& row) {
+    XferVector(stream, row, 4, [&](std::vector<Paragraph>& cell) { XferParagraphs(stream, cell, false); });
+  });
+  XferColor(stream, table.stroke);
+  stream->XferRealNumber(table.strokeWidth);
+  bool filled = table.fill.has_value();
+  stream->XferBool(filled);
+  if (filled) {
+    if (!table.fill) table.fill.emplace();
+    XferColor(stream, *table.fill);
+  } else {
+    table.fill.reset();
+  }
+  stream->XferRealNumber(table.padding);
+}
+
 class StoryText : public CKXUnknown<IStoryText> {
  public:
   explicit StoryText(IBoss* boss) : CKXUnknown(boss) {}
@@ -56,14 +90,7 @@ class StoryText : public CKXUnknown<IStoryText> {
     frames_ = UIDList(GetDataBase(), frames.Values());
   }
   void ReadWrite(IKXStream* stream, ImplementationID) {
-    XferVector(stream, paragraphs_, 8, [&](Paragraph& paragraph) {
-      XferParagraphAttributes(stream, paragraph.attributes);
-      XferVector(stream, paragraph.runs, 8, [&](TextRun& run) {
-        XferWideString(stream, run.text);
-        XferCharacterAttributes(stream, run.attributes);
-        stream->XferReference(run.inlineItem);
-      });
-    });
+    XferParagraphs(stream, paragraphs_, true);
     frames_.SetDataBase(GetDataBase());
     XferUIDList(stream, frames_, UIDRole::kReference);
   }

@@ -209,7 +209,10 @@ TESSARYN_HOST_IMPLEMENTATION(GraphicsPort, impl::kGraphicsPort, false)
 class DRWPortHolder : public CKXUnknown<IDRWPortHolder> {
  public:
   explicit DRWPortHolder(IBoss* boss) : CKXUnknown(boss) {}
-  void SetDRWPort(ZOVObject port) override { port_ = port ? zov::Object::Share(port) : zov::Object(); }
+  // The host's binding counts references: it is bound before the first one is taken.
+  void SetDRWPort(ZOVObject port) override {
+    if (drawing::BindDRW()) port_ = port ? zov::Object::Share(port) : zov::Object();
+  }
   ZOVObject GetDRWPort() const override { return port_.get(); }
   std::int32_t GetPortKind() const override {
     if (!port_ || !drawing::BindDRW()) return -1;
@@ -231,7 +234,7 @@ class DrawingSettings : public CKXUnknown<IDrawingSettings> {
   void SetSpread(IKXUnknown* spread) override { spread_ = Ref<IKXUnknown>(spread); }
   void SetWorkspaceDrawingData(IKXUnknown* data) override { workspaceData_ = Ref<IKXUnknown>(data); }
   void SetColorSpace(ZOVObject colorSpace) override {
-    colorSpace_ = colorSpace ? zov::Object::Share(colorSpace) : zov::Object();
+    if (drawing::BindDRW()) colorSpace_ = colorSpace ? zov::Object::Share(colorSpace) : zov::Object();
   }
   ZOVObject GetColorSpace() const override { return colorSpace_.get(); }
   ZOVObject GetDRWPort() const override {
@@ -241,7 +244,7 @@ class DrawingSettings : public CKXUnknown<IDrawingSettings> {
   void SetImageSettings(const std::array<std::int32_t, 15>& settings) override { imageSettings_ = settings; }
   const std::array<std::int32_t, 15>& GetImageSettings() const override { return imageSettings_; }
   void AddPipelineSegment(ZOVObject segment, std::int32_t) override {
-    segments_.push_back(zov::Object::Adopt(segment));
+    if (drawing::BindDRW()) segments_.push_back(zov::Object::Adopt(segment));
   }
   std::size_t GetPipelineSegmentCount() const override { return segments_.size(); }
 
@@ -293,4 +296,49 @@ DrawingInfo::~DrawingInfo() {
 KXRect CAdornmentShape::GetBounds(const UIDRef& item, const KXMatrix& matrix) const {
   auto geometry = Query<IGeometry>(item);
   return geometry ? geometry->GetBoundingBox(matrix) : KXRect{};
+}
+
+namespace {
+
+struct EPSClientRecord {
+  std::unique_ptr<GenericEPSImageClient> client;
+  std::uint32_t flags;
+};
+
+ZOVError DrawEPSClient(void* record, ZOVObject port) {
+  auto* held = static_cast<EPSClientRecord*>(record);
+  auto boss = CreateObject<IKXUnknown>(host::kDrawingPortClass, IKXUnknown::kDefaultIID);
+  auto holder = Query<IDRWPortHolder>(boss);
+  bool drawn = false;
+  if (holder) {
+    holder->SetDRWPort(port);
+    ShellGraphicsContext shell(boss.get());
+    drawn = shell.IsValid() && held->client->DrawEPS(shell.GetGraphicsData(), held->flags);
+    holder->SetDRWPort(nullptr);
+  }
+  if (drawn) return nullptr;
+  const auto* errors = zov::GetTable<zov::ErrorProcs>();
+  return errors ? errors->NewError("the EPS client did not draw", zov::kDomain,
+                                   std::int32_t(zov::ErrorID::kFailure))
+                : nullptr;
+}
+
+void ReleaseEPSClient(void* record) { delete static_cast<EPSClientRecord*>(record); }
+
+}  // namespace
+
+ZOVObject GenericEPSImageClient::NewEPSPaint(std::unique_ptr<GenericEPSImageClient> client,
+                                             const KXRect& bounds, std::uint32_t flags) {
+  const auto* paints = host::drawing::BindDRW() ? zov::GetTable<drw::PaintProcs>() : nullptr;
+  if (!paints || !client) return nullptr;
+  auto* record = new EPSClientRecord{std::move(client), flags};
+  const DRWEPSCallbacks callbacks{record, &DrawEPSClient, &ReleaseEPSClient};
+  const DRWRect area{float(bounds.left), float(bounds.top), float(bounds.right), float(bounds.bottom)};
+  zov::Object paint;
+  if (ZOVError error = paints->NewEPSServer(&callbacks, &area, paint.Out())) {
+    zov::Release(error);
+    delete record;
+    return nullptr;
+  }
+  return paint.Detach();
 }

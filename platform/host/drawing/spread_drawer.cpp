@@ -67,9 +67,8 @@ class SpreadDrawer {
     auto hierarchy = Query<IHierarchy>(spread);
     if (!hierarchy || !Query<ISpread>(spread)) return kFailure;
     Dispatch(draw_events::kSpreadBegins, spread);
-    DrawMasterItems(spread);
     for (std::int32_t i = 0; i < hierarchy->GetChildCount(); ++i)
-      DrawLayer({spread.database, hierarchy->GetChildUID(i)});
+      DrawLayer(spread, {spread.database, hierarchy->GetChildUID(i)});
     Dispatch(draw_events::kSpreadEnds, spread);
     return error_;
   }
@@ -98,8 +97,10 @@ class SpreadDrawer {
     if (code != kSuccess && error_ == kSuccess) error_ = code;
   }
 
-  // The items of each page's master spread, moved onto the page and clipped to it.
-  void DrawMasterItems(const UIDRef& spreadRef) {
+  // The items of each page's master spread on one document layer, moved onto the page and clipped
+  // to it. They lie under the page's own items of that layer; a per-layer pass thus paints nothing
+  // before its layer begins.
+  void DrawMasterItems(const UIDRef& spreadRef, UID docLayer) {
     auto spread = Query<ISpread>(spreadRef);
     for (std::int32_t p = 0; p < spread->GetNumPages(); ++p) {
       const UIDRef page{spreadRef.database, spread->GetNthPageUID(p)};
@@ -122,15 +123,10 @@ class SpreadDrawer {
         g_->port->ClipRect(pageBox);
         g_->port->Concat(move);
         g_->matrix = move * g_->matrix;
-        auto layers = Query<IHierarchy>(masterRef);
-        for (std::int32_t l = 0; l < layers->GetChildCount(); ++l) {
-          const UIDRef layer{masterRef.database, layers->GetChildUID(l)};
-          if (!LayerShown(layer)) continue;
-          auto items = Query<IHierarchy>(layer);
-          for (std::int32_t i = 0; i < items->GetChildCount(); ++i) {
-            const UIDRef item{layer.database, items->GetChildUID(i)};
-            if (!Dispatch(draw_events::kMasterItem, item)) DrawItem(item);
-          }
+        auto items = Query<IHierarchy>(UIDRef{masterRef.database, masterSpread->GetSpreadLayer(docLayer)});
+        for (std::int32_t i = 0; items && i < items->GetChildCount(); ++i) {
+          const UIDRef item{masterRef.database, items->GetChildUID(i)};
+          if (!Dispatch(draw_events::kMasterItem, item)) DrawItem(item);
         }
       }
       if (state) state->SetDrawnForPage(kInvalidUID);
@@ -149,9 +145,10 @@ class SpreadDrawer {
     return !docLayer || docLayer->IsDrawn();
   }
 
-  void DrawLayer(const UIDRef& layer) {
+  void DrawLayer(const UIDRef& spread, const UIDRef& layer) {
     if (!LayerShown(layer)) return;
     if (Dispatch(draw_events::kLayerBegins, layer)) return;
+    DrawMasterItems(spread, Query<ISpreadLayer>(layer)->GetDocLayerUID());
     auto items = Query<IHierarchy>(layer);
     for (std::int32_t i = 0; items && i < items->GetChildCount(); ++i) {
       const UIDRef item{layer.database, items->GetChildUID(i)};
@@ -517,3 +514,54 @@ IDrawManager* TheDrawManager() {
 }
 
 }  // namespace host::drawing
+
+SnapshotUtilsEx::SnapshotUtilsEx(const KXRect& area, const KXMatrix& matrix, const UIDRef& spread,
+                                 double scaleX, double scaleY, double resolutionX, double resolutionY)
+    : area_(area),
+      matrix_(matrix),
+      spread_(spread),
+      scaleX_(scaleX),
+      scaleY_(scaleY),
+      resolutionX_(resolutionX),
+      resolutionY_(resolutionY) {}
+
+SnapshotUtilsEx::~SnapshotUtilsEx() { zov::Release(image_); }
+
+std::int32_t SnapshotUtilsEx::Draw(std::int32_t flags, const std::map<ClassID, double>&) {
+  using namespace host;
+  constexpr double kLargestSide = 1 << 15;  // pixels; a larger picture is refused, not attempted
+  const double pixelsX = scaleX_ * resolutionX_ / 72, pixelsY = scaleY_ * resolutionY_ / 72;
+  const double width = std::ceil(area_.Width() * pixelsX), height = std::ceil(area_.Height() * pixelsY);
+  if (!drawing::BindDRW() || !(width >= 1 && height >= 1 && width <= kLargestSide && height <= kLargestSide))
+    return 1;
+  const auto* images = zov::GetTable<drw::ImageProcs>();
+  const auto* raster = zov::GetTable<drw::RasterPortProcs>();
+  const auto* colors = zov::GetTable<drw::ColorSpaceProcs>();
+  if (!images || !raster || !colors) return 1;
+  const DRWIntRect size{0, 0, std::int32_t(width), std::int32_t(height)};
+  zov::Object space, image, port, drawn;
+  auto failed = [](ZOVError error) {
+    zov::Release(error);
+    return error != nullptr;
+  };
+  if (failed(colors->NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard | kDRWColorSpaceAlpha, space.Out())) ||
+      failed(images->NewAlloc(&size, 32, space.get(), image.Out())) ||
+      failed(raster->NewImagePort(image.get(), port.Out())) || failed(raster->Erase(port.get())))
+    return 1;
+  auto boss = CreateObject<IKXUnknown>(kDrawingPortClass, IKXUnknown::kDefaultIID);
+  auto holder = Query<IDRWPortHolder>(boss);
+  if (!holder) return 1;
+  holder->SetDRWPort(port.get());
+  ShellGraphicsContext shell(boss.get());
+  GraphicsData* graphics = shell.GetGraphicsData();
+  const KXMatrix toPixels =
+      matrix_ * KXMatrix(1, 0, 0, 1, -area_.left, -area_.top) * KXMatrix(pixelsX, 0, 0, pixelsY, 0, 0);
+  graphics->port->Concat(toPixels);
+  graphics->matrix = toPixels;
+  const ErrorCode result = drawing::TheDrawManager()->Draw(graphics, spread_, flags);
+  holder->SetDRWPort(nullptr);
+  if (result != kSuccess || failed(raster->GetImage(port.get(), drawn.Out(), nullptr))) return 1;
+  zov::Release(image_);
+  image_ = drawn.Detach();
+  return 0;
+}

@@ -21,6 +21,7 @@ constexpr double kPositionScale = 0.583;  // superscript and subscript size
 constexpr double kSuperscriptRise = 0.33;
 constexpr double kSubscriptDrop = 0.2;
 constexpr double kSmallCapsScale = 0.75;
+constexpr double kFootnoteGap = 6;  // above each note, where the first one's rule lies
 
 struct FontMetrics {
   zov::Object font;
@@ -135,12 +136,18 @@ std::vector<std::size_t> BreakOpportunities(const ParagraphText& p) {
 
 class Composer {
  public:
-  Composer(const IStoryText* story, std::vector<ComposedFrame>& frames, IDataBase* database)
-      : story_(story), frames_(frames), database_(database) {}
+  Composer(const std::vector<Paragraph>& paragraphs, std::vector<KXRect> boxes,
+           std::vector<ComposedFrame>& frames, IDataBase* database, bool indexed)
+      : paragraphs_(paragraphs),
+        boxes_(std::move(boxes)),
+        reserved_(boxes_.size(), 0),
+        frames_(frames),
+        database_(database),
+        indexed_(indexed) {}
 
   std::int32_t Run() {
     std::int32_t index = 0;
-    for (const Paragraph& paragraph : story_->GetParagraphs()) {
+    for (const Paragraph& paragraph : paragraphs_) {
       ParagraphText p;
       p.paragraph = &paragraph;
       p.start = index;
@@ -153,15 +160,39 @@ class Composer {
       p.chars.push_back(u'\r');
       p.runOf.push_back(paragraph.runs.empty() ? 0 : paragraph.runs.size() - 1);
       index += std::int32_t(p.chars.size());
-      if (!ComposeParagraph(p)) return p.start + std::int32_t(lineStartInParagraph_);
+      lineStartInParagraph_ = 0;
+      const bool placed =
+          paragraph.table.empty() ? ComposeParagraph(p) : ComposeTable(p, paragraph.table.front());
+      if (!placed) return p.start + std::int32_t(lineStartInParagraph_);
     }
     return -1;
   }
 
  private:
+  // The frame's room for lines: what its footnotes take is kept free at its foot.
   KXRect Box(std::size_t frame) const {
-    auto geometry = Query<IPathGeometry>(UIDRef{database_, frames_[frame].frame});
-    return geometry ? geometry->GetPathBounds() : KXRect{};
+    KXRect box = boxes_[frame];
+    box.bottom -= reserved_[frame];
+    return box;
+  }
+
+  // The notes whose markers lie in [from, to), composed into the frame's width.
+  std::vector<ComposedFootnote> NotesOf(const ParagraphText& p, std::size_t from, std::size_t to,
+                                        const KXRect& box) const {
+    std::vector<ComposedFootnote> notes;
+    std::size_t last = SIZE_MAX;
+    for (std::size_t i = from; i < to; ++i) {
+      const TextRun* run = RunAt(p, i);
+      if (!run || run->footnote.empty() || p.runOf[i] == last) continue;
+      last = p.runOf[i];
+      std::vector<ComposedFrame> composed{{kInvalidUID, {}, {}, {}}};
+      Composer(run->footnote, {KXRect{box.left, 0, box.right, 1e9}}, composed, database_, false).Run();
+      ComposedFootnote note;
+      note.lines = std::move(composed.front().lines);
+      if (!note.lines.empty()) note.height = note.lines.back().baseline + note.lines.back().descent;
+      notes.push_back(std::move(note));
+    }
+    return notes;
   }
 
   double Measure(const ParagraphText& p, std::size_t from, std::size_t to) const {
@@ -221,11 +252,17 @@ class Composer {
       }
       const double leading = pa.leading > 0 ? pa.leading : largest * kAutoLeading;
       ComposedFrame& frame = frames_[frame_];
-      double baseline = frame.lines.empty() ? box.top + ascent : previousBaseline_ + leading;
+      double baseline = blockBottom_          ? *blockBottom_ + ascent
+                        : frame.lines.empty() ? box.top + ascent
+                                              : previousBaseline_ + leading;
       if (firstLine) baseline += pa.spaceBefore + (frame.lines.empty() ? 0 : previousSpaceAfter_);
-      if (baseline + descent > box.bottom + 1e-6) {
+      std::vector<ComposedFootnote> notes = NotesOf(p, start, end, box);
+      double need = 0;
+      for (const ComposedFootnote& note : notes) need += note.height + kFootnoteGap;
+      if (baseline + descent > box.bottom - need + 1e-6) {
         // No room: the line goes on in the next frame, where it is measured again.
         ++frame_;
+        blockBottom_.reset();
         continue;
       }
       const double used = Measure(p, start, Trimmed(p, start, end));
@@ -241,7 +278,7 @@ class Composer {
           break;
       }
       ComposedLineData line;
-      line.start = p.start + std::int32_t(start);
+      line.start = indexed_ ? p.start + std::int32_t(start) : -1;
       line.length = std::int32_t(end - start);
       line.left = x;
       line.width = used + gap * double(cuts.empty() ? 0 : cuts.size() - 1);
@@ -250,13 +287,70 @@ class Composer {
       line.descent = descent;
       PlacePieces(p, start, cuts, x, gap, baseline, line);
       frame.lines.push_back(std::move(line));
+      reserved_[frame_] += need;
+      for (ComposedFootnote& note : notes) frame.footnotes.push_back(std::move(note));
       previousBaseline_ = baseline;
+      previousDescent_ = descent;
+      blockBottom_.reset();
       previousSpaceAfter_ = 0;
       firstLine = false;
       start = end;
     }
     previousSpaceAfter_ = pa.spaceAfter;
     return true;
+  }
+
+  // A table as wide as the frame, below what the frame holds; when it does not fit, in the next
+  // frame (a frame that holds nothing yet takes it anyway).
+  bool ComposeTable(const ParagraphText& p, const TextTable& table) {
+    while (frame_ < frames_.size()) {
+      const KXRect box = Box(frame_);
+      ComposedFrame& frame = frames_[frame_];
+      const bool empty = frame.lines.empty() && frame.tables.empty();
+      const double top = (blockBottom_ ? *blockBottom_
+                          : empty      ? box.top
+                                       : previousBaseline_ + previousDescent_ + previousSpaceAfter_) +
+                         p.paragraph->attributes.spaceBefore;
+      ComposedTable composed;
+      composed.index = p.start;
+      composed.columns = std::int32_t(table.rows.front().size());
+      composed.stroke = table.stroke;
+      composed.strokeWidth = table.strokeWidth;
+      composed.fill = table.fill;
+      const double width = box.Width() / double(composed.columns);
+      double y = top;
+      for (const auto& row : table.rows) {
+        std::vector<ComposedCell> cells;
+        double height = 2 * table.padding;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+          const double x = box.left + width * double(c);
+          std::vector<ComposedFrame> flow{{kInvalidUID, {}, {}, {}}};
+          const KXRect content{x + table.padding, y + table.padding, x + width - table.padding, 1e9};
+          Composer(row[c], {content}, flow, database_, false).Run();
+          ComposedCell cell;
+          cell.lines = std::move(flow.front().lines);
+          if (!cell.lines.empty())
+            height =
+                std::max(height, cell.lines.back().baseline + cell.lines.back().descent - y + table.padding);
+          cells.push_back(std::move(cell));
+        }
+        for (std::size_t c = 0; c < cells.size(); ++c)
+          cells[c].box = {box.left + width * double(c), y, box.left + width * double(c + 1), y + height};
+        composed.rows.push_back(std::move(cells));
+        y += height;
+      }
+      if (y > box.bottom + 1e-6 && !empty) {
+        ++frame_;
+        blockBottom_.reset();
+        continue;
+      }
+      composed.bounds = {box.left, top, box.right, y};
+      frame.tables.push_back(std::move(composed));
+      blockBottom_ = y;
+      previousSpaceAfter_ = p.paragraph->attributes.spaceAfter;
+      return true;
+    }
+    return false;
   }
 
   // One piece for each attribute run of the line; a justified line also cuts at each gap.
@@ -271,7 +365,7 @@ class Composer {
         std::size_t end = at;
         while (end < to && p.runOf[end] == p.runOf[at]) ++end;
         ComposedPiece piece;
-        piece.start = p.start + std::int32_t(at);
+        piece.start = indexed_ ? p.start + std::int32_t(at) : -1;
         piece.length = std::int32_t(end - at);
         piece.attributes = p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[at]].attributes;
         piece.x = x;
@@ -293,9 +387,14 @@ class Composer {
   }
 
   static inline const CharacterAttributes kPlain{};
-  const IStoryText* story_;
+  const std::vector<Paragraph>& paragraphs_;
+  std::vector<KXRect> boxes_;
+  std::vector<double> reserved_;
   std::vector<ComposedFrame>& frames_;
   IDataBase* database_;
+  bool indexed_;
+  std::optional<double> blockBottom_;  // where a table ended in the current frame
+  double previousDescent_ = 0;
   std::size_t frame_ = 0;
   std::size_t lineStartInParagraph_ = 0;
   double previousBaseline_ = 0;
@@ -308,9 +407,24 @@ StoryLayout ComposeStory(const UIDRef& storyRef) {
   StoryLayout layout;
   auto story = Query<IStoryText>(storyRef);
   if (!story || !drawing::BindDRW()) return layout;
-  for (UID frame : story->GetFrames()) layout.frames.push_back({frame, {}});
+  std::vector<KXRect> boxes;
+  for (UID frame : story->GetFrames()) {
+    layout.frames.push_back({frame, {}, {}, {}});
+    auto geometry = Query<IPathGeometry>(UIDRef{storyRef.database, frame});
+    boxes.push_back(geometry ? geometry->GetPathBounds() : KXRect{});
+  }
   if (layout.frames.empty()) return layout;
-  layout.oversetStart = Composer(story.get(), layout.frames, storyRef.database).Run();
+  layout.oversetStart = Composer(story->GetParagraphs(), boxes, layout.frames, storyRef.database, true).Run();
+  // The notes stack at the foot of their frame, in the order of their markers.
+  for (std::size_t f = 0; f < layout.frames.size(); ++f) {
+    double y = boxes[f].bottom;
+    for (const ComposedFootnote& note : layout.frames[f].footnotes) y -= note.height + kFootnoteGap;
+    for (ComposedFootnote& note : layout.frames[f].footnotes) {
+      y += kFootnoteGap;
+      note.offsetY = y;
+      y += note.height;
+    }
+  }
   return layout;
 }
 

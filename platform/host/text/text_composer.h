@@ -2,6 +2,7 @@
 // Inside the host only: a story composed into lines, first fit, frame after frame of its thread.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "tessaryn/geometry.h"
@@ -35,9 +36,35 @@ struct ComposedLineData {
   std::vector<ComposedPiece> pieces;
 };
 
+// A footnote's lines, composed from its own top; drawn moved down by `offsetY`. Its pieces have no
+// story index (-1): a note's characters are not the story's.
+struct ComposedFootnote {
+  std::vector<ComposedLineData> lines;
+  double height = 0;
+  double offsetY = 0;
+};
+
+// A cell's lines lie in the frame's coordinates, like the table's bounds.
+struct ComposedCell {
+  KXRect box;
+  std::vector<ComposedLineData> lines;
+};
+
+struct ComposedTable {
+  std::int32_t index = 0;  // of the table's paragraph in the story
+  KXRect bounds;
+  std::int32_t columns = 0;
+  std::vector<std::vector<ComposedCell>> rows;
+  RGBColor stroke;
+  double strokeWidth = 0;
+  std::optional<RGBColor> fill;
+};
+
 struct ComposedFrame {
   UID frame;
   std::vector<ComposedLineData> lines;
+  std::vector<ComposedFootnote> footnotes;  // from the top of the foot down
+  std::vector<ComposedTable> tables;
 };
 
 struct StoryLayout {

@@ -18,6 +18,7 @@ namespace {
 
 constexpr ClassID kComposedLineClass{0x7F100081};
 constexpr ClassID kComposedRunClass{0x7F100082};
+constexpr ClassID kComposedTableClass{0x7F100083};
 constexpr double kUnderlineOffset = 0.12;  // below the baseline, in ems
 constexpr double kStrikeOffset = 0.3;      // above it
 constexpr double kDecorationWeight = 0.06;
@@ -242,28 +243,19 @@ void MarkHyperlinkAreas(GraphicsData* g, ILumapageContext* context, const UIDRef
         g->matrix);
 }
 
-void DrawTextFrame(const UIDRef& frameRef, GraphicsData* g, ILumapageContext* context,
-                   const std::function<void(const UIDRef&)>& drawItem) {
-  auto frame = Query<ITextFrame>(frameRef);
-  if (!frame || !g || !g->port) return;
-  const UIDRef story{frameRef.database, frame->GetStoryUID()};
-  const StoryLayout layout = ComposeStory(story);
-  auto found = std::find_if(layout.frames.begin(), layout.frames.end(),
-                            [&](const ComposedFrame& f) { return f.frame == frameRef.uid; });
-  if (found == layout.frames.end()) return;
-  auto model = Query<ITextModel>(story);
-  bool began = false;
-  if (context) context->BeginTextFrame(frame.get(), began);
-  for (const ComposedLineData& data : found->lines) {
-    Ref<IKXUnknown> holder;
+// Lines, each with its spans (or the runs of its inline items).
+void DrawLines(GraphicsData* g, ILumapageContext* context, const std::vector<ComposedLineData>& lines,
+               const Ref<ITextModel>& model, IDataBase* database,
+               const std::function<void(const UIDRef&)>& drawItem) {
+  for (const ComposedLineData& data : lines) {
     auto* boss = new LineBoss(data, model);
-    holder = Ref<IKXUnknown>(boss);
+    const Ref<IKXUnknown> holder(boss);
     bool lineBegan = false;
     if (context) context->BeginTextLine(boss->Line(), 0, lineBegan);
     for (std::size_t i = 0; i < data.pieces.size(); ++i) {
       const IComposedRun* run = boss->Runs()[i].get();
       if (data.pieces[i].inlineItem.IsValid()) {
-        DrawInline(g, context, run, data.pieces[i], {frameRef.database, data.pieces[i].inlineItem}, drawItem);
+        DrawInline(g, context, run, data.pieces[i], {database, data.pieces[i].inlineItem}, drawItem);
         continue;
       }
       if (context)
@@ -275,6 +267,131 @@ void DrawTextFrame(const UIDRef& frameRef, GraphicsData* g, ILumapageContext* co
     }
     if (context) context->EndTextLine(lineBegan);
   }
+}
+
+class TableBoss final : public StandaloneBoss {
+ public:
+  TableBoss(std::int32_t rows, std::int32_t columns)
+      : StandaloneBoss(kComposedTableClass), table_(this, rows, columns) {}
+  ITable* Table() { return &table_; }
+
+ private:
+  struct Impl : CKXUnknown<ITable> {
+    Impl(IBoss* boss, std::int32_t r, std::int32_t c) : CKXUnknown(boss), rows(r), columns(c) {}
+    std::int32_t GetRowCount() const override { return rows; }
+    std::int32_t GetColumnCount() const override { return columns; }
+    std::int32_t rows, columns;
+  };
+  const IKXUnknown* Find(InterfaceID iid) const override {
+    return iid == ITable::kDefaultIID ? &table_ : nullptr;
+  }
+  Impl table_;
+};
+
+// The table's fill and rules first, then row by row, cell by cell, the cells' lines.
+void DrawTable(GraphicsData* g, ILumapageContext* context, const ComposedTable& table,
+               const Ref<ITextModel>& model, const UIDRef& story,
+               const std::function<void(const UIDRef&)>& drawItem) {
+  auto* boss = new TableBoss(std::int32_t(table.rows.size()), table.columns);
+  const Ref<IKXUnknown> holder(boss);
+  if (context) context->BeginTableFrame(story, 0, table.bounds, false, false);
+  if (context) context->BeginTableStrokesAndFill();
+  g->port->GSave();
+  if (table.fill) {
+    g->port->SetRGBColor(table.fill->red, table.fill->green, table.fill->blue);
+    g->port->NewPath();
+    g->port->RectPath(table.bounds);
+    g->port->Fill(false);
+  }
+  if (table.strokeWidth > 0) {
+    g->port->SetRGBColor(table.stroke.red, table.stroke.green, table.stroke.blue);
+    g->port->SetLineWidth(table.strokeWidth);
+    g->port->NewPath();
+    g->port->RectPath(table.bounds);
+    for (std::size_t r = 1; r < table.rows.size(); ++r) {
+      g->port->MoveTo({table.bounds.left, table.rows[r].front().box.top});
+      g->port->LineTo({table.bounds.right, table.rows[r].front().box.top});
+    }
+    for (std::size_t c = 1; c < table.rows.front().size(); ++c) {
+      g->port->MoveTo({table.rows.front()[c].box.left, table.bounds.top});
+      g->port->LineTo({table.rows.front()[c].box.left, table.bounds.bottom});
+    }
+    g->port->Stroke();
+  }
+  g->port->NewPath();
+  g->port->GRestore();
+  if (context) context->EndTableStrokesAndFill();
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    if (context) context->BeginTableRow(std::uint32_t(r));
+    for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
+      if (context) context->BeginTableCell(boss->Table(), ITable::CellWord(std::int32_t(r), std::int32_t(c)));
+      DrawLines(g, context, table.rows[r][c].lines, model, story.database, drawItem);
+      if (context) context->EndTableCell();
+    }
+    if (context) context->EndTableRow();
+  }
+  if (context) context->EndTableFrame();
+}
+
+constexpr double kRuleShare = 1.0 / 3;  // of the frame's width
+constexpr double kRuleWeight = 0.5;
+constexpr double kRuleRise = 3;  // above the first note's top
+
+// The frame's footnotes at its foot; the first one's rule is its first paint.
+void DrawFootnotes(GraphicsData* g, ILumapageContext* context, const ComposedFrame& frame, const KXRect& box,
+                   const Ref<ITextModel>& model, IDataBase* database,
+                   const std::function<void(const UIDRef&)>& drawItem) {
+  bool first = true;
+  for (const ComposedFootnote& note : frame.footnotes) {
+    if (context) context->BeginFootnote();
+    if (first) {
+      g->port->GSave();
+      g->port->SetRGBColor(0, 0, 0);
+      g->port->NewPath();
+      const double y = note.offsetY - kRuleRise;
+      g->port->RectPath(
+          {box.left, y - kRuleWeight / 2, box.left + box.Width() * kRuleShare, y + kRuleWeight / 2});
+      g->port->Fill(false);
+      g->port->NewPath();
+      g->port->GRestore();
+      first = false;
+    }
+    const KXMatrix move(1, 0, 0, 1, 0, note.offsetY);
+    const KXMatrix before = g->matrix;
+    g->port->GSave();
+    g->port->Concat(move);
+    g->matrix = move * before;
+    DrawLines(g, context, note.lines, model, database, drawItem);
+    g->port->GRestore();
+    g->matrix = before;
+    if (context) context->EndFootnote();
+  }
+}
+
+void DrawTextFrame(const UIDRef& frameRef, GraphicsData* g, ILumapageContext* context,
+                   const std::function<void(const UIDRef&)>& drawItem) {
+  auto frame = Query<ITextFrame>(frameRef);
+  if (!frame || !g || !g->port) return;
+  const UIDRef story{frameRef.database, frame->GetStoryUID()};
+  const StoryLayout layout = ComposeStory(story);
+  auto found = std::find_if(layout.frames.begin(), layout.frames.end(),
+                            [&](const ComposedFrame& f) { return f.frame == frameRef.uid; });
+  if (found == layout.frames.end()) return;
+  auto model = Query<ITextModel>(story);
+  auto geometry = Query<IPathGeometry>(frameRef);
+  const KXRect box = geometry ? geometry->GetPathBounds() : KXRect{};
+  bool began = false;
+  if (context) context->BeginTextFrame(frame.get(), began);
+  // Lines and tables in the order of the story.
+  std::size_t next = 0;
+  for (const ComposedLineData& line : found->lines) {
+    for (; next < found->tables.size() && found->tables[next].index < line.start; ++next)
+      DrawTable(g, context, found->tables[next], model, story, drawItem);
+    DrawLines(g, context, {line}, model, frameRef.database, drawItem);
+  }
+  for (; next < found->tables.size(); ++next)
+    DrawTable(g, context, found->tables[next], model, story, drawItem);
+  DrawFootnotes(g, context, *found, box, model, frameRef.database, drawItem);
   MarkHyperlinkAreas(g, context, frameRef, *found);
   if (context) context->EndTextFrame(frame.get(), began);
 }

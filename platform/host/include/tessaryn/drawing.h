@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "tessaryn/database.h"
@@ -339,4 +340,16 @@ class SnapshotUtilsEx {
   UIDRef spread_;
   double scaleX_, scaleY_, resolutionX_, resolutionY_;
   ZOVObject image_ = nullptr;
+};
+
+// A client that draws an EPS paint when the paint is played, into a flattener's target say: the
+// paint hands it fresh graphics data over the port that it plays into.
+class GenericEPSImageClient {
+ public:
+  virtual ~GenericEPSImageClient() = default;
+  // False fails the paint.
+  virtual bool DrawEPS(GraphicsData* graphics, std::uint32_t flags) = 0;
+  // A DRW EPS paint over `bounds` that owns the client; null when DRW refuses it.
+  static ZOVObject NewEPSPaint(std::unique_ptr<GenericEPSImageClient> client, const KXRect& bounds,
+                               std::uint32_t flags = 0);
 };

@@ -2,6 +2,7 @@
 // The text of a story, as paragraphs of attributed runs, and the frames it flows through.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "tessaryn/database.h"
@@ -38,17 +39,34 @@ struct ParagraphAttributes {
   bool operator==(const ParagraphAttributes&) const = default;
 };
 
+struct Paragraph;
+
 struct TextRun {
   WideString text;
   CharacterAttributes attributes;
   // An item of the frame drawn in the line in place of the run's one character (U+FFFC).
   UID inlineItem = kInvalidUID;
+  // A footnote's reference: the run is its marker, the note sits at the foot of the frame that the
+  // marker lands in. A note holds no further notes.
+  std::vector<Paragraph> footnote;
   bool operator==(const TextRun&) const = default;
+};
+
+// A table set in the story's flow as wide as its frame, in columns of one width. Each cell is a
+// small flow of paragraphs, which hold no tables or footnotes.
+struct TextTable {
+  std::vector<std::vector<std::vector<Paragraph>>> rows;  // rows of cells
+  RGBColor stroke;
+  double strokeWidth = 1;  // 0: no rules
+  std::optional<RGBColor> fill;
+  double padding = 3;
+  bool operator==(const TextTable&) const = default;
 };
 
 struct Paragraph {
   ParagraphAttributes attributes;
   std::vector<TextRun> runs;
+  std::vector<TextTable> table;  // none, or the table that this paragraph is
   bool operator==(const Paragraph&) const = default;
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/json_loader.h"
 #include "drawing/drawing_ids.h"
 #include "drw/custom_port.h"
 #include "drw/drw_library.h"
@@ -18,6 +19,7 @@
 #include "support/test_host.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing_context.h"
+#include "tessaryn/host_database.h"
 #include "tessaryn/interactive.h"
 #include "tessaryn/session.h"
 #include "text/text_composer.h"
@@ -29,6 +31,10 @@ using lumapage::testing::MakeDocument;
 
 std::vector<std::string> gLog;
 void Log(std::string line) { gLog.push_back(std::move(line)); }
+ErrorCode Say(std::string line) {
+  Log(std::move(line));
+  return kSuccess;
+}
 
 std::string Label(const UIDRef& ref) {
   auto name = Query<IItemName>(ref);
@@ -105,10 +111,6 @@ class RecordingContext : public CKXUnknown<ILumapageContext> {
 
  private:
   static IDataBase* GetDataBaseOf(UID) { return database; }
-  static ErrorCode Say(std::string line) {
-    Log(std::move(line));
-    return kSuccess;
-  }
 };
 
 class RecordingPort : public CKXUnknown<ILumapagePort> {
@@ -131,12 +133,6 @@ class RecordingPort : public CKXUnknown<ILumapagePort> {
   std::int32_t GetTextMode() const override { return 3; }
 
   static inline bool interactive = true;
-
- private:
-  static ErrorCode Say(std::string line) {
-    Log(std::move(line));
-    return kSuccess;
-  }
 };
 
 // The selection handler (priority 1) skips items labelled "hidden" and a layer named "Skipped";
@@ -234,11 +230,12 @@ struct Picture {
         images.GetPixels(shot.get()) + std::size_t(y) * images.GetByteWidth(shot.get()) + std::size_t(x) * 3;
     return {p[0], p[1], p[2]};
   }
-  int DarkPixels(const KXRect& r) const {
+  // Pixels darker than `limit` (the sum of the three channels).
+  int DarkPixels(const KXRect& r, int limit = 200) const {
     int dark = 0;
     for (int y = int(r.top); y < int(r.bottom); ++y)
       for (int x = int(r.left); x < int(r.right); ++x)
-        if (auto c = At(x, y); c[0] + c[1] + c[2] < 200) ++dark;
+        if (auto c = At(x, y); c[0] + c[1] + c[2] < limit) ++dark;
     return dark;
   }
   void Save(const std::string& name) const {
@@ -358,10 +355,11 @@ TEST_F(HostDrawingTest, EventsComeInOrderByPriorityAndSkipWhatAHandlerTakes) {
   Picture picture(200, 100);
   ASSERT_EQ(Draw(db, picture, kRecordingPortClass), kSuccess);
   const std::vector<std::string> expected{
-      "evt 10501",       "evt 10506 folio", "fill folio",       "/fill",          "sel 10507 Back",
-      "evt 10507 Back",  "sel 10518 a",     "evt 10518 a",      "fill a",         "/fill",
-      "stroke a",        "/stroke",         "sel 10518 hidden", "evt 10508 Back", "sel 10507 Skipped",
-      "sel 10507 Front", "evt 10507 Front", "sel 10518 b",      "evt 10518 b",    "stroke b",
+      // Master items lie under the page's items of their layer: nothing is painted before a layer begins.
+      "evt 10501",       "sel 10507 Back",  "evt 10507 Back",   "evt 10506 folio", "fill folio",
+      "/fill",           "sel 10518 a",     "evt 10518 a",      "fill a",          "/fill",
+      "stroke a",        "/stroke",         "sel 10518 hidden", "evt 10508 Back",  "sel 10507 Skipped",
+      "sel 10507 Front", "evt 10507 Front", "sel 10518 b",      "evt 10518 b",     "stroke b",
       "/stroke",         "evt 10508 Front", "evt 10502"};
   EXPECT_EQ(gLog, expected);
   // The skipped item left no paint; the master's folio lies on the page.
@@ -525,6 +523,195 @@ TEST_F(HostDrawingTest, TextFlowsFirstFitThroughThreadedFramesWithRealFonts) {
   EXPECT_EQ(picture.DarkPixels({0, 80, 200, 200}), 0);
 }
 
+TEST_F(HostDrawingTest, EachAlignmentPlacesTheLinesOfItsParagraph) {
+  struct Case {
+    const char* align;
+    // Where a line lies in the frame (left 20, right 220), from its left end and its width.
+    double (*edge)(double left, double width);
+    bool lastLineToo;
+  };
+  const Case cases[] = {
+      {"left", [](double left, double) { return left - 20; }, true},
+      {"right", [](double left, double width) { return left + width - 220; }, true},
+      {"center", [](double left, double width) { return left + width / 2 - 120; }, true},
+      {"justify", [](double left, double width) { return left + width - 220; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.align);
+    IDataBase* db = MakeDocument(fmt::format(R"({{
+      "page": {{"width": 300, "height": 300}},
+      "spreads": [{{"pages": [{{"items": [
+        {{"type": "text", "id": "t", "x": 20, "y": 20, "width": 200, "height": 260, "paragraphs": [
+          {{"align": "{}", "runs": [{{"text": "The quick brown fox jumps over the lazy dog and keeps on running far."}}]}}]}}]}}]}}]}})",
+                                             c.align));
+    ASSERT_TRUE(db);
+    const auto layout = host::text::ComposeStory({db, Query<ITextFrame>(ItemByID(db, "t"))->GetStoryUID()});
+    const auto& lines = layout.frames.at(0).lines;
+    ASSERT_GE(lines.size(), 2u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i + 1 == lines.size() && !c.lastLineToo) {
+        EXPECT_NEAR(lines[i].left, 20, 1e-6);  // a justified paragraph's last line stays left
+        continue;
+      }
+      EXPECT_NEAR(c.edge(lines[i].left, lines[i].width), 0, 0.01) << i;
+      EXPECT_LE(lines[i].width, 200 + 1e-6);
+    }
+  }
+}
+
+TEST_F(HostDrawingTest, FootnotesSitAtTheFootOfTheFrameOfTheirMarker) {
+  IDataBase* db = MakeDocument(R"({
+    "page": {"width": 200, "height": 200},
+    "spreads": [{"pages": [{"items": [
+      {"type": "text", "id": "t", "x": 10, "y": 10, "width": 180, "height": 180, "paragraphs": [
+        {"runs": [{"text": "Text with a note"},
+                  {"text": "1", "position": "superscript", "footnote": [{"runs": [{"text": "The note, small.", "size": 8}]}]},
+                  {"text": " and more text after it."}]}]}]}]}]})");
+  ASSERT_TRUE(db);
+  Picture picture(200, 200);
+  ASSERT_EQ(Draw(db, picture, kRecordingPortClass), kSuccess);
+  picture.Save("footnote");
+  ExpectBalanced();
+  // The note's lines are inside its own bracket, after the frame's lines.
+  const auto structure = Only({"frame", "/frame", "footnote", "/footnote", "line", "/line", "span"});
+  const std::vector<std::string> tail(structure.end() - 6, structure.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"footnote", "line", "span -1", "/line", "/footnote", "/frame"}));
+  EXPECT_EQ(RecordingContext::spans_.back(), "");  // a note's characters are not the story's
+
+  const auto layout = host::text::ComposeStory({db, Query<ITextFrame>(ItemByID(db, "t"))->GetStoryUID()});
+  ASSERT_EQ(layout.frames.size(), 1u);
+  ASSERT_EQ(layout.frames[0].footnotes.size(), 1u);
+  const auto& note = layout.frames[0].footnotes[0];
+  EXPECT_NEAR(note.offsetY + note.height, 190, 1e-6);
+  const auto& line = layout.frames[0].lines.back();
+  EXPECT_LT(line.baseline + line.descent, note.offsetY);
+  // Ink at the top (the text) and at the foot (the rule and the note), none between.
+  EXPECT_GT(picture.DarkPixels({10, 10, 190, 40}), 100);
+  EXPECT_GT(picture.DarkPixels({10, 170, 190, 190}, 600), 50);
+  EXPECT_EQ(picture.DarkPixels({10, 60, 190, 160}, 760), 0);
+}
+
+TEST_F(HostDrawingTest, TablesTakeTheFrameWidthBetweenParagraphsRowByRowCellByCell) {
+  IDataBase* db = MakeDocument(R"({
+    "page": {"width": 200, "height": 200},
+    "spreads": [{"pages": [{"items": [
+      {"type": "text", "id": "t", "x": 10, "y": 10, "width": 180, "height": 180, "paragraphs": [
+        {"runs": [{"text": "Before"}]},
+        {"table": {"fill": "#ffff00", "stroke": {"color": "#000000", "width": 1}, "rows": [
+          [[{"runs": [{"text": "A1"}]}], [{"runs": [{"text": "B1 is a longer cell that wraps"}]}]],
+          [[{"runs": [{"text": "A2"}]}], []]]}},
+        {"runs": [{"text": "After"}]}]}]}]}]})");
+  ASSERT_TRUE(db);
+  Picture picture(200, 200);
+  ASSERT_EQ(Draw(db, picture, kRecordingPortClass), kSuccess);
+  picture.Save("table");
+  ExpectBalanced();
+  std::vector<std::string> structure =
+      Only({"table", "/table", "strokes", "/strokes", "row", "/row", "cell", "/cell", "line", "/line"});
+  const std::vector<std::string> expected{"line",  "/line", "table", "strokes", "/strokes", "row",   "cell",
+                                          "line",  "/line", "/cell", "cell",    "line",     "/line", "line",
+                                          "/line", "/cell", "/row",  "row",     "cell",     "line",  "/line",
+                                          "/cell", "cell",  "/cell", "/row",    "/table",   "line",  "/line"};
+  EXPECT_EQ(structure, expected);
+
+  const auto layout = host::text::ComposeStory({db, Query<ITextFrame>(ItemByID(db, "t"))->GetStoryUID()});
+  ASSERT_EQ(layout.frames[0].tables.size(), 1u);
+  const auto& table = layout.frames[0].tables[0];
+  EXPECT_EQ(table.bounds.left, 10);
+  EXPECT_EQ(table.bounds.right, 190);
+  const auto& lines = layout.frames[0].lines;
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_LT(lines[0].baseline + lines[0].descent, table.bounds.top + 1e-6);
+  EXPECT_GT(lines[1].baseline - lines[1].ascent, table.bounds.bottom - 1e-6);
+  // The wrapped cell makes its row taller than the second one.
+  EXPECT_GT(table.rows[0][0].box.Height(), table.rows[1][0].box.Height() + 5);
+  // Filled between the rules; the text stays in its cells.
+  const int x = int(table.rows[1][1].box.left + 20), y = int(table.rows[1][1].box.top + 5);
+  EXPECT_EQ(picture.At(x, y), (std::array<int, 3>{255, 255, 0}));
+  EXPECT_EQ(picture.At(int(table.bounds.right) + 3, y), (std::array<int, 3>{255, 255, 255}));
+}
+
+TEST_F(HostDrawingTest, InlineItemsFootnotesAndTablesAreStoredWithTheStory) {
+  IDataBase* db = MakeDocument(R"({
+    "page": {"width": 200, "height": 200},
+    "spreads": [{"pages": [{"items": [
+      {"type": "text", "id": "t", "x": 10, "y": 10, "width": 180, "height": 180, "paragraphs": [
+        {"runs": [{"text": "A"}, {"inline": {"type": "rect", "x": 0, "y": 0, "width": 5, "height": 5}},
+                  {"text": "1", "footnote": [{"runs": [{"text": "Note"}]}]}]},
+        {"table": {"fill": "#00ff00", "padding": 2, "rows": [[[{"runs": [{"text": "cell"}]}], []]]}}]}]}]}]})");
+  ASSERT_TRUE(db);
+  const auto file = lumapage::testing::ScratchFolder() / "story.tsn";
+  ASSERT_TRUE(host::SaveDataBase(db, file));
+  host::OpenResult opened = host::OpenDocument(file);
+  ASSERT_TRUE(opened.database) << opened.error;
+  auto before = Query<IStoryText>(UIDRef{db, Query<ITextFrame>(ItemByID(db, "t"))->GetStoryUID()});
+  auto after = Query<IStoryText>(
+      UIDRef{opened.database, Query<ITextFrame>(ItemByID(opened.database, "t"))->GetStoryUID()});
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->GetParagraphs(), before->GetParagraphs());
+  EXPECT_TRUE(after->GetParagraphs()[0].runs[1].inlineItem.IsValid());
+  EXPECT_EQ(after->GetParagraphs()[1].table.front().fill, (RGBColor{0, 1, 0}));
+  host::CloseDocument(opened.database);
+
+  // What a cell or a note may not hold is refused with its place.
+  for (const char* paragraphs :
+       {R"([{"runs": [{"text": "1", "footnote": [{"runs": [{"text": "2", "footnote": [{"runs": []}]}]}]}]}])",
+        R"([{"table": {"rows": [[[{"table": {"rows": [[[]]]}}]]]}}])",
+        R"([{"table": {"rows": [[[], []], [[]]]}}])"}) {
+    SCOPED_TRACE(paragraphs);
+    auto loaded = host::LoadJSONDocumentText(
+        std::string(R"({"page": {"width": 9, "height": 9}, "spreads": [{"pages": [{"items": [)"
+                    R"({"type": "text", "x": 0, "y": 0, "width": 9, "height": 9, "paragraphs": )") +
+            paragraphs + "}]}]}]}",
+        "bad.json");
+    ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
+    EXPECT_NE(std::get<std::string>(loaded).find("paragraphs[0]"), std::string::npos)
+        << std::get<std::string>(loaded);
+  }
+}
+
+TEST_F(HostDrawingTest, AnEPSPaintRecordedInAFlattenerDrawsItsClientWhenPlayed) {
+  struct Client : GenericEPSImageClient {
+    explicit Client(int& calls) : calls(calls) {}
+    bool DrawEPS(GraphicsData* graphics, std::uint32_t flags) override {
+      ++calls;
+      EXPECT_EQ(flags, 7u);
+      graphics->port->SetRGBColor(1, 0, 0);
+      graphics->port->NewPath();
+      graphics->port->RectPath({0, 0, 200, 100});
+      return graphics->port->Fill(false) == kSuccess;
+    }
+    int& calls;
+  };
+  int calls = 0;
+  zov::Object paint = zov::Object::Adopt(
+      GenericEPSImageClient::NewEPSPaint(std::make_unique<Client>(calls), {10, 10, 30, 30}, 7));
+  ASSERT_TRUE(paint);
+  const DRWRect area{0, 0, 100, 100};
+  zov::Object flattener;
+  zov::Check(P<drw::FlatteningProcs>().NewFlatteningPort(&area, flattener.Out()));
+  auto boss = CreateObject<IKXUnknown>(host::kDrawingPortClass, IKXUnknown::kDefaultIID);
+  auto holder = Query<IDRWPortHolder>(boss);
+  holder->SetDRWPort(flattener.get());
+  EXPECT_EQ(holder->GetPortKind(), IDRWPortHolder::kFlattenerKind);
+  ShellGraphicsContext shell(boss.get());
+  IGraphicsPort* port = shell.GetGraphicsData()->port;
+  port->PortChanged();
+  port->SetPaint(paint.get(), nullptr, KXMatrix());
+  port->NewPath();
+  port->RectPath({10, 10, 30, 30});
+  ASSERT_EQ(port->Fill(false), kSuccess);
+  holder->SetDRWPort(nullptr);
+  EXPECT_EQ(calls, 0);  // recorded, not drawn
+
+  Picture picture(100, 100);
+  zov::Check(P<drw::FlatteningProcs>().Play(flattener.get(), picture.port.get(), nullptr));
+  picture.Take();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(picture.At(20, 20), (std::array<int, 3>{255, 0, 0}));  // the client's fill, inside the area
+  EXPECT_EQ(picture.At(50, 50), (std::array<int, 3>{255, 255, 255}));
+}
+
 TEST_F(HostDrawingTest, ClipsMasksAndGradientsGiveRealPixels) {
   IDataBase* db = MakeDocument(R"({
     "page": {"width": 200, "height": 100},
@@ -546,6 +733,24 @@ TEST_F(HostDrawingTest, ClipsMasksAndGradientsGiveRealPixels) {
   EXPECT_EQ(picture.At(75, 50), (std::array<int, 3>{255, 255, 255}));
   EXPECT_EQ(picture.At(130, 50), (std::array<int, 3>{0, 255, 0}));
   EXPECT_EQ(picture.At(170, 50), (std::array<int, 3>{255, 255, 255}));
+
+  // A snapshot of the right half at twice the resolution: the masked column only, on nothing.
+  SnapshotUtilsEx snapshot({100, 0, 200, 100}, KXMatrix(), FirstSpread(db), 1, 1, 144, 144);
+  ASSERT_EQ(snapshot.Draw(drawing_flags::kExport), 0);
+  ZOVObject image = snapshot.CreateDRWImageAccessor();
+  ASSERT_TRUE(image);
+  const auto& images = P<drw::ImageProcs>();
+  const DRWIntRect bounds = images.GetBounds(image);
+  EXPECT_EQ(bounds.x1 - bounds.x0, 200);
+  EXPECT_EQ(bounds.y1 - bounds.y0, 200);
+  auto pixel = [&](int x, int y) {  // alpha first
+    const std::uint8_t* p =
+        images.GetPixels(image) + std::size_t(y) * images.GetByteWidth(image) + std::size_t(x) * 4;
+    return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(pixel(60, 100), (std::array<int, 4>{255, 0, 255, 0}));
+  EXPECT_EQ(pixel(140, 100)[0], 0);
+  EXPECT_EQ(SnapshotUtilsEx({0, 0, 1e6, 1e6}, KXMatrix(), FirstSpread(db), 1, 1, 72, 72).Draw(0), 1);
 }
 
 }  // namespace
