@@ -12,8 +12,11 @@
 #include <iostream>
 
 #include "document/document_files.h"
+#include "document/document_model.h"
 #include "scripting/script_dispatcher.h"
 #include "selection/layout_view.h"
+#include "tessaryn/command.h"
+#include "tessaryn/export_provider.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/host_session.h"
 #include "tessaryn/ui.h"
@@ -89,14 +92,94 @@ int RunScript(const std::string& doc, const std::string& requestsFile, const std
   return status;
 }
 
-// The export provider of a format comes from the service registry; none is there yet for SWF or
-// PackagedZDL until the plug-in offers one.
-int RunExport(const std::string& doc, const std::string& format) {
+struct ExportRequest {
+  std::string doc;
+  std::string output;
+  std::string format;
+  std::string pages;
+  std::vector<std::string> select;
+  std::vector<std::string> sets;
+};
+
+// A --set value is JSON, or else a string.
+nlohmann::ordered_json ParseSetValue(const std::string& text) {
+  nlohmann::ordered_json value = nlohmann::ordered_json::parse(text, nullptr, false);
+  return value.is_discarded() ? nlohmann::ordered_json(text) : value;
+}
+
+// The export provider of a format, from the service registry.
+Ref<IExportProvider> FindExportProvider(const KXString& format) {
+  Ref<IServiceRegistry> registry = Query<IServiceRegistry>(GetExecutionContextSession());
+  if (!registry) return {};
+  for (const Ref<IKXUnknown>& provider : registry->QueryAllServiceProviders(kExportProviderService)) {
+    Ref<IExportProvider> exporter = Query<IExportProvider>(provider);
+    if (exporter && exporter->CanExportFormat(nullptr, nullptr, format)) return exporter;
+  }
+  return {};
+}
+
+int RunExport(const ExportRequest& request) {
   host::ScriptElements elements;
   if (host::Status loaded = host::LoadScriptElements(elements); !loaded) return Fail(loaded.message);
-  auto opened = host::OpenDocumentFile(doc, elements);
+  auto opened = host::OpenDocumentFile(request.doc, elements);
   if (auto* error = std::get_if<std::string>(&opened)) return Fail(*error);
-  return Fail(fmt::format("{}: no export provider offers the format {}", doc, format));
+  IDataBase* document = std::get<IDataBase*>(opened);
+  host::SetActiveDocument(document);
+  host::ShowInLayoutView(document);
+
+  // The page range and the preferences go through scripting, as a user's script would set them.
+  host::ScriptDispatcher dispatcher(elements, document, std::filesystem::path(request.doc).parent_path());
+  const std::string target = request.format == "SWF" ? "app/swf-export" : "app/zdl-export";
+  auto set = [&](const std::string& what, const std::string& name, const nlohmann::ordered_json& value) {
+    nlohmann::ordered_json answer = dispatcher.Run({{"on", target}, {"set", {{name, value}}}});
+    if (!answer.contains("error")) return std::optional<int>();
+    return std::optional<int>(Fail(fmt::format("{}: {}", what, answer.value("message", "refused"))));
+  };
+  if (!request.select.empty()) {
+    UIDList items(document);
+    for (const std::string& id : request.select) {
+      UID uid = host::FindItemByLabel(document, KXString::FromUTF8(id));
+      if (!uid.IsValid()) return Fail(fmt::format("--select {}: no item has this id", id));
+      items.push_back(uid);
+    }
+    Ref<ILayoutSelection> selection = Ref<ILayoutSelection>::Adopt(
+        static_cast<ILayoutSelection*>(host::QueryLayoutView(ILayoutSelection::kDefaultIID)));
+    if (selection) selection->Select(items);
+    if (auto failed = set("--select", "page-range", "selection")) return *failed;
+  } else {
+    const std::string range = request.pages.empty() ? std::string() : request.pages;
+    if (auto failed = range.empty() ? set("--pages", "page-range", "all-pages")
+                                    : set("--pages " + range, "page-range", range))
+      return *failed;
+  }
+  for (const std::string& assignment : request.sets) {
+    const auto equals = assignment.find('=');
+    const std::string name = assignment.substr(0, equals);
+    if (auto failed = set("--set " + assignment, name, ParseSetValue(assignment.substr(equals + 1))))
+      return *failed;
+  }
+
+  const KXString format = KXString::FromUTF8(request.format);
+  Ref<IExportProvider> provider = FindExportProvider(format);
+  if (!provider)
+    return Fail(fmt::format("{}: no export provider offers the format {}", request.doc, request.format));
+  const std::filesystem::path output = std::filesystem::absolute(request.output);
+  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  host::TakeRecordedAlerts();
+  provider->ExportToFile(TsFile(output), document, nullptr, format, kExportUIProgress);
+  if (cancelled || host::IsCancelRequested()) return kCancelled;
+  const ErrorCode result = ErrorUtils::KXGetGlobalErrorCode();
+  if (result == kSuccess && std::filesystem::exists(output)) return kDone;
+  // An alert already said what went wrong, in one line.
+  for (const host::RecordedAlert& alert : host::TakeRecordedAlerts())
+    if (alert.kind == host::AlertKind::kError) return kFailed;
+  constexpr ErrorCode kUnusablePageRange = 0x7711;
+  if (result == kUnusablePageRange)
+    return Fail(fmt::format("--pages {}: names no page of {}", request.pages, request.doc));
+  KXString message = ErrorUtils::KXGetErrorString(result == kSuccess ? kFailure : result);
+  return Fail(fmt::format(
+      "{}: {}", output.string(),
+      message.empty() ? fmt::format("the export failed (error {})", result) : message.GetUTF8String()));
 }
 
 }  // namespace
@@ -156,6 +239,9 @@ int main(int argc, char** argv) {
   if (auto failure = StartHost(argv[0])) return Fail(*failure);
   Stopper stopper;
   if (*scriptCommand) return RunScript(doc, requests, save);
-  if (*exportCommand) return RunExport(doc, format);
-  return RunExport(doc, "SWF");
+  if (*exportCommand) return RunExport({doc, output, format, pages, select, sets});
+  const std::string preview = (std::filesystem::temp_directory_path() / "lumahost-preview.swf").string();
+  const int status = RunExport({doc, preview, "SWF", {}, select, {}});
+  if (status == kDone) std::cout << preview << "\n";
+  return status;
 }

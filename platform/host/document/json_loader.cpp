@@ -29,8 +29,13 @@ class Fields {
   Fields(const ojson& value, std::string place) : value_(value), place_(std::move(place)) {
     if (!value_.is_object()) Fail(place_, "is not an object");
   }
+  // A reader that returns a value checks with Done before it returns: a destructor that throws
+  // would lose the value being returned.
   ~Fields() noexcept(false) {
-    if (std::uncaught_exceptions()) return;
+    if (!done_ && !std::uncaught_exceptions()) Done();
+  }
+  void Done() {
+    done_ = true;
     for (auto& [key, value] : value_.items())
       if (!read_.contains(key)) Fail(At(key), "unknown field");
   }
@@ -87,6 +92,7 @@ class Fields {
   const ojson& value_;
   std::string place_;
   std::set<std::string> read_;
+  bool done_ = false;
 };
 
 std::string Index(const std::string& place, std::size_t i) { return fmt::format("{}[{}]", place, i); }
@@ -253,6 +259,7 @@ class Loader {
       if (!requests->is_array()) Fail("script", "is not a list of requests");
       script = *requests;
     }
+    top.Done();
     return script;
   }
 
@@ -477,6 +484,7 @@ class Loader {
       if (offset < 0 || offset > 1) Fail(at, "the offset lies from 0 to 1");
       paint.stops.push_back({offset, ParseColor(stops[i][1], at)});
     }
+    fields.Done();
     return paint;
   }
 
@@ -501,11 +509,13 @@ class Loader {
         stroke.dash.push_back(length);
       }
     }
+    fields.Done();
     return stroke;
   }
 
   void ReadText(Fields& fields, const UIDRef& item) {
     ReadBox(fields, item);
+    textFrame_ = item.uid;
     Frame frame{item.uid, fields.Text("next", ""), fields.At("next"), {}, fields.Has("paragraphs")};
     if (const ojson* paragraphs = fields.Find("paragraphs")) {
       if (!paragraphs->is_array()) Fail(fields.At("paragraphs"), "is not a list");
@@ -535,13 +545,21 @@ class Loader {
     const ojson& runs = fields.Array("runs");
     for (std::size_t r = 0; r < runs.size(); ++r)
       paragraph.runs.push_back(ReadRun(runs[r], Index(fields.At("runs"), r)));
+    fields.Done();
     return paragraph;
   }
 
   TextRun ReadRun(const ojson& value, const std::string& place) {
     Fields fields(value, place);
     TextRun run;
-    run.text = WideString::FromUTF8(fields.Text("text"));
+    if (const ojson* item = fields.Find("inline")) {
+      // An item of the frame that sits in the line in place of one character.
+      if (fields.Has("text")) Fail(place, "has either \"text\" or \"inline\"");
+      run.inlineItem = ReadItem(*item, fields.At("inline"), textFrame_);
+      run.text = WideString(u"\uFFFC");
+    } else {
+      run.text = WideString::FromUTF8(fields.Text("text"));
+    }
     auto& a = run.attributes;
     a.font = KXString::FromUTF8(fields.Text("font", "Liberation Sans"));
     a.style = KXString::FromUTF8(fields.Text("style", "Regular"));
@@ -563,6 +581,7 @@ class Loader {
     a.position = Choose(fields.Text("position", "normal"), kPositions, fields.At("position"));
     a.capitals = Choose(fields.Text("capitals", "normal"), kCapitals, fields.At("capitals"));
     a.language = KXString::FromUTF8(fields.Text("language", "en"));
+    fields.Done();
     return run;
   }
 
@@ -827,6 +846,7 @@ class Loader {
   std::vector<PageLink> pageLinks_;
   std::vector<Later> later_;
   std::vector<Frame> frames_;
+  UID textFrame_;
 };
 
 std::string LineAndColumn(std::string_view text, std::size_t byte) {

@@ -61,6 +61,7 @@ class StoryText : public CKXUnknown<IStoryText> {
       XferVector(stream, paragraph.runs, 8, [&](TextRun& run) {
         XferWideString(stream, run.text);
         XferCharacterAttributes(stream, run.attributes);
+        stream->XferReference(run.inlineItem);
       });
     });
     frames_.SetDataBase(GetDataBase());

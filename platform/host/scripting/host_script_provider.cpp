@@ -8,7 +8,7 @@
 namespace host {
 namespace {
 
-inline constexpr ImplementationID kHostScriptProvider{0x7F30007C};
+inline constexpr ImplementationID kHostScriptProvider{0x7F40007C};
 inline constexpr ClassID kHostScriptProviderClass{0x7F10001A};
 inline constexpr ScriptID kNameProperty = MakeFourCC("pnam");
 inline constexpr ScriptID kLabelProperty = MakeFourCC("pLbl");
@@ -77,11 +77,11 @@ HostDeclaration hostScriptProvider{[] {
 // The host's properties, in the form that resource files declare theirs.
 const char* HostScriptElementsJSON() {
   return R"({"objects": [
-    {"id": "pitm", "provider": "0x7F30007C", "properties": [
+    {"id": "pitm", "provider": "0x7F40007C", "properties": [
       {"id": "pnam", "name": "name", "type": "string"},
       {"id": "pLbl", "name": "id", "type": "string", "readOnly": true},
       {"id": "gbnd", "name": "bounds", "type": "list of real", "readOnly": true}]},
-    {"id": "sprd", "provider": "0x7F30007C", "properties": [
+    {"id": "sprd", "provider": "0x7F40007C", "properties": [
       {"id": "gbnd", "name": "bounds", "type": "list of real", "readOnly": true},
       {"id": "pgCt", "name": "page-count", "type": "int32", "readOnly": true}]}
   ]})";

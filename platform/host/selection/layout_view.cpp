@@ -9,14 +9,15 @@ namespace {
 
 inline constexpr ClassID kActiveContextClass{0x7F10001B};
 
-// Both are let go before the session ends (ShowInLayoutView with null).
+// Both are let go before the session ends (ShowInLayoutView with null); never destroyed, so that
+// the order in which static objects die does not matter.
 Ref<IKXUnknown>& View() {
-  static Ref<IKXUnknown> view;
-  return view;
+  static auto* view = new Ref<IKXUnknown>;
+  return *view;
 }
 Ref<IKXUnknown>& Context() {
-  static Ref<IKXUnknown> context;
-  return context;
+  static auto* context = new Ref<IKXUnknown>;
+  return *context;
 }
 
 class LayoutViewData : public CKXUnknown<ILayoutViewData> {

@@ -41,6 +41,8 @@ struct ParagraphAttributes {
 struct TextRun {
   WideString text;
   CharacterAttributes attributes;
+  // An item of the frame drawn in the line in place of the run's one character (U+FFFC).
+  UID inlineItem = kInvalidUID;
   bool operator==(const TextRun&) const = default;
 };
 

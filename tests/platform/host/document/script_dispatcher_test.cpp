@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr ImplementationID kRecorder{0x7F3F0001};
-constexpr ClassID kRecorderClass{0x7F3F0002};
+constexpr ImplementationID kRecorder{0x7F4F0001};
+constexpr ClassID kRecorderClass{0x7F4F0002};
 
 std::vector<std::string>& Calls() {
   static std::vector<std::string> calls;
@@ -58,7 +58,7 @@ class Dispatcher : public ::testing::Test {
     lumapage::testing::StartHost();
     elements_ = lumapage::testing::Elements();
     const auto status = elements_.Add(nlohmann::json::parse(R"({"objects": [{
-      "id": "tRec", "name": "recorder", "parents": ["application"], "property": "tRcP", "provider": "0x7F3F0001",
+      "id": "tRec", "name": "recorder", "parents": ["application"], "property": "tRcP", "provider": "0x7F4F0001",
       "properties": [{"id": "tPrA", "name": "a", "type": "int32"}, {"id": "tPrB", "name": "b", "type": "int32"},
                      {"id": "tPrF", "name": "f", "type": "int32"}, {"id": "tPrO", "name": "o", "type": "int32"},
                      {"id": "tPrC", "name": "c", "type": "int32"}],
@@ -113,6 +113,8 @@ TEST_F(Dispatcher, OpensAndClosesEachAccessAndReportsTheFirstFailure) {
 
 TEST_F(Dispatcher, GetsAnswerByKebabNameAndRefuseWhatIsNotDeclared) {
   EXPECT_EQ(Run(R"({"on": "app/recorder", "get": ["a", "tPrB"]})").dump(), R"({"value":{"a":42,"b":42}})");
+  // What cannot be converted or found never reaches the provider.
+  Calls().clear();
   EXPECT_EQ(Run(R"({"on": "app/recorder", "set": {"a": "text"}})").value("error", 0), kScriptBadValueError);
   EXPECT_EQ(Run(R"({"on": "app/recorder", "set": {"zz": 1}})").value("error", 0), kScriptNotApplicableError);
   EXPECT_EQ(Run(R"({"on": "app/nothing", "get": ["a"]})").value("error", 0), kScriptNoSuchObjectError);

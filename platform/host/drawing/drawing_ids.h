@@ -1,0 +1,20 @@
+#pragma once
+// Inside the host only: the implementations and classes of drawing and text.
+
+#include "tessaryn/ids.h"
+
+namespace host {
+
+inline constexpr ClassID kDrawingPortClass{0x7F100080};  // a port boss of the host's own
+
+namespace impl {
+inline constexpr ImplementationID kGraphicsPort{0x7F500001};
+inline constexpr ImplementationID kDRWPortHolder{0x7F500002};
+inline constexpr ImplementationID kDrawingSettings{0x7F500003};
+inline constexpr ImplementationID kViewPortAttributes{0x7F500004};
+inline constexpr ImplementationID kViewPort{0x7F500005};
+inline constexpr ImplementationID kDrawEventDispatcher{0x7F500006};
+inline constexpr ImplementationID kTextModel{0x7F500010};
+}  // namespace impl
+
+}  // namespace host

@@ -1,0 +1,25 @@
+#pragma once
+// Inside the host only: the host's own binding to DRW, and small helpers over it.
+
+#include "drw/custom_port.h"
+#include "tessaryn/geometry.h"
+#include "tessaryn/ids.h"
+
+class IDrawManager;
+#include "zov/zov_handle.h"
+
+namespace host::drawing {
+
+// Binds the host to DRW once; false when the library cannot be reached.
+bool BindDRW();
+
+DRWMatrix ToDRW(const KXMatrix& matrix);
+// A DRW failure as a host code: DRW's failure 1 is 259, cancelling stays 2, the rest 1.
+ErrorCode ToErrorCode(ZOVError error);
+// The device RGB colour space, shared.
+ZOVObject RGBColorSpace();
+
+// The one draw manager: it keeps no state of its own.
+IDrawManager* TheDrawManager();
+
+}  // namespace host::drawing

@@ -1,0 +1,519 @@
+// The draw manager: a spread drawn into a port boss, with its draw events, master items, layers,
+// adornments, groups, buttons, states, media, images and hyperlink sources.
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "drawing/drawing_ids.h"
+#include "drawing/drw_client.h"
+#include "object_model/host_classes.h"
+#include "tessaryn/document.h"
+#include "tessaryn/drawing_context.h"
+#include "tessaryn/interactive.h"
+#include "tessaryn/media.h"
+#include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
+#include "text/text_drawer.h"
+
+namespace host::drawing {
+namespace {
+
+// Restores the port's graphics state on every way out.
+class SavedState {
+ public:
+  explicit SavedState(GraphicsData* graphics) : graphics_(graphics), matrix_(graphics->matrix) {
+    graphics_->port->GSave();
+  }
+  ~SavedState() {
+    graphics_->port->GRestore();
+    graphics_->matrix = matrix_;
+  }
+  SavedState(const SavedState&) = delete;
+  SavedState& operator=(const SavedState&) = delete;
+
+ private:
+  GraphicsData* graphics_;
+  KXMatrix matrix_;
+};
+
+std::uint32_t DRWBlend(BlendMode mode) { return std::uint32_t(mode); }
+
+// The state that a button's state group stands for, by its name; else by its place.
+ILumapagePort::ButtonState ButtonStateOf(const UIDRef& state, std::int32_t position) {
+  static constexpr std::pair<const char*, ILumapagePort::ButtonState> kNames[] = {
+      {"Normal", ILumapagePort::ButtonState::kUp},
+      {"Rollover", ILumapagePort::ButtonState::kOver},
+      {"Click", ILumapagePort::ButtonState::kDown}};
+  if (auto name = Query<IStateName>(state))
+    for (auto [text, value] : kNames)
+      if (name->GetStateName() == KXString(text)) return value;
+  return ILumapagePort::ButtonState(std::clamp(position, 0, 2));
+}
+
+class SpreadDrawer {
+ public:
+  SpreadDrawer(GraphicsData* graphics, std::int32_t flags) : g_(graphics), flags_(flags) {
+    context_ = Query<ILumapageContext>(g_->view);
+    if (auto port = Query<ILumapagePort>(g_->view);
+        port && port->IsInteractiveExport() && port->IsInteractive())
+      interactive_ = port;
+    dispatcher_ = Query<IDrawEventDispatcher>(GetExecutionContextSession());
+    publicUtils_ = UtilsBoss::QueryUtils<ILumoPublicUtils>();
+  }
+
+  ErrorCode DrawSpread(const UIDRef& spread) {
+    auto hierarchy = Query<IHierarchy>(spread);
+    if (!hierarchy || !Query<ISpread>(spread)) return kFailure;
+    Dispatch(draw_events::kSpreadBegins, spread);
+    DrawMasterItems(spread);
+    for (std::int32_t i = 0; i < hierarchy->GetChildCount(); ++i)
+      DrawLayer({spread.database, hierarchy->GetChildUID(i)});
+    Dispatch(draw_events::kSpreadEnds, spread);
+    return error_;
+  }
+
+  // One item with its descendants, in the current coordinates of its parent.
+  void DrawItem(const UIDRef& item) {
+    SavedState saved(g_);
+    const KXMatrix toParent = InnerToParentMatrix(Query<ITransform>(item).get());
+    g_->port->Concat(toParent);
+    g_->matrix = toParent * g_->matrix;
+    DrawAdornments(item, drawing_flags::kAdornmentsBefore);
+    DrawWithTransparency(item);
+    DrawAdornments(item, drawing_flags::kAdornmentsAfter);
+  }
+
+ private:
+  // True when a handler answered 1: the host skips what the event announces.
+  bool Dispatch(DrawEventID event, const UIDRef& ref) {
+    if (!dispatcher_) return false;
+    auto object = Query<IKXUnknown>(ref, IKXUnknown::kDefaultIID);
+    DrawEventData data{object.get(), ref, g_->view, g_, flags_};
+    return dispatcher_->Dispatch(event, &data) == 1;
+  }
+
+  void Note(ErrorCode code) {
+    if (code != kSuccess && error_ == kSuccess) error_ = code;
+  }
+
+  // The items of each page's master spread, moved onto the page and clipped to it.
+  void DrawMasterItems(const UIDRef& spreadRef) {
+    auto spread = Query<ISpread>(spreadRef);
+    for (std::int32_t p = 0; p < spread->GetNumPages(); ++p) {
+      const UIDRef page{spreadRef.database, spread->GetNthPageUID(p)};
+      auto master = Query<IPageMaster>(page);
+      const UIDRef masterRef{spreadRef.database, master ? master->GetMasterSpreadUID() : kInvalidUID};
+      auto masterSpread = Query<ISpread>(masterRef);
+      if (!masterSpread || masterSpread->GetNumPages() == 0) continue;
+      const UIDRef masterPage{masterRef.database,
+                              masterSpread->GetNthPageUID(std::min(p, masterSpread->GetNumPages() - 1))};
+      const KXRect pageBox = PageBounds(page);
+      const KXRect masterBox = PageBounds(masterPage);
+      const KXMatrix move(1, 0, 0, 1, pageBox.left - masterBox.left, pageBox.top - masterBox.top);
+      auto state = Query<IMasterSpreadState>(masterRef);
+      if (state) {
+        state->SetDrawnForPage(page.uid);
+        state->SetDrawTransform(move);
+      }
+      {
+        SavedState saved(g_);
+        g_->port->ClipRect(pageBox);
+        g_->port->Concat(move);
+        g_->matrix = move * g_->matrix;
+        auto layers = Query<IHierarchy>(masterRef);
+        for (std::int32_t l = 0; l < layers->GetChildCount(); ++l) {
+          const UIDRef layer{masterRef.database, layers->GetChildUID(l)};
+          if (!LayerShown(layer)) continue;
+          auto items = Query<IHierarchy>(layer);
+          for (std::int32_t i = 0; i < items->GetChildCount(); ++i) {
+            const UIDRef item{layer.database, items->GetChildUID(i)};
+            if (!Dispatch(draw_events::kMasterItem, item)) DrawItem(item);
+          }
+        }
+      }
+      if (state) state->SetDrawnForPage(kInvalidUID);
+    }
+  }
+
+  static KXRect PageBounds(const UIDRef& page) {
+    auto path = Query<IPathGeometry>(page);
+    return path ? path->GetPathBounds() : KXRect{};
+  }
+
+  static bool LayerShown(const UIDRef& layer) {
+    auto spreadLayer = Query<ISpreadLayer>(layer);
+    if (!spreadLayer) return false;
+    auto docLayer = Query<IDocumentLayer>(UIDRef{layer.database, spreadLayer->GetDocLayerUID()});
+    return !docLayer || docLayer->IsDrawn();
+  }
+
+  void DrawLayer(const UIDRef& layer) {
+    if (!LayerShown(layer)) return;
+    if (Dispatch(draw_events::kLayerBegins, layer)) return;
+    auto items = Query<IHierarchy>(layer);
+    for (std::int32_t i = 0; items && i < items->GetChildCount(); ++i) {
+      const UIDRef item{layer.database, items->GetChildUID(i)};
+      if (!Dispatch(draw_events::kTopLevelItem, item)) DrawItem(item);
+    }
+    Dispatch(draw_events::kLayerEnds, layer);
+  }
+
+  void DrawAdornments(const UIDRef& item, std::int32_t flag) {
+    auto list = Query<IAdornmentList>(item);
+    if (!list) return;
+    for (ClassID cls : list->GetAdornments()) {
+      auto shape = CreateObject<IAdornmentShape>(cls);
+      if (shape && (shape->GetDrawFlags() & flag)) shape->Draw(item, g_, flag);
+    }
+  }
+
+  // Opacity, blend mode and soft mask make the item one transparency group.
+  void DrawWithTransparency(const UIDRef& item) {
+    auto style = Query<IGraphicStyle>(item);
+    auto clip = Query<IClipData>(item);
+    const UIDRef mask{item.database, clip ? clip->GetMaskUID() : kInvalidUID};
+    const bool grouped =
+        style && (style->GetOpacity() < 1 || style->GetBlendMode() != BlendMode::kNormal || mask.IsValid());
+    if (!grouped) return DrawContent(item);
+    auto geometry = Query<IGeometry>(item);
+    const KXRect bounds = geometry ? geometry->GetInnerBounds() : KXRect{};
+    zov::Object maskPaint = mask.IsValid() ? MaskPaint(mask, bounds) : zov::Object();
+    SavedState saved(g_);
+    g_->port->SetAlpha(style->GetOpacity());
+    g_->port->SetBlendMode(DRWBlend(style->GetBlendMode()));
+    if (maskPaint) g_->port->SetAlphaPaint(maskPaint.get(), KXMatrix());
+    Note(g_->port->BeginTransparencyGroup(bounds, nullptr, false, false));
+    DrawContent(item);
+    Note(g_->port->EndTransparencyGroup());
+  }
+
+  // The soft mask's items drawn into an image over `bounds` (the item's inner coordinates): the
+  // coverage of the mask is its alpha.
+  zov::Object MaskPaint(const UIDRef& mask, const KXRect& bounds);
+
+  void DrawContent(const UIDRef& item) {
+    const bool linked = publicUtils_ && publicUtils_->IsHyperlinkSource(g_, item) &&
+                        publicUtils_->BeginHyperlinkGroup(g_->port, item);
+    if (Query<IMultiStateObject>(item)) {
+      DrawMultiStateObject(item);
+    } else if (Query<IBehaviorList>(item)) {
+      DrawButton(item);
+    } else if (auto frame = Query<IGraphicFrame>(item)) {
+      PaintFrame(item);
+      const UIDRef content{item.database, frame->GetContentUID()};
+      if (content.IsValid()) DrawPlaced(content);
+    } else if (Query<ITextFrame>(item)) {
+      PaintFrame(item);
+      text::DrawTextFrame(item, g_, context_.get(),
+                          [this](const UIDRef& inlineItem) { DrawItem(inlineItem); });
+    } else if (Query<IPathGeometry>(item)) {
+      PaintFrame(item);
+    } else {
+      DrawGroup(item);
+    }
+    if (linked) Note(publicUtils_->EndHyperlinkGroup(g_->port));
+  }
+
+  void DrawChildren(const UIDRef& item) {
+    auto hierarchy = Query<IHierarchy>(item);
+    for (std::int32_t i = 0; hierarchy && i < hierarchy->GetChildCount(); ++i)
+      DrawItem({item.database, hierarchy->GetChildUID(i)});
+  }
+
+  void DrawGroup(const UIDRef& item) {
+    auto clip = Query<IClipData>(item);
+    if (clip && !clip->GetClipPaths().empty()) {
+      SavedState saved(g_);
+      BuildPath(clip->GetClipPaths());
+      Note(g_->port->Clip(clip->GetClipRule() == FillRule::kEvenOdd));
+      g_->port->NewPath();
+      DrawChildren(item);
+      return;
+    }
+    DrawChildren(item);
+  }
+
+  void DrawButton(const UIDRef& button) {
+    OpenInfoGroup(drawing_groups::kButton, button, nullptr);
+    auto states = Query<IHierarchy>(button);
+    if (interactive_) {
+      Note(interactive_->BeginButton(g_, button));
+      for (std::int32_t i = 0; states && i < states->GetChildCount(); ++i) {
+        const UIDRef state{button.database, states->GetChildUID(i)};
+        const auto which = ButtonStateOf(state, i);
+        Note(interactive_->BeginButtonState(which));
+        DrawItem(state);
+        Note(interactive_->EndButtonState(which));
+      }
+      Note(interactive_->EndButton(g_, button));
+    } else if (states && states->GetChildCount() > 0) {
+      DrawItem({button.database, states->GetChildUID(0)});  // the up state
+    }
+    Note(g_->port->EndGroup(drawing_groups::kButton));
+  }
+
+  void DrawMultiStateObject(const UIDRef& item) {
+    auto object = Query<IMultiStateObject>(item);
+    if (!interactive_) {
+      // The active state is child 0.
+      if (auto states = Query<IHierarchy>(item); states && states->GetChildCount() > 0)
+        DrawItem({item.database, states->GetChildUID(0)});
+      return;
+    }
+    Note(interactive_->BeginMultiStateObject(g_, item));
+    for (UID state : object->GetStatesInOrder()) {
+      const std::int32_t number = object->GetStateNumberOf(state);
+      Note(interactive_->BeginMultiStateState(number));
+      DrawItem({item.database, state});
+      Note(interactive_->EndMultiStateState(number));
+    }
+    Note(interactive_->EndMultiStateObject(g_, item));
+  }
+
+  void DrawPlaced(const UIDRef& content) {
+    if (auto media = Query<IMediaData>(content)) {
+      if (!interactive_) return;
+      Note(interactive_->BeginItemGroup(g_, 0, content, std::uint32_t(media->GetKind())));
+      Note(interactive_->EndItemGroup(g_));
+      return;
+    }
+    if (Query<IPlacedImage>(content)) DrawImage(content);
+  }
+
+  void DrawImage(const UIDRef& content);
+
+  // Opens a named group whose "Info" names the item (and an image); the dictionary lives in the group.
+  void OpenInfoGroup(const char* key, const UIDRef& item, ZOVObject image, ZOVObject colorSpace = nullptr) {
+    const auto* dictionaries = zov::GetTable<drw::DictionaryProcs>();
+    zov::Object dictionary;
+    if (dictionaries && !Checked(dictionaries->NewDictionary(dictionary.Out()))) {
+      auto* info = new DrawingInfo;
+      info->database = item.database;
+      info->uid = item.uid;
+      info->image = image ? zov::Object::Share(image).Detach() : nullptr;
+      info->colorSpace = colorSpace ? zov::Object::Share(colorSpace).Detach() : nullptr;
+      DRWDictionaryValue value{kDRWObject, 0, info, &RetainInfo, &ReleaseInfo};
+      zov::String entry("Info");
+      Checked(dictionaries->Set(dictionary.get(), entry.get(), &value));
+      ReleaseInfo(info);  // the dictionary holds it now
+    }
+    Note(g_->port->BeginGroup(key, dictionary.get()));
+  }
+
+  static void RetainInfo(void* info) { ++static_cast<DrawingInfo*>(info)->references; }
+  static void ReleaseInfo(void* info) {
+    auto* record = static_cast<DrawingInfo*>(info);
+    if (--record->references == 0) delete record;
+  }
+
+  bool Checked(ZOVError error) {
+    Note(ToErrorCode(error));
+    return error != nullptr;
+  }
+
+  void BuildPath(const std::vector<PathData>& paths) {
+    g_->port->NewPath();
+    for (const PathData& path : paths) {
+      if (path.points.empty()) continue;
+      g_->port->MoveTo(path.points.front().anchor);
+      const std::size_t count = path.points.size();
+      const std::size_t segments = path.closed ? count : count - 1;
+      for (std::size_t i = 0; i < segments; ++i) {
+        const KXPathPoint& from = path.points[i];
+        const KXPathPoint& to = path.points[(i + 1) % count];
+        if (from.right == from.anchor && to.left == to.anchor)
+          g_->port->LineTo(to.anchor);
+        else
+          g_->port->CurveTo(from.right, to.left, to.anchor);
+      }
+      if (path.closed) g_->port->ClosePath();
+    }
+  }
+
+  std::vector<PathData> PathsOf(const UIDRef& item) {
+    std::vector<PathData> paths;
+    if (auto geometry = Query<IPathGeometry>(item))
+      for (std::int32_t i = 0; i < geometry->GetNumPaths(); ++i) paths.push_back(geometry->GetPath(i));
+    return paths;
+  }
+
+  bool SetPaint(const Paint& paint) {
+    switch (paint.kind) {
+      case Paint::Kind::kNone: return false;
+      case Paint::Kind::kSolid:
+        g_->port->SetRGBColor(paint.color.red, paint.color.green, paint.color.blue);
+        return true;
+      case Paint::Kind::kLinear:
+      case Paint::Kind::kRadial: {
+        const auto* paints = zov::GetTable<drw::PaintProcs>();
+        if (!paints) return false;
+        DRWShadingRecord shading;
+        const auto& v = paint.geometry;
+        if (paint.kind == Paint::Kind::kLinear) {
+          shading.kind = kDRWAxialShading;
+          shading.x0 = float(v[0]), shading.y0 = float(v[1]), shading.x1 = float(v[2]),
+          shading.y1 = float(v[3]);
+        } else {
+          shading.kind = kDRWRadialShading;
+          shading.x0 = shading.x1 = float(v[0]), shading.y0 = shading.y1 = float(v[1]);
+          shading.r1 = float(v[2]);
+        }
+        shading.stopCount = std::uint32_t(std::min<std::size_t>(paint.stops.size(), kDRWMaxShadingStops));
+        for (std::uint32_t i = 0; i < shading.stopCount; ++i) {
+          const GradientStop& stop = paint.stops[i];
+          shading.stops[i] = {float(stop.offset),
+                              {float(stop.color.red), float(stop.color.green), float(stop.color.blue), 1}};
+        }
+        zov::Object server;
+        if (Checked(paints->NewShadingServer(&shading, server.Out()))) return false;
+        g_->port->SetPaint(server.get(), nullptr, KXMatrix());
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The item's fill, then its stroke, each inside the context's frame callbacks.
+  void PaintFrame(const UIDRef& item) {
+    auto style = Query<IGraphicStyle>(item);
+    auto geometry = Query<IPathGeometry>(item);
+    if (!style || !geometry || geometry->GetNumPaths() == 0) return;
+    const std::vector<PathData> paths = PathsOf(item);
+    if (style->GetFill().kind != Paint::Kind::kNone) {
+      if (context_) Note(context_->BeginGraphicFrameFill(item.uid));
+      {
+        SavedState saved(g_);
+        if (SetPaint(style->GetFill())) {
+          BuildPath(paths);
+          Note(g_->port->Fill(geometry->GetFillRule() == FillRule::kEvenOdd));
+          g_->port->NewPath();
+        }
+      }
+      if (context_) Note(context_->EndGraphicFrameFill());
+    }
+    const Stroke& stroke = style->GetStroke();
+    if (stroke.paint.kind != Paint::Kind::kNone && stroke.width > 0) {
+      if (context_) Note(context_->BeginGraphicFrameStroke(item.uid));
+      {
+        SavedState saved(g_);
+        if (SetPaint(stroke.paint)) {
+          g_->port->SetLineWidth(stroke.width);
+          g_->port->SetLineCap(std::uint32_t(stroke.cap));
+          g_->port->SetLineJoin(std::uint32_t(stroke.join));
+          g_->port->SetLineDash(stroke.dash, 0);
+          BuildPath(paths);
+          Note(g_->port->Stroke());
+          g_->port->NewPath();
+        }
+      }
+      if (context_) Note(context_->EndGraphicFrameStroke());
+    }
+  }
+
+  GraphicsData* g_;
+  std::int32_t flags_;
+  Ref<ILumapageContext> context_;
+  Ref<ILumapagePort> interactive_;
+  Ref<IDrawEventDispatcher> dispatcher_;
+  Ref<ILumoPublicUtils> publicUtils_;
+  ErrorCode error_ = kSuccess;
+};
+
+// Decodes the linked file; the image covers the content's box, clipped to its frame.
+void SpreadDrawer::DrawImage(const UIDRef& content) {
+  auto linked = Query<ILinkedFile>(content);
+  const auto* images = zov::GetTable<drw::ImageProcs>();
+  if (!linked || !images) return;
+  std::ifstream in(linked->GetFile().Path(), std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  zov::Object image;
+  if (bytes.empty() || Checked(images->Decode(bytes.data(), bytes.size(), image.Out()))) return;
+  const DRWIntRect pixels = images->GetBounds(image.get());
+  auto geometry = Query<IPathGeometry>(content);
+  const KXRect box = geometry ? geometry->GetPathBounds() : KXRect{};
+  const double width = std::max(1, pixels.x1 - pixels.x0);
+  const double height = std::max(1, pixels.y1 - pixels.y0);
+  KXMatrix place(box.Width() / width, 0, 0, box.Height() / height, box.left, box.top);
+  place = KXMatrix(1, 0, 0, 1, -pixels.x0, -pixels.y0) * place;
+  auto placed = Query<IPlacedImage>(content);
+  zov::Object colorSpace;
+  const bool managed = placed && placed->GetChannelProperty().has_value();
+  if (managed) Checked(images->GetColorSpace(image.get(), colorSpace.Out()));
+  SavedState saved(g_);
+  const KXMatrix toParent = InnerToParentMatrix(Query<ITransform>(content).get());
+  g_->port->Concat(toParent);
+  g_->matrix = toParent * g_->matrix;
+  OpenInfoGroup(managed ? drawing_groups::kRasterImageWithColorSpace : drawing_groups::kRasterImage, content,
+                image.get(), colorSpace.get());
+  BuildPath(PathsOf(content));
+  Note(g_->port->Clip(false));
+  g_->port->NewPath();
+  Note(g_->port->Image(image.get(), place, 0));
+  Note(g_->port->EndGroup(managed ? drawing_groups::kRasterImageWithColorSpace
+                                  : drawing_groups::kRasterImage));
+}
+
+zov::Object SpreadDrawer::MaskPaint(const UIDRef& mask, const KXRect& bounds) {
+  const auto* images = zov::GetTable<drw::ImageProcs>();
+  const auto* raster = zov::GetTable<drw::RasterPortProcs>();
+  const auto* colors = zov::GetTable<drw::ColorSpaceProcs>();
+  const auto* paints = zov::GetTable<drw::PaintProcs>();
+  if (!images || !raster || !colors || !paints || bounds.IsEmpty()) return {};
+  // Enough pixels for the mask's edges at the scale it is drawn at.
+  const double scale =
+      std::clamp(std::max(std::abs(g_->matrix.GetXScale()), std::abs(g_->matrix.GetYScale())) * 2, 0.5, 8.0);
+  const DRWIntRect size{0, 0, std::max(1, std::int32_t(std::ceil(bounds.Width() * scale))),
+                        std::max(1, std::int32_t(std::ceil(bounds.Height() * scale)))};
+  zov::Object space, image, port;
+  if (Checked(
+          colors->NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard | kDRWColorSpaceAlpha, space.Out())) ||
+      Checked(images->NewAlloc(&size, 32, space.get(), image.Out())) ||
+      Checked(raster->NewImagePort(image.get(), port.Out())) || Checked(raster->Erase(port.get())))
+    return {};
+  auto maskBoss = CreateObject<IKXUnknown>(kDrawingPortClass, IKXUnknown::kDefaultIID);
+  auto holder = Query<IDRWPortHolder>(maskBoss);
+  if (!holder) return {};
+  holder->SetDRWPort(port.get());
+  ShellGraphicsContext shell(maskBoss.get());
+  GraphicsData* graphics = shell.GetGraphicsData();
+  const KXMatrix toPixels =
+      KXMatrix(1, 0, 0, 1, -bounds.left, -bounds.top) * KXMatrix(scale, 0, 0, scale, 0, 0);
+  graphics->port->Concat(toPixels);
+  graphics->matrix = toPixels;
+  SpreadDrawer inner(graphics, flags_);
+  inner.DrawChildren(mask);
+  holder->SetDRWPort(nullptr);
+  zov::Object drawn;
+  if (Checked(raster->GetImage(port.get(), drawn.Out(), nullptr))) return {};
+  const KXMatrix toUser = toPixels.Inverse();
+  DRWMatrix m = ToDRW(toUser);
+  zov::Object paint;
+  if (Checked(paints->NewImageServer(drawn.get(), &m, 0, paint.Out()))) return {};
+  return paint;
+}
+
+class DrawManager final : public IDrawManager {
+ public:
+  ErrorCode Draw(GraphicsData* graphics, const UIDRef& spread, std::int32_t flags) override {
+    if (!graphics || !graphics->port || !BindDRW()) return kFailure;
+    return SpreadDrawer(graphics, flags).DrawSpread(spread);
+  }
+  void BeginBracket() override { ++depth_; }
+  void EndBracket() override {
+    if (depth_ > 0) --depth_;
+  }
+
+ private:
+  int depth_ = 0;
+};
+
+}  // namespace
+
+IDrawManager* TheDrawManager() {
+  static DrawManager manager;
+  return &manager;
+}
+
+}  // namespace host::drawing

@@ -1,0 +1,87 @@
+#pragma once
+// Composed text: a story's text model, the lines and runs that composition makes of it, and tables.
+// Lines and runs live while their frame is drawn.
+
+#include <cstdint>
+
+#include "tessaryn/story.h"
+
+class ITextFrame;
+
+// A story's characters and the frames of its thread.
+class ITextModel : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x202};
+  virtual WideString GetCharacters(std::int32_t start, std::int32_t length) const = 0;
+  // All characters, the last paragraph break included.
+  virtual std::int32_t GetTotalLength() const = 0;
+  // The frame whose lines hold the character at `index`, or null.
+  virtual Ref<ITextFrame> QueryFrameAt(std::int32_t index) const = 0;
+  // The start and length of the attribute run at `index`.
+  virtual bool GetSpanAt(std::int32_t index, std::int32_t& start, std::int32_t& length) const = 0;
+  // The start of the paragraph that holds `index`, and its length.
+  virtual std::int32_t GetParagraphStart(std::int32_t index, std::int32_t& length) const = 0;
+  // Whether an owned item (an inline item) sits at `index`.
+  virtual bool HasInlineAt(std::int32_t index) const = 0;
+  virtual UIDRef GetStoryRef() const = 0;
+
+ protected:
+  ~ITextModel() = default;
+};
+
+class IComposedRun;
+
+// One composed line of a frame.
+class ITextLine : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x249};
+  virtual Ref<IComposedRun> QueryFirstRun() const = 0;
+  virtual std::int32_t GetRunCount() const = 0;
+  virtual Ref<IComposedRun> QueryRun(std::int32_t n) const = 0;
+  virtual std::int32_t GetLength() const = 0;
+  virtual std::int32_t GetFirstTextIndex() const = 0;
+  virtual std::int32_t GetWidthCount() const = 0;
+  virtual double GetNthWidth(std::int32_t n) const = 0;
+  // How the line's leading is measured: 0 from the baseline above.
+  virtual std::int32_t GetLeadingModel() const = 0;
+  virtual Ref<ITextModel> QueryTextModel() const = 0;
+  // The line's baseline, left and right ends, in the frame's coordinates.
+  virtual double GetBaseline() const = 0;
+  virtual double GetLeft() const = 0;
+  virtual double GetWidth() const = 0;
+
+ protected:
+  ~ITextLine() = default;
+};
+
+// One run of a line: characters of one attribute run, shaped with one font.
+class IComposedRun : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x24D};
+  virtual std::int32_t GetLength() const = 0;
+  virtual std::int32_t GetStart() const = 0;
+  virtual Ref<ITextLine> QueryLine() const = 0;
+  virtual const CharacterAttributes& GetAttributes() const = 0;
+  // The shaped glyphs as a DRW text (no reference added), or null for an inline item's run.
+  virtual ZOVObject GetDRWText() const = 0;
+  virtual double GetX() const = 0;
+  virtual double GetAdvance() const = 0;
+
+ protected:
+  ~IComposedRun() = default;
+};
+
+// A table of a story: rows of cells, each cell a small story of its own.
+class ITable : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0xB606};
+  virtual std::int32_t GetRowCount() const = 0;
+  virtual std::int32_t GetColumnCount() const = 0;
+  // A cell word: the row in its low 32 bits, the column in its high ones.
+  static std::uint64_t CellWord(std::int32_t row, std::int32_t column) {
+    return std::uint64_t(std::uint32_t(row)) | (std::uint64_t(std::uint32_t(column)) << 32);
+  }
+
+ protected:
+  ~ITable() = default;
+};

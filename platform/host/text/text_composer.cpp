@@ -1,0 +1,317 @@
+// First-fit composition: each paragraph is cut at its line-break opportunities, each piece shaped
+// with its run's real font, and lines fill the frames of the thread one after the other.
+
+#include "text/text_composer.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "drawing/drw_client.h"
+#include "tessaryn/page_item.h"
+
+namespace host::text {
+namespace {
+
+constexpr double kAutoLeading = 1.2;
+constexpr double kPositionScale = 0.583;  // superscript and subscript size
+constexpr double kSuperscriptRise = 0.33;
+constexpr double kSubscriptDrop = 0.2;
+constexpr double kSmallCapsScale = 0.75;
+
+struct FontMetrics {
+  zov::Object font;
+  double ascent = 0.8;  // in ems
+  double descent = 0.2;
+};
+
+const FontMetrics& FontFor(const CharacterAttributes& a) {
+  static std::map<std::pair<std::string, std::string>, FontMetrics> fonts;
+  auto key = std::make_pair(a.font.GetUTF8String(), a.style.GetUTF8String());
+  auto found = fonts.find(key);
+  if (found != fonts.end()) return found->second;
+  FontMetrics metrics;
+  if (const auto* dict = zov::GetTable<drw::FontDictProcs>()) {
+    if (ZOVError error = dict->FindFont(key.first.c_str(), key.second.c_str(), metrics.font.Out()))
+      zov::Release(error);
+    float ascent = 0, descent = 0, gap = 0;
+    if (metrics.font && !dict->GetPlatformHorizontalMetrics(metrics.font.get(), &ascent, &descent, &gap)) {
+      metrics.ascent = ascent;
+      metrics.descent = descent;
+    }
+  }
+  return fonts.emplace(key, std::move(metrics)).first->second;
+}
+
+double DrawnSize(const CharacterAttributes& a) {
+  double size = a.size;
+  if (a.position != CharacterAttributes::Position::kNormal) size *= kPositionScale;
+  if (a.capitals == CharacterAttributes::Capitals::kSmallCaps) size *= kSmallCapsScale;
+  return size;
+}
+
+double BaselineOffset(const CharacterAttributes& a) {
+  double offset = -a.baselineShift;
+  if (a.position == CharacterAttributes::Position::kSuperscript) offset -= a.size * kSuperscriptRise;
+  if (a.position == CharacterAttributes::Position::kSubscript) offset += a.size * kSubscriptDrop;
+  return offset;
+}
+
+bool IsBreakCharacter(char16_t c) { return c == u'\r' || c == u'\n' || c == 0x2028; }
+bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || IsBreakCharacter(c); }
+
+// A paragraph's characters and the attribute run of each.
+struct ParagraphText {
+  std::u16string chars;
+  std::vector<std::size_t> runOf;
+  const Paragraph* paragraph = nullptr;
+  std::int32_t start = 0;  // story index of the first character
+  IDataBase* database = nullptr;
+};
+
+// The text as drawn: capitals applied.
+std::u16string Drawn(std::u16string_view text, const CharacterAttributes& a) {
+  if (a.capitals == CharacterAttributes::Capitals::kNormal) return std::u16string(text);
+  icu::UnicodeString upper(text.data(), std::int32_t(text.size()));
+  upper.toUpper();
+  return std::u16string(upper.getBuffer(), std::size_t(upper.length()));
+}
+
+// An inline item's bounds in the frame's inner coordinates.
+KXRect InlineBounds(IDataBase* database, UID item) {
+  auto geometry = Query<IGeometry>(UIDRef{database, item});
+  return geometry ? geometry->GetBoundingBox() : KXRect{};
+}
+
+const TextRun* RunAt(const ParagraphText& p, std::size_t at) {
+  return p.paragraph->runs.empty() ? nullptr : &p.paragraph->runs[p.runOf[at]];
+}
+
+zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, double x, double y,
+                  double& advance) {
+  advance = 0;
+  if (const TextRun* run = RunAt(p, from); run && run->inlineItem.IsValid()) {
+    advance = InlineBounds(p.database, run->inlineItem).Width();
+    return {};
+  }
+  const CharacterAttributes& a = p.paragraph->runs[p.runOf[from]].attributes;
+  const auto* texts = zov::GetTable<drw::TextProcs>();
+  const FontMetrics& font = FontFor(a);
+  while (to > from && IsBreakCharacter(p.chars[to - 1])) --to;
+  if (!texts || !font.font || to <= from) return {};
+  const std::u16string drawn = Drawn(std::u16string_view(p.chars).substr(from, to - from), a);
+  const double size = DrawnSize(a);
+  const DRWMatrix em{float(size), 0, 0, float(-size), 0, 0};
+  zov::Object text;
+  if (ZOVError error = texts->NewText(font.font.get(), drawn.data(), std::uint32_t(drawn.size()), &em,
+                                      float(x), float(y), text.Out())) {
+    zov::Release(error);
+    return {};
+  }
+  advance = texts->GetAdvance(text.get());
+  return text;
+}
+
+// Breaks of the paragraph, from the ICU line-break rules; the last is its end.
+std::vector<std::size_t> BreakOpportunities(const ParagraphText& p) {
+  std::vector<std::size_t> breaks;
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> it(
+      icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status) || !it) {
+    breaks.push_back(p.chars.size());
+    return breaks;
+  }
+  icu::UnicodeString text(p.chars.data(), std::int32_t(p.chars.size()));
+  it->setText(text);
+  for (std::int32_t at = it->next(); at != icu::BreakIterator::DONE; at = it->next())
+    breaks.push_back(std::size_t(at));
+  if (breaks.empty() || breaks.back() != p.chars.size()) breaks.push_back(p.chars.size());
+  return breaks;
+}
+
+class Composer {
+ public:
+  Composer(const IStoryText* story, std::vector<ComposedFrame>& frames, IDataBase* database)
+      : story_(story), frames_(frames), database_(database) {}
+
+  std::int32_t Run() {
+    std::int32_t index = 0;
+    for (const Paragraph& paragraph : story_->GetParagraphs()) {
+      ParagraphText p;
+      p.paragraph = &paragraph;
+      p.start = index;
+      p.database = database_;
+      for (std::size_t r = 0; r < paragraph.runs.size(); ++r) {
+        const auto view = paragraph.runs[r].text.View();
+        p.chars.append(view);
+        p.runOf.insert(p.runOf.end(), view.size(), r);
+      }
+      p.chars.push_back(u'\r');
+      p.runOf.push_back(paragraph.runs.empty() ? 0 : paragraph.runs.size() - 1);
+      index += std::int32_t(p.chars.size());
+      if (!ComposeParagraph(p)) return p.start + std::int32_t(lineStartInParagraph_);
+    }
+    return -1;
+  }
+
+ private:
+  KXRect Box(std::size_t frame) const {
+    auto geometry = Query<IPathGeometry>(UIDRef{database_, frames_[frame].frame});
+    return geometry ? geometry->GetPathBounds() : KXRect{};
+  }
+
+  double Measure(const ParagraphText& p, std::size_t from, std::size_t to) const {
+    double total = 0;
+    for (std::size_t at = from; at < to;) {
+      std::size_t end = at;
+      while (end < to && p.runOf[end] == p.runOf[at]) ++end;
+      double advance = 0;
+      Shape(p, at, end, 0, 0, advance);
+      total += advance;
+      at = end;
+    }
+    return total;
+  }
+
+  static std::size_t Trimmed(const ParagraphText& p, std::size_t from, std::size_t to) {
+    while (to > from && IsSpace(p.chars[to - 1])) --to;
+    return to;
+  }
+
+  // False when the paragraph ran out of frames.
+  bool ComposeParagraph(const ParagraphText& p) {
+    const ParagraphAttributes& pa = p.paragraph->attributes;
+    const std::vector<std::size_t> breaks = BreakOpportunities(p);
+    std::size_t start = 0;
+    bool firstLine = true;
+    while (start < p.chars.size()) {
+      lineStartInParagraph_ = start;
+      if (frame_ >= frames_.size()) return false;
+      const KXRect box = Box(frame_);
+      const double indent = pa.leftIndent + (firstLine ? pa.firstLineIndent : 0);
+      const double available = box.Width() - indent - pa.rightIndent;
+      // First fit: take pieces while the line, trailing spaces aside, still fits.
+      std::size_t end = start;
+      double width = 0;
+      std::vector<std::size_t> cuts;
+      for (std::size_t b : breaks) {
+        if (b <= end) continue;
+        const double trimmed = Measure(p, end, Trimmed(p, end, b));
+        if (end > start && width + trimmed > available) break;
+        width += Measure(p, end, b);
+        end = b;
+        cuts.push_back(b);
+        if (IsBreakCharacter(p.chars[b - 1]) && b < p.chars.size()) break;
+      }
+      // The line's height, from its own pieces.
+      double ascent = 0, descent = 0, largest = 0;
+      for (std::size_t i = start; i < end; ++i) {
+        const CharacterAttributes& a =
+            p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[i]].attributes;
+        const FontMetrics& font = FontFor(a);
+        ascent = std::max(ascent, font.ascent * a.size);
+        if (const TextRun* run = RunAt(p, i); run && run->inlineItem.IsValid())
+          ascent = std::max(ascent, InlineBounds(database_, run->inlineItem).Height());
+        descent = std::max(descent, font.descent * a.size);
+        largest = std::max(largest, a.size);
+      }
+      const double leading = pa.leading > 0 ? pa.leading : largest * kAutoLeading;
+      ComposedFrame& frame = frames_[frame_];
+      double baseline = frame.lines.empty() ? box.top + ascent : previousBaseline_ + leading;
+      if (firstLine) baseline += pa.spaceBefore + (frame.lines.empty() ? 0 : previousSpaceAfter_);
+      if (baseline + descent > box.bottom + 1e-6) {
+        // No room: the line goes on in the next frame, where it is measured again.
+        ++frame_;
+        continue;
+      }
+      const double used = Measure(p, start, Trimmed(p, start, end));
+      const bool lastOfParagraph = end >= p.chars.size() || IsBreakCharacter(p.chars[end - 1]);
+      double x = box.left + indent;
+      double gap = 0;
+      switch (pa.alignment) {
+        case ParagraphAttributes::Alignment::kLeft: break;
+        case ParagraphAttributes::Alignment::kCenter: x += (available - used) / 2; break;
+        case ParagraphAttributes::Alignment::kRight: x += available - used; break;
+        case ParagraphAttributes::Alignment::kJustify:
+          if (!lastOfParagraph && cuts.size() > 1) gap = (available - used) / double(cuts.size() - 1);
+          break;
+      }
+      ComposedLineData line;
+      line.start = p.start + std::int32_t(start);
+      line.length = std::int32_t(end - start);
+      line.left = x;
+      line.width = used + gap * double(cuts.empty() ? 0 : cuts.size() - 1);
+      line.baseline = baseline;
+      line.ascent = ascent;
+      line.descent = descent;
+      PlacePieces(p, start, cuts, x, gap, baseline, line);
+      frame.lines.push_back(std::move(line));
+      previousBaseline_ = baseline;
+      previousSpaceAfter_ = 0;
+      firstLine = false;
+      start = end;
+    }
+    previousSpaceAfter_ = pa.spaceAfter;
+    return true;
+  }
+
+  // One piece for each attribute run of the line; a justified line also cuts at each gap.
+  void PlacePieces(const ParagraphText& p, std::size_t start, const std::vector<std::size_t>& cuts, double x,
+                   double gap, double baseline, ComposedLineData& line) {
+    std::size_t from = start;
+    for (std::size_t c = 0; c < cuts.size(); ++c) {
+      const std::size_t to = cuts[c];
+      const bool cutHere = gap != 0 || c + 1 == cuts.size();
+      if (!cutHere) continue;
+      for (std::size_t at = from; at < to;) {
+        std::size_t end = at;
+        while (end < to && p.runOf[end] == p.runOf[at]) ++end;
+        ComposedPiece piece;
+        piece.start = p.start + std::int32_t(at);
+        piece.length = std::int32_t(end - at);
+        piece.attributes = p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[at]].attributes;
+        piece.x = x;
+        piece.baseline = baseline + BaselineOffset(piece.attributes);
+        piece.size = DrawnSize(piece.attributes);
+        piece.text = Shape(p, at, end, x, piece.baseline, piece.advance);
+        if (const TextRun* run = RunAt(p, at); run && run->inlineItem.IsValid()) {
+          piece.inlineItem = run->inlineItem;
+          piece.inlineBounds = InlineBounds(database_, run->inlineItem);
+        }
+        x += piece.advance;
+        if (piece.length > 0 && !(piece.length == 1 && IsBreakCharacter(p.chars[at]) && !piece.text))
+          line.pieces.push_back(std::move(piece));
+        at = end;
+      }
+      x += gap;
+      from = to;
+    }
+  }
+
+  static inline const CharacterAttributes kPlain{};
+  const IStoryText* story_;
+  std::vector<ComposedFrame>& frames_;
+  IDataBase* database_;
+  std::size_t frame_ = 0;
+  std::size_t lineStartInParagraph_ = 0;
+  double previousBaseline_ = 0;
+  double previousSpaceAfter_ = 0;
+};
+
+}  // namespace
+
+StoryLayout ComposeStory(const UIDRef& storyRef) {
+  StoryLayout layout;
+  auto story = Query<IStoryText>(storyRef);
+  if (!story || !drawing::BindDRW()) return layout;
+  for (UID frame : story->GetFrames()) layout.frames.push_back({frame, {}});
+  if (layout.frames.empty()) return layout;
+  layout.oversetStart = Composer(story.get(), layout.frames, storyRef.database).Run();
+  return layout;
+}
+
+}  // namespace host::text

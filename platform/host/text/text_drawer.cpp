@@ -1,0 +1,282 @@
+// A text frame drawn from its composed lines: frame > line > span > Show, with underlines and
+// strike-throughs as adornments, and the story's text model that the context reads.
+
+#include "text/text_drawer.h"
+
+#include <algorithm>
+
+#include "drawing/drawing_ids.h"
+#include "drawing/drw_client.h"
+#include "object_model/host_classes.h"
+#include "object_model/host_registry.h"
+#include "streams/standalone_boss.h"
+#include "tessaryn/media.h"
+#include "text/text_composer.h"
+
+namespace host::text {
+namespace {
+
+constexpr ClassID kComposedLineClass{0x7F100081};
+constexpr ClassID kComposedRunClass{0x7F100082};
+constexpr double kUnderlineOffset = 0.12;  // below the baseline, in ems
+constexpr double kStrikeOffset = 0.3;      // above it
+constexpr double kDecorationWeight = 0.06;
+
+class LineBoss;
+
+class RunBoss final : public StandaloneBoss {
+ public:
+  RunBoss(ComposedPiece piece, LineBoss* line)
+      : StandaloneBoss(kComposedRunClass), run_(this, std::move(piece), line) {}
+  void Detach() { run_.line = nullptr; }
+  IComposedRun* Run() { return &run_; }
+
+ private:
+  struct Impl : CKXUnknown<IComposedRun> {
+    Impl(IBoss* boss, ComposedPiece p, LineBoss* l) : CKXUnknown(boss), piece(std::move(p)), line(l) {}
+    std::int32_t GetLength() const override { return piece.length; }
+    std::int32_t GetStart() const override { return piece.start; }
+    Ref<ITextLine> QueryLine() const override;
+    const CharacterAttributes& GetAttributes() const override { return piece.attributes; }
+    ZOVObject GetDRWText() const override { return piece.text.get(); }
+    double GetX() const override { return piece.x; }
+    double GetAdvance() const override { return piece.advance; }
+    ComposedPiece piece;
+    LineBoss* line;
+  };
+  const IKXUnknown* Find(InterfaceID iid) const override {
+    return iid == IComposedRun::kDefaultIID ? &run_ : nullptr;
+  }
+  Impl run_;
+};
+
+class LineBoss final : public StandaloneBoss {
+ public:
+  LineBoss(const ComposedLineData& data, Ref<ITextModel> model)
+      : StandaloneBoss(kComposedLineClass), line_(this, data, std::move(model)) {
+    for (const ComposedPiece& piece : data.pieces) {
+      auto* run = new RunBoss(piece, this);
+      line_.runs.push_back(Ref<IComposedRun>(run->Run()));
+      bosses_.push_back(run);
+    }
+  }
+  ~LineBoss() override {
+    for (RunBoss* run : bosses_) run->Detach();
+  }
+  ITextLine* Line() { return &line_; }
+  const std::vector<Ref<IComposedRun>>& Runs() const { return line_.runs; }
+
+ private:
+  struct Impl : CKXUnknown<ITextLine> {
+    Impl(IBoss* boss, const ComposedLineData& d, Ref<ITextModel> m)
+        : CKXUnknown(boss),
+          start(d.start),
+          length(d.length),
+          baseline(d.baseline),
+          left(d.left),
+          width(d.width),
+          model(std::move(m)) {}
+    Ref<IComposedRun> QueryFirstRun() const override { return runs.empty() ? nullptr : runs.front(); }
+    std::int32_t GetRunCount() const override { return std::int32_t(runs.size()); }
+    Ref<IComposedRun> QueryRun(std::int32_t n) const override {
+      return n >= 0 && std::size_t(n) < runs.size() ? runs[std::size_t(n)] : nullptr;
+    }
+    std::int32_t GetLength() const override { return length; }
+    std::int32_t GetFirstTextIndex() const override { return start; }
+    std::int32_t GetWidthCount() const override { return std::int32_t(runs.size()); }
+    double GetNthWidth(std::int32_t n) const override {
+      return n >= 0 && std::size_t(n) < runs.size() ? runs[std::size_t(n)]->GetAdvance() : 0;
+    }
+    std::int32_t GetLeadingModel() const override { return 0; }
+    Ref<ITextModel> QueryTextModel() const override { return model; }
+    double GetBaseline() const override { return baseline; }
+    double GetLeft() const override { return left; }
+    double GetWidth() const override { return width; }
+    std::int32_t start, length;
+    double baseline, left, width;
+    Ref<ITextModel> model;
+    std::vector<Ref<IComposedRun>> runs;
+  };
+  const IKXUnknown* Find(InterfaceID iid) const override {
+    return iid == ITextLine::kDefaultIID ? &line_ : nullptr;
+  }
+  Impl line_;
+  std::vector<RunBoss*> bosses_;
+};
+
+Ref<ITextLine> RunBoss::Impl::QueryLine() const { return line ? Ref<ITextLine>(line->Line()) : nullptr; }
+
+// A thin rule under or through a piece; the path is its own.
+ErrorCode Decorate(GraphicsData* g, const ComposedPiece& piece, double offset) {
+  const double weight = std::max(0.5, piece.size * kDecorationWeight);
+  const double y = piece.baseline + offset * piece.size;
+  g->port->NewPath();
+  g->port->RectPath({piece.x, y - weight / 2, piece.x + piece.advance, y + weight / 2});
+  ErrorCode code = g->port->Fill(false);
+  g->port->NewPath();
+  return code;
+}
+
+ErrorCode DrawPiece(GraphicsData* g, ILumapageContext* context, const ComposedPiece& piece) {
+  ErrorCode first = kSuccess;
+  auto note = [&](ErrorCode code) {
+    if (first == kSuccess) first = code;
+  };
+  const RGBColor& c = piece.attributes.color;
+  g->port->SetRGBColor(c.red, c.green, c.blue);
+  if (piece.text) {
+    if (const auto* lists = zov::GetTable<drw::TextListProcs>()) {
+      zov::Object list;
+      if (ZOVError error = lists->NewTextList(piece.text.get(), list.Out()))
+        note(drawing::ToErrorCode(error));
+      else
+        note(g->port->Show(list.get(), KXMatrix(), kDRWTextFill));
+    }
+  }
+  if (piece.attributes.underline) {
+    if (context) note(context->BeginTextAdornmentClass(text_adornments::kUnderline));
+    note(Decorate(g, piece, kUnderlineOffset));
+    if (context) note(context->EndTextAdornmentClass());
+  }
+  if (piece.attributes.strikethrough) {
+    if (context) note(context->BeginTextAdornment(0, 0, text_adornments::kStrikethrough));
+    note(Decorate(g, piece, -kStrikeOffset));
+    if (context) note(context->EndTextAdornment());
+  }
+  return first;
+}
+
+// The story's characters and frames, as the drawing context reads them.
+class TextModel : public CKXUnknown<ITextModel> {
+ public:
+  explicit TextModel(IBoss* boss) : CKXUnknown(boss) {}
+  WideString GetCharacters(std::int32_t start, std::int32_t length) const override {
+    const WideString all = Story()->GetCharacters();
+    const auto view = all.View();
+    if (start < 0 || length < 0 || std::size_t(start) > view.size()) return {};
+    WideString out;
+    out.Append(view.substr(std::size_t(start), std::size_t(length)));
+    return out;
+  }
+  std::int32_t GetTotalLength() const override { return Story()->GetLength(); }
+  Ref<ITextFrame> QueryFrameAt(std::int32_t index) const override {
+    const StoryLayout layout = ComposeStory(GetUIDRef());
+    for (const ComposedFrame& frame : layout.frames)
+      for (const ComposedLineData& line : frame.lines)
+        if (index >= line.start && index < line.start + line.length)
+          return Query<ITextFrame>(UIDRef{GetDataBase(), frame.frame});
+    return nullptr;
+  }
+  bool GetSpanAt(std::int32_t index, std::int32_t& start, std::int32_t& length) const override {
+    std::int32_t at = 0;
+    for (const Paragraph& paragraph : Story()->GetParagraphs()) {
+      for (const TextRun& run : paragraph.runs) {
+        const auto size = std::int32_t(run.text.Length());
+        if (index >= at && index < at + size) {
+          start = at;
+          length = size;
+          return true;
+        }
+        at += size;
+      }
+      ++at;  // the paragraph break
+    }
+    return false;
+  }
+  std::int32_t GetParagraphStart(std::int32_t index, std::int32_t& length) const override {
+    std::int32_t at = 0;
+    for (const Paragraph& paragraph : Story()->GetParagraphs()) {
+      std::int32_t size = 1;
+      for (const TextRun& run : paragraph.runs) size += std::int32_t(run.text.Length());
+      if (index >= at && index < at + size) {
+        length = size;
+        return at;
+      }
+      at += size;
+    }
+    length = 0;
+    return -1;
+  }
+  bool HasInlineAt(std::int32_t) const override { return false; }
+  UIDRef GetStoryRef() const override { return GetUIDRef(); }
+
+ private:
+  Ref<IStoryText> Story() const { return Query<IStoryText>(this); }
+};
+TESSARYN_HOST_IMPLEMENTATION(TextModel, impl::kTextModel, false)
+
+HostDeclaration textModelAddIn{[] {
+  DeclareHostAddIn(kStoryClass, {{ITextModel::kDefaultIID, impl::kTextModel}});
+}};
+
+}  // namespace
+
+// The inline item's run holds no glyphs: a run of its own around the item, moved onto the line.
+void DrawInline(GraphicsData* g, ILumapageContext* context, const IComposedRun* run,
+                const ComposedPiece& piece, const UIDRef& item,
+                const std::function<void(const UIDRef&)>& drawItem) {
+  if (context) context->BeginTextRun(run, 0);
+  if (context) context->BeginInline(item);
+  const KXMatrix move(1, 0, 0, 1, piece.x - piece.inlineBounds.left,
+                      piece.baseline - piece.inlineBounds.bottom);
+  const KXMatrix before = g->matrix;
+  g->port->GSave();
+  g->port->Concat(move);
+  g->matrix = move * before;
+  drawItem(item);
+  g->port->GRestore();
+  g->matrix = before;
+  if (context) context->EndInline();
+  if (context) context->EndTextRun();
+}
+
+// A text frame that is a hyperlink's source marks each of its lines.
+void MarkHyperlinkAreas(GraphicsData* g, ILumapageContext* context, const UIDRef& frame,
+                        const ComposedFrame& lines) {
+  auto source = Query<IHyperlinkSourceRef>(frame);
+  if (!context || !source || !source->GetSourceUID().IsValid()) return;
+  for (const ComposedLineData& line : lines.lines)
+    context->ProcessHyperlink(
+        g, 0, frame,
+        {line.left, line.baseline - line.ascent, line.left + line.width, line.baseline + line.descent},
+        g->matrix);
+}
+
+void DrawTextFrame(const UIDRef& frameRef, GraphicsData* g, ILumapageContext* context,
+                   const std::function<void(const UIDRef&)>& drawItem) {
+  auto frame = Query<ITextFrame>(frameRef);
+  if (!frame || !g || !g->port) return;
+  const UIDRef story{frameRef.database, frame->GetStoryUID()};
+  const StoryLayout layout = ComposeStory(story);
+  auto found = std::find_if(layout.frames.begin(), layout.frames.end(),
+                            [&](const ComposedFrame& f) { return f.frame == frameRef.uid; });
+  if (found == layout.frames.end()) return;
+  auto model = Query<ITextModel>(story);
+  bool began = false;
+  if (context) context->BeginTextFrame(frame.get(), began);
+  for (const ComposedLineData& data : found->lines) {
+    Ref<IKXUnknown> holder;
+    auto* boss = new LineBoss(data, model);
+    holder = Ref<IKXUnknown>(boss);
+    bool lineBegan = false;
+    if (context) context->BeginTextLine(boss->Line(), 0, lineBegan);
+    for (std::size_t i = 0; i < data.pieces.size(); ++i) {
+      const IComposedRun* run = boss->Runs()[i].get();
+      if (data.pieces[i].inlineItem.IsValid()) {
+        DrawInline(g, context, run, data.pieces[i], {frameRef.database, data.pieces[i].inlineItem}, drawItem);
+        continue;
+      }
+      if (context)
+        context->BeginTextSpan(nullptr, run, 0, 0, model.get(), data.pieces[i].start, false, run, 0, 0, 0);
+      g->port->GSave();
+      DrawPiece(g, context, data.pieces[i]);
+      g->port->GRestore();
+      if (context) context->EndTextSpan();
+    }
+    if (context) context->EndTextLine(lineBegan);
+  }
+  MarkHyperlinkAreas(g, context, frameRef, *found);
+  if (context) context->EndTextFrame(frame.get(), began);
+}
+
+}  // namespace host::text

@@ -1,0 +1,551 @@
+// The host draws spreads into a port boss: draw events by priority, frame callbacks, text composed
+// with real fonts, the interactive structure, and real pixels in DRW's raster port.
+
+#include <cairo.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "drawing/drawing_ids.h"
+#include "drw/custom_port.h"
+#include "drw/drw_library.h"
+#include "object_model/host_registry.h"
+#include "support/test_host.h"
+#include "tessaryn/document.h"
+#include "tessaryn/drawing_context.h"
+#include "tessaryn/interactive.h"
+#include "tessaryn/session.h"
+#include "text/text_composer.h"
+
+namespace {
+
+using lumapage::testing::ItemByID;
+using lumapage::testing::MakeDocument;
+
+std::vector<std::string> gLog;
+void Log(std::string line) { gLog.push_back(std::move(line)); }
+
+std::string Label(const UIDRef& ref) {
+  auto name = Query<IItemName>(ref);
+  return name ? name->GetLabel().GetUTF8String() : std::string();
+}
+
+constexpr ClassID kRecordingPortClass{0x7F1F0001};
+constexpr ClassID kSelectionHandlerClass{0x7F1F0002};
+constexpr ClassID kLayerHandlerClass{0x7F1F0003};
+constexpr ImplementationID kRecordingContextImpl{0x7F1F0101};
+constexpr ImplementationID kRecordingPortImpl{0x7F1F0102};
+constexpr ImplementationID kRecordingHandlerImpl{0x7F1F0103};
+
+class RecordingContext : public CKXUnknown<ILumapageContext> {
+ public:
+  explicit RecordingContext(IBoss* boss) : CKXUnknown(boss) {}
+  ErrorCode BeginTextFrame(const ITextFrame* frame, bool& began) override {
+    began = true;
+    return Say(fmt::format("frame {}", Label(Query<IBoss>(frame)->GetUIDRef())));
+  }
+  ErrorCode EndTextFrame(const ITextFrame*, bool began) override { return Say(began ? "/frame" : "/frame?"); }
+  ErrorCode BeginTextLine(const ITextLine* line, std::uint32_t, bool& began) override {
+    began = true;
+    lines_.push_back(line->GetFirstTextIndex());
+    return Say("line");
+  }
+  ErrorCode EndTextLine(bool began) override { return Say(began ? "/line" : "/line?"); }
+  ErrorCode BeginTextRun(const IComposedRun*, std::int32_t) override { return Say("run"); }
+  ErrorCode EndTextRun() override { return Say("/run"); }
+  ErrorCode BeginTextAdornment(std::int32_t, std::int32_t, ClassID c) override {
+    return Say(fmt::format("adornment {}", c.Get()));
+  }
+  ErrorCode EndTextAdornment() override { return Say("/adornment"); }
+  ErrorCode BeginInline(const UIDRef&) override { return Say("inline"); }
+  ErrorCode EndInline() override { return Say("/inline"); }
+  ErrorCode BeginTableFrame(const UIDRef&, std::int32_t, const KXRect&, bool, bool) override {
+    return Say("table");
+  }
+  ErrorCode EndTableFrame() override { return Say("/table"); }
+  ErrorCode BeginTableRow(std::uint32_t) override { return Say("row"); }
+  ErrorCode EndTableRow() override { return Say("/row"); }
+  ErrorCode BeginTableCell(const ITable*, std::uint64_t) override { return Say("cell"); }
+  ErrorCode EndTableCell() override { return Say("/cell"); }
+  ErrorCode BeginTableStrokesAndFill() override { return Say("strokes"); }
+  ErrorCode EndTableStrokesAndFill() override { return Say("/strokes"); }
+  ErrorCode BeginFootnote() override { return Say("footnote"); }
+  ErrorCode EndFootnote() override { return Say("/footnote"); }
+  ErrorCode BeginTextSpan(ZOVObject, const IKXUnknown*, std::int32_t, std::int32_t, const ITextModel* text,
+                          std::int32_t index, bool, const IComposedRun* run, std::int32_t, std::int32_t,
+                          std::int32_t) override {
+    // What the plug-in does at the first Show: read the run's characters from the story.
+    spans_.push_back(text->GetCharacters(run->GetStart(), run->GetLength()).ToUTF8());
+    return Say(fmt::format("span {}", index));
+  }
+  ErrorCode EndTextSpan() override { return Say("/span"); }
+  ErrorCode ProcessHyperlink(GraphicsData*, std::int32_t, const UIDRef&, const KXRect&,
+                             const KXMatrix&) override {
+    return Say("hyperlink");
+  }
+  ErrorCode BeginGraphicFrameFill(UID frame) override {
+    return Say("fill " + Label({GetDataBaseOf(frame), frame}));
+  }
+  ErrorCode EndGraphicFrameFill() override { return Say("/fill"); }
+  ErrorCode BeginGraphicFrameStroke(UID frame) override {
+    return Say("stroke " + Label({GetDataBaseOf(frame), frame}));
+  }
+  ErrorCode EndGraphicFrameStroke() override { return Say("/stroke"); }
+  ErrorCode BeginTextAdornmentClass(ClassID c) override { return Say(fmt::format("adornment {}", c.Get())); }
+  ErrorCode EndTextAdornmentClass() override { return Say("/adornment"); }
+
+  static inline IDataBase* database = nullptr;
+  static inline std::vector<std::string> spans_;
+  static inline std::vector<std::int32_t> lines_;
+
+ private:
+  static IDataBase* GetDataBaseOf(UID) { return database; }
+  static ErrorCode Say(std::string line) {
+    Log(std::move(line));
+    return kSuccess;
+  }
+};
+
+class RecordingPort : public CKXUnknown<ILumapagePort> {
+ public:
+  explicit RecordingPort(IBoss* boss) : CKXUnknown(boss) {}
+  bool IsInteractiveExport() const override { return interactive; }
+  bool IsInteractive() const override { return interactive; }
+  ErrorCode BeginItemGroup(GraphicsData*, std::int32_t, const UIDRef&, std::uint32_t kind) override {
+    return Say(fmt::format("media {}", kind));
+  }
+  ErrorCode EndItemGroup(GraphicsData*) override { return Say("/media"); }
+  ErrorCode BeginButton(GraphicsData*, const UIDRef& b) override { return Say("button " + Label(b)); }
+  ErrorCode BeginButtonState(ButtonState s) override { return Say(fmt::format("state {}", int(s))); }
+  ErrorCode EndButtonState(ButtonState s) override { return Say(fmt::format("/state {}", int(s))); }
+  ErrorCode EndButton(GraphicsData*, const UIDRef&) override { return Say("/button"); }
+  ErrorCode BeginMultiStateObject(GraphicsData*, const UIDRef& o) override { return Say("mso " + Label(o)); }
+  ErrorCode BeginMultiStateState(std::int32_t n) override { return Say(fmt::format("mstate {}", n)); }
+  ErrorCode EndMultiStateState(std::int32_t n) override { return Say(fmt::format("/mstate {}", n)); }
+  ErrorCode EndMultiStateObject(GraphicsData*, const UIDRef&) override { return Say("/mso"); }
+  std::int32_t GetTextMode() const override { return 3; }
+
+  static inline bool interactive = true;
+
+ private:
+  static ErrorCode Say(std::string line) {
+    Log(std::move(line));
+    return kSuccess;
+  }
+};
+
+// The selection handler (priority 1) skips items labelled "hidden" and a layer named "Skipped";
+// the other one (priority 4) only listens.
+class RecordingHandler : public CKXUnknown<IDrwEvtHandler> {
+ public:
+  explicit RecordingHandler(IBoss* boss) : CKXUnknown(boss) {}
+  void Register(IDrawEventDispatcher* dispatcher) override {
+    for (DrawEventID event : Events()) dispatcher->RegisterHandler(event, this, Selecting() ? 1 : 4);
+  }
+  void Unregister(IDrawEventDispatcher* dispatcher) override {
+    for (DrawEventID event : Events()) dispatcher->UnregisterHandler(event, this);
+  }
+  std::int32_t HandleEvent(DrawEventID event, DrawEventData* data) override {
+    std::string what = Label(data->ref);
+    if (auto layer = Query<ISpreadLayer>(data->ref)) what = layer->GetName().GetUTF8String();
+    Log(fmt::format("{} {}{}{}", Selecting() ? "sel" : "evt", event.Get(), what.empty() ? "" : " ", what));
+    const bool skip = Selecting() && (what == "hidden" || what == "Skipped") && (data->flags & 0x200);
+    return skip ? 1 : 0;
+  }
+
+ private:
+  bool Selecting() const { return GetClass() == kSelectionHandlerClass; }
+  std::vector<DrawEventID> Events() const {
+    if (Selecting()) return {draw_events::kTopLevelItem, draw_events::kLayerBegins};
+    return {draw_events::kSpreadBegins, draw_events::kMasterItem, draw_events::kLayerBegins,
+            draw_events::kTopLevelItem, draw_events::kLayerEnds,  draw_events::kSpreadEnds};
+  }
+};
+
+host::HostDeclaration testClasses{[] {
+  host::DeclareHostImplementation(kRecordingContextImpl, host::HostProcs<RecordingContext>(false));
+  host::DeclareHostImplementation(kRecordingPortImpl, host::HostProcs<RecordingPort>(false));
+  host::DeclareHostImplementation(kRecordingHandlerImpl, host::HostProcs<RecordingHandler>(false));
+  host::DeclareHostClass({kRecordingPortClass,
+                          host::kDrawingPortClass,
+                          {{ILumapageContext::kDefaultIID, kRecordingContextImpl},
+                           {ILumapagePort::kDefaultIID, kRecordingPortImpl}},
+                          "recording port"});
+  for (ClassID cls : {kSelectionHandlerClass, kLayerHandlerClass})
+    host::DeclareHostClass({cls, kInvalidClass, {{IDrwEvtHandler::kDefaultIID, kRecordingHandlerImpl}}});
+}};
+
+template <class Table>
+const Table& P() {
+  return zov::Procs<Table>();
+}
+
+// A custom DRW port that logs what reaches the DRW port: shows, named groups, transparency groups.
+struct Recorder : drw::ForwardingPort<Recorder> {
+  static const zov::String& InterfaceName() {
+    static zov::String name("Test_HostDrawingRecorder");
+    return name;
+  }
+  static ZOVError Show(ZOVObject port, ZOVObject list, const DRWMatrix* m, std::uint32_t flags) {
+    Log("Show");
+    return drw::ParentProc<drw::PortProc::kShow>(port, InterfaceName())(port, list, m, flags);
+  }
+  static ZOVError BeginGroup(ZOVObject port, ZOVObject name, ZOVObject dictionary) {
+    Log(std::string("group ") + P<zov::StringProcs>().GetCString(name));
+    return drw::ParentProc<drw::PortProc::kBeginGroup>(port, InterfaceName())(port, name, dictionary);
+  }
+  static ZOVError EndGroup(ZOVObject port, ZOVObject name) {
+    Log(std::string("/group ") + P<zov::StringProcs>().GetCString(name));
+    return drw::ParentProc<drw::PortProc::kEndGroup>(port, InterfaceName())(port, name);
+  }
+  static ZOVError StartTransparencyGroup(ZOVObject port, const DRWRect* b, ZOVObject cs, bool i, bool k) {
+    Log("transparency");
+    return drw::ParentProc<drw::PortProc::kStartTransparencyGroup>(port, InterfaceName())(port, b, cs, i, k);
+  }
+  static ZOVError EndTransparencyGroup(ZOVObject port) {
+    Log("/transparency");
+    return drw::ParentProc<drw::PortProc::kEndTransparencyGroup>(port, InterfaceName())(port);
+  }
+};
+
+struct Picture {
+  zov::Object image, port, shot;
+  int width = 0, height = 0;
+
+  Picture(int w, int h) : width(w), height(h) {
+    zov::Object space;
+    zov::Check(P<drw::ColorSpaceProcs>().NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard, space.Out()));
+    DRWIntRect bounds{0, 0, w, h};
+    zov::Check(P<drw::ImageProcs>().NewAlloc(&bounds, 24, space.get(), image.Out()));
+    zov::Check(P<drw::RasterPortProcs>().NewImagePort(image.get(), port.Out()));
+    zov::Check(P<drw::RasterPortProcs>().Erase(port.get()));
+  }
+  // What the port has drawn so far.
+  void Take() { zov::Check(P<drw::RasterPortProcs>().GetImage(port.get(), shot.Out(), nullptr)); }
+  // Red, green, blue at a pixel of what was taken.
+  std::array<int, 3> At(int x, int y) const {
+    const auto& images = P<drw::ImageProcs>();
+    const std::uint8_t* p =
+        images.GetPixels(shot.get()) + std::size_t(y) * images.GetByteWidth(shot.get()) + std::size_t(x) * 3;
+    return {p[0], p[1], p[2]};
+  }
+  int DarkPixels(const KXRect& r) const {
+    int dark = 0;
+    for (int y = int(r.top); y < int(r.bottom); ++y)
+      for (int x = int(r.left); x < int(r.right); ++x)
+        if (auto c = At(x, y); c[0] + c[1] + c[2] < 200) ++dark;
+    return dark;
+  }
+  void Save(const std::string& name) const {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_flush(surface);
+    std::uint8_t* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        auto c = At(x, y);
+        reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride)[x] =
+            (std::uint32_t(c[0]) << 16) | (std::uint32_t(c[1]) << 8) | std::uint32_t(c[2]);
+      }
+    cairo_surface_mark_dirty(surface);
+    const auto folder = std::filesystem::path(::testing::TempDir()) / "host_drawing";
+    std::filesystem::create_directories(folder);
+    cairo_surface_write_to_png(surface, (folder / (name + ".png")).c_str());
+    cairo_surface_destroy(surface);
+  }
+};
+
+class HostDrawingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lumapage::testing::StartHost();
+    ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
+    static std::once_flag once;
+    std::call_once(once, [] { Recorder::Register(); });
+    gLog.clear();
+    RecordingContext::spans_.clear();
+    RecordingContext::lines_.clear();
+    RecordingPort::interactive = true;
+  }
+
+  static UIDRef FirstSpread(IDataBase* db) {
+    return {db, Query<ISpreadList>(UIDRef{db, db->GetRootUID()})->GetNthSpreadUID(0)};
+  }
+
+  // Draws the first spread into `picture` through a port boss of `cls`; the log starts empty.
+  static ErrorCode Draw(IDataBase* db, Picture& picture, ClassID cls, bool record = true) {
+    RecordingContext::database = db;
+    if (record) drw::InstallCustomPort(picture.port.get(), Recorder::InterfaceName(), nullptr, nullptr);
+    auto boss = CreateObject<IKXUnknown>(cls, IKXUnknown::kDefaultIID);
+    auto holder = Query<IDRWPortHolder>(boss);
+    if (!holder) return kFailure;
+    holder->SetDRWPort(picture.port.get());
+    ShellGraphicsContext shell(boss.get());
+    GraphicsData* graphics = shell.GetGraphicsData();
+    graphics->port->PortChanged();
+    gLog.clear();
+    ErrorCode result =
+        graphics->port->GetDrawManager()->Draw(graphics, FirstSpread(db), drawing_flags::kExport);
+    holder->SetDRWPort(nullptr);
+    picture.Take();
+    return result;
+  }
+
+  // Every begin of the log has its end, in order.
+  static void ExpectBalanced() {
+    std::vector<std::string> open;
+    for (const std::string& line : gLog) {
+      if (line.rfind("sel ", 0) == 0 || line.rfind("evt ", 0) == 0 || line == "Show" || line == "hyperlink")
+        continue;
+      const std::string head = line.substr(0, line.find(' '));
+      if (head[0] == '/') {
+        ASSERT_FALSE(open.empty()) << line;
+        EXPECT_EQ("/" + open.back(), head) << line;
+        open.pop_back();
+      } else {
+        open.push_back(head);
+      }
+    }
+    EXPECT_TRUE(open.empty());
+  }
+
+  static std::vector<std::string> Only(std::initializer_list<const char*> prefixes) {
+    std::vector<std::string> out;
+    for (const std::string& line : gLog)
+      for (const char* prefix : prefixes)
+        if (line.rfind(prefix, 0) == 0) {
+          out.push_back(line);
+          break;
+        }
+    return out;
+  }
+};
+
+struct Handlers {
+  Handlers() {
+    dispatcher = Query<IDrawEventDispatcher>(GetExecutionContextSession());
+    for (ClassID cls : {kLayerHandlerClass, kSelectionHandlerClass}) {
+      handlers.push_back(CreateObject<IDrwEvtHandler>(cls));
+      handlers.back()->Register(dispatcher.get());
+    }
+  }
+  ~Handlers() {
+    for (auto& handler : handlers) handler->Unregister(dispatcher.get());
+  }
+  Ref<IDrawEventDispatcher> dispatcher;
+  std::vector<Ref<IDrwEvtHandler>> handlers;
+};
+
+TEST_F(HostDrawingTest, EventsComeInOrderByPriorityAndSkipWhatAHandlerTakes) {
+  IDataBase* db = MakeDocument(R"({
+    "page": {"width": 200, "height": 100}, "layers": ["Back", "Skipped", "Front"],
+    "masters": [{"name": "A", "pages": [{"items": [
+       {"type": "rect", "id": "folio", "x": 0, "y": 90, "width": 200, "height": 10, "fill": "#808080"}]}]}],
+    "spreads": [{"pages": [{"master": "A", "items": [
+      {"type": "rect", "id": "a", "layer": "Back", "x": 0, "y": 0, "width": 50, "height": 50, "fill": "#ff0000",
+       "stroke": {"color": "#000000", "width": 2}},
+      {"type": "rect", "id": "hidden", "layer": "Back", "x": 60, "y": 0, "width": 50, "height": 50, "fill": "#00ff00"},
+      {"type": "rect", "id": "lost", "layer": "Skipped", "x": 0, "y": 0, "width": 9, "height": 9, "fill": "#00ff00"},
+      {"type": "path", "id": "b", "layer": "Front", "d": "M0 0 L20 0 L20 20 Z",
+       "stroke": {"color": "#0000ff", "width": 1}}]}]}]})");
+  ASSERT_TRUE(db);
+  Handlers handlers;
+  Picture picture(200, 100);
+  ASSERT_EQ(Draw(db, picture, kRecordingPortClass), kSuccess);
+  const std::vector<std::string> expected{
+      "evt 10501",       "evt 10506 folio", "fill folio",       "/fill",          "sel 10507 Back",
+      "evt 10507 Back",  "sel 10518 a",     "evt 10518 a",      "fill a",         "/fill",
+      "stroke a",        "/stroke",         "sel 10518 hidden", "evt 10508 Back", "sel 10507 Skipped",
+      "sel 10507 Front", "evt 10507 Front", "sel 10518 b",      "evt 10518 b",    "stroke b",
+      "/stroke",         "evt 10508 Front", "evt 10502"};
+  EXPECT_EQ(gLog, expected);
+  // The skipped item left no paint; the master's folio lies on the page.
+  EXPECT_EQ(picture.At(85, 25), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(picture.At(25, 25), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(picture.At(150, 95), (std::array<int, 3>{128, 128, 128}));
+}
+
+TEST_F(HostDrawingTest, InteractiveStructureReachesTheExportPortOnlyWhenInteractive) {
+  const auto folder = lumapage::testing::ScratchFolder();
+  {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 4, 4);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(surface, (folder / "blue.png").c_str());
+    cairo_surface_destroy(surface);
+  }
+  const std::string json = R"({
+    "page": {"width": 200, "height": 100},
+    "spreads": [{"pages": [{"items": [
+      {"type": "button", "id": "go", "states": {
+         "up": [{"type": "rect", "x": 0, "y": 0, "width": 10, "height": 10, "fill": "#ff0000"}],
+         "over": [{"type": "rect", "x": 0, "y": 0, "width": 10, "height": 10, "fill": "#00ff00"}]}},
+      {"type": "states", "id": "gallery", "states": [
+         {"name": "One", "items": [{"type": "rect", "x": 20, "y": 0, "width": 10, "height": 10, "fill": "#ff0000"}]},
+         {"name": "Two", "items": []}]},
+      {"type": "video", "id": "movie", "file": "clip.mp4", "x": 40, "y": 0, "width": 16, "height": 9},
+      {"type": "image", "id": "photo", "file": "blue.png", "x": 100, "y": 0, "width": 40, "height": 40},
+      {"type": "group", "id": "faded", "opacity": 0.5, "blend": "multiply", "items": [
+         {"type": "rect", "x": 150, "y": 0, "width": 20, "height": 20, "fill": "#ff0000"}]}
+    ]}]}]})";
+  IDataBase* db = MakeDocument(json, folder);
+  ASSERT_TRUE(db);
+  auto gallery = Query<IMultiStateObject>(ItemByID(db, "gallery"));
+  const UIDList states = gallery->GetStatesInOrder();
+  for (bool interactive : {true, false}) {
+    SCOPED_TRACE(interactive);
+    RecordingPort::interactive = interactive;
+    Picture picture(200, 100);
+    ASSERT_EQ(Draw(db, picture, kRecordingPortClass), kSuccess);
+    ExpectBalanced();
+    std::vector<std::string> expected;
+    if (interactive) {
+      expected = {"group Ts_Lumo_Button",
+                  "button go",
+                  "state 0",
+                  "fill",
+                  "/fill",
+                  "/state 0",
+                  "state 1",
+                  "fill",
+                  "/fill",
+                  "/state 1",
+                  "/button",
+                  "/group Ts_Lumo_Button",
+                  "mso gallery",
+                  fmt::format("mstate {}", gallery->GetStateNumberOf(states[0])),
+                  "fill",
+                  "/fill",
+                  fmt::format("/mstate {}", gallery->GetStateNumberOf(states[0])),
+                  fmt::format("mstate {}", gallery->GetStateNumberOf(states[1])),
+                  fmt::format("/mstate {}", gallery->GetStateNumberOf(states[1])),
+                  "/mso",
+                  "media 1",
+                  "/media"};
+    } else {
+      expected = {"group Ts_Lumo_Button", "fill", "/fill", "/group Ts_Lumo_Button", "fill", "/fill"};
+    }
+    for (const char* line : {"group Ts_Lumo_RasterImage", "/group Ts_Lumo_RasterImage", "transparency",
+                             "fill", "/fill", "/transparency"})
+      expected.push_back(line);
+    std::vector<std::string> seen =
+        Only({"group", "/group", "button", "/button", "state", "/state", "mso", "/mso", "mstate", "/mstate",
+              "media", "/media", "transparency", "/transparency", "fill", "/fill"});
+    for (std::string& line : seen)
+      if (line.rfind("fill ", 0) == 0) line = "fill";
+    EXPECT_EQ(seen, expected);
+    // Only the up state when not interactive (an export's port keeps the states apart); the image
+    // fills its box; the group multiplies at half.
+    if (!interactive) {
+      EXPECT_EQ(picture.At(5, 5), (std::array<int, 3>{255, 0, 0}));
+    }
+    EXPECT_EQ(picture.At(120, 20), (std::array<int, 3>{0, 0, 255}));
+    const auto faded = picture.At(160, 10);
+    EXPECT_NEAR(faded[0], 255, 2);
+    EXPECT_NEAR(faded[1], 128, 3);
+  }
+}
+
+TEST_F(HostDrawingTest, TextFlowsFirstFitThroughThreadedFramesWithRealFonts) {
+  IDataBase* db = MakeDocument(R"({
+    "page": {"width": 400, "height": 200},
+    "spreads": [{"pages": [{"items": [
+      {"type": "text", "id": "t1", "x": 10, "y": 10, "width": 180, "height": 60, "next": "t2",
+       "link": {"url": "https://example.org"}, "paragraphs": [
+        {"runs": [{"text": "Lorem ipsum dolor sit amet, "},
+                  {"inline": {"type": "rect", "id": "icon", "x": 0, "y": 0, "width": 8, "height": 8, "fill": "#0080ff"}},
+                  {"text": " "},
+                  {"text": "consectetur", "underline": true, "color": "#c00000"},
+                  {"text": " adipiscing elit, sed do eiusmod tempor incididunt ut labore et dolore magna."}]},
+        {"align": "right", "runs": [{"text": "Ut enim ad minim veniam.", "size": 14, "style": "Bold"}]}]},
+      {"type": "text", "id": "t2", "x": 210, "y": 10, "width": 180, "height": 180}]}]}]})");
+  ASSERT_TRUE(db);
+  Picture picture(400, 200);
+  ASSERT_EQ(Draw(db, picture, kRecordingPortClass), kSuccess);
+  picture.Save("threaded_text");
+  ExpectBalanced();
+
+  // Frames in z-order, each with lines of spans, each span drawn by one Show.
+  const auto structure = Only({"frame", "/frame", "line", "/line", "span", "/span", "Show"});
+  ASSERT_FALSE(structure.empty());
+  EXPECT_EQ(structure.front(), "frame t1");
+  std::size_t spans = 0, shows = 0;
+  for (std::size_t i = 0; i < structure.size(); ++i) {
+    if (structure[i].rfind("span", 0) == 0) {
+      ++spans;
+      ASSERT_LT(i + 1, structure.size());
+      EXPECT_EQ(structure[i + 1], "Show");
+    }
+    if (structure[i] == "Show") ++shows;
+  }
+  EXPECT_EQ(spans, shows);
+  EXPECT_NE(std::find(gLog.begin(), gLog.end(), "frame t2"), gLog.end());
+  // The underlined run is its own span with the underline adornment inside it.
+  auto underline = std::find(gLog.begin(), gLog.end(), "adornment 7014");
+  ASSERT_NE(underline, gLog.end());
+  EXPECT_EQ(RecordingContext::spans_.size(), spans);
+  EXPECT_NE(std::find(RecordingContext::spans_.begin(), RecordingContext::spans_.end(), "consectetur"),
+            RecordingContext::spans_.end());
+
+  // The inline item is a run of the line that holds the item's own drawing, moved with the text.
+  const std::vector<std::string> inlineRun{"run", "inline", "fill icon", "/fill", "/inline", "/run"};
+  auto at = std::search(gLog.begin(), gLog.end(), inlineRun.begin(), inlineRun.end());
+  ASSERT_NE(at, gLog.end());
+  EXPECT_EQ(std::count(gLog.begin(), at, "line") - std::count(gLog.begin(), at, "/line"), 1);
+  // The frame is a hyperlink's source: each of its lines is an area.
+  const auto firstFrame = std::find(gLog.begin(), gLog.end(), "/frame");
+  EXPECT_EQ(std::count(gLog.begin(), firstFrame, "hyperlink"), std::count(gLog.begin(), firstFrame, "line"));
+  EXPECT_EQ(std::count(firstFrame, gLog.end(), "hyperlink"), 0);
+
+  // Lines follow each other in the story; the second frame takes over where the first ends.
+  const auto& lines = RecordingContext::lines_;
+  EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+  const host::text::StoryLayout layout =
+      host::text::ComposeStory({db, Query<ITextFrame>(ItemByID(db, "t1"))->GetStoryUID()});
+  ASSERT_EQ(layout.frames.size(), 2u);
+  EXPECT_EQ(layout.oversetStart, -1);
+  ASSERT_GE(layout.frames[0].lines.size(), 2u);
+  ASSERT_FALSE(layout.frames[1].lines.empty());
+  for (const auto& frame : layout.frames)
+    for (const auto& line : frame.lines)
+      EXPECT_LE(line.left + line.width, (frame.frame == layout.frames[0].frame ? 190 : 390) + 0.5);
+  // The right-aligned paragraph ends at the frame's right edge.
+  const auto& last = layout.frames[1].lines.back();
+  EXPECT_NEAR(last.left + last.width, 390, 0.5);
+  // Real glyphs: ink in both frames, none outside them.
+  EXPECT_GT(picture.DarkPixels({10, 10, 190, 70}), 200);
+  EXPECT_GT(picture.DarkPixels({210, 10, 390, 190}), 50);
+  EXPECT_EQ(picture.DarkPixels({0, 80, 200, 200}), 0);
+}
+
+TEST_F(HostDrawingTest, ClipsMasksAndGradientsGiveRealPixels) {
+  IDataBase* db = MakeDocument(R"({
+    "page": {"width": 200, "height": 100},
+    "spreads": [{"pages": [{"items": [
+      {"type": "rect", "x": 0, "y": 0, "width": 100, "height": 20,
+       "fill": {"linear": [0, 0, 100, 0], "stops": [[0, "#000000"], [1, "#ffffff"]]}},
+      {"type": "group", "clip": "M0 30 L50 30 L50 80 L0 80 Z", "items": [
+         {"type": "rect", "x": 0, "y": 30, "width": 100, "height": 50, "fill": "#0000ff"}]},
+      {"type": "group", "mask": [{"type": "rect", "x": 120, "y": 0, "width": 20, "height": 100, "fill": "#000000"}],
+       "items": [{"type": "rect", "x": 100, "y": 0, "width": 100, "height": 100, "fill": "#00ff00"}]}
+    ]}]}]})");
+  ASSERT_TRUE(db);
+  Picture picture(200, 100);
+  ASSERT_EQ(Draw(db, picture, host::kDrawingPortClass, false), kSuccess);
+  picture.Save("clips_masks_gradients");
+  EXPECT_LT(picture.At(5, 10)[0], 30);
+  EXPECT_GT(picture.At(95, 10)[0], 225);
+  EXPECT_EQ(picture.At(25, 50), (std::array<int, 3>{0, 0, 255}));
+  EXPECT_EQ(picture.At(75, 50), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(picture.At(130, 50), (std::array<int, 3>{0, 255, 0}));
+  EXPECT_EQ(picture.At(170, 50), (std::array<int, 3>{255, 255, 255}));
+}
+
+}  // namespace
