@@ -13,6 +13,7 @@
 #include "drw/drw_library.h"
 #include "lumapage/asset_manager.h"
 #include "lumapage/tervalo/zdl_file.h"
+#include "shape_writer.h"
 #include "tervalo/tervalo_testing.h"
 #include "zdl_port.h"
 #include "zov/zov_handle.h"

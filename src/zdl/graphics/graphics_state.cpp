@@ -13,16 +13,25 @@ const drw::PathProcs& Paths() { return zov::Procs<drw::PathProcs>(); }
 
 }  // namespace
 
+// The port keeps its path and clip in output space; the writers take them in the space that the
+// state's matrix maps.
 zov::Object GState::GetPath() const {
   zov::Object path;
   zov::Check(States().GetPath(port_, path.Out()));
-  return path;
+  return TransformDRWPath(path.get(), InvertMatrix2x3(GetMatrix()));
 }
 
 zov::Object GState::GetClip() const {
   zov::Object clip;
   zov::Check(States().GetClip(port_, clip.Out()));
-  return clip;
+  return TransformDRWPath(clip.get(), InvertMatrix2x3(GetMatrix()));
+}
+
+DRWMatrix InvertMatrix2x3(const DRWMatrix& m) {
+  const double det = double(m.a) * m.d - double(m.b) * m.c;
+  if (det == 0 || !std::isfinite(det)) return {};
+  const double a = m.d / det, b = -m.b / det, c = -m.c / det, d = m.a / det;
+  return {float(a), float(b), float(c), float(d), float(-(m.tx * a + m.ty * c)), float(-(m.tx * b + m.ty * d))};
 }
 
 PaintWithMatrix GState::GetPaint() const {

@@ -49,6 +49,8 @@ DRWRect PathBounds(ZOVObject path, const DRWMatrix* matrix);
 // 0 outside, 1 inside, 2 partly inside.
 std::int32_t InPath(ZOVObject path, const DRWIntRect& rect, const DRWMatrix* matrix);
 DRWIntRect RoundRectOutward(const DRWRect& rect);
+// The identity for a matrix that has no inverse.
+DRWMatrix InvertMatrix2x3(const DRWMatrix& m);
 
 // The absolute horizontal and vertical scale and the skew of a matrix.
 struct MatrixScales {
