@@ -40,7 +40,12 @@ void BeginSymbolDocument(Symbol& symbol, bool withLayer, std::uint32_t symbolTyp
 
 }  // namespace
 
-Symbol::~Symbol() { PopAll(); }
+// A symbol that goes before its document was released abandons the document: the package is then
+// not written, and the writer does not outlive the export.
+Symbol::~Symbol() {
+  PopAll();
+  delete writer_;
+}
 
 void Symbol::PopAll() {
   while (!scopers_.empty()) scopers_.pop_back();

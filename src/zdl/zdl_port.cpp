@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "lumapage/error_conversion.h"
@@ -77,9 +78,11 @@ zov::CZOVError ZDLPort::EndDocument() {
 }
 
 void ZDLPort::WriteDocument() {
-  IZDLHandler* main = nullptr;
-  ThrowOnTervaloError(file_->CreateZDLWriter(&main, false, nullptr, 1));
-  if (!main) throw std::runtime_error("Tervalo error");
+  IZDLHandler* writer = nullptr;
+  ThrowOnTervaloError(file_->CreateZDLWriter(&writer, false, nullptr, 1));
+  if (!writer) throw std::runtime_error("Tervalo error");
+  // Abandoned, so that the package is not written, unless it is released complete.
+  std::unique_ptr<IZDLHandler> main(writer);
   {
     tvlo::CZDDocumentAttributes attributes("2.0");
     attributes.width = double(stageWidth_);
@@ -99,7 +102,8 @@ void ZDLPort::WriteDocument() {
     PropertyScoper<Property::kLayerFrames> frames(*main);
     WritePageFrames(*main);
   }
-  ThrowOnTervaloError(file_->ReleaseZDLWriter(&main));
+  ThrowOnTervaloError(file_->ReleaseZDLWriter(&writer));
+  main.release();
 }
 
 void ZDLPort::WriteLibrary(IZDLHandler& main) {

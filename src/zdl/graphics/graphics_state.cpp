@@ -31,7 +31,8 @@ DRWMatrix InvertMatrix2x3(const DRWMatrix& m) {
   const double det = double(m.a) * m.d - double(m.b) * m.c;
   if (det == 0 || !std::isfinite(det)) return {};
   const double a = m.d / det, b = -m.b / det, c = -m.c / det, d = m.a / det;
-  return {float(a), float(b), float(c), float(d), float(-(m.tx * a + m.ty * c)), float(-(m.tx * b + m.ty * d))};
+  return {
+      float(a), float(b), float(c), float(d), float(-(m.tx * a + m.ty * c)), float(-(m.tx * b + m.ty * d))};
 }
 
 PaintWithMatrix GState::GetPaint() const {
