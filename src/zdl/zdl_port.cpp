@@ -239,6 +239,17 @@ zov::CZOVError ZDLPort::Paint(const GState& state, PaintWriter writer) {
 zov::CZOVError ZDLPort::Fill(const GState& state) { return Paint(state, WriteFillShape); }
 zov::CZOVError ZDLPort::Stroke(const GState& state) { return Paint(state, WriteStrokeShape); }
 
+zov::CZOVError ZDLPort::BeginRasterImage(const UIDRef& item, ZOVObject colorSpace) {
+  rasterItem_ = item;
+  rasterImage_ = colorSpace ? zov::Object::Share(colorSpace) : zov::Object();
+  return {};
+}
+
+void ZDLPort::EndRasterImage() {
+  rasterItem_ = {};
+  rasterImage_.reset();
+}
+
 void AddMediaObject(ZDLPort& port, GraphicsSmartPtr<ExternalObject> object) {
   port.mediaObjects_.push_back(std::move(object));
 }

@@ -65,6 +65,12 @@ class ZDLPort : public GraphicsRefCountedObject {
   Symbol* currentSymbol() const { return current_.get(); }
   std::size_t symbolDepth() const { return stack_.size(); }
 
+  // The placed image whose pictures are drawn now, announced by the host's raster-image groups.
+  zov::CZOVError BeginRasterImage(const UIDRef& item, ZOVObject colorSpace);
+  void EndRasterImage();
+  const UIDRef& rasterImageItem() const { return rasterItem_; }
+  ZOVObject rasterImage() const { return rasterImage_.get(); }
+
   const std::vector<PageFrameRecord>& pages() const { return pageList_; }
   tvlo::CZDLFile* file() const { return file_; }
   AssetManager& assets() const { return *assets_; }
@@ -113,6 +119,8 @@ class ZDLPort : public GraphicsRefCountedObject {
   std::vector<GraphicsSmartPtr<ExternalObject>> mediaObjects_;
   std::vector<GraphicsSmartPtr<ExternalObject>> symbolObjects_;
 
+  UIDRef rasterItem_;
+  zov::Object rasterImage_;
   GraphicsSmartPtr<Symbol> current_;
   std::vector<GraphicsSmartPtr<SymbolContext>> stack_;
 
