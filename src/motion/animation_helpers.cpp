@@ -117,16 +117,17 @@ void OverlayItemValues(const IKXUnknown* item, IAnimationCore& core, const IAnim
       core.ResetTrack(info.track);
       continue;
     }
+    // The item's keys go in first: removing first could empty a property that then takes no key.
+    for (std::int32_t i = 0; i < n; ++i) {
+      std::uint32_t frame = 0;
+      double value = 0;
+      if (data.GetKeyAtIndex(info.track, i, frame, value)) core.SetKeyAtFrame(info.track, frame, value);
+    }
     for (std::uint32_t i = core.GetKeyCount(info.track); i-- > 0;) {
       std::uint32_t frame = 0;
       double value = 0, own = 0;
       if (core.GetKey(info.track, i, frame, value) && !data.GetValueOfKey(info.track, frame, own))
         core.RemoveKeyAtFrame(info.track, frame);
-    }
-    for (std::int32_t i = 0; i < n; ++i) {
-      std::uint32_t frame = 0;
-      double value = 0;
-      if (data.GetKeyAtIndex(info.track, i, frame, value)) core.SetKeyAtFrame(info.track, frame, value);
     }
   }
 }

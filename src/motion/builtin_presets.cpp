@@ -134,8 +134,10 @@ bool GetBuiltInPresetGroup(const KXString& displayName, KXString& group) {
   return false;
 }
 
+void EnsureBuiltInMotionPresetTable() { std::call_once(Table().built, BuildBuiltInMotionPresetTable); }
+
 void ReloadMotionPresets() {
-  std::call_once(Table().built, BuildBuiltInMotionPresetTable);
+  EnsureBuiltInMotionPresetTable();
   Ref<ICommand> load = CmdUtils::CreateCommand(kLoadMotionPresetFilesCmdBoss);
   if (!load) return;
   load->SetUndoability(Undoability::kNotUndoable);

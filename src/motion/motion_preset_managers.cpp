@@ -181,6 +181,8 @@ struct MotionPresetRecord {
 // The preset files of both folders: one place per built-in preset, then the user's files in the
 // order found.
 std::vector<MotionPresetRecord> EnumeratePresetFiles() {
+  // Whoever runs the load, the built-in files must be known as such.
+  EnsureBuiltInMotionPresetTable();
   std::vector<MotionPresetRecord> builtIn(GetBuiltInPresetCount());
   std::vector<MotionPresetRecord> user;
   const KXString folderName = KXString::Translated("kMotionPresetsFolderTextKey");

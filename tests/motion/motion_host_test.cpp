@@ -98,6 +98,24 @@ TEST_F(MotionTest, ApplyingAPresetToTwoItemsMakesOneDocumentPresetAndUndoRestore
   EXPECT_FALSE(Attribute(Item(document, "b"))->HasAnimation());
 }
 
+TEST_F(MotionTest, AnItemsTrackThatSharesNoFrameWithItsPresetReachesTheMotion) {
+  IDataBase* document = TwoRects();
+  const UIDRef a = Item(document, "a");
+  ASSERT_EQ(ApplyPreset(UIDList(a), AppPreset("pulse")), kSuccess);
+  ASSERT_GT(Attribute(a)->GetKeyCount(AnimationTrack::kScaleX), 1);
+  ASSERT_EQ(Update(a, kUpdateScaleXTrack,
+                   [](IAnimationData& data) { data.SetKey(AnimationTrack::kScaleX, 5, 130); }),
+            kSuccess);
+  EXPECT_EQ(Attribute(a)->GetKeyCount(AnimationTrack::kScaleX), 1);
+  const std::int32_t rate = 24;
+  Ref<IAnimationCore> core = BuildItemAnimationCore(Attribute(a).get(), &rate, 0);
+  ASSERT_TRUE(core);
+  double value = 0;
+  ASSERT_TRUE(core->GetValueAtFrame(AnimationTrack::kScaleX, 5, value));
+  EXPECT_NEAR(value, 130, 1e-9);
+  EXPECT_NE(Description(*core).find("1.300000"), std::string::npos);
+}
+
 TEST_F(MotionTest, ApplyingSomethingThatIsNoPresetChangesNothing) {
   IDataBase* document = TwoRects();
   const UIDRef a = Item(document, "a");

@@ -150,6 +150,8 @@ struct BuiltInMotionPreset {
   KXString groupKey;     // empty for an ungrouped preset
   bool presetModeFlag = false;
 };
+// Builds the table once a process; the lookups below find nothing before.
+void EnsureBuiltInMotionPresetTable();
 std::uint32_t GetBuiltInPresetCount();
 const BuiltInMotionPreset* GetBuiltInPreset(std::uint32_t index);
 std::int32_t FindBuiltInPresetByFileName(const KXString& fileName);

@@ -127,10 +127,21 @@ class IPrivateDynamicEventStateData : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID = kPrivateDynamicEventStateDataIID;
 
+  // Where this object stood as a target of `owner`, with its group mates.
   virtual void RecordReference(UID owner, std::int32_t kind, const DynamicTarget& target,
                                const TargetList& groupTargets) = 0;
+  // An entry of this owner's list to examine at the next Refresh.
   virtual void AddPendingCheck(std::int32_t kind, const DynamicTarget& target, std::int32_t group,
                                std::int32_t indexInGroup) = 0;
+  virtual void RequestFullCheck() = 0;
+  virtual void DropPendingChecksForItem(UID item) = 0;
+  // Removes the stale entries of this owner's list; true when one went.
+  virtual bool Refresh() = 0;
+  // Puts this object back into `owner`'s list where it stood.
+  virtual void RestoreReferences(UID owner) = 0;
+  virtual void CopyPageEventReferences(const UIDRef& item) = 0;
+  virtual bool GetRecordedPageEventKinds(std::vector<std::int32_t>& kinds) const = 0;
+  virtual void GetRecordedTargets(std::int32_t kind, TargetList& out) const = 0;
 
  protected:
   ~IPrivateDynamicEventStateData() = default;

@@ -1,0 +1,188 @@
+#include "package.h"
+
+#include <zip.h>
+
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "stream.h"
+#include "writer.h"
+#include "xml_text.h"
+
+namespace tervalo {
+namespace {
+
+std::string ZipProblem(zip_t* zip) { return zip_strerror(zip); }
+std::string ZipProblem(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  std::string text = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return text;
+}
+
+bool IsReservedName(std::string_view name) {
+  return name == kMainDocumentName || name == kTemplateName || name == kScriptName;
+}
+
+std::string Manifest(const std::map<std::uint64_t, Entry>& entries) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<manifest>\n";
+  for (const auto& [id, entry] : entries) {
+    text += "  <entry id=\"" + std::to_string(id) + "\" name=\"";
+    AppendEscaped(text, entry.name);
+    text += "\" size=\"" + std::to_string(entry.bytes.size()) + "\"/>\n";
+  }
+  return text + "</manifest>\n";
+}
+
+}  // namespace
+
+Registry<Package>& Packages() {
+  static Registry<Package> packages;
+  return packages;
+}
+
+TervaloError* CheckEntryPath(const char* path) {
+  if (!path || !*path) return Failure(Fault::kOutsidePackage, "an entry needs a path");
+  std::string_view text = path;
+  auto outside = [&] {
+    return Failure(Fault::kOutsidePackage, "entry path leads out of the package: " + std::string(text));
+  };
+  if (text.front() == '/' || text.front() == '\\') return outside();
+  if (text.size() >= 2 && text[1] == ':') return outside();
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view part = text.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return outside();
+    start = end + 1;
+  }
+  return nullptr;
+}
+
+TervaloError* Package::Open(const char* path, std::uint32_t mode, void* store,
+                            const std::uint64_t* storeRecord, Package** package) {
+  std::unique_ptr<Package> made(new Package(path ? path : "", mode));
+  made->store_ = store;
+  made->storeRecord_ = storeRecord;
+  if (!path || !*path) return Failure(Fault::kBadArgument, "a package needs a path");
+  if (mode != kReadOnly && mode != kCreate && mode != kToDestination)
+    return Failure(Fault::kBadArgument, "unknown mode " + std::to_string(mode));
+  if (mode != kCreate)
+    if (TervaloError* error = made->Load()) return error;
+  *package = made.release();
+  Packages().Add(*package);
+  return nullptr;
+}
+
+TervaloError* Package::Load() {
+  int code = 0;
+  zip_t* zip = zip_open(path_.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  if (!zip) {
+    if (code == ZIP_ER_NOENT && mode_ == kToDestination) return nullptr;
+    return Failure(code == ZIP_ER_NOENT ? Fault::kNotFound : Fault::kDamaged,
+                   "cannot read the package " + path_ + ": " + ZipProblem(code));
+  }
+  std::unique_ptr<zip_t, decltype(&zip_discard)> closer(zip, &zip_discard);
+  zip_int64_t count = zip_get_num_entries(zip, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(zip, i, ZIP_FL_ENC_GUESS);
+    if (!name) return Failure(Fault::kDamaged, "damaged package " + path_ + ": " + ZipProblem(zip));
+    std::string_view text = name;
+    if (text == kManifestName) continue;
+    bool client = text.starts_with(kEntriesFolder) && !CheckEntryPath(name + std::strlen(kEntriesFolder));
+    if (!client && !IsReservedName(text))
+      return Failure(Fault::kDamaged, "damaged package " + path_ + ": stray entry " + std::string(text));
+    zip_stat_t stat;
+    zip_file_t* file = zip_stat_index(zip, i, 0, &stat) == 0 ? zip_fopen_index(zip, i, 0) : nullptr;
+    if (!file) return Failure(Fault::kDamaged, "damaged package " + path_ + ": " + ZipProblem(zip));
+    std::string bytes(stat.size, '\0');
+    zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
+    zip_fclose(file);
+    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size)
+      return Failure(Fault::kDamaged, "damaged package " + path_ + ": " + std::string(text));
+    Entry* entry = nullptr;
+    if (TervaloError* error = Add(name, &entry)) return error;
+    entry->bytes = std::move(bytes);
+    entry->open = false;
+    entry->modified = stat.mtime;
+  }
+  return nullptr;
+}
+
+Package::~Package() {
+  Packages().Remove(this);
+  for (Writer* writer : writers_) writer->Detach();
+  for (Stream* stream : streams_) stream->Detach();
+  if (store_ && storeRecord_ && storeRecord_[0] >= 1 && storeRecord_[1])
+    reinterpret_cast<TervaloReleaseProc>(storeRecord_[1])(store_);
+}
+
+Entry* Package::Find(const std::string& name) {
+  auto found = byName_.find(name);
+  return found == byName_.end() ? nullptr : &entries_[found->second];
+}
+
+Entry* Package::Find(std::uint64_t id) {
+  auto found = entries_.find(id);
+  return found == entries_.end() ? nullptr : &found->second;
+}
+
+TervaloError* Package::Add(const std::string& name, Entry** entry) {
+  if (byName_.count(name)) return Failure(Fault::kExists, "the package already holds " + name);
+  std::uint64_t id = name == kMainDocumentName ? kMainDocument : nextId_++;
+  Entry& made = entries_[id];
+  made.id = id;
+  made.name = name;
+  made.open = true;
+  byName_[name] = id;
+  *entry = &made;
+  return nullptr;
+}
+
+void Package::Remove(std::uint64_t id) {
+  auto found = entries_.find(id);
+  if (found == entries_.end()) return;
+  byName_.erase(found->second.name);
+  entries_.erase(found);
+}
+
+TervaloError* Package::Commit(const std::string& path) {
+  for (Writer* writer : writers_)
+    if (!writer->finished())
+      return Failure(Fault::kUnfinished,
+                     "the package is released with " + writer->entryName() + " unfinished");
+  if (streamFailure_) return streamFailure_;
+
+  // The archive is written beside its place and renamed into it when complete.
+  int code = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!zip) return Failure(Fault::kInputOutput, "cannot write the package " + path + ": " + ZipProblem(code));
+  std::string manifest = Manifest(entries_);
+  auto add = [&](const std::string& name, const std::string& bytes, const Entry* entry) {
+    zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+    zip_int64_t index = source ? zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
+      if (source) zip_source_free(source);
+      return false;
+    }
+    if (entry && entry->compression >= 0) zip_set_file_compression(zip, index, entry->compression, 0);
+    if (entry && entry->modified) zip_file_set_mtime(zip, index, entry->modified, 0);
+    return true;
+  };
+  bool added = add(kManifestName, manifest, nullptr);
+  for (const auto& [id, entry] : entries_) added = added && add(entry.name, entry.bytes, &entry);
+  if (!added || zip_close(zip) != 0) {
+    TervaloError* error =
+        Failure(Fault::kInputOutput, "cannot write the package " + path + ": " + ZipProblem(zip));
+    zip_discard(zip);
+    return error;
+  }
+  return nullptr;
+}
+
+TervaloError* Package::Release() { return mode_ == kCreate ? Commit(path_) : nullptr; }
+
+}  // namespace tervalo
