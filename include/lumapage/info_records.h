@@ -13,6 +13,13 @@
 namespace lumapage {
 
 namespace lumo {
+// Every record that names an item starts with the item.
+struct ItemInfo : GraphicsRefCountedObject {
+  ItemInfo(IDataBase* itemDataBase, UID itemUID) : database(itemDataBase), uid(itemUID) {}
+  IDataBase* database;
+  UID uid;
+};
+
 // The matrix from a spread's coordinates to the stage, under "Matrix" of "Ts_Lumo_InitialMatrix".
 struct MatrixInfo : GraphicsRefCountedObject {
   explicit MatrixInfo(const std::array<float, 6>& values) : matrix(values) {}

@@ -8,7 +8,9 @@
 #include "drawing/drawing_ids.h"
 #include "drw/drw_interfaces.h"
 #include "drw/drw_library.h"
+#include "lumapage/base_lumapage_port.h"
 #include "lumapage/ids.h"
+#include "lumapage/info_records.h"
 #include "lumapage/port_context_handler.h"
 #include "object_model/host_registry.h"
 #include "support/test_host.h"
@@ -28,7 +30,10 @@ class SoundHandler : public BaseLumapagePortContextHandler {
   using BaseLumapagePortContextHandler::BaseLumapagePortContextHandler;
   bool CanHandle(const KXString& group) override { return group.GetUTF8String() == "Ts_Lumo_Sound"; }
   ErrorCode BeginHandling(const KXString& group, Dictionary* dictionary) override {
-    Handled().push_back("begin " + group.GetUTF8String() + (dictionary->Get("Info") ? " with info" : ""));
+    std::string text = "begin " + group.GetUTF8String();
+    if (std::optional<UIDRef> item = GetInfoUIDRef(*dictionary))
+      text += " item " + std::to_string(item->uid.Get());
+    Handled().push_back(text);
     return kSuccess;
   }
   ErrorCode EndHandling(const KXString& group) override {
@@ -37,13 +42,33 @@ class SoundHandler : public BaseLumapagePortContextHandler {
   }
 };
 
+// The part of a format's page port that the base does not give.
+class MediaPort : public BaseLumapagePort {
+ public:
+  using BaseLumapagePort::BaseLumapagePort;
+  bool IsInteractiveExport() const override { return true; }
+  bool IsInteractive() const override { return true; }
+  ErrorCode BeginButton(GraphicsData*, const UIDRef&) override { return 0; }
+  ErrorCode BeginButtonState(ButtonState) override { return 0; }
+  ErrorCode EndButtonState(ButtonState) override { return 0; }
+  ErrorCode EndButton(GraphicsData*, const UIDRef&) override { return 0; }
+  ErrorCode BeginMultiStateObject(GraphicsData*, const UIDRef&) override { return 0; }
+  ErrorCode BeginMultiStateState(std::int32_t) override { return 0; }
+  ErrorCode EndMultiStateState(std::int32_t) override { return 0; }
+  ErrorCode EndMultiStateObject(GraphicsData*, const UIDRef&) override { return 0; }
+  std::int32_t GetTextMode() const override { return 0; }
+};
+
 constexpr ClassID kWrapperTestBoss{0x7F3F0E41};
 constexpr ImplementationID kSoundHandlerImpl{0x7F3F0E42};
+constexpr ImplementationID kMediaPortImpl{0x7F3F0E43};
 TESSARYN_HOST_IMPLEMENTATION(SoundHandler, kSoundHandlerImpl.Get(), false)
+TESSARYN_HOST_IMPLEMENTATION(MediaPort, kMediaPortImpl.Get(), false)
 host::HostDeclaration wrapperTestBoss{[] {
   host::DeclareHostClass({kWrapperTestBoss,
                           host::kDrawingPortClass,
-                          {{ILumapagePortContextHandler::kDefaultIID, kSoundHandlerImpl}},
+                          {{ILumapagePortContextHandler::kDefaultIID, kSoundHandlerImpl},
+                           {ILumapagePort::kDefaultIID, kMediaPortImpl}},
                           "wrapper test"});
 }};
 
@@ -118,12 +143,11 @@ TEST_F(PortWrapperTest, GroupsOfTheHandlerNeverReachThePort) {
   ASSERT_TRUE(handler_->InstallPortWrapper());
   zov::Object dictionary;
   zov::Check(P<drw::DictionaryProcs>().NewDictionary(dictionary.Out()));
-  int record = 7;
-  DRWDictionaryValue info{kDRWPointer, 0, &record};
-  zov::Check(P<drw::DictionaryProcs>().Set(dictionary.get(), zov::String("Info").get(), &info));
+  auto info = MakeGraphicsObject<lumo::ItemInfo>(nullptr, UID{7});
+  SetDictionaryObjectEntry(dictionary.get(), "Info", info.get());
   const auto& port = P<drw::PortProcs>();
   EXPECT_EQ(port.BeginGroup(port_.get(), zov::String("Ts_Lumo_Sound").get(), dictionary.get()), nullptr);
-  EXPECT_EQ(Handled(), (std::vector<std::string>{"begin Ts_Lumo_Sound with info"}));
+  EXPECT_EQ(Handled(), (std::vector<std::string>{"begin Ts_Lumo_Sound item 7"}));
 
   // The handler's failure stays on the port: drawing stops, path building goes on.
   ZOVError error = port.EndGroup(port_.get(), zov::String("Ts_Lumo_Sound").get());
@@ -137,6 +161,28 @@ TEST_F(PortWrapperTest, GroupsOfTheHandlerNeverReachThePort) {
 
   // An empty name is refused and leaves the generic failure.
   EXPECT_EQ(handler_->PushProxyPort(nullptr, "x"), kFailure);
+}
+
+}  // namespace
+}  // namespace lumapage
+
+namespace lumapage {
+namespace {
+
+// A media item's drawing reaches the format's handler as its kind's group, carrying the item.
+TEST_F(PortWrapperTest, AMediaItemIsAnnouncedWithItsItem) {
+  ASSERT_TRUE(handler_->InstallPortWrapper());
+  Ref<ILumapagePort> port = Query<ILumapagePort>(boss_);
+  ASSERT_TRUE(port);
+  ShellGraphicsContext context(boss_.get());
+  ASSERT_TRUE(context.IsValid());
+  const UIDRef item{reinterpret_cast<IDataBase*>(this), UID{42}};
+  EXPECT_EQ(port->BeginItemGroup(context.GetGraphicsData(), 0, item, 0), kSuccess);
+  EXPECT_EQ(port->EndItemGroup(context.GetGraphicsData()), kSuccess);
+  EXPECT_EQ(port->EndItemGroup(context.GetGraphicsData()), kSuccess);  // none open: nothing happens
+  EXPECT_EQ(Handled(), (std::vector<std::string>{"begin Ts_Lumo_Sound item 42", "end Ts_Lumo_Sound"}));
+  EXPECT_STREQ(MediaKindKey(1), "Ts_Lumo_Video");
+  EXPECT_STREQ(MediaKindKey(7), "");
 }
 
 }  // namespace
