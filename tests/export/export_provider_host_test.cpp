@@ -145,7 +145,8 @@ TEST_F(ExportProviderHostTest, AnInteractiveExportWithoutDialogExportsNothing) {
 
 // The command's result decides the signal: a failed export is never announced as done.
 TEST_F(ExportProviderHostTest, AFailedExportSendsTheFailureSignal) {
-  Export("SWF", kExportUINone);
+  // The ZDL format has no controller in this build, so its export fails.
+  Export("PackagedZDL", kExportUINone);
   EXPECT_EQ(ExportCommands(), 1u);
   EXPECT_EQ(Signals(), (std::vector<std::uint32_t>{0x16305, 0x16307}));
   EXPECT_EQ(ErrorUtils::KXGetGlobalErrorCode(), kGenericFailure);
@@ -181,8 +182,8 @@ TEST_F(ExportProviderHostTest, CommandDataStartsAtItsDefaults) {
 // A command that could not start its export wrote nothing, so the file there stays; the interactive
 // road tells the user, the global code stays 0 and the result waits for the caller.
 TEST_F(ExportProviderHostTest, ACommandWithoutControllerFailsAndKeepsTheFile) {
-  const auto file = lumapage::testing::WriteFile(lumapage::testing::ScratchFolder() / "earlier.swf", "FWS");
-  Ref<ICommand> command = CmdUtils::CreateCommand(kSWFExportCommandBoss);
+  const auto file = lumapage::testing::WriteFile(lumapage::testing::ScratchFolder() / "earlier.vxd", "PK");
+  Ref<ICommand> command = CmdUtils::CreateCommand(kZDLExportCommandBoss);
   Ref<ILumapageExportCommandData> data = Query<ILumapageExportCommandData>(command);
   Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(TsFile(file));
   data->SetStream(stream.get());
