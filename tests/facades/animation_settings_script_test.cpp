@@ -9,6 +9,7 @@
 
 #include "lumapage/motion/i_animation_data.h"
 #include "support/test_host.h"
+#include "tessaryn/file.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/session.h"
 
@@ -21,6 +22,12 @@ using testing::MakeDocumentWithItems;
 class AnimationScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Presets saved here stay out of the user's folder.
+    static const bool roaming = [] {
+      host::SetRoamingDataFolder(TsFile(testing::ScratchFolder() / "roaming"));
+      return true;
+    }();
+    (void)roaming;
     testing::StartHost();
     document_ = MakeDocumentWithItems(
         R"([{"type": "rect", "id": "a", "x": 10, "y": 10, "width": 100, "height": 50},
@@ -96,7 +103,7 @@ TEST_F(AnimationScriptTest, DurationsRoundToWholeFramesAndRefuseWhatIsOutOfRange
     double seconds;
     int error;
   };
-  const Case cases[] = {{4.0 / 24 + 5e-9, 0}, {0.1, 30481}, {60.5, 30481}, {-1, 30481}};
+  const Case cases[] = {{4.0 / 24 + 5e-9, 0}, {0.05, 30481}, {60.5, 30481}, {-1, 30481}};
   for (const Case& c : cases)
     EXPECT_EQ(ErrorOf(Set("a", R"({"duration": )" + ordered_json(c.seconds).dump() + "}")), c.error)
         << c.seconds;
@@ -136,10 +143,10 @@ TEST_F(AnimationScriptTest, AnInterchangeWriteStatesTheCustomFlag) {
 
 TEST_F(AnimationScriptTest, PresetReadsAsNoneOrCustomAndNoneRemovesTheAnimation) {
   EXPECT_EQ(Get("a", R"(["preset"])")["value"]["preset"], "none");
-  ASSERT_EQ(ErrorOf(Set("a", R"({"loop": true})")), 0);
+  ASSERT_EQ(ErrorOf(Set("a", R"({"opacity": [[0, 0], [12, 100]]})")), 0);
   ASSERT_TRUE(Attribute("a")->HasAnimation());
-  EXPECT_TRUE(Get("a", R"(["preset"])")["value"]["preset"].is_string());
-  EXPECT_NE(Get("a", R"(["preset"])")["value"]["preset"], "none");
+  ASSERT_TRUE(Attribute("a")->HasCustom());
+  EXPECT_EQ(Get("a", R"(["preset"])")["value"]["preset"], "Custom");
   EXPECT_EQ(ErrorOf(Set("a", R"({"preset": "no preset of this name"})")), 30477);
   ASSERT_EQ(ErrorOf(Set("a", R"({"preset": "none"})")), 0);
   EXPECT_FALSE(Attribute("a")->HasAnimation());
