@@ -62,8 +62,8 @@ HostDeclaration pageRangeDefaults{[] {
 
 }  // namespace host
 
-ErrorCode CExportProvider::SendSignal(ServiceID signal, IDocument*, const TsFile& file, const KXString& format,
-                                      ExportUIFlags flags, std::int32_t) {
+ErrorCode CExportProvider::SendSignal(ServiceID signal, IDocument*, const TsFile& file,
+                                      const KXString& format, ExportUIFlags flags, std::int32_t) {
   auto& state = host::Signals();
   state.recorded.push_back({signal, file.Path().string(), format.GetUTF8String(), flags});
   return signal == kBeforeExportSignal ? state.beforeAnswer : kSuccess;

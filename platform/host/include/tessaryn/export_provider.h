@@ -3,7 +3,6 @@
 // hands the chosen one a lazy file stream, which creates nothing before the provider writes.
 
 #include <cstdint>
-
 #include <string>
 #include <vector>
 
