@@ -1,0 +1,135 @@
+// The SWF export through lumahost: the movie is read back from its bytes.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/swf/swf_reader.h"
+#include "support/test_host.h"
+
+namespace lumapage::testing {
+namespace {
+
+constexpr const char* kTwoSpreads = R"({
+  "page": {"width": 400, "height": 300},
+  "spreads": [
+    {"pages": [{"items": [
+      {"type": "rect", "id": "r1", "x": 40, "y": 40, "width": 200, "height": 80, "fill": "#c02020"},
+      {"type": "button", "id": "b1", "name": "Next",
+       "states": {"up": [{"type": "rect", "x": 250, "y": 200, "width": 100, "height": 40, "fill": "#2020c0"}]},
+       "actions": [{"on": "release", "do": "next-page"},
+                   {"on": "rolloff", "do": "url", "url": "http://x.org/?a=1&b=<\"c\">"}]}]}]},
+    {"pages": [{"items": [
+      {"type": "states", "id": "m1", "states": [
+        {"name": "A", "items": [{"type": "rect", "x": 10, "y": 10, "width": 50, "height": 50, "fill": "#00ff00"}]},
+        {"name": "B", "items": [{"type": "rect", "x": 10, "y": 10, "width": 50, "height": 50, "fill": "#0000ff"}]},
+        {"name": "C", "items": [{"type": "rect", "x": 10, "y": 10, "width": 50, "height": 50, "fill": "#ff0000"}]}]}]}]}
+  ]})";
+
+struct Exported {
+  ProgramRun run;
+  swfreader::Movie movie;
+  std::string description;  // every binary data block, joined
+};
+
+Exported Export(std::string_view document, const std::vector<std::string>& extra = {}) {
+  const auto folder = ScratchFolder();
+  const auto doc = WriteFile(folder / "doc.json", document);
+  const auto out = folder / "out.swf";
+  std::vector<std::string> arguments{"export", doc.string(), "-o", out.string()};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  Exported result{RunLumahost(arguments), {}, {}};
+  EXPECT_EQ(result.run.status, 0) << result.run.err;
+  std::ifstream in(out, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  std::string error;
+  auto movie = swfreader::Read(bytes, &error);
+  EXPECT_TRUE(movie) << error;
+  if (movie) result.movie = *movie;
+  for (const auto& [id, data] : result.movie.binaries) result.description.append(data.begin(), data.end());
+  return result;
+}
+
+// The sprite shown on a main-timeline frame at depth 1: the page clip.
+const swfreader::Timeline* PageClip(const swfreader::Movie& movie, std::size_t frame) {
+  if (frame >= movie.main.frames.size()) return nullptr;
+  auto place = movie.main.frames[frame].find(1);
+  if (place == movie.main.frames[frame].end()) return nullptr;
+  auto sprite = movie.sprites.find(place->second.character);
+  return sprite == movie.sprites.end() ? nullptr : &sprite->second;
+}
+
+TEST(SWFExport, EachSpreadIsAPageClipOnItsOwnFrame) {
+  const Exported e = Export(kTwoSpreads);
+  ASSERT_GE(e.movie.main.frames.size(), 2u);
+  const std::size_t first = e.movie.main.frames.size() - 2;
+  for (std::size_t frame : {first, first + 1}) {
+    ASSERT_TRUE(PageClip(e.movie, frame)) << frame;
+    EXPECT_EQ(e.movie.main.frames[frame].size(), 1u) << "only its own spread's page on frame " << frame;
+  }
+  EXPECT_NE(PageClip(e.movie, first), PageClip(e.movie, first + 1));
+  std::vector<std::string> classes;
+  for (const auto& [id, name] : e.movie.symbols) classes.push_back(name);
+  EXPECT_NE(
+      std::find_if(classes.begin(), classes.end(), [](auto& n) { return n.ends_with("TsSWF_Frame_1"); }),
+      classes.end());
+  EXPECT_NE(
+      std::find_if(classes.begin(), classes.end(), [](auto& n) { return n.ends_with("TsSWF_Frame_2"); }),
+      classes.end());
+}
+
+TEST(SWFExport, ButtonsAndMultiStateObjectsBecomeSymbols) {
+  const Exported e = Export(kTwoSpreads);
+  ASSERT_EQ(e.movie.buttons.size(), 1u);
+  const std::size_t first = e.movie.main.frames.size() - 2;
+  const swfreader::Timeline* page = PageClip(e.movie, first);
+  ASSERT_TRUE(page);
+  bool named = false;
+  for (const auto& [depth, place] : page->frames.back())
+    if (e.movie.buttons.count(place.character)) named = !place.name.empty();
+  EXPECT_TRUE(named) << "the button's instance has the name the description gives it";
+
+  const swfreader::Timeline* second = PageClip(e.movie, first + 1);
+  ASSERT_TRUE(second);
+  const swfreader::Timeline* object = nullptr;
+  for (const auto& [depth, place] : second->frames.back())
+    if (auto s = e.movie.sprites.find(place.character); s != e.movie.sprites.end()) object = &s->second;
+  ASSERT_TRUE(object);
+  ASSERT_EQ(object->frames.size(), 3u) << "one frame for each state";
+  for (const auto& frame : object->frames)
+    EXPECT_EQ(frame.size(), 1u) << "each frame shows its own state alone";
+
+  EXPECT_NE(e.description.find("Next"), std::string::npos);
+  EXPECT_NE(e.description.find("<MSO"), std::string::npos);
+}
+
+TEST(SWFExport, TextAndAnEmptyFrameFailNothing) {
+  constexpr const char* kText = R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [
+    {"type": "text", "x": 20, "y": 20, "width": 260, "height": 60, "paragraphs": [
+      {"runs": [{"text": "Hello", "font": "Liberation Sans", "size": 24, "color": "#000000"}]}]},
+    {"type": "text", "x": 20, "y": 100, "width": 0, "height": 0, "paragraphs": []}]}]}]})";
+  const Exported e = Export(kText);
+  EXPECT_FALSE(e.movie.main.frames.empty());
+}
+
+TEST(SWFExport, PreviewPrintsAReadableMovie) {
+  const auto folder = ScratchFolder();
+  const auto doc = WriteFile(folder / "doc.json", kTwoSpreads);
+  const ProgramRun run = RunLumahost({"preview", doc.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::size_t end = run.out.find(".swf");
+  ASSERT_NE(end, std::string::npos) << run.out;
+  const std::size_t start = run.out.rfind('\n', end);
+  const std::string path = run.out.substr(start == std::string::npos ? 0 : start + 1,
+                                          end + 4 - (start == std::string::npos ? 0 : start + 1));
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  auto movie = swfreader::Read(bytes, nullptr);
+  ASSERT_TRUE(movie);
+  EXPECT_GE(movie->main.frames.size(), 2u);
+}
+
+}  // namespace
+}  // namespace lumapage::testing
