@@ -396,7 +396,8 @@ TEST(TervaloSuites, AWriterIsMadeOnlyWhenItsSuiteCanBeTaken) {
 TEST(TervaloSuites, AShortTreeSuiteGivesNoTree) {
   TVLO_NEEDS_UNTAKEN(XmlTreeSuite);
   TervaloTestReset();
-  std::string path = (std::filesystem::temp_directory_path() / ("tervalo-tree-" + std::to_string(getpid()))).string();
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("tervalo-tree-" + std::to_string(getpid()))).string();
   CZDLFile* file = nullptr;
   ASSERT_EQ(OpenZDLFile(path.c_str(), CZDLFile::kCreate, &file, nullptr, 0, 0), nullptr);
   ZZDLClientOutputStream* stream = nullptr;

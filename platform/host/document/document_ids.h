@@ -90,6 +90,7 @@ inline constexpr ImplementationID kTransformUtils{0x7F30007E};
 inline constexpr ImplementationID kPathCreationUtils{0x7F30007F};
 inline constexpr ImplementationID kScriptUtils{0x7F30007A};
 inline constexpr ImplementationID kScriptErrorUtils{0x7F30007B};
+inline constexpr ImplementationID kScriptEnumerationUtils{0x7F300080};
 }  // namespace impl
 
 // Presence markers: interfaces whose existence is the answer.

@@ -90,8 +90,8 @@ HostDeclaration modelCommandClasses{[] {
   for (ClassID cls :
        {commands::kCreateItems, commands::kDeleteItems, commands::kMoveItems, commands::kDuplicateItems,
         commands::kRenameItem, commands::kAddBehavior, commands::kRemoveBehavior, commands::kReorderBehavior,
-        commands::kEditBehavior, commands::kSetBehaviorEnabled, commands::kSetMediaPageLoad,
-        commands::kEditNavigationPoints, commands::kEditItem, commands::kAddSpread})
+        commands::kEditBehavior, commands::kSetBehaviorEnabled, commands::kEditNavigationPoints,
+        commands::kEditItem, commands::kAddSpread})
     DeclareHostClass({cls,
                       kInvalidClass,
                       {{ICommand::kDefaultIID, impl::kModelCommand},

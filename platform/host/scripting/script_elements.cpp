@@ -159,7 +159,7 @@ Status ScriptElements::Add(const json& table, const std::string& source) {
         const json& values = Field(entry, "values", place);
         for (std::size_t v = 0; v < values.size(); ++v) {
           const std::string at = fmt::format("{}/values[{}]", place, v);
-          CheckKeys(values[v], {"id", "name"}, at);
+          CheckKeys(values[v], {"id", "name", "value"}, at);
           enumeration.values.push_back({Name(values[v], at), ID(values[v], at)});
         }
         enumerations_[enumeration.id.Get()] = std::move(enumeration);

@@ -1,8 +1,12 @@
 // The script utilities and script error utilities of the utility boss.
 
+#include <nlohmann/json.hpp>
+
 #include "document/document_ids.h"
 #include "object_model/host_registry.h"
+#include "object_model/resource_file.h"
 #include "scripting/script_dispatcher.h"
+#include "scripting/script_elements.h"
 #include "tessaryn/script.h"
 
 namespace host {
@@ -75,9 +79,61 @@ class ScriptErrorUtils : public CKXUnknown<IScriptErrorUtils> {
 };
 TESSARYN_HOST_IMPLEMENTATION(ScriptErrorUtils, impl::kScriptErrorUtils, false)
 
+// The numbered values of one enumeration, gathered from every loaded resource file.
+std::vector<std::pair<std::int64_t, ScriptID>> NumberedValues(ScriptID enumeration) {
+  std::vector<std::pair<std::int64_t, ScriptID>> values;
+  for (const ScriptElementTable& table : ScriptElementTables()) {
+    const nlohmann::json parsed = nlohmann::json::parse(table.json, nullptr, false);
+    const auto found = parsed.is_object() ? parsed.find("enumerations") : parsed.end();
+    if (found == parsed.end() || !found->is_array()) continue;
+    for (const nlohmann::json& entry : *found) {
+      if (!entry.contains("id") || ParseFourCC(entry["id"].get<std::string>()) != enumeration) continue;
+      for (const nlohmann::json& value : entry.value("values", nlohmann::json::array())) {
+        if (!value.contains("value")) continue;
+        const nlohmann::json& number = value["value"];
+        std::int64_t n = number.is_string() ? std::stoll(number.get<std::string>(), nullptr, 0)
+                                            : number.get<std::int64_t>();
+        if (auto id = ParseFourCC(value["id"].get<std::string>())) values.emplace_back(n, *id);
+      }
+    }
+  }
+  return values;
+}
+
+class ScriptEnumerationUtils : public CKXUnknown<IScriptEnumerationUtils> {
+ public:
+  explicit ScriptEnumerationUtils(IBoss* boss) : CKXUnknown(boss) {}
+  ScriptID TransitionClassToEnumeration(ClassID cls) const override {
+    return ToEnumeration(kTransitionKinds, cls.Get());
+  }
+  ClassID EnumerationToTransitionClass(ScriptID value) const override {
+    return ClassID(std::uint32_t(FromEnumeration(kTransitionKinds, value)));
+  }
+  ScriptID DirectionToEnumeration(std::int32_t direction) const override {
+    return ToEnumeration(kTransitionDirections, direction);
+  }
+  std::int32_t EnumerationToDirection(ScriptID value) const override {
+    return std::int32_t(FromEnumeration(kTransitionDirections, value));
+  }
+
+ private:
+  static ScriptID ToEnumeration(ScriptID enumeration, std::int64_t number) {
+    for (const auto& [n, id] : NumberedValues(enumeration))
+      if (n == number) return id;
+    return script_ids::kUnknown;
+  }
+  static std::int64_t FromEnumeration(ScriptID enumeration, ScriptID value) {
+    for (const auto& [n, id] : NumberedValues(enumeration))
+      if (id == value) return n;
+    return 0;
+  }
+};
+TESSARYN_HOST_IMPLEMENTATION(ScriptEnumerationUtils, impl::kScriptEnumerationUtils, false)
+
 HostDeclaration scriptUtilities{[] {
   DeclareHostAddIn(kUtilsClass, {{IScriptUtils::kDefaultIID, impl::kScriptUtils},
-                                 {IScriptErrorUtils::kDefaultIID, impl::kScriptErrorUtils}});
+                                 {IScriptErrorUtils::kDefaultIID, impl::kScriptErrorUtils},
+                                 {IScriptEnumerationUtils::kDefaultIID, impl::kScriptEnumerationUtils}});
 }};
 
 }  // namespace

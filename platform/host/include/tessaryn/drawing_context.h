@@ -70,6 +70,10 @@ class ILumapagePort : public IKXUnknown {
   static constexpr InterfaceID kDefaultIID{0x20524};
   enum class ButtonState : std::int32_t { kUp = 0, kOver = 1, kDown = 2 };
 
+  // The export's end of one spread: complete it after a good drawing (0 when it was written), abandon
+  // it after a failure.
+  virtual ErrorCode CompleteSpread() { return kSuccess; }
+  virtual void AbandonSpread() {}
   virtual bool IsInteractiveExport() const = 0;
   virtual bool IsInteractive() const = 0;
   // Around a media item's poster; `kind` 0 sound, 1 video, 2 SWF.

@@ -354,3 +354,23 @@ class IScriptErrorUtils : public IKXUnknown {
  protected:
   ~IScriptErrorUtils() = default;
 };
+
+// On the utility boss; may be absent. Page-transition kinds (their class IDs) and direction codes as
+// script enumerations: the values of the enumerations 'PgTT' and 'PgTD' that a resource file
+// declares, each with its number under "value".
+class IScriptEnumerationUtils : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x25A9};
+  static constexpr ScriptID kTransitionKinds = MakeFourCC("PgTT");
+  static constexpr ScriptID kTransitionDirections = MakeFourCC("PgTD");
+  // The value of a class (kInvalidClass included, when a value says 0); 'Unkn' when none does.
+  virtual ScriptID TransitionClassToEnumeration(ClassID cls) const = 0;
+  // kInvalidClass for a value that names no class.
+  virtual ClassID EnumerationToTransitionClass(ScriptID value) const = 0;
+  virtual ScriptID DirectionToEnumeration(std::int32_t direction) const = 0;
+  // 0 for a value that names no direction.
+  virtual std::int32_t EnumerationToDirection(ScriptID value) const = 0;
+
+ protected:
+  ~IScriptEnumerationUtils() = default;
+};

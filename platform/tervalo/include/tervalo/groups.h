@@ -6,6 +6,9 @@
 
 #include "tervalo/wire.h"
 
+// The field lists are tables, laid out by hand.
+// clang-format off
+
 // 2-D affine matrix.
 #define TERVALO_FIELDS_Matrix(F) \
   F(a, Real, (1.0))              \
@@ -236,3 +239,4 @@ TERVALO_GROUPS(TERVALO_DESCRIBE_GROUP)
 #undef TERVALO_FIELD_KIND
 
 }  // namespace tervalo::wire
+// clang-format on

@@ -1,0 +1,13 @@
+#pragma once
+// The script providers of animation, timing and presets, and their objects.
+
+#include "tessaryn/ids.h"
+
+namespace lumapage {
+
+inline constexpr ImplementationID kAnimationSettingsScriptProviderImpl{0x20566};
+inline constexpr ClassID kAnimationSettingsScriptProviderBoss{0x205B8};
+// The class of the proxies that stand for preferences.
+inline constexpr ClassID kPreferenceProxyClass{0x770A};
+
+}  // namespace lumapage

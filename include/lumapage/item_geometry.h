@@ -1,0 +1,28 @@
+#pragma once
+// What the export asks of the items it exports: their parents, their bounds and the texts that name
+// their pages.
+
+#include "tessaryn/geometry.h"
+#include "tessaryn/kx_string.h"
+#include "tessaryn/uid.h"
+
+namespace lumapage {
+
+// The item's spread (a page's, an item's), or an invalid UID.
+UIDRef GetParentItem(const UIDRef& item);
+// The distinct parents of the items, in the order first seen.
+UIDList MapItemsToParents(const UIDList& items);
+
+// The names of the item's pages: those of its spread when `spreads`, else its own.
+KXString GetSpreadPagesText(const UIDRef& item, bool spreads);
+// "Exporting pages ..." for the progress bar, or empty when the pages have no names.
+KXString MakeExportPagesTaskText(const UIDRef& item, bool spreads);
+
+// The largest width and the largest height among the items' bounds.
+struct ItemsSize {
+  double width = 0;
+  double height = 0;
+};
+ItemsSize MeasureItemList(const UIDList& items, bool byGeometry);
+
+}  // namespace lumapage

@@ -1,0 +1,29 @@
+#pragma once
+// The set-up of the host's drawing of one spread into a port boss, and the tidying after it.
+
+#include <array>
+#include <cstdint>
+
+#include "lumapage/export_options.h"
+#include "tessaryn/uid.h"
+#include "zov/zov_handle.h"
+
+class IGraphicsPort;
+
+namespace lumapage {
+
+enum class SpreadDrawingMode : std::int32_t { kOwnPort = 0, kIntoFlattener = 2, kFlatteningPass = 3 };
+
+// Makes `port` the boss's current DRW port and sets up the boss's drawing for `item`; false without
+// a graphics port.
+bool SetUpSpreadDrawing(const UIDRef& item, ZOVObject port, IGraphicsPort* graphicsPort,
+                        const ExportOptions& options, SpreadDrawingMode mode);
+// Ends the spread's port: back to the port from before, then a fresh graphics-state port.
+void EndSpreadPort(IKXUnknown* portBoss);
+
+// Three groups of {method, resolution, resample resolution, 1, 0}.
+std::array<std::int32_t, 15> MakeImageSettings(const ExportOptions& options);
+// The export's working colour space: calibrated sRGB, else plain RGB. The document is not consulted.
+zov::Object CreateDocumentColorSpace(IDataBase* document);
+
+}  // namespace lumapage

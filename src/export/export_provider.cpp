@@ -1,0 +1,220 @@
+#include "tessaryn/export_provider.h"
+
+#include <optional>
+
+#include "lumapage/export_command_data.h"
+#include "lumapage/export_facades.h"
+#include "lumapage/export_ids.h"
+#include "lumapage/export_preferences.h"
+#include "lumapage/factory_record.h"
+#include "lumapage/page_templates.h"
+#include "tessaryn/command.h"
+#include "tessaryn/data_interfaces.h"
+#include "tessaryn/document.h"
+#include "tessaryn/layout_view.h"
+#include "tessaryn/locale.h"
+#include "tessaryn/ui.h"
+
+namespace lumapage {
+namespace {
+
+using namespace id_literals;
+
+struct ExportFormat {
+  const char* name;
+  const char* extension;
+  ClassID command;
+  ScriptID script;
+  ResourceID dialog;
+};
+constexpr ExportFormat kExportFormats[] = {
+    {"PackagedZDL", "vxd", kZDLExportCommandBoss, "ezdl"_id, ResourceID{2000}},
+    {"SWF", "swf", kSWFExportCommandBoss, "eswf"_id, ResourceID{1000}},
+};
+
+const ExportFormat* FindFormat(const KXString& name) {
+  for (const auto& format : kExportFormats)
+    if (name == KXString(format.name)) return &format;
+  return nullptr;
+}
+
+// Some products of the host family offer no export formats.
+bool FormatsOffered() {
+  const std::uint8_t features = WLocaleSetting::GetLocale().FeatureSet();
+  return features != 0x02 && features != 0xFF;
+}
+
+constexpr ErrorCode kUnusablePageRange = 0x7711;
+constexpr InterfaceID kIntegerDataIID{0x1002};
+
+// The items selected in the active layout view, on `document`.
+UIDList SelectedItems(IDataBase* document, bool& hasSelection) {
+  hasSelection = false;
+  Ref<IActiveContext> context = Ref<IActiveContext>::Adopt(
+      static_cast<IActiveContext*>(GetExecutionContextSession()->QueryActiveContext()));
+  if (!context) return UIDList(document);
+  Ref<ILayoutSelection> selection = Ref<ILayoutSelection>::Adopt(
+      static_cast<ILayoutSelection*>(context->QueryContextView(ILayoutSelection::kDefaultIID)));
+  if (!selection) return UIDList(document);
+  hasSelection = true;
+  UIDList items = selection->GetSelectedItems();
+  if (items.GetDataBase() != document) return UIDList(document);
+  return items;
+}
+
+struct PageRange {
+  std::int32_t kind = 0;
+  KXString text;
+};
+
+// The preferences of the session, or of a confirmed dialog's panel, into the command.
+std::optional<PageRange> CopyPreferences(IKXUnknown* command, IKXUnknown* source) {
+  Ref<ISWFExportPreferences> swf = Query<ISWFExportPreferences>(command);
+  Ref<IZDLExportPreferences> zdl = Query<IZDLExportPreferences>(command);
+  PageRange range;
+  if (!source) {
+    IKXUnknown* workspace = nullptr;
+    UIDRef workspaceRef = GetExecutionContextSession()->GetWorkspace();
+    Ref<IKXUnknown> workspaceObject = Query<IKXUnknown>(workspaceRef);
+    workspace = workspaceObject.get();
+    if (swf) {
+      Ref<Facade::IVexalSWF_ExportFacade> facade = UtilsBoss::QueryUtils<Facade::IVexalSWF_ExportFacade>();
+      if (!facade) return std::nullopt;
+      facade->GetPreferences(workspace, swf.get());
+      facade->GetPageRange(workspace, range.text, range.kind);
+    } else if (zdl) {
+      Ref<Facade::IVexalZDL_ExportFacade> facade = UtilsBoss::QueryUtils<Facade::IVexalZDL_ExportFacade>();
+      if (!facade) return std::nullopt;
+      facade->GetPreferences(workspace, zdl.get());
+      facade->GetPageRange(workspace, range.text, range.kind);
+    } else {
+      return std::nullopt;
+    }
+    return range;
+  }
+  Ref<ISWFExportPreferences> sourceSWF = Query<ISWFExportPreferences>(source);
+  Ref<IZDLExportPreferences> sourceZDL = Query<IZDLExportPreferences>(source);
+  if (swf && sourceSWF)
+    swf->CopyFrom(sourceSWF.get());
+  else if (zdl && sourceZDL)
+    zdl->CopyFrom(sourceZDL.get());
+  else
+    return std::nullopt;
+  auto sourceRange = Query<IExportPageRangePrefs>(source, sourceSWF ? kSWFPageRangeIID : kZDLPageRangeIID);
+  if (!sourceRange) return std::nullopt;
+  range.text = sourceRange->GetRange();
+  range.kind = sourceRange->GetRangeKind();
+  return range;
+}
+
+ErrorCode PrepareExportCommand(IKXUnknown* command, IKXUnknown* source, IDataBase* document, UIDList& items) {
+  std::optional<PageRange> range = CopyPreferences(command, source);
+  if (!range) return kFailure;
+  Ref<IPageList> pages = Query<IPageList>(UIDRef{document, document->GetRootUID()});
+  items = UIDList(document);
+  switch (PageRangeKind(range->kind)) {
+    case PageRangeKind::kAllPages:
+      if (pages)
+        for (std::int32_t i = 0; i < pages->GetPageCount(); ++i) items.push_back(pages->GetNthPageUID(i));
+      break;
+    case PageRangeKind::kRangeText:
+      range->text.SetTranslatable(false);
+      if (!pages || pages->AppendPagesOfRange(range->text, items) != kSuccess) return kUnusablePageRange;
+      break;
+    case PageRangeKind::kSelection: {
+      bool hasSelection = false;
+      items = SelectedItems(document, hasSelection);
+      if (hasSelection)
+        if (Ref<ILumapageExportCommandData> data = Query<ILumapageExportCommandData>(command))
+          data->SetSelection(true);
+      break;
+    }
+  }
+  return items.empty() ? kFailure : kSuccess;
+}
+
+// The options dialog of an interactive export. When none can be made, nothing may be exported over
+// the user's file: the export fails. The host's dialog manager is not part of this host, which runs
+// headless, so an interactive export ends here.
+ErrorCode RunExportDialog(IKXUnknown*, IDataBase*, UIDList&) { return kFailure; }
+
+class LumapageExportProvider : public CExportProvider {
+ public:
+  explicit LumapageExportProvider(IBoss* boss) : CExportProvider(boss) {}
+
+  void ExportToStream(IKXStream* stream, IDocument* documentObject, IKXUnknown*, const KXString& formatName,
+                      ExportUIFlags flags) override {
+    const std::uint32_t uiFlags = std::uint32_t(flags);
+    Ref<IBoss> root = Query<IBoss>(documentObject);
+    IDataBase* document = root ? root->GetDataBase() : nullptr;
+    if (!FormatsOffered() || !document) return;
+    const ExportFormat* format = FindFormat(formatName);
+    if (!format) return;
+    Ref<ICommand> command = CmdUtils::CreateCommand(format->command);
+    Ref<ILumapageExportCommandData> data = Query<ILumapageExportCommandData>(command);
+    if (!data) return;
+    data->SetStream(stream);
+    data->SetUIFlags(uiFlags);
+    data->SetFormatName(formatName);
+    if (Ref<IIntData> scaleMode = Query<IIntData>(this, kIntegerDataIID))
+      data->SetScaleMode(scaleMode->Get());
+
+    UIDList items(document);
+    const ErrorCode prepared = uiFlags == kExportUIInteractive && format->dialog.IsValid()
+                                   ? RunExportDialog(command.get(), document, items)
+                                   : PrepareExportCommand(command.get(), nullptr, document, items);
+    if (prepared == kCancel) return;
+    if (prepared != kSuccess) return ReportFailure(prepared, uiFlags);
+
+    if (!CheckDocumentBeforeExport(command.get(), items, document, uiFlags)) return;
+    const TsFile file = GetStreamFile(stream).value_or(TsFile());
+    command->SetItemList(items);
+
+    ErrorCode result = SendSignal(kBeforeExportSignal, documentObject, file, formatName, flags, 1);
+    if (result == kSuccess) {
+      CmdUtils::ProcessCommand(command);
+      result = data->GetResult();
+    }
+    SendSignal(result == kSuccess ? kAfterExportSignal : kFailedExportSignal, documentObject, file,
+               formatName, flags, 1);
+    if (result != kSuccess && result != kCancel && uiFlags != kExportUIInteractive)
+      ErrorUtils::KXSetGlobalErrorCode(result);
+  }
+
+  bool CanExportFormat(IDocument*, IKXUnknown*, const KXString& format) override {
+    return FormatsOffered() && FindFormat(format);
+  }
+  std::int32_t CountFormats() override { return std::int32_t(std::size(kExportFormats)); }
+  KXString GetNthFormatName(std::int32_t index) override {
+    if (index < 0 || index >= CountFormats()) return {};
+    return KXString(kExportFormats[index].name);
+  }
+  KXString GetFormatExtension(const KXString& name) override {
+    const ExportFormat* format = FindFormat(name);
+    return format ? KXString(format->extension) : KXString();
+  }
+  ScriptID GetFormatScriptID(const KXString& name) override {
+    const ExportFormat* format = FindFormat(name);
+    return format ? format->script : ScriptID();
+  }
+
+ private:
+  static void ReportFailure(ErrorCode code, std::uint32_t uiFlags) {
+    ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+    const KXString message = ErrorUtils::KXGetErrorString(code);
+    if (!message.empty()) CAlert::ErrorAlert(message);
+    // A caller without the alert learns of the failure from the global error code.
+    if (uiFlags != kExportUIInteractive) ErrorUtils::KXSetGlobalErrorCode(code);
+  }
+
+  // The document check before an export reports its own findings.
+  static bool CheckDocumentBeforeExport(IKXUnknown*, const UIDList&, IDataBase*, std::uint32_t) {
+    return true;
+  }
+};
+
+}  // namespace
+
+LUMAPAGE_IMPLEMENTATION(LumapageExportProvider, kExportProviderImpl)
+
+}  // namespace lumapage

@@ -1,0 +1,180 @@
+#include "lumapage/lumapage_export_controller.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "drw/drw_interfaces.h"
+#include "export_progress.h"
+#include "lumapage/error_conversion.h"
+#include "lumapage/interactive_port_procs.h"
+#include "lumapage/item_geometry.h"
+#include "lumapage/spread_drawing.h"
+#include "lumapage/spread_drawing_helpers.h"
+#include "tessaryn/document.h"
+#include "tessaryn/drawing_context.h"
+#include "tessaryn/locale.h"
+#include "tessaryn/page_item.h"
+
+namespace lumapage {
+namespace {
+
+constexpr std::array<double, 3> kWhitePaper{1.0, 1.0, 1.0};
+constexpr ViewPortAttribute kLayerPolicy = view_port_attributes::kLayerPolicy;
+constexpr double kLayerPolicyValue = 3;
+
+// Without UI flags only the products that show an activity monitor show progress; this host has no
+// activity monitor.
+constexpr bool kActivityMonitorEnabled = false;
+
+bool ShowsProgress(std::int32_t uiFlags) {
+  if (uiFlags != 0) return true;
+  const std::uint8_t features = WLocaleSetting::GetLocale().FeatureSet();
+  return kActivityMonitorEnabled && (features == 0xFF || features == 0x04);
+}
+
+std::optional<std::array<double, 3>> DocumentPaperColor(IDataBase* document) {
+  if (!document) return std::nullopt;
+  Ref<IDocument> root = Query<IDocument>(UIDRef{document, document->GetRootUID()});
+  Ref<IPaperColor> paper = root ? Query<IPaperColor>(root->GetDocWorkspace()) : nullptr;
+  if (!paper) return std::nullopt;
+  return paper->GetPaperColor();
+}
+
+KXRect ItemBounds(const UIDRef& item, bool spreads) {
+  Ref<ISpread> spread = Query<ISpread>(item);
+  if (!spread && spreads) spread = Query<ISpread>(GetParentItem(item));
+  if (spread && (spreads || Query<ISpread>(item))) return spread->GetPagesBounds();
+  Ref<IGeometry> geometry = Query<IGeometry>(item);
+  return geometry ? geometry->GetBoundingBox() : KXRect{};
+}
+
+KXRect UnionBounds(const UIDList& items) {
+  KXRect bounds;
+  bool empty = true;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    Ref<IGeometry> geometry = Query<IGeometry>(items.GetRef(i));
+    if (!geometry) continue;
+    const KXRect b = geometry->GetBoundingBox();
+    bounds = empty ? b : bounds.Union(b);
+    empty = false;
+  }
+  return bounds;
+}
+
+DRWIntRect RoundOutward(const KXRect& r) {
+  return {std::int32_t(std::floor(r.left)), std::int32_t(std::floor(r.top)), std::int32_t(RoundUp(r.right)),
+          std::int32_t(RoundUp(r.bottom))};
+}
+
+ErrorCode CheckBossPortError(IKXUnknown* graphicsPort) {
+  drw::PortHandle port = GetBossDRWPort(graphicsPort);
+  if (!port) return kGenericFailure;
+  return ConvertZOVError(zov::CZOVError(port->GetZOVError(port.get())));
+}
+
+// What one export keeps while it draws its spreads.
+struct ExportRun {
+  ILumapageExportController& controller;
+  const UIDList& items;
+  const ExportOptions& options;
+  bool selection;
+  ExportProgress* progress;
+  std::optional<std::array<double, 3>> paper;
+  KXRect stage;
+
+  ErrorCode DrawSpread(const UIDRef& item);
+  ErrorCode DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnknown* boss, const KXMatrix& matrix);
+};
+
+// One spread: its port boss, the set-up, the host's drawing and the port's verdict.
+ErrorCode ExportRun::DrawSpread(const UIDRef& item) {
+  const UIDRef spread = !options.exportSpreads && !selection ? GetParentItem(item) : item;
+  KXMatrix matrix;
+  Ref<IKXUnknown> boss = controller.CreatePortForSpread(item, matrix);
+  Ref<ILumapagePort> port = Query<ILumapagePort>(boss);
+  ErrorCode result = port ? kSuccess : kGenericFailure;
+  if (port) {
+    // A drawing error of the library arrives as an exception: it fails the spread like any other.
+    try {
+      result = DrawInto(item, spread, boss.get(), matrix);
+    } catch (const zov::CZOVError& error) {
+      result = ConvertZOVError(error);
+      if (result == kSuccess) result = kGenericFailure;
+    }
+    if (result == kSuccess)
+      result = port->CompleteSpread();
+    else
+      port->AbandonSpread();
+  }
+  EndSpreadPort(boss.get());
+  return result;
+}
+
+ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnknown* boss,
+                              const KXMatrix& matrix) {
+  Ref<IGraphicsPort> graphics = Query<IGraphicsPort>(boss);
+  drw::PortHandle drwPort = GetBossDRWPort(boss);
+  const double scale =
+      matrix.GetYScale() > matrix.GetXScale() + 1e-8 ? matrix.GetYScale() : matrix.GetXScale();
+  if (!SetUpSpreadDrawing(item, drwPort.get(), graphics.get(), options, SpreadDrawingMode::kOwnPort))
+    return kGenericFailure;
+  const KXRect bounds = selection ? UnionBounds(items) : ItemBounds(item, options.exportSpreads);
+
+  if (Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(boss)) {
+    attributes->SetRealAttr(view_port_attributes::kScale, scale);
+    attributes->SetAttr(kLayerPolicy, kLayerPolicyValue);
+  }
+  controller.SetUpViewPort(graphics.get());
+  graphics->Concat(matrix);
+  const InitialMatrix initial(graphics.get(), bounds);
+  ShellGraphicsContext context(boss);
+
+  InteractivePortProcs interactive = InteractivePortProcs::FromPort(GetBossDRWPort(boss));
+  if (interactive) zov::CZOVError(interactive.BeginPage(spread, RoundOutward(bounds), false, false));
+  if (!options.transparentBackground && paper) PaintRect(drwPort.get(), stage, *paper);
+
+  ErrorCode result = kSuccess;
+  if (IDrawManager* manager = graphics->GetDrawManager()) {
+    if (options.bracketDrawing) manager->BeginBracket();
+    result = manager->Draw(context.GetGraphicsData(), spread, drawing_flags::kExport);
+    if (options.bracketDrawing) manager->EndBracket();
+  }
+  if (result == kSuccess) result = CheckBossPortError(boss);
+  if (interactive) zov::CZOVError(interactive.EndPage());
+  if (result == kSuccess && progress) result = progress->Advance(item);
+  return result;
+}
+
+}  // namespace
+
+ErrorCode LumapageExportController::Export(IKXStream* stream, const UIDList* items, std::int32_t uiFlags,
+                                           const KXString& format, bool selection) {
+  if (!items) return kFailure;
+  ExportOptions options;
+  GetOptions(options);
+
+  const UIDList list = !options.exportSpreads && !selection ? *items : MapItemsToParents(*items);
+  bool preview = false;
+  ErrorCode result = BeginExport(stream, selection ? *items : list, selection, preview);
+
+  std::optional<ExportProgress> progress;
+  if (result == kSuccess && ShowsProgress(uiFlags)) {
+    progress.emplace(list, options.exportSpreads);
+    progress->CreateBars(format, preview);
+  }
+  ExportRun run{*this, *items, options, selection, progress ? &*progress : nullptr, std::nullopt, {}};
+  if (options.flattenTransparency == 1 || WantsPaperColor())
+    run.paper = DocumentPaperColor(items->GetDataBase()).value_or(kWhitePaper);
+  GetBounds(run.stage);
+
+  for (std::size_t i = 0; i < list.size() && result == kSuccess; ++i) result = run.DrawSpread(list.GetRef(i));
+
+  if (result == kSuccess)
+    result = FinishExport();
+  else
+    AbortExport();
+  return result;
+}
+
+}  // namespace lumapage

@@ -1,0 +1,57 @@
+#include "lumapage/base_lumapage_port.h"
+
+#include "drw/drw_interfaces.h"
+#include "lumapage/info_records.h"
+#include "zov/zov_handle.h"
+
+namespace lumapage {
+
+const char* MediaKindKey(std::uint32_t kind) {
+  static constexpr const char* kKeys[] = {"Ts_Lumo_Sound", "Ts_Lumo_Video", "Ts_Lumo_SWF"};
+  return kind < std::size(kKeys) ? kKeys[kind] : "";
+}
+
+std::optional<UIDRef> GetInfoUIDRef(const ILumapagePortContextHandler::Dictionary& dictionary) {
+  const auto* info = static_cast<const lumo::ItemInfo*>(dictionary.Get("Info"));
+  if (!info) return std::nullopt;
+  return UIDRef{info->database, info->uid};
+}
+
+// One open item group: the dictionary that the graphics port carries under the key until it closes.
+class BaseLumapagePort::ItemGroup {
+ public:
+  ItemGroup(IGraphicsPort* port, const UIDRef& item, const char* key) : port_(port), key_(key) {
+    if (!port_ || !item.IsValid()) return;
+    zov::Check(zov::Procs<drw::DictionaryProcs>().NewDictionary(dictionary_.Out()));
+    auto info = MakeGraphicsObject<lumo::ItemInfo>(item.database, item.uid);
+    SetDictionaryObjectEntry(dictionary_.get(), "Info", info.get());
+    port_->BeginGroup(key_, dictionary_.get());
+  }
+  ~ItemGroup() {
+    if (dictionary_) port_->EndGroup(key_);
+  }
+  ItemGroup(const ItemGroup&) = delete;
+  ItemGroup& operator=(const ItemGroup&) = delete;
+
+ private:
+  IGraphicsPort* port_;  // the drawing's, not held
+  KXString key_;
+  zov::Object dictionary_;
+};
+
+BaseLumapagePort::BaseLumapagePort(IBoss* boss) : CKXUnknown(boss) {}
+BaseLumapagePort::~BaseLumapagePort() = default;
+
+ErrorCode BaseLumapagePort::BeginItemGroup(GraphicsData* graphics, std::int32_t, const UIDRef& item,
+                                           std::uint32_t kind) {
+  groups_.push_back(
+      std::make_unique<ItemGroup>(graphics ? graphics->port : nullptr, item, MediaKindKey(kind)));
+  return kSuccess;
+}
+
+ErrorCode BaseLumapagePort::EndItemGroup(GraphicsData*) {
+  if (!groups_.empty()) groups_.pop_back();
+  return kSuccess;
+}
+
+}  // namespace lumapage

@@ -1,0 +1,218 @@
+// The small shared services of animation and timing: event kinds, keys and script enumerations,
+// display names of timing targets and a summary of an item's motion.
+
+#include "lumapage/facades/animation_utils.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "lumapage/facades/animation_facade.h"
+#include "lumapage/factory_record.h"
+#include "lumapage/motion/animation_helpers.h"
+#include "lumapage/motion/i_motion_preset.h"
+#include "tessaryn/interactive.h"
+#include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
+
+namespace lumapage {
+namespace {
+
+using namespace id_literals;
+
+struct EventRow {
+  std::int32_t code;
+  FourCC scriptEnum;
+  std::int32_t behaviorEvent;
+};
+constexpr std::array kEvents{
+    EventRow{kPageLoad, "tmPL"_id, kBehaviorNoEvent},
+    EventRow{kPageClick, "tmPC"_id, kBehaviorNoEvent},
+    EventRow{kSelfClick, "tSCl"_id, kBehaviorNoEvent},
+    EventRow{kSelfRollover, "tSRf"_id, kBehaviorNoEvent},
+    EventRow{kClick, "tmCl"_id, 0x15602},
+    EventRow{kRelease, "tmRl"_id, 0x15603},
+    EventRow{kRollover, "tmRv"_id, 0x15604},
+    EventRow{kRolloff, "tmRf"_id, 0x15605},
+};
+constexpr std::array kAnimateModes{"amFm"_id, "amTo"_id, "amOf"_id};
+constexpr std::array kEasings{"zNoE"_id, "zEsI"_id, "zEsO"_id, "zEIO"_id, "zERO"_id};
+
+template <std::size_t N>
+std::int32_t IndexIn(const std::array<FourCC, N>& values, FourCC value) {
+  const auto at = std::ranges::find(values, value);
+  return at == values.end() ? 0 : std::int32_t(at - values.begin());
+}
+
+constexpr InterfaceID kSpreadIID{0x502};
+
+// The first and last values of a list of more than one.
+void FirstAndLast(const std::vector<double>& values, std::vector<double>& out) {
+  if (values.size() < 2) return;
+  out.push_back(values.front());
+  out.push_back(values.back());
+}
+
+class AnimationUtils : public CKXUnknown<IAnimationUtils> {
+ public:
+  using CKXUnknown::CKXUnknown;
+
+  KXString GetTargetDisplayName(const UIDRef& item) override {
+    KXString name;
+    if (Ref<IMultiStateUtils> states = UtilsBoss::QueryUtils<IMultiStateUtils>();
+        states && states->GetContainerOf(item) != kInvalidUID)
+      name = states->GetDisplayName(item);
+    Ref<IItemNameUtils> names = UtilsBoss::QueryUtils<IItemNameUtils>();
+    if (name.IsEmpty() && names) name = names->GetName(item);
+    if (name.IsEmpty() && names) name = names->GetDefaultName(item);
+    name.Translate();
+    return name;
+  }
+
+  void GetEventKindsForOwner(const UIDRef& owner, std::vector<std::int32_t>& kinds) override {
+    kinds.clear();
+    if (IsItemInMSOState(owner)) {
+      kinds = {kPageLoad, kSelfClick, kSelfRollover};
+      return;
+    }
+    switch (GetDynamicItemKind(owner)) {
+      case DynamicItemKind::kAnimated: kinds = {kSelfClick, kSelfRollover}; return;
+      case DynamicItemKind::kFormField:
+        kinds = {kClick, kRollover, kRelease, kRolloff, kSelfClick, kSelfRollover};
+        return;
+      default: break;
+    }
+    if (Ref<IKXUnknown>::Adopt(owner.Instantiate(kSpreadIID))) kinds = {kPageLoad, kPageClick};
+  }
+
+  void GetEventKindsForTarget(const UIDRef& owner, const UIDRef& item,
+                              std::vector<std::int32_t>& kinds) override {
+    GetEventKindsForOwner(owner, kinds);
+    const DynamicItemKind kind = GetDynamicItemKind(item);
+    const std::int32_t drop = kind == DynamicItemKind::kMediaA || kind == DynamicItemKind::kMediaB
+                                  ? kPageClick
+                              : IsItemInMSOState(item) ? kPageLoad
+                                                       : kNoEvent;
+    if (auto at = std::ranges::find(kinds, drop); drop != kNoEvent && at != kinds.end()) kinds.erase(at);
+  }
+
+  std::int32_t EventKeyToCode(const KXString& key) override {
+    constexpr std::pair<std::string_view, std::int32_t> kKeys[] = {
+        {"kOnPageLoad", 1}, {"kOnStateLoad", 1},    {"kOnPageClick", 2},
+        {"kOnClick", 5},    {"kOnSelfClick", 3},    {"kOnRelease", 6},
+        {"kOnRollover", 7}, {"kOnSelfRollover", 4}, {"kOnRolloff", 8}};
+    for (auto [text, code] : kKeys)
+      if (key == KXString::FromUTF8(text)) return code;
+    return 0;
+  }
+
+  KXString EventCodeToKey(const std::int32_t& code, const std::int32_t& ownerKind,
+                          bool buttonEvents) override {
+    switch (code) {
+      case 1: return ownerKind == 4 ? "kOnStateLoad" : "kOnPageLoad";
+      case 2: return "kOnPageClick";
+      case 3: return buttonEvents ? "kOnButtonEvent" : "kOnSelfClick";
+      case 4: return "kOnSelfRollover";
+      case 5: return buttonEvents ? "kOnButtonEvent" : "kOnClick";
+      case 6: return buttonEvents ? "kOnButtonEvent" : "kOnRelease";
+      case 7: return buttonEvents ? "kOnButtonEvent" : "kOnRollover";
+      case 8: return "kOnRolloff";
+      default: return {};
+    }
+  }
+
+  bool BuildTrackLists(const UIDRef& item, std::vector<std::pair<double, double>>& motion,
+                       std::vector<std::pair<double, double>>& scale, std::vector<double>& rotation,
+                       std::vector<double>& opacity) override {
+    motion.clear();
+    scale.clear();
+    rotation.clear();
+    opacity.clear();
+    const std::int32_t rate = 24;
+    Ref<IKXUnknown> object = Ref<IKXUnknown>::Adopt(item.Instantiate(IKXUnknown::kDefaultIID));
+    Ref<IAnimationCore> core = BuildItemAnimationCore(object.get(), &rate, 0);
+    if (!core) {
+      Ref<Facade::IAnimationFacade> facade = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
+      Ref<IMotionPresetUtils> utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
+      if (facade && utils) core = utils->CreatePresetAnimationCore(facade->GetPresetRef(item));
+    }
+    if (!core) return false;
+    MotionPath path;
+    core->GetMotionPath(path, nullptr);
+    std::vector<double> xs, ys, sx, sy, r, a;
+    if (path.size() > 1) core->GetPathValuesPerFrame(xs, ys);
+    core->GetRotationValuesPerFrame(r);
+    core->GetScaleValuesPerFrame(sx, sy);
+    core->GetAlphaValuesPerFrame(a);
+    if (xs.size() > 1 && ys.size() > 1) motion = {{xs.front(), ys.front()}, {xs.back(), ys.back()}};
+    scale = {{100, 100}, {100, 100}};
+    if (sx.size() > 1) scale[0].first = sx.front(), scale[1].first = sx.back();
+    if (sy.size() > 1) scale[0].second = sy.front(), scale[1].second = sy.back();
+    FirstAndLast(r, rotation);
+    FirstAndLast(a, opacity);
+    return true;
+  }
+
+  bool HasAnimatableItem(const UIDRef& item) override {
+    UIDRef found;
+    return GetAnimatableItemRef(item, found);
+  }
+  UID GetItemSpreadUID(const UIDRef& item) override { return lumapage::GetItemSpreadUID(item); }
+  UID GetDynamicEventOwnerUID(const UIDRef& item) override { return lumapage::GetDynamicEventOwnerUID(item); }
+};
+
+}  // namespace
+
+bool IsValueInRange(const double& value, const double& low, const double& high) {
+  return low - 1e-8 <= value && value <= high + 1e-8;
+}
+bool IsSelfEventCode(const std::int32_t& code) { return code == kSelfClick || code == kSelfRollover; }
+
+std::int32_t EventCodeToBehaviorEventID(std::int32_t code) {
+  for (const EventRow& row : kEvents)
+    if (row.code == code) return row.behaviorEvent;
+  return kBehaviorNoEvent;
+}
+std::int32_t BehaviorEventIDToEventCode(std::int32_t id) {
+  for (const EventRow& row : kEvents)
+    if (row.behaviorEvent == id && id != kBehaviorNoEvent) return row.code;
+  return kNoEvent;
+}
+ScriptID EventCodeToScriptEnum(std::int32_t code) {
+  for (const EventRow& row : kEvents)
+    if (row.code == code) return row.scriptEnum;
+  return "tmNv"_id;
+}
+std::int32_t ScriptEnumToEventCode(const ScriptID& value) {
+  for (const EventRow& row : kEvents)
+    if (row.scriptEnum == value) return row.code;
+  return kNoEvent;
+}
+std::int32_t ScriptEnumToAmAOMode(const ScriptID& value) { return IndexIn(kAnimateModes, value); }
+ScriptID AmAOModeToScriptEnum(const std::int32_t& mode) {
+  return mode >= 0 && mode < std::int32_t(kAnimateModes.size()) ? kAnimateModes[std::size_t(mode)]
+                                                                : kAnimateModes[0];
+}
+std::int32_t ScriptEnumToEasing(const ScriptID& value) { return IndexIn(kEasings, value); }
+ScriptID EasingToScriptEnum(const std::int32_t& easing) {
+  return easing >= 0 && easing < std::int32_t(kEasings.size()) ? kEasings[std::size_t(easing)] : kEasings[0];
+}
+
+bool SetTrackKeyByScriptID(const ScriptID& property, std::uint32_t& mask, IAnimationData* data,
+                           std::int32_t frame, const double& value) {
+  const std::optional<AnimationTrack> track = FindTrack(property);
+  if (!track || !data) return false;
+  mask |= TrackInfo(*track).mask;
+  return frame >= 0 && data->SetKey(*track, std::uint32_t(frame), value);
+}
+
+KXPoint PickDistinctPoint(KXPoint p1, KXPoint p2, KXPoint p3, KXPoint p4) {
+  auto apart = [&](KXPoint p) { return std::fabs(p.x - p4.x) >= 1e-8 || std::fabs(p.y - p4.y) >= 1e-8; };
+  if (apart(p3)) return p3;
+  if (apart(p2)) return p2;
+  return p1;
+}
+
+LUMAPAGE_IMPLEMENTATION(AnimationUtils, kAnimationUtilsImpl.Get())
+
+}  // namespace lumapage

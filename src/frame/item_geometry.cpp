@@ -1,0 +1,61 @@
+#include "lumapage/item_geometry.h"
+
+#include "tessaryn/database.h"
+#include "tessaryn/document.h"
+#include "tessaryn/page_item.h"
+
+namespace lumapage {
+
+UIDRef GetParentItem(const UIDRef& item) {
+  Ref<IHierarchy> hierarchy = Query<IHierarchy>(item);
+  if (!hierarchy) return {item.database, kInvalidUID};
+  return {item.database, hierarchy->GetSpreadUID()};
+}
+
+UIDList MapItemsToParents(const UIDList& items) {
+  UIDList parents(items.GetDataBase());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const UID parent = GetParentItem(items.GetRef(i)).uid;
+    if (!parents.Contains(parent)) parents.push_back(parent);
+  }
+  return parents;
+}
+
+KXString GetSpreadPagesText(const UIDRef& item, bool spreads) {
+  if (!item.database) return {};
+  Ref<IPageList> pages = Query<IPageList>(UIDRef{item.database, item.database->GetRootUID()});
+  if (!pages) return {};
+  if (!spreads) return pages->GetPageName(item.uid);
+  Ref<ISpread> spread = Query<ISpread>(GetParentItem(item));
+  if (!spread) return {};
+  UIDList list(item.database);
+  for (std::int32_t i = 0; i < spread->GetNumPages(); ++i) list.push_back(spread->GetNthPageUID(i));
+  return pages->GetPageListName(list);
+}
+
+KXString MakeExportPagesTaskText(const UIDRef& item, bool spreads) {
+  const KXString pages = GetSpreadPagesText(item, spreads);
+  if (pages.empty()) return {};
+  KXString text = KXString::Translated("kLumapageExportPages");
+  StringUtils::ReplaceStringParameters(text, pages);
+  return text;
+}
+
+ItemsSize MeasureItemList(const UIDList& items, bool byGeometry) {
+  ItemsSize size;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    KXRect bounds;
+    const UIDRef item = items.GetRef(i);
+    Ref<ISpread> spread = Query<ISpread>(byGeometry ? GetParentItem(item) : UIDRef{});
+    if (Ref<ISpread> own = Query<ISpread>(item)) spread = own;
+    if (byGeometry && spread)
+      bounds = spread->GetPagesBounds();
+    else if (Ref<IGeometry> geometry = Query<IGeometry>(item))
+      bounds = geometry->GetBoundingBox();
+    if (bounds.Width() > size.width + 1e-8) size.width = bounds.Width();
+    if (bounds.Height() > size.height + 1e-8) size.height = bounds.Height();
+  }
+  return size;
+}
+
+}  // namespace lumapage

@@ -1,0 +1,115 @@
+#include "drw/drw_interfaces.h"
+#include "lumapage/factory_record.h"
+#include "lumapage/info_records.h"
+#include "lumapage/public_utils.h"
+#include "tessaryn/database.h"
+#include "tessaryn/drawing_context.h"
+#include "tessaryn/media.h"
+#include "tessaryn/page_item.h"
+#include "zov/zov_handle.h"
+
+namespace lumapage {
+namespace {
+
+constexpr ClassID kPageDestinationClass{0x13505};
+constexpr ClassID kURLDestinationClass{0x13506};
+constexpr ImplementationID kLumoPublicUtilsImpl{0x20519};
+
+Ref<IHyperlink> FindHyperlinkOfSource(IDataBase* database, UID uid) {
+  const UIDRef ref{database, uid};
+  if (Ref<IHyperlink> hyperlink = Query<IHyperlink>(ref)) return hyperlink;
+  if (Ref<IHyperlinkSource> source = Query<IHyperlinkSource>(ref))
+    return Query<IHyperlink>(UIDRef{database, source->GetHyperlinkUID()});
+  return {};
+}
+
+std::optional<HyperlinkDestination> GetHyperlinkDestination(IDataBase* database, UID uid) {
+  const UIDRef ref{database, uid};
+  if (!database || !database->IsValidUID(uid)) return std::nullopt;
+  const ClassID cls = database->GetClass(uid);
+  if (cls == kPageDestinationClass) {
+    Ref<IPageDestination> page = Query<IPageDestination>(ref);
+    if (!page) return std::nullopt;
+    return HyperlinkDestination{kGoToPage, {}, {database, page->GetPageUID()}};
+  }
+  Ref<IHyperlinkDestination> destination = Query<IHyperlinkDestination>(ref);
+  if (cls == kURLDestinationClass && destination) {
+    KXString url = destination->GetURL();
+    FixURLScheme(url);
+    return HyperlinkDestination{kGoToURL, url, {}};
+  }
+  return std::nullopt;
+}
+
+// Is the drawing of `graphics` an export's?
+bool IsExportViewPort(const GraphicsData* graphics) {
+  if (!graphics || !graphics->view) return false;
+  Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(graphics->view);
+  return attributes && attributes->GetAttr(view_port_attributes::kExportPort, 0) == 1;
+}
+
+class LumoPublicUtils : public CKXUnknown<ILumoPublicUtils> {
+ public:
+  explicit LumoPublicUtils(IBoss* boss) : CKXUnknown(boss) {}
+
+  bool BeginHyperlinkGroup(IGraphicsPort* port, const UIDRef& item, const KXRect* area,
+                           const KXMatrix* matrix) override {
+    if (!port) return false;
+    Ref<IHyperlinkSourceRef> sourceRef = Query<IHyperlinkSourceRef>(item);
+    const UID source = sourceRef ? sourceRef->GetSourceUID() : item.uid;
+    std::optional<HyperlinkDestination> destination = GetHyperlinkInfo(item.database, source);
+    if (!destination || (destination->kind != kGoToURL && destination->kind != kGoToPage)) return false;
+
+    auto info = MakeGraphicsObject<lumo::HyperlinkInfo>();
+    info->kind = destination->kind;
+    info->url = destination->url;
+    info->destinationDataBase = destination->destination.database;
+    info->destination = destination->destination.uid;
+    Ref<IGeometry> geometry = Query<IGeometry>(item);
+    info->area = area ? *area : geometry ? geometry->GetBoundingBox() : KXRect{};
+    if (matrix) info->matrix = *matrix;
+    if (Ref<IHyperlink> hyperlink = FindHyperlinkOfSource(item.database, source);
+        hyperlink && !hyperlink->IsUnusable())
+      if (Ref<IHyperlinkAppearance> look = Query<IHyperlinkAppearance>(hyperlink)) {
+        info->border = look->HasBorder() ? 1 : 0;
+        info->borderWidth = std::int32_t(look->GetBorderWidth());
+        info->borderColorDataBase = item.database;
+        info->borderColor = look->GetBorderColor();
+        info->borderStyle = look->GetBorderStyle();
+        info->highlight = look->GetHighlight();
+      }
+    zov::Object dictionary;
+    zov::Check(zov::Procs<drw::DictionaryProcs>().NewDictionary(dictionary.Out()));
+    SetDictionaryObjectEntry(dictionary.get(), "Info", info.get());
+    port->BeginGroup(kHyperlinkGroup, dictionary.get());
+    return true;
+  }
+  bool BeginHyperlinkGroup(IGraphicsPort* port, const UIDRef& item) override {
+    return BeginHyperlinkGroup(port, item, nullptr, nullptr);
+  }
+  ErrorCode EndHyperlinkGroup(IGraphicsPort* port) override {
+    return port ? port->EndGroup(kHyperlinkGroup) : kFailure;
+  }
+  bool IsHyperlinkSource(GraphicsData* graphics, const UIDRef& item) override {
+    if (!IsExportViewPort(graphics)) return false;
+    Ref<ILumapagePort> port = Query<ILumapagePort>(graphics->view);
+    if (!port || !port->IsInteractive()) return false;
+    if (Ref<IHyperlinkSourceRef> sourceRef = Query<IHyperlinkSourceRef>(item))
+      return sourceRef->GetSourceUID().IsValid();
+    if (Ref<IHyperlinkSource> source = Query<IHyperlinkSource>(item))
+      return static_cast<bool>(Query<IHyperlink>(UIDRef{item.database, source->GetHyperlinkUID()}));
+    return false;
+  }
+};
+
+}  // namespace
+
+std::optional<HyperlinkDestination> GetHyperlinkInfo(IDataBase* database, UID source) {
+  Ref<IHyperlink> hyperlink = FindHyperlinkOfSource(database, source);
+  if (!hyperlink || hyperlink->IsUnusable()) return std::nullopt;
+  return GetHyperlinkDestination(database, hyperlink->GetDestinationUID());
+}
+
+LUMAPAGE_IMPLEMENTATION(LumoPublicUtils, kLumoPublicUtilsImpl)
+
+}  // namespace lumapage

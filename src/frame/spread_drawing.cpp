@@ -1,0 +1,97 @@
+#include "lumapage/spread_drawing.h"
+
+#include "drw/drw_interfaces.h"
+#include "lumapage/drw_port_stack.h"
+#include "lumapage/item_geometry.h"
+#include "lumapage/output_size.h"
+#include "tessaryn/database.h"
+#include "tessaryn/document.h"
+#include "tessaryn/drawing.h"
+
+namespace lumapage {
+namespace {
+
+constexpr std::uint32_t kSRGBTag = 0x73524742;  // 'sRGB'
+constexpr ViewPortAttribute kGroupTransparency{0x7C0B};
+
+std::int32_t ResampleMethodOf(const ExportOptions& options) {
+  return options.resampleMethod >= 1 && options.resampleMethod <= 3 ? options.resampleMethod : 0;
+}
+
+}  // namespace
+
+std::array<std::int32_t, 15> MakeImageSettings(const ExportOptions& options) {
+  const auto resolution = std::int32_t(RoundUp(options.resolution));
+  const auto resample = std::int32_t(RoundUp(options.resampleResolution));
+  const std::int32_t method = ResampleMethodOf(options);
+  return {2, resolution, resample, 1,          0,        method, resolution, resample,
+          1, 0,          method,   resolution, resample, 1,      0};
+}
+
+zov::Object CreateDocumentColorSpace(IDataBase*) {
+  const auto& colors = zov::Procs<drw::ColorSpaceProcs>();
+  zov::Object profile, space;
+  if (!colors.GetStandardProfile(kSRGBTag, profile.Out()) && profile) {
+    zov::CZOVError failed(colors.NewCalColorSpace(profile.get(), 0, space.Out()));
+    if (!failed && space) return space;
+  }
+  zov::Check(colors.NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard, space.Out()));
+  return space;
+}
+
+bool SetUpSpreadDrawing(const UIDRef& item, ZOVObject port, IGraphicsPort* graphicsPort,
+                        const ExportOptions& options, SpreadDrawingMode mode) {
+  if (!graphicsPort) return false;
+  if (Ref<IDRWPortHolder> holder = Query<IDRWPortHolder>(graphicsPort)) holder->SetDRWPort(port);
+  graphicsPort->PortChanged();
+
+  if (Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(graphicsPort)) {
+    namespace vpa = view_port_attributes;
+    attributes->Reset(item.database, 0);
+    attributes->SetAttr(vpa::kExportPort, 1);
+    if (options.applyResolution) {
+      attributes->SetAttr(vpa::kResolutionApplies, 1);
+      attributes->SetRealAttr(vpa::kResolution, options.resolution);
+    }
+    attributes->SetOption(1);
+    attributes->SetSecondOption(1);
+    if (options.groupTransparentItems) attributes->SetAttr(kGroupTransparency, 2);
+    attributes->SetAttr(vpa::kNotInteractive, options.interactive ? 0 : 1);
+  }
+
+  IDataBase* document = item.database;
+  zov::Object colorSpace = CreateDocumentColorSpace(document);
+  if (Ref<IDrawingSettings> settings = Query<IDrawingSettings>(graphicsPort)) {
+    settings->SetColorSpace(colorSpace.get());
+    Ref<IKXUnknown> documentObject =
+        document ? Query<IKXUnknown>(UIDRef{document, document->GetRootUID()}) : nullptr;
+    settings->SetDocument(documentObject.get());
+    Ref<IKXUnknown> spread = Query<IKXUnknown>(GetParentItem(item));
+    settings->SetSpread(spread.get());
+    settings->SetMode(IDrawingSettings::Mode(mode));
+    settings->SetImageSettings(MakeImageSettings(options));
+    const auto& colors = zov::Procs<drw::ColorSpaceProcs>();
+    if (mode != SpreadDrawingMode::kIntoFlattener) {
+      zov::Object decoder;
+      zov::Check(colors.CreatePatternDecoderSegment(decoder.Out()));
+      settings->AddPipelineSegment(decoder.Detach(), 1);
+    }
+    zov::Object cache;
+    zov::Check(colors.CreateColorConvCacheMUXSegment(cache.Out()));
+    settings->AddPipelineSegment(cache.Detach(), 1);
+  }
+  return true;
+}
+
+void EndSpreadPort(IKXUnknown* portBoss) {
+  if (!portBoss) return;
+  if (Ref<IDRWPortStack> stack = Query<IDRWPortStack>(portBoss)) stack->PopAll();
+  Ref<IDRWPortHolder> holder = Query<IDRWPortHolder>(portBoss);
+  if (!holder) return;
+  zov::Object fresh;
+  zov::Check(zov::Procs<drw::GStateProcs>().NewPort(fresh.Out()));
+  holder->SetDRWPort(fresh.get());
+  if (Ref<IGraphicsPort> port = Query<IGraphicsPort>(portBoss)) port->PortChanged();
+}
+
+}  // namespace lumapage

@@ -1,0 +1,228 @@
+// The services around motion presets: the preset list of a database, a preset's motion, preset
+// names, the preset commands, and an item's motion path on screen.
+
+#include "lumapage/factory_record.h"
+#include "lumapage/motion/animation_helpers.h"
+#include "lumapage/motion/i_motion_preset.h"
+#include "tessaryn/command.h"
+#include "tessaryn/database.h"
+#include "tessaryn/document.h"
+#include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
+#include "tessaryn/style_lock.h"
+
+namespace lumapage {
+namespace {
+
+constexpr std::u16string_view kForbiddenNameCharacters = u"\\/:*?\"<>|[]";
+
+class MotionPresetUtilsImpl : public CKXUnknown<IMotionPresetUtils> {
+ public:
+  using CKXUnknown::CKXUnknown;
+
+  Ref<IMotionPresetMgr> GetMotionPresetMgr(IDataBase* database) override {
+    ISession* session = GetExecutionContextSession();
+    if (!database || (session && database == session->GetApplicationDataBase()))
+      return session ? Query<IMotionPresetMgr>(session->GetWorkspace()) : nullptr;
+    const UIDRef root{database, database->GetRootUID()};
+    if (Ref<IDocument> document = Query<IDocument>(root))
+      return Query<IMotionPresetMgr>(document->GetDocWorkspace());
+    return Query<IMotionPresetMgr>(root);
+  }
+
+  ErrorCode CopyPresetData(const IMotionPresetData* source, IMotionPresetData* target) override {
+    if (!source || !target) return kFailure;
+    if (Ref<IGenStyleLockInfo> locks = Query<IGenStyleLockInfo>(target); locks && locks->IsEditLocked())
+      return kPresetLockedError;
+    target->SetName(source->GetName());
+    target->SetDescription(source->GetDescription());
+    target->SetContents(source->GetContents());
+    target->SetIntValue(source->GetIntValue());
+    return kSuccess;
+  }
+
+  Ref<IMotionPresetData> GetItemPresetData(const UIDRef& item) override {
+    const UID preset = GetItemPresetUID(item);
+    if (preset == kInvalidUID || !item.database) return nullptr;
+    return Query<IMotionPresetData>(UIDRef{item.database, preset});
+  }
+
+  Ref<IAnimationAttributeData> QueryAnimationAttributeData(const UIDRef& item) override {
+    return item.database ? Query<IAnimationAttributeData>(item) : nullptr;
+  }
+
+  UID GetItemPresetUID(const UIDRef& item) override {
+    Ref<IAnimationAttributeData> attribute = QueryAnimationAttributeData(item);
+    return attribute && attribute->HasAnimation() ? attribute->GetPresetUID() : kInvalidUID;
+  }
+
+  Ref<IAnimationCore> CreatePresetAnimationCore(const UIDRef& preset) override {
+    Ref<IAnimationCoreHost> host = Query<IAnimationCoreHost>(GetExecutionContextSession());
+    Ref<IAnimationCore> core = host ? host->CreateAnimationCore(preset) : nullptr;
+    if (!core) return nullptr;
+    Ref<IMotionPresetData> data = preset.database ? Query<IMotionPresetData>(preset) : nullptr;
+    if (data) {
+      if (!core->ReadMotionXml(data->GetContents(), false)) return nullptr;
+    } else {
+      core->SetDuration(1.0);
+    }
+    return core;
+  }
+
+  ErrorCode ProcessUpdatePresetCmd(const UIDList& presets, bool setName, const KXString& name,
+                                   bool setDescription, const KXString& description) override {
+    Ref<ICommand> command = CmdUtils::CreateCommand(kUpdateMotionPresetCmdBoss);
+    Ref<IMotionPresetCmdData> data = Query<IMotionPresetCmdData>(command);
+    if (!data) return kFailure;
+    if (setName) data->SetName(name);
+    if (setDescription) data->SetDescription(description);
+    data->SetFromFile(false);
+    command->SetItemList(presets);
+    return CmdUtils::ProcessCommand(command);
+  }
+
+  ErrorCode MotionXmlToDescription(const WideString& xml, SharedBytes& bytes, std::int64_t& length) override {
+    Ref<IAnimationCore> core = CreatePresetAnimationCore(UIDRef::gNull);
+    if (!core) return kNoDefaultAnimationError;
+    if (!core->ReadMotionXml(xml, false)) return kNotAPresetTextError;
+    length = 0;
+    bytes = core->WriteMotionDescription(length, 0);
+    return kSuccess;
+  }
+
+  ErrorCode CheckPresetName(IMotionPresetMgr* manager, const KXString& name) override {
+    KXString n = name;
+    n.StripWhiteSpace(2);
+    n.SetTranslatable(false);
+    if (n.IsEmpty()) return kEmptyPresetNameError;
+    const std::int32_t index = manager ? manager->FindPresetByName(n, false) : -1;
+    if (index >= 0)
+      return manager->IsBuiltInPreset(index) ? kReservedPresetNameError : kCustomPresetExistsError;
+    if (IsBuiltInPresetDisplayName(n)) return kReservedPresetNameError;
+    if (n.View().find_first_of(kForbiddenNameCharacters) != std::u16string_view::npos)
+      return kBadPresetNameError;
+    KXString stripped = n;
+    stripped.StripWhiteSpace(3);
+    if (stripped.IsEmpty()) return kBadPresetNameError;
+    if (n == KXString::Translated("kReservedCustomPresetName") ||
+        n == KXString::Translated("kReservedNonePresetName"))
+      return kReservedPresetNameError;
+    return kSuccess;
+  }
+
+  Ref<ISubject> GetMotionPresetMgrSubject(IDataBase* database) override {
+    return Query<ISubject>(GetMotionPresetMgr(database));
+  }
+
+  Ref<IMotionPresetMgr> GetScriptMotionPresetMgr(IScriptRequestData*, IScript* object) override {
+    Ref<IBoss> boss = Query<IBoss>(reinterpret_cast<IKXUnknown*>(object));
+    return GetMotionPresetMgr(boss ? boss->GetDataBase() : nullptr);
+  }
+
+  void GetItemMotionPath(const UIDRef& item, MotionPath& path, MotionPath& framePoints) override {
+    Ref<IAnimationAttributeData> attribute = QueryAnimationAttributeData(item);
+    if (!attribute || !attribute->HasAnimation()) return;
+    Ref<IAnimationCore> core = BuildItemAnimationCore(attribute.get(), nullptr, 0);
+    if (!core) core = CreatePresetAnimationCore(UIDRef{item.database, attribute->GetPresetUID()});
+    if (!core) return;
+    bool isPath = false;
+    attribute->GetMotionPath(path, isPath);
+    if (path.empty()) return;
+    if (attribute->GetAnimateMode() == 2) ShiftPathEndToStart(path);
+    std::vector<double> xs, ys;
+    core->GetPathValuesPerFrame(xs, ys);
+    if (ys.empty()) return;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      KXPathPoint point;
+      point.anchor = point.left = point.right = {xs[i], i < ys.size() ? ys[i] : ys.back()};
+      framePoints.push_back(point);
+    }
+  }
+
+  KXMatrix GetItemMotionMatrix(const UIDRef& item) override {
+    KXMatrix matrix = InnerToSpaceMatrix(
+        Ref<IKXUnknown>::Adopt(item.Instantiate(IKXUnknown::kDefaultIID)).get(), CoordinateSpace{});
+    return matrix;
+  }
+
+  void DrawItemMotionPath(const MotionDrawContext&, const UIDRef&) override {}
+  void AppendMotionPathToPort(const MotionDrawContext&, const MotionPath&) override {}
+  void AppendFramePointsToPort(const MotionDrawContext&, const MotionPath&) override {}
+
+  bool GetBuiltInPresetGroup(const KXString& displayName, KXString& group) override {
+    return lumapage::GetBuiltInPresetGroup(displayName, group);
+  }
+};
+
+}  // namespace
+
+ErrorCode ProcessRemoveMotionPresetCmd(const UIDList& presets) {
+  Ref<ICommand> command = CmdUtils::CreateCommand(kRemoveMotionPresetCmdBoss);
+  Ref<IMotionPresetCmdData> data = Query<IMotionPresetCmdData>(command);
+  if (!data) return kFailure;
+  data->SetTargetDataBase(presets.GetDataBase());
+  command->SetItemList(presets);
+  return CmdUtils::ProcessCommand(command);
+}
+
+ErrorCode ProcessSetMotionPresetLocksCmd(const UIDList& presets, bool setEdit, bool edit, bool setDelete,
+                                         bool deleteLocked, bool setName, bool name) {
+  Ref<ICommand> command = CmdUtils::CreateCommand(kUpdateMotionPresetCmdBoss);
+  Ref<IMotionPresetCmdData> data = Query<IMotionPresetCmdData>(command);
+  if (!data) return kFailure;
+  if (setEdit) data->SetEditLocked(edit);
+  if (setDelete) data->SetDeleteLocked(deleteLocked);
+  if (setName) data->SetNameLocked(name);
+  data->SetFromFile(false);
+  command->SetItemList(presets);
+  return CmdUtils::ProcessCommand(command);
+}
+
+bool IsMotionPresetInUse(const UIDRef& preset) {
+  if (!preset.database) return false;
+  for (const auto& [uid, implementation] : preset.database->GetReferrers(preset.uid))
+    if (implementation == kAnimationAttributeDataImpl) return true;
+  return false;
+}
+
+void ShiftPathEndToStart(MotionPath& path) {
+  if (path.empty()) return;
+  const double dx = path.back().anchor.x - path.front().anchor.x;
+  const double dy = path.back().anchor.y - path.front().anchor.y;
+  for (KXPathPoint& point : path)
+    for (KXPoint* p : {&point.anchor, &point.left, &point.right}) {
+      p->x -= dx;
+      p->y -= dy;
+    }
+}
+
+LUMAPAGE_IMPLEMENTATION(MotionPresetUtilsImpl, kMotionPresetUtilsImpl.Get())
+
+}  // namespace lumapage
+
+namespace lumapage {
+
+UID ConvertPresetReference(IDataBase* source, UID preset, IDataBase* destination, bool create) {
+  if (source == destination) return preset;
+  Ref<IMotionPresetData> data = source ? Query<IMotionPresetData>(UIDRef{source, preset}) : nullptr;
+  // Something that is no preset converts to nothing.
+  if (!data || !destination) return kInvalidUID;
+  Ref<IMotionPresetUtils> utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
+  Ref<IMotionPresetMgr> from = utils ? utils->GetMotionPresetMgr(source) : nullptr;
+  Ref<IMotionPresetMgr> to = utils ? utils->GetMotionPresetMgr(destination) : nullptr;
+  if (from && to)
+    if (const std::int32_t index = to->FindPresetByName(data->GetName(), true); index >= 0)
+      return to->GetNthPresetUID(index);
+  if (!create) return kInvalidUID;
+  Ref<ICommand> command = CmdUtils::CreateCommand(kNewMotionPresetCmdBoss);
+  Ref<IMotionPresetCmdData> commandData = Query<IMotionPresetCmdData>(command);
+  if (!commandData) return kInvalidUID;
+  commandData->SetTargetDataBase(destination);
+  commandData->SetName(data->GetName());
+  commandData->SetDescription(data->GetDescription());
+  commandData->SetContents(data->GetContents());
+  if (CmdUtils::ProcessCommand(command) != kSuccess || command->GetItemList().empty()) return kInvalidUID;
+  return command->GetItemList()[0];
+}
+
+}  // namespace lumapage

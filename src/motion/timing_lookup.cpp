@@ -1,0 +1,213 @@
+// Where a page item stands for event timing: its timing owner, its kind as a timing target and what
+// a button behaviour points at.
+
+#include <algorithm>
+
+#include "lumapage/motion/animation_helpers.h"
+#include "tessaryn/command.h"
+#include "tessaryn/data_interfaces.h"
+#include "tessaryn/database.h"
+#include "tessaryn/interactive.h"
+#include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
+
+namespace lumapage {
+namespace {
+
+constexpr ClassID kGroupClass{0x401};
+constexpr ClassID kMultiStateObjectClass{0x145D8};
+constexpr ClassID kFormFieldClass{0x1450C};
+constexpr ClassID kMediaAClass{0x14801};
+constexpr ClassID kMediaBClass{0x14F01};
+constexpr InterfaceID kSpreadIID{0x502};
+
+ClassID ClassOf(const UIDRef& item) {
+  return item.database && item.uid != kInvalidUID ? item.database->GetClass(item.uid) : kInvalidClass;
+}
+
+bool IsLive(const UIDRef& item) {
+  return item.database && item.uid != kInvalidUID && item.database->IsValidUID(item.uid);
+}
+
+Ref<IMultiStateUtils> StateUtils() { return UtilsBoss::QueryUtils<IMultiStateUtils>(); }
+
+// The state of the innermost multi-state object of the item's chain, when that object is live.
+UID InnermostChainState(const UIDRef& item) {
+  Ref<IMultiStateUtils> utils = StateUtils();
+  if (!utils) return kInvalidUID;
+  const auto chain = utils->GetStatePath(item);
+  if (chain.empty()) return kInvalidUID;
+  const auto [object, number] = chain.back();
+  if (!IsLive({item.database, object})) return kInvalidUID;
+  return UID(std::uint32_t(number));
+}
+
+bool IsMediaOrMotionType(BehaviorTypeID type) {
+  using namespace behavior_types;
+  return type == kVideo || type == kSound || type == kMotion || type == kGoToState ||
+         type == kGoToNextState || type == kGoToPreviousState;
+}
+
+}  // namespace
+
+UID GetItemSpreadUID(const UIDRef& item) {
+  Ref<IHierarchy> hierarchy = item.database ? Query<IHierarchy>(item) : nullptr;
+  return hierarchy ? hierarchy->GetSpreadUID() : kInvalidUID;
+}
+
+UID GetDynamicEventOwnerUID(const UIDRef& item) {
+  UID owner = InnermostChainState(item);
+  if (owner == kInvalidUID) owner = GetItemSpreadUID(item);
+  return owner;
+}
+
+UID GetLastChainMSOUID(const UIDRef& item) {
+  Ref<IMultiStateUtils> utils = StateUtils();
+  if (!utils) return kInvalidUID;
+  const auto chain = utils->GetStatePath(item);
+  return chain.empty() ? kInvalidUID : chain.back().first;
+}
+
+UIDRef GetContainingMSOStateRef(const UIDRef& item) {
+  Ref<IMultiStateUtils> utils = StateUtils();
+  if (!utils) return UIDRef::gNull;
+  const auto [object, position] = utils->GetContainingState(item);
+  const UIDRef objectRef{item.database, object};
+  if (!IsLive(objectRef) || position == -1) return UIDRef::gNull;
+  const UID state = utils->GetState(objectRef, position);
+  return state != kInvalidUID ? UIDRef{item.database, state} : UIDRef::gNull;
+}
+
+bool IsItemInMSOState(const UIDRef& item) {
+  Ref<IHierarchy> hierarchy = item.database ? Query<IHierarchy>(item) : nullptr;
+  if (!hierarchy || ClassOf(item) != kGroupClass) return false;
+  return ClassOf({item.database, hierarchy->GetParentUID()}) == kMultiStateObjectClass;
+}
+
+void FilterUIDListByInterface(UIDList& list, InterfaceID iid) {
+  std::vector<UID> kept;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (IsLive(list.GetRef(i)) && Ref<IKXUnknown>::Adopt(list.GetRef(i).Instantiate(iid)))
+      kept.push_back(list[i]);
+  list = UIDList(list.GetDataBase(), std::move(kept));
+}
+
+bool IsEventKindAllowedForOwner(const UIDRef& owner, std::int32_t kind) {
+  if (Ref<IKXUnknown>::Adopt(owner.Instantiate(kSpreadIID))) return kind == 1 || kind == 2;
+  // Other owners answer through their timing lists, which event timing provides.
+  return false;
+}
+
+bool IsMediaOrMotionBehavior(const UIDRef& item) {
+  Ref<IBehavior> behavior = Query<IBehavior>(item);
+  return behavior && IsMediaOrMotionType(behavior->GetType());
+}
+
+UID GetBehaviorTargetUID(const UIDRef& item) {
+  Ref<IBehavior> behavior = Query<IBehavior>(item);
+  return behavior && IsMediaOrMotionType(behavior->GetType()) ? behavior->GetTargetUID() : kInvalidUID;
+}
+
+bool ClearBehaviorTarget(const UIDRef& behavior) {
+  if (!IsMediaOrMotionBehavior(behavior)) return false;
+  Ref<IBehavior> target = Query<IBehavior>(behavior);
+  // A multi-state action also forgets its state.
+  if (target->GetType().Get() >= behavior_types::kGoToState.Get()) target->SetState(kInvalidUID, -1);
+  target->SetTargetUID(kInvalidUID);
+  return true;
+}
+
+bool SetMediaBehaviorValue(const UIDRef& item, bool value) {
+  Ref<IBehavior> behavior = Query<IBehavior>(item);
+  if (!behavior) return true;
+  if (!IsMediaOrMotionType(behavior->GetType())) return false;
+  behavior->SetEnabled(value);
+  return true;
+}
+
+ErrorCode ProcessItemTrueFlagCmd(const UIDRef& item) {
+  return SetMediaBehaviorValue(item, true) ? kSuccess : kFailure;
+}
+
+bool ProcessItemFlagCmdForEach(const UIDList& items, bool flag) {
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (!SetMediaBehaviorValue(items.GetRef(i), flag)) return false;
+  return true;
+}
+
+std::int32_t GetBehaviorTriggerEvent(const UIDRef& behavior) {
+  Ref<IBehavior> data = Query<IBehavior>(behavior);
+  if (!data || data->GetButtonUID() == kInvalidUID) return behavior_events::kNone.Get();
+  Ref<IBehaviorList> list = Query<IBehaviorList>(UIDRef{behavior.database, data->GetButtonUID()});
+  if (!list) return behavior_events::kNone.Get();
+  for (const auto& [event, uid] : list->GetAll())
+    if (uid == behavior.uid) return std::int32_t(event.Get());
+  return behavior_events::kNone.Get();
+}
+
+bool IsTargetOnSameOwner(const UIDRef& owner, const UIDRef& target, bool) {
+  UID t = GetBehaviorTargetUID(target);
+  if (t == kInvalidUID) t = target.uid;
+  const UID spread = GetItemSpreadUID({owner.database, t});
+  if (Ref<IKXUnknown>::Adopt(owner.Instantiate(kSpreadIID))) return owner.uid == spread;
+  return GetItemSpreadUID(owner) == spread;
+}
+
+bool IsTargetInSameMSOStateAsOwner(const UIDRef& owner, const UIDRef& target) {
+  UID t = GetBehaviorTargetUID(target);
+  if (t == kInvalidUID) t = target.uid;
+  const UIDRef targetRef{owner.database, t};
+  const UID targetOwner = GetDynamicEventOwnerUID(targetRef);
+  if (IsItemInMSOState({owner.database, targetOwner}) && targetOwner == GetDynamicEventOwnerUID(owner))
+    return true;
+  return IsLive(targetRef) && t == GetLastChainMSOUID(owner);
+}
+
+DynamicItemKind GetDynamicItemKind(const UIDRef& item, bool* hasAnimation) {
+  if (item == UIDRef::gNull) {
+    if (hasAnimation) *hasAnimation = false;
+    return DynamicItemKind::kNone;
+  }
+  UIDRef target = item;
+  if (UID behaviorTarget = GetBehaviorTargetUID(item); behaviorTarget != kInvalidUID)
+    target.uid = behaviorTarget;
+  Ref<IAnimationAttributeData> attribute = Query<IAnimationAttributeData>(target);
+  const bool animated = attribute && attribute->HasAnimation();
+  if (hasAnimation) *hasAnimation = animated;
+  const ClassID cls = ClassOf(target);
+  if (cls == kFormFieldClass) return DynamicItemKind::kFormField;
+  if (cls == kMultiStateObjectClass) return DynamicItemKind::kMSOState;
+  if (cls == kMediaAClass) return DynamicItemKind::kMediaA;
+  if (cls == kMediaBClass) return DynamicItemKind::kMediaB;
+  return animated ? DynamicItemKind::kAnimated : DynamicItemKind::kNone;
+}
+
+void PruneInvalidTargetUIDs(IDataBase* database, std::vector<UID>& uids) {
+  std::erase_if(uids, [&](UID uid) {
+    const UIDRef ref{database, uid};
+    if (GetBehaviorTargetUID(ref) == kInvalidUID) return true;
+    Ref<IBehavior> behavior = Query<IBehavior>(ref);
+    return !behavior || !behavior->IsEnabled();
+  });
+}
+
+void PruneShowHideFieldTargets(const UIDRef& formField) {
+  Ref<IBehaviorList> list = Query<IBehaviorList>(formField);
+  if (!list) return;
+  const UID owner = GetDynamicEventOwnerUID(formField);
+  const UID spread = GetItemSpreadUID(formField);
+  for (const auto& [event, uid] : list->GetAll()) {
+    Ref<IBehavior> behavior = Query<IBehavior>(UIDRef{formField.database, uid});
+    if (!behavior || behavior->GetType() != behavior_types::kShowHideFields) continue;
+    std::vector<FieldVisibility> fields = behavior->GetFieldVisibility();
+    const std::size_t before = fields.size();
+    std::erase_if(fields, [&](const FieldVisibility& field) {
+      const UIDRef entry{formField.database, field.field};
+      return !IsLive(entry) || !IsTargetOnSameOwner(formField, entry, true) ||
+             (owner != spread && owner != GetDynamicEventOwnerUID(entry));
+    });
+    if (fields.size() != before) behavior->SetFieldVisibility(std::move(fields));
+  }
+}
+
+}  // namespace lumapage

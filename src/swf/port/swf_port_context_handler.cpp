@@ -1,0 +1,131 @@
+// The SWF port boss's handler of named groups: media, hyperlinks, motions and shader filters become
+// calls of the SWF export port.
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "lumapage/export_preferences.h"
+#include "lumapage/factory_record.h"
+#include "lumapage/info_records.h"
+#include "lumapage/port_context_handler.h"
+#include "lumapage/public_utils.h"
+#include "lumapage/swf/swf_export_port.h"
+#include "lumapage/swf/swf_groups.h"
+
+namespace lumapage {
+namespace {
+
+enum class Group { kVideo, kSound, kSWF, kHyperlink, kMotionPreset, kGlowsmithFilter, kOther };
+
+struct GroupRow {
+  std::string_view key;
+  Group group;
+  bool unlessFlattening;  // handled only when transparency is not flattened
+};
+constexpr std::array kGroups{
+    GroupRow{kVideoGroup, Group::kVideo, true},
+    GroupRow{kSoundGroup, Group::kSound, false},
+    GroupRow{kSWFGroup, Group::kSWF, true},
+    GroupRow{kHyperlinkGroup, Group::kHyperlink, false},
+    GroupRow{kMotionPresetGroup, Group::kMotionPreset, true},
+    GroupRow{kGlowsmithFilterGroup, Group::kGlowsmithFilter, true},
+};
+
+const GroupRow* FindGroup(const KXString& key) {
+  const std::string text = key.GetUTF8String();
+  for (const GroupRow& row : kGroups)
+    if (row.key == text) return &row;
+  return nullptr;
+}
+
+constexpr SWFMediaKind MediaKindOf(Group group) {
+  return group == Group::kVideo   ? SWFMediaKind::kVideo
+         : group == Group::kSound ? SWFMediaKind::kSound
+                                  : SWFMediaKind::kSWF;
+}
+
+template <class T>
+T* InfoOf(ILumapagePortContextHandler::Dictionary* dictionary) {
+  void* entry = dictionary ? dictionary->Get(KXString("Info")) : nullptr;
+  return entry ? static_cast<T*>(static_cast<GraphicsRefCountedObject*>(entry)) : nullptr;
+}
+
+class SWFPortContextHandler : public BaseLumapagePortContextHandler {
+ public:
+  using BaseLumapagePortContextHandler::BaseLumapagePortContextHandler;
+
+  bool CanHandle(const KXString& key) override {
+    const GroupRow* row = FindGroup(key);
+    if (!row) return false;
+    if (!row->unlessFlattening) return true;
+    Ref<ISWFExportPreferences> preferences = Query<ISWFExportPreferences>(this);
+    return preferences && preferences->GetFlattenTransparency() != 1;
+  }
+
+  ErrorCode BeginHandling(const KXString& key, Dictionary* dictionary) override {
+    const GroupRow* row = FindGroup(key);
+    Ref<ISWFExportPort> port = Query<ISWFExportPort>(this);
+    if (!row || !port) return kGenericFailure;
+    switch (row->group) {
+      case Group::kVideo:
+      case Group::kSound:
+      case Group::kSWF: {
+        if (auto* info = InfoOf<MediaItemInfo>(dictionary); info && info->item.database)
+          port->BeginMedia(MediaKindOf(row->group), info->item);
+        if (row->group == Group::kSound) PushGStateProxyPort(KXString(kSuppressPosterProxy));
+        return kSuccess;
+      }
+      case Group::kHyperlink: {
+        auto* info = InfoOf<lumo::HyperlinkInfo>(dictionary);
+        if (!info) return kGenericFailure;
+        hyperlinks_.emplace_back(info);
+        return kSuccess;
+      }
+      case Group::kMotionPreset: {
+        auto* info = InfoOf<AnimatedItemInfo>(dictionary);
+        if (!info || !info->core) return kGenericFailure;
+        return port->BeginMotionPreset(info->item, info->core.get());
+      }
+      case Group::kGlowsmithFilter: {
+        // Begun like a motion, so that the filter reaches the movie.
+        auto* info = InfoOf<AnimatedItemInfo>(dictionary);
+        if (!info || info->bytecode.empty()) return kGenericFailure;
+        return port->BeginGlowsmithFilter(info->item,
+                                          zov::SharedBuffer(std::span<const std::uint8_t>(info->bytecode)));
+      }
+      case Group::kOther: break;
+    }
+    return kGenericFailure;
+  }
+
+  ErrorCode EndHandling(const KXString& key) override {
+    const GroupRow* row = FindGroup(key);
+    Ref<ISWFExportPort> port = Query<ISWFExportPort>(this);
+    if (!row || !port) return kGenericFailure;
+    switch (row->group) {
+      case Group::kSound: PopAndReleaseProxyPort(); [[fallthrough]];
+      case Group::kVideo:
+      case Group::kSWF: port->EndMedia(MediaKindOf(row->group)); return kSuccess;
+      case Group::kHyperlink: {
+        if (hyperlinks_.empty()) return kGenericFailure;
+        GraphicsSmartPtr<lumo::HyperlinkInfo> info = hyperlinks_.back();
+        hyperlinks_.pop_back();
+        return port->AddHyperlink(*info);
+      }
+      case Group::kMotionPreset: return port->EndMotionPreset();
+      case Group::kGlowsmithFilter: return port->EndGlowsmithFilter();
+      case Group::kOther: break;
+    }
+    return kGenericFailure;
+  }
+
+ private:
+  std::vector<GraphicsSmartPtr<lumo::HyperlinkInfo>> hyperlinks_;
+};
+
+}  // namespace
+
+LUMAPAGE_IMPLEMENTATION(SWFPortContextHandler, kSWFPortContextHandlerImpl)
+
+}  // namespace lumapage

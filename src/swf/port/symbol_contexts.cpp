@@ -1,0 +1,321 @@
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "lumapage/drw_port_stack.h"
+#include "lumapage/motion/i_glowsmith_data.h"
+#include "lumapage/naming.h"
+#include "lumapage/port_context_handler.h"
+#include "swf_export_port_impl.h"
+#include "tessaryn/page_item.h"
+
+namespace lumapage {
+namespace {
+
+constexpr const char* kCaptureProxy = "Ts_Lumo_CaptureSymbolContents";
+
+struct SymbolGeometry {
+  KXRect bounds;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  swf::Matrix6 placement = swf::kIdentity6;
+};
+
+// The item's bounds in its own coordinates and where the symbol goes in the drawing target.
+std::optional<SymbolGeometry> MeasureSymbol(const UIDRef& item, SWFExportPort& port) {
+  Ref<IGeometry> geometry = Query<IGeometry>(item);
+  if (!geometry) return std::nullopt;
+  SymbolGeometry g;
+  g.bounds = geometry->GetInnerBounds();
+  g.width = swf::RoundUpSize(g.bounds.Width());
+  g.height = swf::RoundUpSize(g.bounds.Height());
+  g.placement = swf::TranslatedBefore(swf::CurrentMatrix(port.GetDrawingTarget()), float(g.bounds.left),
+                                      float(g.bounds.top));
+  return g;
+}
+
+// Item space to the symbol port's device space, whose y goes up from the bottom edge.
+void FlipIntoSymbol(const drw::PortHandle& port, const KXRect& bounds) {
+  port->Scale(port.get(), 1, -1);
+  port->Translate(port.get(), 0, -float(bounds.Height()));
+  port->Translate(port.get(), -float(bounds.left), -float(bounds.top));
+}
+
+// Media, motions and shader filters: one clip whose content the host draws through a proxy port.
+class BaseSymbolContext : public SymbolContext {
+ public:
+  BaseSymbolContext(const UIDRef& item, bool captureBackground)
+      : item_(item), captureBackground_(captureBackground) {}
+
+  ErrorCode Begin(SWFExportPort& port) override {
+    std::optional<SymbolGeometry> g = MeasureSymbol(item_, port);
+    if (!g) return kGenericFailure;
+    geometry_ = *g;
+    clip_ = zov::Object::Adopt(swf::Frame().NewMovieClip(port.GetSymbolFrame().get()));
+    if (!clip_ || !swf::Clip().BeginDefinition(clip_.get())) return kGenericFailure;
+    clipFrame_ = zov::Object::Adopt(swf::Clip().NewFrame(clip_.get()));
+    drawing_ = swf::NewDrawingPort(g->width, g->height, clipFrame_, port.GetSymbolFrame(),
+                                   port.GetAnimation(), port.GetSymbolContext());
+    // Without a drawing port nothing would take the item's drawing, and the end would pop the
+    // enclosing symbol's proxy.
+    if (!drawing_) return kGenericFailure;
+    port.PrepareSymbolPort(drawing_, item_);
+    if (captureBackground_) swf::FillPlaceholder(drawing_, 0, 0, float(g->width), float(g->height));
+    FlipIntoSymbol(drawing_, g->bounds);
+    ILumapagePortContextHandler* handler = port.GetContextHandler();
+    return handler ? handler->PushProxyPort(drawing_.get(), kCaptureProxy) : kGenericFailure;
+  }
+
+  ZOVObject GetPort() const override { return drawing_.get(); }
+
+ protected:
+  // Ends the clip and makes its instance.
+  ErrorCode CloseSymbolClip(SWFExportPort& port, zov::Object& object) {
+    ILumapagePortContextHandler* handler = port.GetContextHandler();
+    ZOVObject popped = handler ? handler->PopProxyPort() : nullptr;
+    if (!popped) return kGenericFailure;
+    zov::Release(popped);
+    zov::Check(swf::NewPort().FlushGraphics(drawing_.get()));
+    drawing_.reset();
+    clipFrame_.reset();
+    swf::Clip().EndDefinition(clip_.get());
+    object = zov::Object::Adopt(swf::Clip().NewObject(clip_.get()));
+    return object ? kSuccess : kGenericFailure;
+  }
+
+  UIDRef item_;
+  bool captureBackground_;
+  SymbolGeometry geometry_;
+  zov::Object clip_;
+  zov::Object clipFrame_;
+  drw::PortHandle drawing_;
+};
+
+class SimpleSymbolContext : public BaseSymbolContext {
+ public:
+  SimpleSymbolContext(const UIDRef& item, bool captureBackground, zov::String name)
+      : BaseSymbolContext(item, captureBackground), name_(std::move(name)) {}
+  ErrorCode Finish(SWFExportPort& port) override {
+    zov::Object object;
+    if (ErrorCode result = CloseSymbolClip(port, object)) return result;
+    return port.PlaceObject(object, geometry_.placement, name_);
+  }
+
+ private:
+  zov::String name_;
+};
+
+class AnimationSymbolContext : public BaseSymbolContext {
+ public:
+  AnimationSymbolContext(const UIDRef& item, zov::SharedBuffer motion)
+      : BaseSymbolContext(item, false), motion_(std::move(motion)) {}
+  ErrorCode Finish(SWFExportPort& port) override {
+    zov::Object object;
+    if (ErrorCode result = CloseSymbolClip(port, object)) return result;
+    const zov::String name = port.MakeInstanceName(item_);
+    if (LumoInteractivityManager* manager = port.GetManager()) {
+      const zov::String motionName = MakeIdentifierZOVString(MakeMotionName(item_, 0));
+      manager->AddMotion(name, manager->NewBinaryDataClassName(motion_), motionName, item_);
+    }
+    return port.PlaceObject(object, geometry_.placement, name);
+  }
+
+ private:
+  zov::SharedBuffer motion_;
+};
+
+class GZBSymbolContext : public BaseSymbolContext {
+ public:
+  GZBSymbolContext(const UIDRef& item, zov::SharedBuffer bytecode)
+      : BaseSymbolContext(item, false), bytecode_(std::move(bytecode)) {}
+  ErrorCode Finish(SWFExportPort& port) override {
+    zov::Object object;
+    if (ErrorCode result = CloseSymbolClip(port, object)) return result;
+    const zov::String name = port.MakeInstanceName(item_);
+    if (LumoInteractivityManager* manager = port.GetManager())
+      manager->AddGZBFilter(name, manager->NewBinaryDataClassName(bytecode_), Parameters());
+    return port.PlaceObject(object, geometry_.placement, name);
+  }
+
+ private:
+  std::vector<GZBParameter> Parameters() const {
+    std::vector<GZBParameter> parameters;
+    Ref<IGlowsmithData> data = Query<IGlowsmithData>(item_);
+    if (!data) return parameters;
+    std::vector<KXString> names;
+    data->GetParamNames(names);
+    for (const KXString& name : names) {
+      std::uint32_t count = 0;
+      if (!data->GetParamCount(name, count) || count == 0) continue;
+      std::vector<double> values(std::max(count, kMaxGlowsmithParamValues));
+      if (!data->GetParamValues(name, values.data())) continue;
+      values.resize(count);
+      parameters.push_back({name, std::move(values)});
+    }
+    return parameters;
+  }
+
+  zov::SharedBuffer bytecode_;
+};
+
+// Buttons and multi-state objects: a clip for each state, drawn through the boss's port stack.
+class StatefulObjectSymbolContext : public SymbolContext {
+ public:
+  explicit StatefulObjectSymbolContext(const UIDRef& item) : item_(item) {}
+
+  ErrorCode Begin(SWFExportPort& port) override {
+    if (!MakeContainer(port)) return kGenericFailure;
+    std::optional<SymbolGeometry> g = MeasureSymbol(item_, port);
+    if (!g) return kGenericFailure;
+    geometry_ = *g;
+    return kSuccess;
+  }
+
+  ErrorCode BeginState(std::int32_t state, SWFExportPort& port) override {
+    if (ErrorCode result = PrepareState(state, port)) return result;
+    stateClip_ = zov::Object::Adopt(swf::Frame().NewMovieClip(port.GetSymbolFrame().get()));
+    if (!stateClip_ || !swf::Clip().BeginDefinition(stateClip_.get())) return kGenericFailure;
+    stateFrame_ = zov::Object::Adopt(swf::Clip().NewFrame(stateClip_.get()));
+    statePort_ = swf::NewDrawingPort(geometry_.width, geometry_.height, stateFrame_, port.GetSymbolFrame(),
+                                     port.GetAnimation(), port.GetSymbolContext());
+    if (!statePort_) return kGenericFailure;
+    if (IsButton()) swf::FillPlaceholder(statePort_, 0, 0, float(geometry_.width), float(geometry_.height));
+    port.PrepareSymbolPort(statePort_, item_);
+    const DRWMatrix state_matrix{
+        1, 0, 0, -1, -float(geometry_.bounds.left), float(geometry_.bounds.top + geometry_.bounds.Height())};
+    statePort_->Concat(statePort_.get(), &state_matrix);
+    Ref<IDRWPortStack> stack = Query<IDRWPortStack>(port.GetContextHandler());
+    if (!stack) return kGenericFailure;
+    stack->Push(statePort_.get());
+    pushed_ = true;
+    ILumapagePortContextHandler* handler = port.GetContextHandler();
+    return handler && handler->InstallPortWrapper() ? kSuccess : kGenericFailure;
+  }
+
+  ErrorCode EndState(std::int32_t state, SWFExportPort& port) override {
+    if (!stateClip_) return kGenericFailure;
+    if (pushed_)
+      if (Ref<IDRWPortStack> stack = Query<IDRWPortStack>(port.GetContextHandler())) stack->Pop();
+    pushed_ = false;
+    zov::Check(swf::NewPort().FlushGraphics(statePort_.get()));
+    statePort_.reset();
+    stateFrame_.reset();
+    swf::Clip().EndDefinition(stateClip_.get());
+    zov::Object clip = std::move(stateClip_);
+    stateClip_.reset();
+    return UseStateClip(state, clip);
+  }
+
+  ZOVObject GetPort() const override { return statePort_.get(); }
+
+ protected:
+  virtual bool MakeContainer(SWFExportPort& port) = 0;
+  virtual ErrorCode PrepareState(std::int32_t, SWFExportPort&) { return kSuccess; }
+  virtual ErrorCode UseStateClip(std::int32_t state, const zov::Object& clip) = 0;
+
+  UIDRef item_;
+  SymbolGeometry geometry_;
+  zov::Object stateClip_;
+  zov::Object stateFrame_;
+  drw::PortHandle statePort_;
+  bool pushed_ = false;
+};
+
+class ButtonSymbolContext : public StatefulObjectSymbolContext {
+ public:
+  using StatefulObjectSymbolContext::StatefulObjectSymbolContext;
+  bool IsButton() const override { return true; }
+
+  ErrorCode Finish(SWFExportPort& port) override {
+    if (!button_) return kGenericFailure;
+    swf::Button().SetHitArea(button_.get(), port.GetAnimation().get(), 0, 0, float(geometry_.width),
+                             float(geometry_.height));
+    swf::Button().EndDefinition(button_.get());
+    LumoInteractivityManager* manager = port.GetManager();
+    const zov::String name = manager ? manager->AddButton(item_) : zov::String();
+    zov::Object object = zov::Object::Adopt(swf::Button().NewObject(button_.get()));
+    if (!object) return kGenericFailure;
+    if (ErrorCode result = port.PlaceObject(object, geometry_.placement, name)) return result;
+    if (manager) manager->AddSymbolClass(object, 0);
+    return kSuccess;
+  }
+
+ private:
+  bool MakeContainer(SWFExportPort& port) override {
+    button_ = zov::Object::Adopt(swf::Frame().NewButton(port.GetSymbolFrame().get()));
+    return button_ && swf::Button().BeginDefinition(button_.get());
+  }
+  ErrorCode UseStateClip(std::int32_t state, const zov::Object& clip) override {
+    using SetMovie = bool (*)(ZOVObject, ZOVObject);
+    static const SetMovie kSetters[] = {swf::Button().SetUpMovie, swf::Button().SetOverMovie,
+                                        swf::Button().SetDownMovie};
+    if (state < 0 || state > 2) return kGenericFailure;
+    kSetters[state](button_.get(), clip.get());
+    return kSuccess;
+  }
+
+  zov::Object button_;
+};
+
+class MSOSymbolContext : public StatefulObjectSymbolContext {
+ public:
+  using StatefulObjectSymbolContext::StatefulObjectSymbolContext;
+
+  ErrorCode Finish(SWFExportPort& port) override {
+    if (!clip_) return kGenericFailure;
+    swf::Clip().EndDefinition(clip_.get());
+    LumoInteractivityManager* manager = port.GetManager();
+    const zov::String name = manager ? manager->AddMSO(item_) : zov::String();
+    zov::Object object = zov::Object::Adopt(swf::Clip().NewObject(clip_.get()));
+    if (!object) return kGenericFailure;
+    if (ErrorCode result = port.PlaceObject(object, geometry_.placement, name)) return result;
+    if (manager) manager->AddSymbolClass(object, 3);
+    return kSuccess;
+  }
+
+ private:
+  bool MakeContainer(SWFExportPort& port) override {
+    clip_ = zov::Object::Adopt(swf::Frame().NewMovieClip(port.GetSymbolFrame().get()));
+    return clip_ && swf::Clip().BeginDefinition(clip_.get());
+  }
+  ErrorCode PrepareState(std::int32_t, SWFExportPort&) override {
+    frame_ = zov::Object::Adopt(swf::Clip().NewFrame(clip_.get()));
+    if (!frame_) return kGenericFailure;
+    for (const zov::Object& shown : shown_) swf::Frame().Remove(frame_.get(), shown.get());
+    shown_.clear();
+    return kSuccess;
+  }
+  ErrorCode UseStateClip(std::int32_t, const zov::Object& clip) override {
+    zov::Object object = zov::Object::Adopt(swf::Clip().NewObject(clip.get()));
+    if (!object) return kGenericFailure;
+    swf::Object().SetDepth(object.get(), 1);
+    swf::Frame().Show(frame_.get(), object.get());
+    shown_.push_back(object);
+    return kSuccess;
+  }
+
+  zov::Object clip_;
+  zov::Object frame_;
+  std::vector<zov::Object> shown_;
+};
+
+}  // namespace
+
+GraphicsSmartPtr<SymbolContext> NewSimpleSymbolContext(const UIDRef& item, bool captureBackground,
+                                                       zov::String name) {
+  return MakeGraphicsObject<SimpleSymbolContext>(item, captureBackground, std::move(name));
+}
+GraphicsSmartPtr<SymbolContext> NewAnimationSymbolContext(const UIDRef& item, zov::SharedBuffer motion) {
+  return MakeGraphicsObject<AnimationSymbolContext>(item, std::move(motion));
+}
+GraphicsSmartPtr<SymbolContext> NewGZBSymbolContext(const UIDRef& item, zov::SharedBuffer bytecode) {
+  return MakeGraphicsObject<GZBSymbolContext>(item, std::move(bytecode));
+}
+GraphicsSmartPtr<SymbolContext> NewButtonSymbolContext(const UIDRef& item) {
+  return MakeGraphicsObject<ButtonSymbolContext>(item);
+}
+GraphicsSmartPtr<SymbolContext> NewMSOSymbolContext(const UIDRef& item) {
+  return MakeGraphicsObject<MSOSymbolContext>(item);
+}
+
+}  // namespace lumapage

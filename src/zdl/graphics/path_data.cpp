@@ -1,0 +1,181 @@
+#include "path_data.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "drw/drw_interfaces.h"
+#include "zov/zov_handle.h"
+
+namespace lumapage::zdl {
+namespace {
+
+constexpr int kPrecision = 4;
+
+struct Point {
+  double x = 0, y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+Point At(const PathSpan& path, std::size_t i, double scale) {
+  return {double(path.points[i].x) * scale, double(path.points[i].y) * scale};
+}
+bool SamePoint(const DRWPoint& a, const DRWPoint& b) {
+  return double(a.x) == double(b.x) && double(a.y) == double(b.y);
+}
+
+// Numbers as the default float output of a stream gives them (six significant digits), with the
+// three-digit exponent that stored documents carry.
+void AppendNumber(std::string& out, float value) {
+  char buffer[32];
+  int length = std::snprintf(buffer, sizeof buffer, "%g", double(value));
+  std::string_view text(buffer, length);
+  const auto e = text.find('e');
+  if (e != std::string_view::npos && text.size() - e == 4) {
+    out.append(text.substr(0, e + 2)).append("0").append(text.substr(e + 2));
+  } else {
+    out.append(text);
+  }
+}
+
+class StringPathCallback final : public PathIterator {
+ public:
+  void moveTo(float x, float y) override { Command('M', {x, y}); }
+  void lineTo(float x, float y) override { Command('L', {x, y}); }
+  void curveTo(float x1, float y1, float x2, float y2, float x3, float y3) override {
+    Command('C', {x1, y1, x2, y2, x3, y3});
+  }
+  void closePath() override { text_ += 'z'; }
+  std::string& text() { return text_; }
+
+ private:
+  void Command(char name, std::initializer_list<float> values) {
+    text_ += name;
+    bool first = true;
+    for (float v : values) {
+      if (!first) text_ += ' ';
+      first = false;
+      AppendNumber(text_, RoundPathCoordinate(v));
+    }
+  }
+  std::string text_;
+};
+
+// Reads a DRW path's entries; the span lives as long as the path.
+PathSpan ReadPath(ZOVObject path) {
+  const DRWPoint* points = nullptr;
+  const std::uint32_t* kinds = nullptr;
+  std::uint32_t count = 0, rule = 0;
+  zov::Check(zov::Procs<drw::PathProcs>().GetPathData(path, 0, &points, &kinds, &count, &rule));
+  if (!points || !kinds) count = 0;
+  return {{points, count}, {kinds, count}};
+}
+
+}  // namespace
+
+float RoundPathCoordinate(float value) {
+  const float factor = std::pow(10.0f, float(kPrecision));
+  return float(std::floor(double(value * factor)) / double(factor));
+}
+
+bool IsDegenerateSubpath(std::size_t i, const PathSpan& path, bool filled) {
+  const std::size_t n = path.kinds.size();
+  if (i >= n || path.kinds[i] != kDRWMoveTo) return false;
+  std::size_t next = i + 1;
+  if (next >= n || path.kinds[next] == kDRWMoveTo || path.kinds[next] == kDRWClosePath) return true;
+  std::size_t last = next;
+  if (path.kinds[next] == kDRWCurveTo) {
+    if (next + 2 >= n) return false;
+    const bool straight = SamePoint(path.points[next], path.points[i]) &&
+                          SamePoint(path.points[next + 1], path.points[next + 2]);
+    if (!straight) return false;
+    last = next + 2;
+  } else if (path.kinds[next] != kDRWLineTo) {
+    return false;
+  }
+  if (!filled) return false;
+  return last + 1 >= n || path.kinds[last + 1] == kDRWClosePath || path.kinds[last + 1] == kDRWMoveTo;
+}
+
+bool ConvertPathSegments(const PathSpan& path, PathIterator& out, bool closeWithLine, double scale,
+                         bool filled) {
+  const std::size_t n = path.kinds.size();
+  Point current, start;
+  int lines = 0, curves = 0;
+  auto close = [&] {
+    if (closeWithLine && current != start) out.lineTo(float(start.x), float(start.y));
+    out.closePath();
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point p = At(path, i, scale);
+    switch (path.kinds[i]) {
+      case kDRWMoveTo:
+        if (filled && i > 0 && path.kinds[i - 1] != kDRWClosePath && (lines > 1 || curves > 0)) close();
+        if (IsDegenerateSubpath(i, path, filled)) {
+          while (i + 1 < n && path.kinds[i + 1] != kDRWMoveTo) ++i;
+          lines = curves = 0;
+          continue;
+        }
+        out.moveTo(float(p.x), float(p.y));
+        lines = curves = 0;
+        current = start = p;
+        break;
+      case kDRWLineTo:
+        if (p != current || p == start) {
+          out.lineTo(float(p.x), float(p.y));
+          ++lines;
+          current = p;
+        }
+        break;
+      case kDRWCurveTo: {
+        if (i + 2 >= n) return false;
+        const Point c2 = At(path, i + 1, scale), e = At(path, i + 2, scale);
+        if (p == current && c2 == e) {
+          if (e != current) {
+            out.lineTo(float(e.x), float(e.y));
+            ++lines;
+          }
+        } else {
+          out.curveTo(float(p.x), float(p.y), float(c2.x), float(c2.y), float(e.x), float(e.y));
+          ++curves;
+        }
+        current = e;
+        i += 2;
+        break;
+      }
+      case kDRWClosePath:
+        if (lines > 1 || curves > 0) close();
+        lines = curves = 0;
+        break;
+      default: return false;
+    }
+  }
+  if (filled && n > 0 && path.kinds[n - 1] != kDRWClosePath && (lines > 1 || curves > 0)) close();
+  return true;
+}
+
+bool IsPathInvisible(const PathSpan& path, bool filled) {
+  const std::size_t n = path.kinds.size();
+  std::size_t i = 0;
+  while (i < n) {
+    if (path.kinds[i] != kDRWMoveTo) return false;
+    if (!IsDegenerateSubpath(i, path, filled)) return false;
+    ++i;
+    while (i < n && path.kinds[i] != kDRWMoveTo) ++i;
+  }
+  return true;
+}
+
+std::string PathDataText(const PathSpan& path, bool filled) {
+  StringPathCallback text;
+  if (!ConvertPathSegments(path, text, true, 1.0, filled)) return {};
+  return std::move(text.text());
+}
+
+bool IsPathInvisible(ZOVObject path, bool filled) { return !path || IsPathInvisible(ReadPath(path), filled); }
+
+std::string GetPathDataText(ZOVObject path, bool filled) {
+  return path ? PathDataText(ReadPath(path), filled) : std::string();
+}
+
+}  // namespace lumapage::zdl

@@ -1,0 +1,201 @@
+// The export provider and command through a running host with the real module.
+
+#include <gtest/gtest.h>
+
+#include "lumapage/export_command_data.h"
+#include "lumapage/export_ids.h"
+#include "lumapage/export_preferences.h"
+#include "support/test_host.h"
+#include "tessaryn/command.h"
+#include "tessaryn/document.h"
+#include "tessaryn/export_provider.h"
+#include "tessaryn/host_session.h"
+#include "tessaryn/host_testing.h"
+#include "tessaryn/stream.h"
+#include "tessaryn/ui.h"
+
+namespace lumapage {
+namespace {
+
+constexpr ErrorCode kUnusablePageRange = 0x7711;
+
+class ExportProviderHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lumapage::testing::StartHost();
+    provider_ = FindProvider();
+    ASSERT_TRUE(provider_);
+    document_ = lumapage::testing::MakeDocument(
+        R"({"page": {"width": 612, "height": 792}, "spreads": [{"pages": [{"items": []}, {"items": []}]},
+            {"pages": [{"items": []}]}]})");
+    ASSERT_TRUE(document_);
+    host::SetActiveDocument(document_);
+    SetRange(0, "");
+    host::testing::ClearExportSignals();
+    host::testing::ClearRecorded();
+    host::TakeRecordedAlerts();
+    ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  }
+  void TearDown() override {
+    host::testing::SetBeforeExportAnswer(kSuccess);
+    host::Session::SetFeatureSet(0);
+    host::SetActiveDocument(nullptr);
+  }
+
+  static Ref<IExportProvider> FindProvider() {
+    Ref<IServiceRegistry> registry = Query<IServiceRegistry>(GetExecutionContextSession());
+    for (const auto& provider : registry->QueryAllServiceProviders(kExportProviderService))
+      if (Ref<IExportProvider> exporter = Query<IExportProvider>(provider)) return exporter;
+    return {};
+  }
+  static void SetRange(std::int32_t kind, const char* text) {
+    for (InterfaceID iid : {kSWFPageRangeIID, kZDLPageRangeIID}) {
+      Ref<IExportPageRangePrefs> range = QuerySessionPreferences<IExportPageRangePrefs>(iid);
+      range->SetRangeKind(kind);
+      range->SetRange(text);
+    }
+  }
+  void Export(const char* format, std::uint32_t uiFlags) {
+    CVirtualXferBytes bytes;
+    Ref<IKXStream> stream = StreamUtil::CreateMemoryStreamWrite(&bytes);
+    Ref<IDocument> document = Query<IDocument>(UIDRef{document_, document_->GetRootUID()});
+    provider_->ExportToStream(stream.get(), document.get(), nullptr, KXString(format),
+                              ExportUIFlags(uiFlags));
+  }
+  static std::vector<std::uint32_t> Signals() {
+    std::vector<std::uint32_t> signals;
+    for (const auto& signal : host::testing::RecordedExportSignals()) signals.push_back(signal.signal.Get());
+    return signals;
+  }
+  static std::size_t ExportCommands() {
+    std::size_t count = 0;
+    for (const auto& command : host::testing::Recorded().commands)
+      if (command.cls == kSWFExportCommandBoss || command.cls == kZDLExportCommandBoss) ++count;
+    return count;
+  }
+
+  Ref<IExportProvider> provider_;
+  IDataBase* document_ = nullptr;
+};
+
+TEST_F(ExportProviderHostTest, OffersItsTwoFormats) {
+  EXPECT_EQ(provider_->CountFormats(), 2);
+  const std::tuple<std::int32_t, const char*, const char*, const char*> rows[] = {
+      {0, "PackagedZDL", "vxd", "ezdl"}, {1, "SWF", "swf", "eswf"}};
+  for (auto [index, name, extension, script] : rows) {
+    EXPECT_EQ(provider_->GetNthFormatName(index).GetUTF8String(), name);
+    EXPECT_EQ(provider_->GetFormatExtension(name).GetUTF8String(), extension);
+    EXPECT_EQ(provider_->GetFormatScriptID(name), MakeFourCC(*reinterpret_cast<const char(*)[5]>(script)));
+    EXPECT_TRUE(provider_->CanExportFormat(nullptr, nullptr, name));
+  }
+  for (std::int32_t index : {-1, 2}) EXPECT_TRUE(provider_->GetNthFormatName(index).empty());
+  EXPECT_FALSE(provider_->CanExportFormat(nullptr, nullptr, "PDF"));
+  EXPECT_TRUE(provider_->GetFormatExtension("PDF").empty());
+
+  // Some products offer no export formats, but still describe them.
+  for (std::uint8_t features : {0x02, 0xFF}) {
+    host::Session::SetFeatureSet(features);
+    EXPECT_FALSE(provider_->CanExportFormat(nullptr, nullptr, "SWF"));
+    Export("SWF", kExportUINone);
+    EXPECT_EQ(ExportCommands(), 0u);
+    EXPECT_EQ(provider_->CountFormats(), 2);
+  }
+}
+
+TEST_F(ExportProviderHostTest, AnUnknownFormatMakesNoCommand) {
+  Export("PDF", kExportUINone);
+  EXPECT_EQ(ExportCommands(), 0u);
+  EXPECT_TRUE(Signals().empty());
+}
+
+// A failed preparation exports nothing, and a caller without alerts finds the code.
+TEST_F(ExportProviderHostTest, PreparationFailuresReachTheCaller) {
+  struct Case {
+    std::int32_t kind;
+    const char* text;
+    ErrorCode code;
+  };
+  const Case cases[] = {
+      {1, "9-12", kUnusablePageRange},
+      {2, "", kFailure},  // no such kind: nothing to export
+      {3, "", kFailure},  // nothing selected
+  };
+  for (const auto& c : cases) {
+    SetRange(c.kind, c.text);
+    ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+    Export("SWF", kExportUINone);
+    EXPECT_EQ(ErrorUtils::KXGetGlobalErrorCode(), c.code) << c.kind;
+    EXPECT_EQ(ExportCommands(), 0u) << c.kind;
+    EXPECT_TRUE(Signals().empty()) << c.kind;
+  }
+  // Interactive callers see the alert instead and find the code at 0.
+  SetRange(1, "9-12");
+  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  Export("SWF", kExportUIInteractive);
+  EXPECT_EQ(ErrorUtils::KXGetGlobalErrorCode(), kSuccess);
+  EXPECT_EQ(ExportCommands(), 0u);
+}
+
+// Without its options dialog an interactive export must not go on with an empty list.
+TEST_F(ExportProviderHostTest, AnInteractiveExportWithoutDialogExportsNothing) {
+  Export("SWF", kExportUIInteractive);
+  EXPECT_EQ(ExportCommands(), 0u);
+  EXPECT_TRUE(Signals().empty());
+}
+
+// The command's result decides the signal: a failed export is never announced as done.
+TEST_F(ExportProviderHostTest, AFailedExportSendsTheFailureSignal) {
+  // The ZDL format has no controller in this build, so its export fails.
+  Export("PackagedZDL", kExportUINone);
+  EXPECT_EQ(ExportCommands(), 1u);
+  EXPECT_EQ(Signals(), (std::vector<std::uint32_t>{0x16305, 0x16307}));
+  EXPECT_EQ(ErrorUtils::KXGetGlobalErrorCode(), kGenericFailure);
+  EXPECT_TRUE(host::TakeRecordedAlerts().empty());
+
+  host::testing::ClearExportSignals();
+  host::testing::ClearRecorded();
+  host::testing::SetBeforeExportAnswer(kFailure);
+  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  Export("PackagedZDL", kExportUINone);
+  EXPECT_EQ(ExportCommands(), 0u);
+  EXPECT_EQ(Signals(), (std::vector<std::uint32_t>{0x16305, 0x16307}));
+}
+
+TEST_F(ExportProviderHostTest, CommandDataStartsAtItsDefaults) {
+  Ref<ICommand> command = CmdUtils::CreateCommand(kSWFExportCommandBoss);
+  Ref<ILumapageExportCommandData> data = Query<ILumapageExportCommandData>(command);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->GetUIFlags(), kExportUIInteractive);
+  EXPECT_TRUE(data->GetFormatName().empty());
+  EXPECT_EQ(data->GetScaleMode(), 0);
+  EXPECT_FALSE(data->IsSelection());
+  EXPECT_FALSE(Query<ISWFExportPrivatePreferences>(command)->GetIsPreview());
+
+  CVirtualXferBytes bytes;
+  Ref<IKXStream> stream = StreamUtil::CreateMemoryStreamWrite(&bytes);
+  data->SetStream(stream.get());
+  EXPECT_EQ(data->GetStream(), stream.get());
+  data->SetStream(command.get());  // no stream interface: cleared
+  EXPECT_EQ(data->GetStream(), nullptr);
+}
+
+// A command that could not start its export wrote nothing, so the file there stays; the interactive
+// road tells the user, the global code stays 0 and the result waits for the caller.
+TEST_F(ExportProviderHostTest, ACommandWithoutControllerFailsAndKeepsTheFile) {
+  const auto file = lumapage::testing::WriteFile(lumapage::testing::ScratchFolder() / "earlier.vxd", "PK");
+  Ref<ICommand> command = CmdUtils::CreateCommand(kZDLExportCommandBoss);
+  Ref<ILumapageExportCommandData> data = Query<ILumapageExportCommandData>(command);
+  Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(TsFile(file));
+  data->SetStream(stream.get());
+  data->SetUIFlags(kExportUIInteractive);
+  command->SetItemList(UIDList(document_));
+  EXPECT_EQ(CmdUtils::ProcessCommand(command), kSuccess);  // the global code stays 0
+  EXPECT_EQ(data->GetResult(), kGenericFailure);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  auto alerts = host::TakeRecordedAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0].message, ErrorUtils::KXGetErrorString(kGenericFailure).GetUTF8String());
+}
+
+}  // namespace
+}  // namespace lumapage

@@ -1,0 +1,164 @@
+// The export step that both formats share, driven by a controller of the test's own.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "drawing/drawing_ids.h"
+#include "drw/drw_interfaces.h"
+#include "drw/drw_library.h"
+#include "lumapage/lumapage_export_controller.h"
+#include "object_model/host_registry.h"
+#include "support/test_host.h"
+#include "tessaryn/document.h"
+#include "tessaryn/drawing_context.h"
+#include "tessaryn/ui.h"
+#include "zov/zov_handle.h"
+
+namespace lumapage {
+namespace {
+
+struct Script {
+  std::vector<std::string> calls;
+  int failAtSpread = -1;  // the spread whose drawing raises a library error
+  int spreads = 0;
+  bool exportSpreads = true;
+};
+Script& TheScript() {
+  static Script script;
+  return script;
+}
+
+constexpr ClassID kStepControllerBoss{0x7F3F0E21};
+constexpr ClassID kStepPortBoss{0x7F3F0E22};
+constexpr ImplementationID kStepControllerImpl{0x7F3F0E31};
+constexpr ImplementationID kStepPortImpl{0x7F3F0E32};
+
+class StepPort : public CKXUnknown<ILumapagePort> {
+ public:
+  explicit StepPort(IBoss* boss) : CKXUnknown(boss) {}
+  ErrorCode CompleteSpread() override {
+    TheScript().calls.push_back("complete");
+    return kSuccess;
+  }
+  void AbandonSpread() override { TheScript().calls.push_back("abandon"); }
+  bool IsInteractiveExport() const override { return false; }
+  bool IsInteractive() const override { return false; }
+  ErrorCode BeginItemGroup(GraphicsData*, std::int32_t, const UIDRef&, std::uint32_t) override { return 0; }
+  ErrorCode EndItemGroup(GraphicsData*) override { return 0; }
+  ErrorCode BeginButton(GraphicsData*, const UIDRef&) override { return 0; }
+  ErrorCode BeginButtonState(ButtonState) override { return 0; }
+  ErrorCode EndButtonState(ButtonState) override { return 0; }
+  ErrorCode EndButton(GraphicsData*, const UIDRef&) override { return 0; }
+  ErrorCode BeginMultiStateObject(GraphicsData*, const UIDRef&) override { return 0; }
+  ErrorCode BeginMultiStateState(std::int32_t) override { return 0; }
+  ErrorCode EndMultiStateState(std::int32_t) override { return 0; }
+  ErrorCode EndMultiStateObject(GraphicsData*, const UIDRef&) override { return 0; }
+  std::int32_t GetTextMode() const override { return 0; }
+};
+
+class StepController : public LumapageExportController {
+ public:
+  using LumapageExportController::LumapageExportController;
+  ErrorCode BeginExport(IKXStream*, const UIDList& list, bool, bool&) override {
+    TheScript().calls.push_back("begin " + std::to_string(list.size()));
+    return kSuccess;
+  }
+  Ref<IKXUnknown> CreatePortForSpread(const UIDRef&, KXMatrix&) override {
+    ++TheScript().spreads;
+    TheScript().calls.push_back("spread");
+    Ref<IKXUnknown> boss = CreateObject<IKXUnknown>(kStepPortBoss);
+    zov::Object port;
+    zov::Check(zov::Procs<drw::GStateProcs>().NewPort(port.Out()));
+    Query<IDRWPortHolder>(boss)->SetDRWPort(port.get());
+    return boss;
+  }
+  void SetUpViewPort(IKXUnknown*) override {
+    if (TheScript().spreads == TheScript().failAtSpread) throw zov::CZOVError("broken", zov::kDomain, 1);
+  }
+  ErrorCode FinishExport() override {
+    TheScript().calls.push_back("finish");
+    return kSuccess;
+  }
+  void AbortExport() override { TheScript().calls.push_back("abort"); }
+  void GetStageSize(std::int32_t& width, std::int32_t& height) override { width = height = 100; }
+  void GetOptions(ExportOptions& options) override {
+    options.exportSpreads = TheScript().exportSpreads;
+    options.bracketDrawing = false;
+  }
+  void GetBounds(KXRect& bounds) override { bounds = {0, 0, 100, 100}; }
+  bool WantsPaperColor() override { return true; }
+  AssetManager* GetAssetManager() override { return nullptr; }
+};
+
+TESSARYN_HOST_IMPLEMENTATION(StepController, kStepControllerImpl.Get(), false)
+TESSARYN_HOST_IMPLEMENTATION(StepPort, kStepPortImpl.Get(), false)
+host::HostDeclaration stepClasses{[] {
+  host::DeclareHostClass(
+      {kStepControllerBoss, kInvalidClass, {{kExportControllerIID, kStepControllerImpl}}, "step"});
+  host::DeclareHostClass(
+      {kStepPortBoss, host::kDrawingPortClass, {{ILumapagePort::kDefaultIID, kStepPortImpl}}, "step port"});
+}};
+
+class ExportStepTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lumapage::testing::StartHost();
+    ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
+    // The host binds its drawing at its first drawing call; the ports made here need it bound.
+    Query<IGraphicsPort>(CreateObject<IKXUnknown>(kStepPortBoss))->GetDRWPort();
+    TheScript() = Script{};
+    host::ResetCancel();
+    document_ = lumapage::testing::MakeDocument(
+        R"({"page": {"width": 612, "height": 792}, "spreads": [{"pages": [{"items": [
+            {"type": "rect", "x": 10, "y": 10, "width": 50, "height": 50, "fill": "#ff0000"}]}, {"items": []}]},
+            {"pages": [{"items": []}]}, {"pages": [{"items": []}]}]})");
+    ASSERT_TRUE(document_);
+    Ref<IPageList> pages = Query<IPageList>(UIDRef{document_, document_->GetRootUID()});
+    pages_ = UIDList(document_);
+    for (std::int32_t i = 0; i < pages->GetPageCount(); ++i) pages_.push_back(pages->GetNthPageUID(i));
+    controller_ = CreateObject<ILumapageExportController>(kStepControllerBoss);
+    ASSERT_TRUE(controller_);
+  }
+  void TearDown() override { host::ResetCancel(); }
+
+  ErrorCode Export(std::int32_t uiFlags) {
+    return controller_->Export(nullptr, &pages_, uiFlags, "SWF", false);
+  }
+
+  IDataBase* document_ = nullptr;
+  UIDList pages_;
+  Ref<ILumapageExportController> controller_;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(ExportStepTest, DrawsEachSpreadOnceThenFinishes) {
+  EXPECT_EQ(Export(0), kSuccess);
+  EXPECT_EQ(TheScript().calls,
+            (Calls{"begin 3", "spread", "complete", "spread", "complete", "spread", "complete", "finish"}));
+  TheScript() = Script{};
+  TheScript().exportSpreads = false;
+  EXPECT_EQ(Export(0), kSuccess);
+  EXPECT_EQ(TheScript().spreads, 4);  // each page on its own
+}
+
+// A library error while a spread is drawn abandons it and aborts the export with its code.
+TEST_F(ExportStepTest, ALibraryErrorAbandonsTheSpreadAndAborts) {
+  TheScript().failAtSpread = 2;
+  EXPECT_EQ(Export(0), 259);
+  EXPECT_EQ(TheScript().calls, (Calls{"begin 3", "spread", "complete", "spread", "abandon", "abort"}));
+}
+
+TEST_F(ExportStepTest, CancellingStopsAtTheNextSpread) {
+  host::ScriptCancel(2);
+  EXPECT_EQ(Export(1), kCancel);
+  EXPECT_EQ(TheScript().calls, (Calls{"begin 3", "spread", "complete", "spread", "abandon", "abort"}));
+  auto log = host::TakeProgressLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front().max, 3);
+}
+
+}  // namespace
+}  // namespace lumapage

@@ -1,0 +1,161 @@
+// The port boss of a spread: its stack of DRW ports and the set-up of its drawing.
+
+#include <gtest/gtest.h>
+
+#include "drawing/drawing_ids.h"
+#include "drw/drw_interfaces.h"
+#include "drw/drw_library.h"
+#include "lumapage/drw_port_stack.h"
+#include "lumapage/public_utils.h"
+#include "lumapage/spread_drawing.h"
+#include "lumapage/spread_drawing_helpers.h"
+#include "object_model/host_registry.h"
+#include "support/test_host.h"
+#include "tessaryn/document.h"
+#include "tessaryn/drawing.h"
+#include "tessaryn/drawing_context.h"
+#include "tessaryn/media.h"
+
+namespace lumapage {
+namespace {
+
+// A port boss of the host's, with the plug-in's port stack.
+constexpr ClassID kTestPortBoss{0x7F3F0E01};
+host::HostDeclaration testPortBoss{[] {
+  host::DeclareHostClass({kTestPortBoss,
+                          host::kDrawingPortClass,
+                          {{IDRWPortStack::kDefaultIID, kLumoDRWPortStackImpl}},
+                          "export test port"});
+}};
+
+zov::Object NewPort() {
+  zov::Object port;
+  zov::Check(zov::Procs<drw::GStateProcs>().NewPort(port.Out()));
+  return port;
+}
+
+class SpreadDrawingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lumapage::testing::StartHost();
+    ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
+    boss_ = CreateObject<IKXUnknown>(kTestPortBoss);
+    ASSERT_TRUE(boss_);
+    Query<IGraphicsPort>(boss_)->GetDRWPort();  // the host binds its drawing at its first drawing call
+    holder_ = Query<IDRWPortHolder>(boss_);
+    stack_ = Query<IDRWPortStack>(boss_);
+    ASSERT_TRUE(holder_ && stack_);
+  }
+  ZOVObject Current() const { return holder_->GetDRWPort(); }
+
+  Ref<IKXUnknown> boss_;
+  Ref<IDRWPortHolder> holder_;
+  Ref<IDRWPortStack> stack_;
+};
+
+TEST_F(SpreadDrawingTest, PortsComeBackInStackOrder) {
+  zov::Object original = NewPort(), first = NewPort(), second = NewPort();
+  holder_->SetDRWPort(original.get());
+  stack_->Pop();  // nothing pushed: nothing changes
+  EXPECT_EQ(Current(), original.get());
+  stack_->Push(first.get());
+  stack_->Push(second.get());
+  EXPECT_EQ(Current(), second.get());
+  stack_->Pop();
+  EXPECT_EQ(Current(), first.get());
+  stack_->Push(second.get());
+  stack_->PopAll();
+  EXPECT_EQ(Current(), original.get());
+  stack_->PopAll();
+  EXPECT_EQ(Current(), original.get());
+}
+
+TEST_F(SpreadDrawingTest, SetsUpTheDrawingAndEndsWithAFreshPort) {
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems("[]");
+  ASSERT_TRUE(document);
+  Ref<IGraphicsPort> graphics = Query<IGraphicsPort>(boss_);
+  zov::Object port = NewPort();
+  ExportOptions options;
+  options.applyResolution = false;
+  options.resolution = 72.5;
+  options.resampleMethod = 7;
+  EXPECT_FALSE(SetUpSpreadDrawing({document, document->GetRootUID()}, port.get(), nullptr, options,
+                                  SpreadDrawingMode::kOwnPort));
+  ASSERT_TRUE(SetUpSpreadDrawing({document, document->GetRootUID()}, port.get(), graphics.get(), options,
+                                 SpreadDrawingMode::kOwnPort));
+  EXPECT_EQ(Current(), port.get());
+  Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(boss_);
+  EXPECT_EQ(attributes->GetAttr(view_port_attributes::kExportPort, 0), 1);
+  EXPECT_FALSE(attributes->IsAttrDefined(view_port_attributes::kResolutionApplies));
+  EXPECT_FALSE(attributes->IsAttrDefined(view_port_attributes::kResolution));
+  Ref<IDrawingSettings> settings = Query<IDrawingSettings>(boss_);
+  EXPECT_TRUE(settings->GetColorSpace());
+  EXPECT_EQ(settings->GetPipelineSegmentCount(), 2u);
+  const std::array<std::int32_t, 15> expected{2, 73, 72, 1, 0, 0, 73, 72, 1, 0, 0, 73, 72, 1, 0};
+  EXPECT_EQ(settings->GetImageSettings(), expected);
+
+  EndSpreadPort(boss_.get());
+  EXPECT_TRUE(Current());
+  EXPECT_NE(Current(), port.get());
+}
+
+}  // namespace
+}  // namespace lumapage
+
+namespace lumapage {
+namespace {
+
+TEST_F(SpreadDrawingTest, LayersAreDrawnLastFirst) {
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 100, "height": 100}, "layers": ["back", "front"], "spreads": [{"pages": [{"items": []}]}]})");
+  ASSERT_TRUE(document);
+  std::vector<std::string> names;
+  for (const UIDRef& layer : CollectDrawLayers(document))
+    names.push_back(Query<IDocumentLayer>(layer)->GetName().GetUTF8String());
+  EXPECT_EQ(names, (std::vector<std::string>{"front", "back"}));
+}
+
+}  // namespace
+}  // namespace lumapage
+
+namespace lumapage {
+namespace {
+
+TEST_F(SpreadDrawingTest, HyperlinksResolveToAURLOrAPage) {
+  IDataBase* document =
+      lumapage::testing::MakeDocument(R"({"page": {"width": 100, "height": 100}, "spreads": [
+      {"pages": [{"items": [
+        {"type": "rect", "id": "web", "x": 0, "y": 0, "width": 10, "height": 10, "link": {"url": "www.example.com/a"}},
+        {"type": "rect", "id": "next", "x": 0, "y": 20, "width": 10, "height": 10, "link": {"page": 2}},
+        {"type": "rect", "id": "plain", "x": 0, "y": 40, "width": 10, "height": 10}]}]},
+      {"pages": [{"items": []}]}]})");
+  ASSERT_TRUE(document);
+  auto source = [&](const char* id) {
+    Ref<IHyperlinkSourceRef> ref = Query<IHyperlinkSourceRef>(lumapage::testing::ItemByID(document, id));
+    return ref ? ref->GetSourceUID() : kInvalidUID;
+  };
+  std::optional<HyperlinkDestination> web = GetHyperlinkInfo(document, source("web"));
+  ASSERT_TRUE(web);
+  EXPECT_EQ(web->kind, kGoToURL);
+  EXPECT_EQ(web->url.GetUTF8String(), "http://www.example.com/a");
+  std::optional<HyperlinkDestination> next = GetHyperlinkInfo(document, source("next"));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->kind, kGoToPage);
+  Ref<IPageList> pages = Query<IPageList>(UIDRef{document, document->GetRootUID()});
+  EXPECT_EQ(next->destination.uid, pages->GetNthPageUID(1));
+  EXPECT_FALSE(GetHyperlinkInfo(document, source("plain")));
+
+  // The export's drawing marks the source with a group that carries the record.
+  Ref<ILumoPublicUtils> utils = UtilsBoss::QueryUtils<ILumoPublicUtils>();
+  ASSERT_TRUE(utils);
+  Ref<IGraphicsPort> graphics = Query<IGraphicsPort>(boss_);
+  zov::Object port = NewPort();
+  holder_->SetDRWPort(port.get());
+  graphics->PortChanged();
+  EXPECT_TRUE(utils->BeginHyperlinkGroup(graphics.get(), lumapage::testing::ItemByID(document, "web")));
+  EXPECT_EQ(utils->EndHyperlinkGroup(graphics.get()), kSuccess);
+  EXPECT_FALSE(utils->BeginHyperlinkGroup(graphics.get(), lumapage::testing::ItemByID(document, "plain")));
+}
+
+}  // namespace
+}  // namespace lumapage

@@ -1,0 +1,214 @@
+// The shared helpers, the script forms of animation values and the animation facade.
+
+#include <cmath>
+#include <map>
+
+#include "lumapage/facades/animation_facade.h"
+#include "lumapage/facades/animation_utils.h"
+#include "lumapage/motion/animation_helpers.h"
+#include "motion_fixture.h"
+#include "tessaryn/page_item.h"
+
+namespace lumapage::motion_test {
+namespace {
+
+using namespace id_literals;
+
+// A request that holds the values a script gave.
+class Request : public IScriptRequestData {
+ public:
+  explicit Request(std::map<ScriptID, ScriptData> values) : values_(std::move(values)) {}
+  ErrorCode ExtractRequestData(ScriptID id, ScriptData& out) const override {
+    auto found = values_.find(id);
+    if (found == values_.end()) return kScriptMissingValueError;
+    out = found->second;
+    return kSuccess;
+  }
+  bool HasRequestData(ScriptID id) const override { return values_.count(id) > 0; }
+  ErrorCode AppendReturnData(IScript*, ScriptID, const ScriptData&) override { return kSuccess; }
+  bool IsPropertyGet() const override { return false; }
+  bool IsPropertyPut() const override { return true; }
+  const ScriptInfo::RequestContext& GetRequestContext() const override { return context_; }
+  ScriptID GetResultID() const override { return {}; }
+  const KXString& GetRequestedName() const override { return name_; }
+  std::int32_t GetScriptVersion() const override { return 0; }
+  void RecordError(ScriptID, ErrorCode) override {}
+
+ private:
+  std::map<ScriptID, ScriptData> values_;
+  ScriptInfo::RequestContext context_;
+  KXString name_;
+};
+
+ScriptData List(std::initializer_list<ScriptData> items) { return ScriptData(ScriptData::List(items)); }
+ScriptData Real(double v) { return ScriptData(KXReal(v)); }
+ScriptData Point(double x, double y) {
+  return List({List({Real(x), Real(y)}), List({Real(x), Real(y)}), List({Real(x), Real(y)})});
+}
+
+TEST_F(MotionTest, MotionPathsFromScriptsCloseOrRefuse) {
+  const ScriptData a = Point(0, 0), b = Point(10, 0);
+  struct Case {
+    ScriptData value;
+    ErrorCode result;
+    std::size_t points;
+  };
+  const Case cases[] = {
+      {List({List({a, b}), ScriptData(false)}), kSuccess, 3},
+      {List({List({a, b}), ScriptData(true)}), kSuccess, 2},
+      {List({List({a, b, a}), ScriptData(false)}), kSuccess, 3},
+      {List({List({}), ScriptData(false)}), kSuccess, 0},
+      {List({Real(3), ScriptData(false)}), kScriptWrongShapeError, 0},
+      {List({List({List({List({Real(1), Real(2), Real(3)})})})}), kScriptWrongShapeError, 0},
+  };
+  for (const Case& c : cases) {
+    Request request({{"AmPp"_id, c.value}});
+    MotionPath path;
+    EXPECT_EQ(ReadMotionPathScriptValue(&request, path), c.result);
+    if (c.result == kSuccess) {
+      EXPECT_EQ(path.size(), c.points);
+    }
+  }
+}
+
+TEST_F(MotionTest, TracksFromScriptsKeepToTheirRanges) {
+  struct Case {
+    ScriptID property;
+    ScriptData value;
+    ErrorCode result;
+    std::size_t keys;
+  };
+  const Case cases[] = {
+      {"AmOp"_id, List({List({ScriptData(0), Real(100 + 5e-9)})}), kSuccess, 1},
+      {"AmOp"_id, List({List({ScriptData(0), Real(100.1)})}), kScriptOutOfRangeError, 0},
+      {"AmOp"_id, List({List({ScriptData(0), Real(std::nan(""))})}), kScriptOutOfRangeError, 0},
+      {"AmRt"_id, List({List({ScriptData(-3), Real(5)}), List({ScriptData(4), Real(-72000)})}), kSuccess, 1},
+      {"AmSx"_id, List({List({ScriptData(1), Real(7200.5)})}), kScriptOutOfRangeError, 0},
+      {"AmDn"_id, List({}), kScriptWrongShapeError, 0},
+  };
+  for (const Case& c : cases) {
+    Request request({{c.property, c.value}});
+    std::vector<TrackEntry> entries;
+    EXPECT_EQ(ScriptDataToTrack(c.property, &request, entries), c.result);
+    if (c.result == kSuccess) {
+      EXPECT_EQ(entries.size(), c.keys);
+    }
+  }
+}
+
+TEST_F(MotionTest, KeyedPointsDifferFromAnItemWithAPath) {
+  IDataBase* document = TwoRects();
+  const UIDRef a = Item(document, "a");
+  const KXPathPoint p{{1, 1}, {1, 1}, {1, 1}}, q{{9, 9}, {9, 9}, {9, 9}};
+  ASSERT_EQ(Update(a, kUpdatePath, [&](IAnimationData& d) { d.SetMotionPath({p, q}, true); }), kSuccess);
+  EXPECT_TRUE(KeyedPathPointsDifferFromItem(a, {}));
+  EXPECT_TRUE(KeyedPathPointsDifferFromItem(a, {{0, p}, {23, q}}));
+  EXPECT_FALSE(MotionPathDiffersFromItem(a, {p, q}));
+  EXPECT_TRUE(MotionPathDiffersFromItem(a, {p}));
+}
+
+TEST_F(MotionTest, AFlatBoxKeepsItsReferenceCoordinate) {
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems(
+      R"([{"type": "path", "id": "line", "d": "M 10 10 L 110 10", "stroke": {"color": "#000000", "width": 0}}])");
+  Ref<IKXUnknown> line = Ref<IKXUnknown>::Adopt(Item(document, "line").Instantiate(IKXUnknown::kDefaultIID));
+  KXPoint point{0.25, 0.5};
+  RebaseReferencePoint(line.get(), &point);
+  EXPECT_TRUE(std::isfinite(point.x));
+  EXPECT_EQ(point.y, 0.5);
+}
+
+TEST_F(MotionTest, CopyingFromAnAttributeWithoutAnimationRemovesOne) {
+  IDataBase* document = TwoRects();
+  const UIDRef a = Item(document, "a"), b = Item(document, "b");
+  ASSERT_EQ(Update(a, kUpdateDuration, [](IAnimationData& d) { d.SetDuration(3); }), kSuccess);
+  Attribute(a)->CopyFrom(Attribute(b).get());
+  EXPECT_FALSE(Attribute(a)->HasAnimation());
+  EXPECT_TRUE(Attribute(a)->Equals(Attribute(b).get()));
+}
+
+TEST_F(MotionTest, TheFacadeValidatesPlayCountsAndDurations) {
+  IDataBase* document = TwoRects();
+  const UIDRef a = Item(document, "a");
+  Ref<Facade::IAnimationFacade> facade = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
+  ASSERT_TRUE(facade);
+  for (auto [count, accepted] : {std::pair{0, false}, {101, false}, {-1, false}, {1, true}, {100, true}})
+    EXPECT_EQ(facade->SetPlayCount(a, count), accepted) << count;
+  EXPECT_EQ(facade->GetPlayCount(a), 100);
+  // Rounded up to whole frames, then kept between an eighth of a second and a minute.
+  for (auto [seconds, accepted, stored] : {std::tuple{0.13, true, 4 / 24.0},
+                                           {0.1, true, 3 / 24.0},
+                                           {60.0 + 1 / 48.0, false, 3 / 24.0},
+                                           {60.0, true, 60.0}}) {
+    EXPECT_EQ(facade->SetDuration(a, seconds), accepted) << seconds;
+    EXPECT_NEAR(facade->GetDuration(a), stored, 1e-9) << seconds;
+  }
+  EXPECT_FALSE(facade->SetDuration(a, 60.0));
+  const std::int32_t keys = facade->GetKeyCount(a, AnimationTrack::kRotation);
+  EXPECT_TRUE(facade->SetKey(a, AnimationTrack::kRotation, 10, 45));
+  EXPECT_EQ(facade->GetKeyCount(a, AnimationTrack::kRotation), keys + 1);
+  double value = 0;
+  EXPECT_TRUE(facade->GetValueAtKey(a, AnimationTrack::kRotation, 10, value));
+  EXPECT_EQ(value, 45);
+  EXPECT_TRUE(facade->RemoveKey(a, AnimationTrack::kRotation, 10));
+  EXPECT_EQ(facade->GetKeyCount(a, AnimationTrack::kRotation), keys);
+}
+
+TEST_F(MotionTest, APresetReferenceLandsOnOnePresetOfTheOtherDocument) {
+  IDataBase* first = TwoRects();
+  IDataBase* second = TwoRects();
+  UIDList items(first);
+  items.push_back(Item(first, "a").uid);
+  ASSERT_EQ(ApplyPreset(items, AppPreset("pulse")), kSuccess);
+  const UID preset = Attribute(Item(first, "a"))->GetPresetUID();
+  EXPECT_EQ(ConvertPresetReference(first, preset, first, true), preset);
+  EXPECT_EQ(ConvertPresetReference(first, preset, second, false), kInvalidUID);
+  const UID copy = ConvertPresetReference(first, preset, second, true);
+  ASSERT_NE(copy, kInvalidUID);
+  EXPECT_EQ(ConvertPresetReference(first, preset, second, true), copy);
+  EXPECT_EQ(Utils()->GetMotionPresetMgr(second)->GetPresetCount(), 1);
+  EXPECT_EQ(ConvertPresetReference(first, Item(first, "b").uid, second, true), kInvalidUID);
+}
+
+TEST_F(MotionTest, EachFilterGetsItsOwnValuesEvenBesideAnEmptyOne) {
+  Ref<IMotionPresetData> blur = Query<IMotionPresetData>(AppPreset("fly-in-blur-left"));
+  ASSERT_TRUE(blur);
+  std::string text = blur->GetContents().ToUTF8();
+  const std::string filters = "<PropertyContainer id=\"Filters\">";
+  ASSERT_NE(text.find(filters), std::string::npos);
+  text.insert(text.find(filters) + filters.size(),
+              "<PropertyContainer id=\"Glow_Filter\"></PropertyContainer>");
+  SharedBytes bytes;
+  std::int64_t length = 0;
+  ASSERT_EQ(Utils()->MotionXmlToDescription(WideString::FromUTF8(text), bytes, length), kSuccess);
+  const std::string description(bytes->begin(), bytes->end());
+  const std::size_t glow = description.find("vexal.filters.GlowFilter");
+  const std::size_t blurFilter = description.find("vexal.filters.BlurFilter");
+  ASSERT_NE(glow, std::string::npos) << description;
+  ASSERT_NE(blurFilter, std::string::npos) << description;
+  EXPECT_GT(description.find("blurX", blurFilter), blurFilter);
+  EXPECT_EQ(description.rfind("blurX", blurFilter), std::string::npos) << description;
+  EXPECT_EQ(Utils()->MotionXmlToDescription(u"<Nothing/>", bytes, length), kNotAPresetTextError);
+}
+
+TEST_F(MotionTest, UtilitiesMapEventsAndScriptEnumerations) {
+  EXPECT_EQ(EventCodeToBehaviorEventID(5), 0x15602);
+  EXPECT_EQ(EventCodeToBehaviorEventID(1), 0x15600);
+  EXPECT_EQ(BehaviorEventIDToEventCode(0x15605), 8);
+  EXPECT_EQ(ScriptEnumToEventCode("tmNv"_id), 0);
+  EXPECT_EQ(EasingToScriptEnum(7), "zNoE"_id);
+  EXPECT_EQ(ScriptEnumToAmAOMode("amOf"_id), 2);
+  EXPECT_TRUE(IsValueInRange(100 + 5e-9, 1, 100));
+  EXPECT_FALSE(IsValueInRange(100 + 1e-4, 1, 100));
+  EXPECT_FALSE(IsValueInRange(std::nan(""), 1, 100));
+  const KXPoint p1{1, 1}, p4{5, 5};
+  EXPECT_EQ(PickDistinctPoint(p1, p4, p4, p4), p1);
+  Ref<IAnimationUtils> utils = UtilsBoss::QueryUtils<IAnimationUtils>();
+  ASSERT_TRUE(utils);
+  EXPECT_EQ(utils->EventKeyToCode("kOnStateLoad"), 1);
+  EXPECT_EQ(utils->EventCodeToKey(1, 4, false), KXString("kOnStateLoad"));
+  EXPECT_EQ(utils->EventCodeToKey(5, 0, true), KXString("kOnButtonEvent"));
+  EXPECT_TRUE(utils->EventCodeToKey(9, 0, false).IsEmpty());
+}
+
+}  // namespace
+}  // namespace lumapage::motion_test

@@ -1,0 +1,241 @@
+// Animations on page items through the real road: commands, undo and redo, save and reopen, the
+// engine motion of an item, its per-frame description and the conversion of older stored forms.
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "lumapage/motion/animation_helpers.h"
+#include "motion_fixture.h"
+#include "tessaryn/conversion.h"
+#include "tessaryn/session.h"
+
+namespace lumapage::motion_test {
+namespace {
+
+std::string Description(IAnimationCore& core) {
+  std::int64_t length = 0;
+  SharedBytes bytes = core.WriteMotionDescription(length, 0);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+TEST_F(MotionTest, AnUpdateGivesAnAnimationThatUndoTakesAway) {
+  IDataBase* document = TwoRects();
+  const UIDRef a = Item(document, "a");
+  ASSERT_TRUE(Attribute(a));
+  EXPECT_FALSE(Attribute(a)->HasAnimation());
+
+  EXPECT_EQ(Update(a, kUpdateDuration | kUpdateScaleXTrack,
+                   [](IAnimationData& data) {
+                     data.SetDuration(2.0);
+                     data.SetKey(AnimationTrack::kScaleX, 30, 150);
+                   }),
+            kSuccess);
+  EXPECT_TRUE(Attribute(a)->HasAnimation());
+  EXPECT_TRUE(Attribute(a)->HasCustom());
+  EXPECT_EQ(Attribute(a)->GetDuration(), 2.0);
+  EXPECT_EQ(Attribute(a)->GetKeyCount(AnimationTrack::kScaleX), 1);
+
+  ASSERT_TRUE(host::Undo(document));
+  EXPECT_FALSE(Attribute(a)->HasAnimation());
+  ASSERT_TRUE(host::Redo(document));
+  EXPECT_EQ(Attribute(a)->GetKeyCount(AnimationTrack::kScaleX), 1);
+}
+
+TEST_F(MotionTest, AnAnimationSurvivesSaveAndReopenWithTheSameDescription) {
+  IDataBase* document = TwoRects();
+  const UIDRef a = Item(document, "a");
+  ASSERT_EQ(Update(a, kUpdateScaleXTrack | kUpdateRotationTrack,
+                   [](IAnimationData& data) {
+                     data.SetKey(AnimationTrack::kScaleX, 0, 100);
+                     data.SetKey(AnimationTrack::kScaleX, 23, 150);
+                     data.SetKey(AnimationTrack::kRotation, 12, 90);
+                   }),
+            kSuccess);
+  const std::int32_t rate = 24;
+  Ref<IAnimationCore> before = BuildItemAnimationCore(Attribute(a).get(), &rate, 0);
+  ASSERT_TRUE(before);
+  const std::string description = Description(*before);
+  EXPECT_NE(description.find("duration=\"24\""), std::string::npos) << description;
+  EXPECT_NE(description.find("1.500000"), std::string::npos) << description;
+
+  IDataBase* reopened = SaveAndReopen(document);
+  ASSERT_TRUE(reopened);
+  Ref<IAnimationCore> after = BuildItemAnimationCore(Attribute(Item(reopened, "a")).get(), &rate, 0);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(Description(*after), description);
+}
+
+TEST_F(MotionTest, ApplyingAPresetToTwoItemsMakesOneDocumentPresetAndUndoRestoresAll) {
+  IDataBase* document = TwoRects();
+  const UIDRef flyIn = AppPreset("fly-in-left");
+  ASSERT_NE(flyIn, UIDRef::gNull);
+  Ref<IMotionPresetMgr> documentPresets = Utils()->GetMotionPresetMgr(document);
+  ASSERT_TRUE(documentPresets);
+
+  UIDList items(document);
+  items.push_back(Item(document, "a").uid);
+  items.push_back(Item(document, "b").uid);
+  ASSERT_EQ(ApplyPreset(items, flyIn), kSuccess);
+  ASSERT_EQ(documentPresets->GetPresetCount(), 1);
+  const UID copy = documentPresets->GetNthPresetUID(0);
+  for (const char* id : {"a", "b"}) {
+    EXPECT_EQ(Attribute(Item(document, id))->GetPresetUID(), copy) << id;
+    EXPECT_EQ(Attribute(Item(document, id))->GetAnimateMode(), 0) << id;
+  }
+  MotionPath path;
+  bool isPath = false;
+  EXPECT_TRUE(Attribute(Item(document, "a"))->GetMotionPath(path, isPath));
+  EXPECT_EQ(path.size(), 2u);
+
+  ASSERT_EQ(ApplyPreset(items, flyIn), kSuccess);
+  EXPECT_EQ(documentPresets->GetPresetCount(), 1);
+
+  ASSERT_TRUE(host::Undo(document));
+  ASSERT_TRUE(host::Undo(document));
+  EXPECT_EQ(documentPresets->GetPresetCount(), 0);
+  EXPECT_FALSE(Attribute(Item(document, "a"))->HasAnimation());
+  EXPECT_FALSE(Attribute(Item(document, "b"))->HasAnimation());
+}
+
+TEST_F(MotionTest, AnItemsTrackThatSharesNoFrameWithItsPresetReachesTheMotion) {
+  IDataBase* document = TwoRects();
+  const UIDRef a = Item(document, "a");
+  ASSERT_EQ(ApplyPreset(UIDList(a), AppPreset("pulse")), kSuccess);
+  ASSERT_GT(Attribute(a)->GetKeyCount(AnimationTrack::kScaleX), 1);
+  ASSERT_EQ(Update(a, kUpdateScaleXTrack,
+                   [](IAnimationData& data) { data.SetKey(AnimationTrack::kScaleX, 5, 130); }),
+            kSuccess);
+  EXPECT_EQ(Attribute(a)->GetKeyCount(AnimationTrack::kScaleX), 1);
+  const std::int32_t rate = 24;
+  Ref<IAnimationCore> core = BuildItemAnimationCore(Attribute(a).get(), &rate, 0);
+  ASSERT_TRUE(core);
+  double value = 0;
+  ASSERT_TRUE(core->GetValueAtFrame(AnimationTrack::kScaleX, 5, value));
+  EXPECT_NEAR(value, 130, 1e-9);
+  EXPECT_NE(Description(*core).find("1.300000"), std::string::npos);
+}
+
+TEST_F(MotionTest, ApplyingSomethingThatIsNoPresetChangesNothing) {
+  IDataBase* document = TwoRects();
+  const UIDRef a = Item(document, "a");
+  const std::size_t undoSteps = host::UndoCount(document);
+  for (const UIDRef& notAPreset : {UIDRef::gNull, a}) {
+    EXPECT_EQ(ApplyPreset(UIDList(a), notAPreset), kFailure);
+    EXPECT_FALSE(Attribute(a)->HasAnimation());
+    EXPECT_EQ(Utils()->GetMotionPresetMgr(document)->GetPresetCount(), 0);
+  }
+  EXPECT_LE(host::UndoCount(document), undoSteps + 2);
+}
+
+TEST_F(MotionTest, TheEngineRefusesDurationsItCannotHold) {
+  Ref<IAnimationCore> core = Utils()->CreatePresetAnimationCore(UIDRef::gNull);
+  ASSERT_TRUE(core);
+  EXPECT_EQ(core->GetFrameRate(), 24);
+  EXPECT_EQ(core->GetDuration(), 1.0);
+  EXPECT_EQ(core->SecondsToFrame(0.5), 12u);
+  ASSERT_TRUE(core->SetKeyAtFrame(AnimationTrack::kRotation, 12, 45));
+  struct Case {
+    double seconds;
+    bool accepted;
+  };
+  const Case cases[] = {{-1, false},
+                        {std::nan(""), false},
+                        {1e12, false},
+                        {std::numeric_limits<double>::infinity(), false},
+                        {2.0, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(core->SetDuration(c.seconds), c.accepted) << c.seconds;
+    EXPECT_EQ(core->GetKeyCount(AnimationTrack::kRotation), 2u) << c.seconds;
+  }
+  EXPECT_EQ(core->GetDuration(), 2.0);
+  for (double seconds : {std::nan(""), -3.0}) EXPECT_EQ(core->SecondsToFrame(seconds), 0u);
+  EXPECT_GT(core->SecondsToFrame(1e300), 0u);
+}
+
+TEST_F(MotionTest, EasingsMatchOrReplaceTheTimeMap) {
+  Ref<IAnimationCore> core = Utils()->CreatePresetAnimationCore(UIDRef::gNull);
+  ASSERT_TRUE(core->SetEasing(1));
+  WideString first;
+  ASSERT_TRUE(core->GetMotionXml(first, 0));
+  ASSERT_TRUE(core->SetEasing(1));
+  WideString again;
+  core->GetMotionXml(again, 0);
+  EXPECT_EQ(first, again);
+  ASSERT_TRUE(core->SetEasing(2));
+  WideString eased;
+  core->GetMotionXml(eased, 0);
+  EXPECT_NE(eased.ToUTF8().find("strength=\"100\""), std::string::npos) << eased.ToUTF8();
+  EXPECT_TRUE(core->RemoveEasing());
+  EXPECT_FALSE(core->HasEasing());
+}
+
+// The conversion of a 9.4 attribute: 2.0 s at 12 frames a second, then each later step.
+TEST_F(MotionTest, AnOldAttributeConvertsToTheCurrentForm) {
+  MemXferBytes old;
+  {
+    Ref<IKXStream> out = StreamUtil::CreateMemoryStreamWrite(&old);
+    std::int16_t has = 1;
+    bool custom = true;
+    UID preset = kInvalidUID;
+    double duration = 2.0;
+    std::int32_t rate = 12, a = 0, b = 7, easing = 1, zero = 0;
+    KXPoint reference{0.25, 0.75};
+    out->XferInt16(has);
+    out->XferBool(custom);
+    out->XferReference(preset);
+    out->XferRealNumber(duration);
+    out->XferInt32(rate);
+    out->XferInt32(a);
+    out->XferInt32(b);
+    out->XferInt32(easing);
+    reference.ReadWrite(out.get());
+    out->XferInt32(zero);  // keyed points
+    out->XferInt32(zero);  // tracks
+  }
+  Ref<IConversionProvider> converter;
+  for (Ref<IKXUnknown> provider :
+       Query<IServiceRegistry>(GetExecutionContextSession())->QueryAllServiceProviders(kConversionService))
+    if (Ref<IConversionProvider> candidate = Query<IConversionProvider>(provider);
+        candidate && candidate->GetPluginID() == kPluginID && candidate->CountConversions() == 7)
+      converter = candidate;
+  ASSERT_TRUE(converter);
+  std::vector<std::uint8_t> stored = old.Bytes();
+  for (std::int32_t conversion : {0, 2, 3, 4, 5}) {
+    MemXferBytes in(stored), out;
+    Ref<IKXStream> reading = StreamUtil::CreateMemoryStreamRead(&in);
+    Ref<IKXStream> writing = StreamUtil::CreateMemoryStreamWrite(&out);
+    ImplementationID result;
+    converter->ConvertImplementation(result, kAnimationAttributeDataImpl, {}, conversion, reading.get(),
+                                     writing.get());
+    EXPECT_EQ(reading->GetStreamState(), StreamState::kGood) << conversion;
+    stored = out.Bytes();
+  }
+  AnimationData data;
+  MemXferBytes current(stored);
+  Ref<IKXStream> reading = StreamUtil::CreateMemoryStreamRead(&current);
+  std::int16_t has = 0;
+  reading->XferInt16(has);
+  data.ReadWrite(reading.get());
+  ASSERT_EQ(reading->GetStreamState(), StreamState::kGood);
+  EXPECT_EQ(has, 1);
+  EXPECT_EQ(data.GetFrameCount(), 24);
+  EXPECT_EQ(data.GetPlayCount(), 0);
+  EXPECT_TRUE(data.GetLoop());
+  EXPECT_EQ(data.GetEasing(), 1);
+  EXPECT_EQ(data.GetReferencePoint(), (KXPoint{0.25, 0.75}));
+
+  // A damaged count stops at the end instead of looping on.
+  std::vector<std::uint8_t> damaged = old.Bytes();
+  for (std::size_t i = damaged.size() - 8; i < damaged.size() - 4; ++i) damaged[i] = 0xFF;
+  damaged[damaged.size() - 5] = 0x7F;
+  MemXferBytes in(damaged), out;
+  Ref<IKXStream> bad = StreamUtil::CreateMemoryStreamRead(&in);
+  Ref<IKXStream> written = StreamUtil::CreateMemoryStreamWrite(&out);
+  ImplementationID result;
+  converter->ConvertImplementation(result, kAnimationAttributeDataImpl, {}, 0, bad.get(), written.get());
+  EXPECT_NE(bad->GetStreamState(), StreamState::kGood);
+}
+
+}  // namespace
+}  // namespace lumapage::motion_test

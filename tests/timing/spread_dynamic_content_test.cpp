@@ -1,0 +1,85 @@
+// A spread's dynamic content: which items are listed, and which no timing places.
+
+#include "lumapage/motion/motion_ids.h"
+#include "lumapage/timing/spread_dynamic_content_mgr.h"
+#include "tessaryn/session.h"
+#include "tessaryn/stream.h"
+#include "timing_fixture.h"
+
+namespace lumapage {
+namespace {
+
+class SpreadDynamicContentTest : public lumapage::testing::TimingFixture {
+ protected:
+  void SetUp() override {
+    TimingFixture::SetUp();
+    content_ = Query<ISpreadDynamicContentMgr>(spread_);
+    ASSERT_TRUE(content_);
+  }
+  std::string Listed(const UIDList& list) const {
+    std::string text;
+    for (UID uid : list) text += (text.empty() ? "" : " ") + Name(uid);
+    return text;
+  }
+  Ref<ISpreadDynamicContentMgr> content_;
+};
+
+TEST_F(SpreadDynamicContentTest, ListsWhatCanPlay) {
+  const struct {
+    const char* id;
+    bool added;
+  } cases[] = {{"A", false}, {"V", true}, {"V", false}, {"btn", true}, {"mso", true}};
+  for (const auto& c : cases) EXPECT_EQ(content_->AddItem(Item(c.id)), c.added) << c.id;
+  EXPECT_EQ(content_->CountItems(), 2);  // a form field without an animation is only a form field
+  EXPECT_EQ(content_->GetNthItemKind(0), 3);
+  EXPECT_EQ(content_->GetNthItemKind(1), 4);
+  EXPECT_EQ(content_->CountFormFields(), 1);
+  UIDList out;
+  content_->GetItemsOfKind(5, out);
+  EXPECT_EQ(Listed(out), "btn");
+  content_->GetItemsOfKind(0, out);
+  EXPECT_EQ(Listed(out), "V mso");
+
+  // A state without an animation is never unassigned; a target of page load is assigned.
+  content_->GetUnassignedItems(out);
+  EXPECT_EQ(Listed(out), "V");
+  ASSERT_EQ(Add(kPageLoad, {"V"}), kSuccess);
+  content_->GetUnassignedItems(out);
+  EXPECT_EQ(Listed(out), "");
+
+  // Leaving with its flag unchanged drops the record.
+  EXPECT_TRUE(content_->UpdateItem(Item("V")));
+  EXPECT_EQ(content_->IndexOfItem(Item("V")), -1);
+  EXPECT_FALSE(content_->UpdateItem(Item("A")));
+}
+
+TEST_F(SpreadDynamicContentTest, StoredFormReadsBack) {
+  content_->AddItem(Item("V"));
+  content_->AddItem(Item("mso"));
+  content_->AddItem(Item("btn"));
+  auto registry = Query<IImplementationRegistry>(GetExecutionContextSession());
+  ReadWriteProc readWrite = registry->Find(kSpreadDynamicContentMgrImpl)->readWrite;
+  auto xfer = std::make_unique<MemXferBytes>();
+  MemXferBytes* bytes = xfer.get();
+  Ref<IKXStream> writing = StreamUtil::CreateMemoryStreamWrite(std::move(xfer));
+  readWrite(content_.get(), writing.get(), kSpreadDynamicContentMgrImpl);
+  const std::vector<std::uint8_t> stored = bytes->Bytes();
+  ASSERT_EQ(stored.size(), 4u + 2 * 10 + 4 + 4);
+  content_->UpdateItem(Item("V"));
+  std::vector<std::uint8_t> damaged = stored;
+  damaged[0] = 0xFF;  // a huge record count
+  damaged[1] = damaged[2] = 0xFF;
+  damaged[3] = 0x7F;
+  readWrite(content_.get(), StreamUtil::CreateMemoryStreamRead(std::make_unique<MemXferBytes>(damaged)).get(),
+            kSpreadDynamicContentMgrImpl);
+  EXPECT_LE(content_->CountItems(), 3);
+  readWrite(content_.get(), StreamUtil::CreateMemoryStreamRead(std::make_unique<MemXferBytes>(stored)).get(),
+            kSpreadDynamicContentMgrImpl);
+  UIDList out;
+  content_->GetItemsOfKind(0, out);
+  EXPECT_EQ(Listed(out), "V mso");
+  EXPECT_EQ(content_->GetNthFormField(0), Item("btn"));
+}
+
+}  // namespace
+}  // namespace lumapage

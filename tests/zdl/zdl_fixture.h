@@ -1,0 +1,102 @@
+#pragma once
+// A package open for writing in a folder of its own, a ZDL port on it, and the package read back.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "drw/drw_interfaces.h"
+#include "drw/drw_library.h"
+#include "lumapage/asset_manager.h"
+#include "lumapage/tervalo/zdl_file.h"
+#include "shape_writer.h"
+#include "tervalo/tervalo_testing.h"
+#include "zdl_port.h"
+#include "zov/zov_handle.h"
+
+namespace lumapage::zdl::testing {
+
+class ZDLPackageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
+    TervaloTestReset();
+    folder_ = std::filesystem::temp_directory_path() /
+              ("zdl-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    ASSERT_EQ(tvlo::OpenZDLFile(path().c_str(), tvlo::CZDLFile::kCreate, &file_, nullptr, 0, 0), nullptr);
+    assets_ = CreateDirectoryAssetManager(TsFile(folder_ / "out.vxd"), TsFile(std::filesystem::path()), {});
+    port_ = MakeGraphicsObject<ZDLPort>(file_, settings_, assets_, nullptr);
+  }
+  void TearDown() override {
+    port_.reset();
+    if (file_) tvlo::CloseZDLFile(file_, nullptr, 0, 0);
+    if (!getenv("ZDL_KEEP")) std::filesystem::remove_all(folder_);
+  }
+
+  std::string path() const { return (folder_ / "out.vxd").string(); }
+
+  // Closes the package; the answer of the close.
+  xkxb::KXBError* Close() {
+    port_.reset();
+    return tvlo::CloseZDLFile(std::exchange(file_, nullptr), nullptr, 0, 0);
+  }
+
+  std::string Entry(const std::string& name) const {
+    zip_t* zip = zip_open(path().c_str(), ZIP_RDONLY, nullptr);
+    if (!zip) return {};
+    std::string text;
+    if (zip_file_t* entry = zip_fopen(zip, name.c_str(), 0)) {
+      char buffer[4096];
+      for (zip_int64_t n; (n = zip_fread(entry, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, std::size_t(n));
+      zip_fclose(entry);
+    }
+    zip_discard(zip);
+    return text;
+  }
+
+  static std::size_t Count(const std::string& text, const std::string& pattern) {
+    const std::regex re(pattern);
+    return std::size_t(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+  }
+
+  static ErrorCode Code(const zov::CZOVError& error) { return error ? ErrorCode(error.ID()) : 0; }
+
+  std::filesystem::path folder_;
+  tvlo::CZDLFile* file_ = nullptr;
+  ZDLPortSettings settings_;
+  GraphicsSmartPtr<AssetManager> assets_;
+  GraphicsSmartPtr<ZDLPort> port_;
+};
+
+// A DRW graphics-state port with a path, a paint and a matrix.
+struct Drawing {
+  zov::Object port;
+  Drawing() { zov::Check(zov::Procs<drw::GStateProcs>().NewPort(port.Out())); }
+  const drw::PortProcs& procs() const { return zov::Procs<drw::PortProcs>(); }
+  Drawing& Rect(float x, float y, float w, float h) {
+    procs().NewPath(port.get());
+    procs().Rect(port.get(), x, y, w, h);
+    return *this;
+  }
+  Drawing& Color(float r, float g, float b) {
+    zov::Object space, paint;
+    zov::Check(
+        zov::Procs<drw::ColorSpaceProcs>().NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard, space.Out()));
+    const float rgb[3] = {r, g, b};
+    zov::Check(zov::Procs<drw::PaintProcs>().NewConstantServer(space.get(), rgb, 3, paint.Out()));
+    procs().SetColorServer(port.get(), paint.get(), nullptr, 0);
+    return *this;
+  }
+  GState state() const { return GState(port.get()); }
+};
+
+}  // namespace lumapage::zdl::testing
