@@ -114,6 +114,13 @@ class GraphicsDrawingTest : public ::testing::Test {
     return text;
   }
 
+  // The state of the paint that the call at `at` recorded.
+  const GStateSnapshot& PaintAt(Strings::const_iterator at) const {
+    auto isPaint = [](const std::string& call) { return call == "Fill" || call == "Stroke"; };
+    EXPECT_TRUE(isPaint(*at)) << *at;
+    return graphics_->paints.at(std::size_t(std::count_if(graphics_->calls.cbegin(), at, isPaint))).state;
+  }
+
   IDataBase* document_ = nullptr;
   GraphicsSmartPtr<RecordingGraphicsPort> graphics_;
 };
@@ -144,11 +151,8 @@ TEST_F(GraphicsDrawingTest, AFrameFillCarriesItsPaintAndMatrix) {
   const UID box = lumapage::testing::ItemByID(document_, "box").uid;
   const auto begin = std::ranges::find(graphics_->calls, "BeginFrameFill " + std::to_string(box.Get()));
   ASSERT_NE(begin, graphics_->calls.end());
-  EXPECT_EQ(*(begin + 1), "Fill");
-  EXPECT_EQ(*(begin + 2), "EndFrameFill");
-  const auto fill = std::ranges::count(graphics_->calls.begin(), begin + 1, std::string("Fill")) +
-                    std::ranges::count(graphics_->calls.begin(), begin + 1, std::string("Stroke"));
-  const GStateSnapshot& state = graphics_->paints[std::size_t(fill - 1)].state;
+  ASSERT_EQ(Strings(begin + 1, begin + 3), (Strings{"Fill", "EndFrameFill"}));
+  const GStateSnapshot& state = PaintAt(begin + 1);
   float rgb[3] = {0, 0, 0};
   testing::P<drw::PaintProcs>().GetConstantColorValues(state.GetPaint().paint.get(), rgb, 3);
   EXPECT_EQ(rgb[0], 1.0f);
@@ -165,9 +169,7 @@ TEST_F(GraphicsDrawingTest, AClippedImageIsOneFillOfTheIntersectionInUserSpace) 
   ASSERT_NE(begin, graphics_->calls.end());
   const auto end = std::ranges::find(begin, graphics_->calls.end(), "EndRasterImage");
   ASSERT_EQ(Strings(begin + 1, end), Strings{"Fill"});
-  const auto before = std::ranges::count(graphics_->calls.begin(), begin, std::string("Fill")) +
-                      std::ranges::count(graphics_->calls.begin(), begin, std::string("Stroke"));
-  const GStateSnapshot& state = graphics_->paints[std::size_t(before)].state;
+  const GStateSnapshot& state = PaintAt(begin + 1);
   EXPECT_EQ(testing::P<drw::PaintProcs>().GetType(state.GetPaint().paint.get()),
             std::uint32_t(kDRWImagePaint));
   const DRWRect image = Box(state.GetPath().get());
