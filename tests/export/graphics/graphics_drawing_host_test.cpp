@@ -146,7 +146,7 @@ TEST_F(GraphicsDrawingTest, TextThatPassesThroughIsAnnouncedAsRuns) {
                      "BeginTextRun 0 6 1", "Show", "EndTextRun", "EndTextLine", "EndTextFrame"}));
 }
 
-TEST_F(GraphicsDrawingTest, AFrameFillCarriesItsPaintAndMatrix) {
+TEST_F(GraphicsDrawingTest, AFrameFillCarriesItsPaintAndPath) {
   Draw(0);
   const UID box = lumapage::testing::ItemByID(document_, "box").uid;
   const auto begin = std::ranges::find(graphics_->calls, "BeginFrameFill " + std::to_string(box.Get()));
