@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "lumapage/runtime_names.h"
 #include "support/swf/swf_reader.h"
 #include "support/test_host.h"
 
@@ -72,6 +73,12 @@ TEST(SWFExport, EachSpreadIsAPageClipOnItsOwnFrame) {
     EXPECT_EQ(e.movie.main.frames[frame].size(), 1u) << "only its own spread's page on frame " << frame;
   }
   EXPECT_NE(PageClip(e.movie, first), PageClip(e.movie, first + 1));
+  // The preloader's frame comes first and shows no page.
+  EXPECT_EQ(e.movie.main.frames.size(), 3u);
+  EXPECT_FALSE(PageClip(e.movie, 0));
+  EXPECT_NE(std::find(e.movie.symbols.begin(), e.movie.symbols.end(),
+                      std::pair<std::uint16_t, std::string>{0, RuntimeClassName(kRuntimeMainClass)}),
+            e.movie.symbols.end());
   std::vector<std::string> classes;
   for (const auto& [id, name] : e.movie.symbols) classes.push_back(name);
   EXPECT_NE(
@@ -103,7 +110,16 @@ TEST(SWFExport, ButtonsAndMultiStateObjectsBecomeSymbols) {
   for (const auto& frame : object->frames)
     EXPECT_EQ(frame.size(), 1u) << "each frame shows its own state alone";
 
-  EXPECT_NE(e.description.find("Next"), std::string::npos);
+  // The actions name the button's instance; the URL reads back as written.
+  std::string instance;
+  for (const auto& [depth, place] : page->frames.back())
+    if (e.movie.buttons.count(place.character)) instance = place.name;
+  EXPECT_NE(e.description.find("<Next f=\"1\" t=\"" + instance + "\" e=\"u\"/>"), std::string::npos)
+      << e.description;
+  EXPECT_NE(e.description.find("<URL f=\"1\" t=\"" + instance +
+                               "\" e=\"x\" u=\"http://x.org/?a=1&amp;b=&lt;&quot;c&quot;&gt;\"/>"),
+            std::string::npos)
+      << e.description;
   EXPECT_NE(e.description.find("<MSO"), std::string::npos);
 }
 
