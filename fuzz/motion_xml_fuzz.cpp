@@ -5,11 +5,10 @@
 #include <string_view>
 
 #include "lumapage/animcore/vexal_animation_core.h"
-#include "tessaryn/host_session.h"
+#include "fuzz_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool started = bool(host::Session::Start({}));
-  if (!started) return 0;
+  if (!lumapage::fuzzing::StartHost()) return 0;
   using AnimationCore::DataTypes::TimeValue;
   VexalMotion::CVexalAnimationCore core;
   core.SetFrameRate(24);
