@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "lumapage/animcore/vexal_animation_core.h"
 #include "fuzz_host.h"
+#include "lumapage/animcore/vexal_animation_core.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!lumapage::fuzzing::StartHost()) return 0;
