@@ -930,6 +930,11 @@ std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view 
     if (auto colon = what.rfind(": "); colon != std::string::npos) what = what.substr(colon + 2);
     return fmt::format("{}: {}: malformed JSON: {}", name,
                        LineAndColumn(text, error.byte > 0 ? error.byte - 1 : 0), what);
+  } catch (const ojson::exception& error) {
+    // A number that no double holds, say: the parser tells no place for these.
+    std::string what = error.what();
+    if (auto bracket = what.find("] "); bracket != std::string::npos) what = what.substr(bracket + 2);
+    return fmt::format("{}: malformed JSON: {}", name, what);
   }
   IDataBase* database = NewDocument();
   if (!database) return fmt::format("{}: no document can be made", name);
