@@ -17,6 +17,7 @@
 #include "lumapage/motion/i_glowsmith_data.h"
 #include "lumapage/port_context_handler.h"
 #include "lumapage/swf/swf_groups.h"
+#include "tessaryn/drawing.h"
 #include "tessaryn/uid.h"
 
 namespace lumapage {
@@ -28,6 +29,21 @@ inline constexpr ClassID kMotionPathHandleBoss{0x2052A};
 // draw-event dispatcher (IDrwEvtHandler::Register): at the end of each spread it hands the spreads
 // drawn to the port's ISWFExportPort::AddSpread.
 inline constexpr ClassID kAnimationCoreDrawEventHandlerBoss{0x20529};
+
+// An item's own motion drawing in the layout view, offered from outside the plug-in; the adornment
+// and the handle call it when it is there.
+class IItemMotionDrawing : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = kItemMotionDrawingIID;
+  // An animated item has been drawn (adornment flag 256).
+  virtual void DrawAfterItem(GraphicsData* graphics, const UIDRef& item, std::int32_t flags) = 0;
+  virtual void AdjustHandleBounds(const UIDRef& item, KXRect& bounds) = 0;
+  // After the handle drew the motion path.
+  virtual void DrawHandle(const UIDRef& item, GraphicsData* graphics, std::int32_t flags) = 0;
+
+ protected:
+  ~IItemMotionDrawing() = default;
+};
 
 namespace lumo {
 // "Info" of "Ts_MotionPreset": the item and its animation core, built for this export.

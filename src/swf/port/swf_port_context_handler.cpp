@@ -84,14 +84,13 @@ class SWFPortContextHandler : public BaseLumapagePortContextHandler {
         return kSuccess;
       }
       case Group::kMotionPreset: {
-        lumo::AnimationCoreItemInfo* info = dictionary ? ReadMotionGroupInfo(*dictionary) : nullptr;
+        auto* info = dictionary ? ReadMotionGroupInfo(*dictionary) : nullptr;
         if (!info || !info->core) return kGenericFailure;
         return port->BeginMotionPreset(info->item, info->core.get());
       }
       case Group::kGlowsmithFilter: {
         // Begun like a motion, so that the filter reaches the movie.
-        std::optional<GlowsmithGroupEntries> entries =
-            dictionary ? ReadGlowsmithGroupEntries(*dictionary) : std::nullopt;
+        auto entries = dictionary ? ReadGlowsmithGroupEntries(*dictionary) : std::nullopt;
         if (!entries) return kGenericFailure;
         return port->BeginGlowsmithFilter(entries->item, zov::SharedBuffer(entries->bytecode));
       }
