@@ -11,6 +11,7 @@
 #include "lumapage/factory_record.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/motion/i_motion_preset.h"
+#include "lumapage/timing/dynamic_event_timing_mgr.h"
 #include "tessaryn/interactive.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
@@ -204,6 +205,27 @@ bool SetTrackKeyByScriptID(const ScriptID& property, std::uint32_t& mask, IAnima
   if (!track || !data) return false;
   mask |= TrackInfo(*track).mask;
   return frame >= 0 && data->SetKey(*track, std::uint32_t(frame), value);
+}
+
+bool FindTimingReferencesToItem(const UIDRef& item, std::vector<std::int32_t>& events) {
+  const UIDRef owner{item.database, GetDynamicEventOwnerUID(item)};
+  Ref<IDynamicEventTimingMgr> manager =
+      owner.database && owner.uid.IsValid() ? Query<IDynamicEventTimingMgr>(owner) : nullptr;
+  if (!manager) return false;
+  bool found = false;
+  for (std::uint32_t n = 0; n < manager->CountEvents(); ++n) {
+    const std::int32_t kind = manager->GetNthEventKind(n);
+    for (std::uint32_t group = 0; group < manager->CountGroups(kind); ++group) {
+      TargetList targets;
+      manager->GetGroupTargets(kind, std::int32_t(group), targets);
+      for (const TargetRef& target : targets)
+        if (target && target->GetUID() == item.uid) {
+          events.push_back(kind);
+          found = true;
+        }
+    }
+  }
+  return found;
 }
 
 KXPoint PickDistinctPoint(KXPoint p1, KXPoint p2, KXPoint p3, KXPoint p4) {
