@@ -56,17 +56,6 @@ bool IsMarkedMotionPathItem(const UIDRef& item) {
   return true;
 }
 
-void MarkMotionPathItem(const UIDRef& item) {
-  Ref<IAttributeKindSets> sets = Query<IAttributeKindSets>(item);
-  if (!sets) return;
-  using Set = IAttributeKindSets::Set;
-  for (const auto& range : kRefusedKindRanges)
-    for (std::uint32_t kind = range[0]; kind <= range[1]; ++kind) sets->Add(Set::kRefused, ClassID(kind));
-  for (std::uint32_t kind : kSecondKinds) sets->Add(Set::kSecond, ClassID(kind));
-  for (std::uint32_t kind : kThirdKinds) sets->Add(Set::kThird, ClassID(kind));
-  sets->Add(Set::kRefused, kMotionPathMarker);
-}
-
 // The path moved as a whole so that its first anchor lies at the origin.
 MotionPath NormalizeMotionPath(const MotionPath& path) {
   MotionPath out;
@@ -456,7 +445,7 @@ UIDRef AnimationFacade::CreatePathItemFromMotionPath(const UIDRef& item) {
   if (!creation || creation->CreatePathItem(made, UIDRef{item.database, hierarchy->GetParentUID()}, points,
                                             false, pasteboard) != kSuccess)
     return UIDRef::gNull;
-  if (made.IsValid()) MarkMotionPathItem(made);
+  if (made.IsValid()) MarkMotionPathItem(made, true);
   return made;
 }
 
@@ -483,6 +472,23 @@ bool AnimationFacade::AlignItemToPathItem(const UIDRef& item, const UIDRef& path
   return transform && transform->Translate(UIDList(item), delta) == kSuccess;
 }
 }  // namespace
+
+void MarkMotionPathItem(const UIDRef& item, bool mark) {
+  Ref<IAttributeKindSets> sets = item.database ? Query<IAttributeKindSets>(item) : nullptr;
+  if (!sets) return;
+  using Set = IAttributeKindSets::Set;
+  auto apply = [&](Set set, std::uint32_t kind) {
+    if (mark)
+      sets->Add(set, ClassID(kind));
+    else
+      sets->Remove(set, ClassID(kind));
+  };
+  for (const auto& range : kRefusedKindRanges)
+    for (std::uint32_t kind = range[0]; kind <= range[1]; ++kind) apply(Set::kRefused, kind);
+  for (std::uint32_t kind : kSecondKinds) apply(Set::kSecond, kind);
+  for (std::uint32_t kind : kThirdKinds) apply(Set::kThird, kind);
+  apply(Set::kRefused, kMotionPathMarker.Get());
+}
 
 LUMAPAGE_IMPLEMENTATION(AnimationFacade, kAnimationFacadeImpl.Get())
 

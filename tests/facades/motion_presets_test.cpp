@@ -11,6 +11,7 @@
 
 #include "lumapage/facades/animation_facade.h"
 #include "lumapage/facades/motion_facade.h"
+#include "lumapage/facades/private_animation_utils.h"
 #include "lumapage/motion/i_animation_data.h"
 #include "lumapage/motion/i_motion_preset.h"
 #include "lumapage/timing/dynamic_event_timing_mgr.h"
@@ -181,6 +182,55 @@ TEST_F(MotionPresetsTest, AMarkedMotionPathItemIsTheOnlyCandidate) {
   ASSERT_TRUE(drawn.IsValid());
   EXPECT_TRUE(Animation()->IsMotionPathCandidate(drawn));
   EXPECT_FALSE(Animation()->IsMotionPathCandidate(item));
+}
+
+TEST_F(MotionPresetsTest, PresetsAreMadeNamedAndFoundInTheirList) {
+  const ordered_json made = Run(R"({"on": "app/presets", "call": "create"})");
+  ASSERT_EQ(ErrorOf(made), 0) << made.dump();
+  const std::string preset = made["value"]["object"].get<std::string>();
+  ASSERT_EQ(ErrorOf(Run(R"({"on": ")" + preset + R"(", "set": {"name": "Made Here", "description": "d"}})")),
+            0);
+  EXPECT_EQ(Run(R"({"on": "app/presets:Made Here", "get": ["description"]})")["value"]["description"], "d");
+  struct Case {
+    std::string request;
+    int error;
+  };
+  const Case cases[] = {
+      {R"({"on": "app/presets:Made Here", "set": {"name": "Made Here"}})", 0x20514},
+      {R"({"on": "app/presets:Made Here", "set": {"contents": "<AnimationCore/>"}})", 0x2050F},
+      {R"({"on": "app/presets:Made Here", "get": ["edit-locked"]})", 30615},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorOf(Run(c.request)), c.error) << c.request;
+  const ordered_json copy = Run(R"({"on": "app/presets:Made Here", "call": "duplicate"})");
+  ASSERT_EQ(ErrorOf(copy), 0) << copy.dump();
+  EXPECT_NE(Run(R"({"on": ")" + copy["value"]["object"].get<std::string>() +
+                R"(", "get": ["name"]})")["value"]["name"],
+            "Made Here");
+}
+
+TEST_F(MotionPresetsTest, ATransferredAnimationTakesTheSourcesPlaceAndUnusedPresetsGo) {
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"preset": {"object": "app/presets:1"}}})")), 0);
+  ASSERT_EQ(SpreadTiming()->CountGroups(1), 1u);
+  auto utils = UtilsBoss::QueryUtils<IPrivateDynamicEventTimingUtils>();
+  ASSERT_TRUE(utils);
+  const UIDRef a = testing::ItemByID(document_, "a");
+  const UIDRef b = testing::ItemByID(document_, "b");
+  EXPECT_EQ(utils->TransferAnimation(a, b), kSuccess);
+  EXPECT_FALSE(Attribute("a")->HasAnimation());
+  EXPECT_TRUE(Attribute("b")->HasAnimation());
+  TargetList first;
+  SpreadTiming()->GetGroupTargets(1, 0, first);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0]->GetUID(), b.uid);
+
+  // b still uses the document's copy of the preset; nothing else is in the list.
+  Ref<IMotionPresetMgr> presets = UtilsBoss::QueryUtils<IMotionPresetUtils>()->GetMotionPresetMgr(document_);
+  ASSERT_EQ(presets->GetPresetCount(), 1);
+  utils->RemoveUnusedDocumentPresets(document_);
+  EXPECT_EQ(presets->GetPresetCount(), 1);
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "b/animation", "set": {"preset": "none"}})")), 0);
+  utils->RemoveUnusedDocumentPresets(document_);
+  EXPECT_EQ(presets->GetPresetCount(), 0);
 }
 
 }  // namespace

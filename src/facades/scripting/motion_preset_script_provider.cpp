@@ -251,6 +251,11 @@ class MotionPresetScriptProvider : public RepresentScriptProvider {
     base.SetTranslatable(false);
     const KXString name = list->MakeUniquePresetName(base, KXString(), true);
     IDataBase* database = parent->GetDataBase(request->GetRequestContext());
+    // The application's presets are named by no database.
+    auto utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
+    if (Ref<IMotionPresetMgr> application = utils ? utils->GetMotionPresetMgr(nullptr) : nullptr;
+        application && application->GetPresetDataBase() == list->GetPresetDataBase())
+      database = nullptr;
     UID made = kInvalidUID;
     if (ErrorCode error = MotionFacade()->NewPreset(database, name, KXString(), made)) return error;
     if (!made.IsValid()) return kSuccess;
