@@ -86,24 +86,31 @@ class GraphicsDrawingTest : public ::testing::Test {
     ASSERT_TRUE(document_);
   }
 
-  // Draws the first spread through a port boss whose DRW port is a Lumapage DRW port.
-  void Draw(std::int32_t textMode) {
+  // A port boss whose DRW port is a Lumapage DRW port around a new recording port.
+  void MakeBoss(std::int32_t textMode) {
     TextModePort::mode = textMode;
     graphics_ = MakeGraphicsObject<RecordingGraphicsPort>();
-    drw::PortHandle port = CreateLumoDRWPort(graphics_);
-    ASSERT_TRUE(port);
-    auto boss = CreateObject<IKXUnknown>(kGraphicsTestBoss);
-    ASSERT_TRUE(boss);
-    Query<IGraphicsPort>(boss)->GetDRWPort();  // the host binds its drawing at its first call
-    auto holder = Query<IDRWPortHolder>(boss);
-    holder->SetDRWPort(port.get());
-    ShellGraphicsContext shell(boss.get());
+    port_ = CreateLumoDRWPort(graphics_);
+    ASSERT_TRUE(port_);
+    boss_ = CreateObject<IKXUnknown>(kGraphicsTestBoss);
+    ASSERT_TRUE(boss_);
+    Query<IGraphicsPort>(boss_)->GetDRWPort();  // the host binds its drawing at its first call
+    Query<IDRWPortHolder>(boss_)->SetDRWPort(port_.get());
+    Query<IGraphicsPort>(boss_)->PortChanged();
+  }
+
+  // Draws the first spread through such a boss.
+  void Draw(std::int32_t textMode) {
+    MakeBoss(textMode);
+    ShellGraphicsContext shell(boss_.get());
     GraphicsData* graphics = shell.GetGraphicsData();
-    graphics->port->PortChanged();
     const UIDRef spread{document_,
                         Query<ISpreadList>(UIDRef{document_, document_->GetRootUID()})->GetNthSpreadUID(0)};
     ASSERT_EQ(graphics->port->GetDrawManager()->Draw(graphics, spread, drawing_flags::kExport), kSuccess);
-    holder->SetDRWPort(nullptr);
+  }
+
+  void TearDown() override {
+    if (boss_) Query<IDRWPortHolder>(boss_)->SetDRWPort(nullptr);
   }
 
   // The calls that announce text, in order.
@@ -123,6 +130,8 @@ class GraphicsDrawingTest : public ::testing::Test {
 
   IDataBase* document_ = nullptr;
   GraphicsSmartPtr<RecordingGraphicsPort> graphics_;
+  drw::PortHandle port_;
+  Ref<IKXUnknown> boss_;
 };
 
 TEST_F(GraphicsDrawingTest, TextReachesTheFormatPortAsFramesLinesAndSpans) {
@@ -180,6 +189,37 @@ TEST_F(GraphicsDrawingTest, AClippedImageIsOneFillOfTheIntersectionInUserSpace) 
   EXPECT_NEAR(clip.y0 - image.y0, 50, 1e-2);
   EXPECT_NEAR(clip.x1 - image.x0, 100, 1e-2);
   EXPECT_NEAR(clip.y1 - image.y0, 100, 1e-2);
+}
+
+TEST_F(GraphicsDrawingTest, TheContextOpensAGroupOnlyWhereItsChecksPass) {
+  for (std::int32_t mode : {0, 3}) {
+    MakeBoss(mode);
+    Ref<ILumapageContext> context = Query<ILumapageContext>(boss_);
+    ASSERT_TRUE(context);
+    bool began = true;
+    EXPECT_EQ(context->BeginTextFrame(nullptr, began), kSuccess);
+    EXPECT_FALSE(began);
+    EXPECT_EQ(context->EndTextFrame(nullptr, began), kSuccess);
+    EXPECT_EQ(context->BeginTextLine(nullptr, 0, began), kSuccess);
+    EXPECT_FALSE(began);
+    EXPECT_EQ(context->EndTextLine(began), kSuccess);
+    // The adornments of a run only when text passes through; those of a class always.
+    EXPECT_EQ(context->BeginTextAdornment(0, 0, ClassID{7014}), kSuccess);
+    EXPECT_EQ(context->EndTextAdornment(), kSuccess);
+    EXPECT_EQ(context->BeginTextAdornmentClass(ClassID{0x20511}), kSuccess);
+    EXPECT_EQ(context->EndTextAdornmentClass(), kSuccess);
+    // A rectangle with no link is no hyperlink source.
+    ShellGraphicsContext shell(boss_.get());
+    EXPECT_EQ(
+        context->ProcessHyperlink(shell.GetGraphicsData(), 0, lumapage::testing::ItemByID(document_, "box"),
+                                  KXRect{0, 0, 10, 10}, KXMatrix()),
+        kSuccess);
+    Strings expected;
+    if (mode == 3) expected = {"BeginTextAdornment 1 0", "EndTextAdornment"};
+    expected.insert(expected.end(), {"BeginTextAdornment 1 1", "EndTextAdornment"});
+    EXPECT_EQ(graphics_->calls, expected) << "text mode " << mode;
+    Query<IDRWPortHolder>(boss_)->SetDRWPort(nullptr);
+  }
 }
 
 }  // namespace
