@@ -146,8 +146,10 @@ TEST_F(GraphicsDrawingTest, AFrameFillCarriesItsPaintAndMatrix) {
   ASSERT_NE(begin, graphics_->calls.end());
   EXPECT_EQ(*(begin + 1), "Fill");
   EXPECT_EQ(*(begin + 2), "EndFrameFill");
-  const auto fill = std::ranges::count(graphics_->calls.begin(), begin + 1, std::string("Fill")) +
-                    std::ranges::count(graphics_->calls.begin(), begin + 1, std::string("Stroke"));
+  // The paints up to and including the frame's own fill.
+  const auto fill = std::ranges::count(graphics_->calls.begin(), begin + 2, std::string("Fill")) +
+                    std::ranges::count(graphics_->calls.begin(), begin + 2, std::string("Stroke"));
+  ASSERT_GE(fill, 1);
   const GStateSnapshot& state = graphics_->paints[std::size_t(fill - 1)].state;
   float rgb[3] = {0, 0, 0};
   testing::P<drw::PaintProcs>().GetConstantColorValues(state.GetPaint().paint.get(), rgb, 3);
