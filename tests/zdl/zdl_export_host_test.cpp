@@ -1,0 +1,178 @@
+// ZDL exports through a running host with the real module, read back from the package's bytes.
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "support/test_host.h"
+#include "tervalo/suites.h"
+#include "tervalo/tervalo_testing.h"
+#include "tessaryn/command.h"
+#include "tessaryn/document.h"
+#include "tessaryn/export_provider.h"
+#include "tessaryn/host_session.h"
+#include "tessaryn/session.h"
+#include "tessaryn/stream.h"
+
+namespace lumapage {
+namespace {
+
+constexpr ErrorCode kWriteFailed = 0x20501;
+
+std::size_t Count(const std::string& text, const std::string& pattern) {
+  const std::regex re(pattern);
+  return std::size_t(
+      std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+}
+
+class ZDLExportHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lumapage::testing::StartHost();
+    TervaloTestReset();
+    ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+    output_ = lumapage::testing::ScratchFolder() /
+              (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".vxd");
+  }
+  void TearDown() override { TervaloTestReset(); }
+
+  static Ref<IExportProvider> Provider() {
+    Ref<IServiceRegistry> registry = Query<IServiceRegistry>(GetExecutionContextSession());
+    for (const auto& provider : registry->QueryAllServiceProviders(kExportProviderService))
+      if (Ref<IExportProvider> exporter = Query<IExportProvider>(provider)) return exporter;
+    return {};
+  }
+
+  // The global code that the export leaves.
+  ErrorCode Export(IDataBase* database) {
+    ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+    Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(TsFile(output_));
+    Ref<IDocument> document = Query<IDocument>(UIDRef{database, database->GetRootUID()});
+    Provider()->ExportToStream(stream.get(), document.get(), nullptr, KXString("PackagedZDL"),
+                               ExportUIFlags::kNone);
+    stream.reset();
+    return ErrorUtils::KXGetGlobalErrorCode();
+  }
+
+  std::string Entry(const std::string& name) const {
+    zip_t* zip = zip_open(output_.string().c_str(), ZIP_RDONLY, nullptr);
+    if (!zip) return {};
+    std::string text;
+    if (zip_file_t* entry = zip_fopen(zip, name.c_str(), 0)) {
+      char buffer[4096];
+      for (zip_int64_t n; (n = zip_fread(entry, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, std::size_t(n));
+      zip_fclose(entry);
+    }
+    zip_discard(zip);
+    return text;
+  }
+
+  std::filesystem::path output_;
+};
+
+constexpr const char* kThreePages = R"({"page": {"width": 1025, "height": 769}, "paper": "#ff7f00",
+  "spreads": [
+    {"pages": [{"items": [{"type": "rect", "x": 0, "y": 0, "width": 1, "height": 1, "fill": "#102030"}]}]},
+    {"pages": [{"items": []}]},
+    {"pages": [{"items": [{"type": "rect", "x": 10, "y": 20, "width": 30, "height": 40, "fill": "#ffffff",
+                           "stroke": {"color": "#000000", "width": 1}}]}]}]})";
+
+TEST_F(ZDLExportHostTest, ThreePagesBecomeThreeKeyFramesOfTheirPageSymbols) {
+  IDataBase* document = lumapage::testing::MakeDocument(kThreePages);
+  ASSERT_TRUE(document);
+  ASSERT_EQ(Export(document), kSuccess);
+
+  const std::string main = Entry("document.xml");
+  EXPECT_EQ(Count(main, R"(<Document a1="255" a2="127" a3="0" a4="1025" a5="769" a6="24" )"), 1u) << main;
+  EXPECT_EQ(Count(main, R"(<Timeline a1="Scene 1")"), 1u);
+  EXPECT_EQ(Count(main, R"(<Layer a1="Layer 1")"), 1u);
+  EXPECT_EQ(Count(main, R"(<Frame a1="[012]" )"), 3u);
+  EXPECT_EQ(Count(main, R"(<SolidSwatch )"), 252u);
+  EXPECT_EQ(Count(main, R"(<(Linear|Radial)Gradient )"), 7u);
+  EXPECT_EQ(Count(main, R"(<LibrarySymbol a1="Spread_[123]\.xml")"), 3u);
+
+  EXPECT_EQ(Count(Entry("entries/Spread_1.xml"), R"(<Path a1="M0 0L1 0L1 1L0 1L0 0z")"), 1u);
+  const std::string third = Entry("entries/Spread_3.xml");
+  EXPECT_EQ(Count(third, R"(<SolidColor a1="255" a2="255" a3="255" a4="1"/>)"), 1u);
+  EXPECT_EQ(Count(third, R"(<Stroke a1="1" )"), 1u);
+  EXPECT_EQ(Count(Entry("template"), R"(width="1025" height="769")"), 1u);
+  EXPECT_EQ(TervaloTestLiveHandles(), 0u);
+}
+
+// What the package's closing and opening answer decides whether the export counts as written.
+TEST_F(ZDLExportHostTest, ThePackageIsWrittenOnlyWhenItReallyOpenedAndClosed) {
+  IDataBase* document = lumapage::testing::MakeDocument(kThreePages);
+  ASSERT_TRUE(document);
+  struct Case {
+    const char* name;
+    std::uint32_t entry;
+    std::uint64_t status;
+    ErrorCode result;
+  } cases[] = {
+      {"a closing that fails", kTervaloReleaseFile, TERVALO_STATUS_FAILURE, kWriteFailed},
+      {"a closing with information only", kTervaloReleaseFile, TERVALO_STATUS_INFORMATIONAL, kSuccess},
+      {"an open that answers success without a package", kTervaloOpenFile, TERVALO_TEST_SKIP, kWriteFailed},
+  };
+  for (const Case& c : cases) {
+    TervaloTestReset();
+    std::filesystem::remove(output_);
+    TervaloTestFailCall(kTervaloFileFactorySuite, c.entry, 1, c.status);
+    EXPECT_EQ(Export(document), c.result) << c.name;
+    EXPECT_EQ(std::filesystem::exists(output_), c.result == kSuccess) << c.name;
+    EXPECT_EQ(TervaloTestLiveHandles(), 0u) << c.name;
+  }
+}
+
+std::uint64_t LibraryCalls() {
+  constexpr std::pair<std::uint32_t, std::uint32_t> kSuites[] = {
+      {kTervaloFileFactorySuite, kTervaloFileFactoryWords},
+      {kTervaloPrivAttrsSuite, kTervaloPrivAttrsWords},
+      {kTervaloFileSuite, kTervaloFileWords},
+      {kTervaloZDLWriterSuite, kTervaloZDLWriterWords},
+      {kTervaloTLFWriterSuite, kTervaloTLFWriterWords},
+      {kTervaloXmlTreeSuite, kTervaloXmlTreeWords},
+      {kTervaloJSXWriterSuite, kTervaloJSXWriterWords}};
+  std::uint64_t calls = 0;
+  for (const auto& [suite, words] : kSuites)
+    for (std::uint32_t entry = 0; entry < words; ++entry) calls += TervaloTestCallCount(suite, entry);
+  return calls;
+}
+
+// Every library call of a small export may fail. Each failure fails the export without a package and
+// without a leak, except a look-up of a name, whose failure only means that the name is free, and the
+// dropping of a finished writer.
+TEST_F(ZDLExportHostTest, FailingEachLibraryCallInTurnLeavesNoPackage) {
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 200, "height": 100}, "spreads": [{"pages": [{"items": [
+        {"type": "rect", "x": 10, "y": 10, "width": 50, "height": 20, "fill": "#c02020",
+         "stroke": {"color": "#000000", "width": 2}}]}]}]})");
+  ASSERT_TRUE(document);
+  ASSERT_EQ(Export(document), kSuccess);
+  const std::uint64_t calls = LibraryCalls();
+  const std::uint64_t tolerated = TervaloTestCallCount(kTervaloFileSuite, kTervaloFindEntry) +
+                                  TervaloTestCallCount(kTervaloZDLWriterSuite, kTervaloReleaseWriter);
+  ASSERT_GT(calls, 20u);
+  std::uint64_t failed = 0;
+  for (std::uint64_t n = 1; n <= calls; ++n) {
+    TervaloTestReset();
+    std::filesystem::remove(output_);
+    TervaloTestFailCall(0, 0, n, TERVALO_STATUS_FAILURE);
+    const ErrorCode result = Export(document);
+    if (result == kSuccess) {
+      EXPECT_NE(Entry("document.xml"), "") << "call " << n;
+    } else {
+      ++failed;
+      EXPECT_EQ(result, kWriteFailed) << "call " << n;
+      EXPECT_FALSE(std::filesystem::exists(output_)) << "call " << n;
+    }
+    EXPECT_EQ(TervaloTestLiveHandles(), 0u) << "call " << n;
+  }
+  EXPECT_EQ(failed, calls - tolerated);
+}
+
+}  // namespace
+}  // namespace lumapage
