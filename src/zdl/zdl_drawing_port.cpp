@@ -8,7 +8,7 @@ namespace lumapage::zdl {
 namespace {
 
 struct Record {
-  GraphicsSmartPtr<ZDLPort> port;
+  GraphicsSmartPtr<LumapageGraphicsPort> port;
 };
 
 const zov::String& PortInterfaceName() {
@@ -16,44 +16,142 @@ const zov::String& PortInterfaceName() {
   return name;
 }
 
-ZDLPort& PortOf(ZOVObject port) {
+LumapageGraphicsPort& PortOf(ZOVObject port) {
   return *static_cast<Record*>(drw::GetInstanceRecord(port, PortInterfaceName()))->port;
 }
 
 // The procedures hand back a reference of their own.
 ZOVError Answer(const zov::CZOVError& error) { return error ? error.Share() : nullptr; }
 
+// The state of the call: the port keeps its clip in device space, the state hands it on in user space.
+GStateImpl StateOf(ZOVObject port) {
+  const auto& states = zov::Procs<drw::GStateProcs>();
+  zov::Object clip;
+  zov::Check(states.GetClip(port, clip.Out()));
+  DRWMatrix matrix;
+  states.GetMatrix(port, &matrix);
+  return GStateImpl(drw::PortHandle::Share(port), TransformDRWPath(clip.get(), InvertMatrix2x3(matrix)), {});
+}
+
+// Runs `call` on the format port unless it holds an error already; a library error of the state
+// becomes the port's.
+template <class Call>
+ZOVError Guarded(ZOVObject port, Call&& call) {
+  LumapageGraphicsPort& format = PortOf(port);
+  if (zov::CZOVError stored = format.GetZOVError()) return Answer(stored);
+  try {
+    return Answer(call(format));
+  } catch (const zov::CZOVError& error) {
+    return Answer(format.SetZOVError(error));
+  }
+}
+
+template <drw::PortProc P, class... Args>
+ZOVError Parent(ZOVObject port, Args... args) {
+  auto parent = drw::ParentProc<P>(port, PortInterfaceName());
+  return parent ? parent(port, args...) : nullptr;
+}
+
 struct ZDLDrawingPort : drw::ForwardingPort<ZDLDrawingPort> {
   static const zov::String& InterfaceName() { return PortInterfaceName(); }
 
-  // A stored error stops the painting: the port answers it and draws nothing more.
-  static ZOVError Fill(ZOVObject port) { return Paint(port, &ZDLPort::Fill); }
-  static ZOVError EOFill(ZOVObject port) { return Paint(port, &ZDLPort::Fill); }
-  static ZOVError Stroke(ZOVObject port) { return Paint(port, &ZDLPort::Stroke); }
+  static ZOVError Fill(ZOVObject port) { return Paint(port, &LumapageGraphicsPort::Fill); }
+  static ZOVError EOFill(ZOVObject port) { return Paint(port, &LumapageGraphicsPort::Fill); }
+  static ZOVError Stroke(ZOVObject port) { return Paint(port, &LumapageGraphicsPort::Stroke); }
+  static ZOVError BeginGroup(ZOVObject port, ZOVObject name, ZOVObject dictionary) {
+    const zov::String key = zov::String::Share(name);
+    if (ZOVError error =
+            Guarded(port, [&](auto& f) { return f.BeginGroup(key.view(), dictionary, StateOf(port)); }))
+      return error;
+    return Parent<drw::PortProc::kBeginGroup>(port, name, dictionary);
+  }
+  static ZOVError EndGroup(ZOVObject port, ZOVObject name) {
+    const zov::String key = zov::String::Share(name);
+    if (ZOVError error = Guarded(port, [&](auto& f) { return f.EndGroup(key.view(), StateOf(port)); }))
+      return error;
+    return Parent<drw::PortProc::kEndGroup>(port, name);
+  }
+  static ZOVError StartTransparencyGroup(ZOVObject port, const DRWRect* bounds, ZOVObject colorSpace,
+                                         bool isolated, bool knockout) {
+    const DRWRect area = bounds ? *bounds : DRWRect{};
+    if (ZOVError error = Guarded(port, [&](auto& f) {
+          return f.StartTransparencyGroup(area, colorSpace, isolated, knockout, StateOf(port));
+        }))
+      return error;
+    return Parent<drw::PortProc::kStartTransparencyGroup>(port, bounds, colorSpace, isolated, knockout);
+  }
+  static ZOVError EndTransparencyGroup(ZOVObject port) {
+    if (ZOVError error = Guarded(port, [&](auto& f) { return f.EndTransparencyGroup(StateOf(port)); }))
+      return error;
+    return Parent<drw::PortProc::kEndTransparencyGroup>(port);
+  }
   static ZOVError GetZOVError(ZOVObject port) { return Answer(PortOf(port).GetZOVError()); }
   static void SetZOVError(ZOVObject port, ZOVError error) {
     if (error) PortOf(port).SetZOVError(zov::CZOVError(zov::Object::Share(error).Detach()));
   }
 
  private:
-  static ZOVError Paint(ZOVObject port, zov::CZOVError (ZDLPort::*paint)(const GState&)) {
-    ZDLPort& zdl = PortOf(port);
-    if (zdl.GetZOVError()) return Answer(zdl.GetZOVError());
-    return Answer((zdl.*paint)(GState(port)));
+  static ZOVError Paint(ZOVObject port, zov::CZOVError (LumapageGraphicsPort::*paint)(const GState&)) {
+    return Guarded(port, [&](LumapageGraphicsPort& f) { return (f.*paint)(StateOf(port)); });
   }
 };
 
 // The structure events, under the names that InteractivePortProcs looks up.
-ZOVError BeginPage(ZOVObject port, const UIDRef* spread, const DRWIntRect*, std::uint8_t prepared,
-                   std::uint8_t perLayer) {
-  return Answer(PortOf(port).BeginPage(spread ? *spread : UIDRef{}, prepared != 0, perLayer != 0));
+template <class Call>
+ZOVError Structure(ZOVObject port, Call&& call) {
+  return Guarded(port, std::forward<Call>(call));
 }
-ZOVError EndPage(ZOVObject port) { return Answer(PortOf(port).EndPage()); }
-ZOVError WithItem(ZOVObject port, const UIDRef*) { return Answer(PortOf(port).GetZOVError()); }
-ZOVError WithKind(ZOVObject port, const UIDRef*, std::int32_t) { return Answer(PortOf(port).GetZOVError()); }
-ZOVError WithState(ZOVObject port, std::int32_t) { return Answer(PortOf(port).GetZOVError()); }
-ZOVError WithData(ZOVObject port, const void*, std::size_t) { return Answer(PortOf(port).GetZOVError()); }
-ZOVError NoArguments(ZOVObject port) { return Answer(PortOf(port).GetZOVError()); }
+ZOVError BeginPage(ZOVObject port, const UIDRef* spread, const DRWIntRect* bounds, std::uint8_t prepared,
+                   std::uint8_t perLayer) {
+  return Structure(port, [&](LumapageGraphicsPort& f) {
+    return f.BeginPage(spread ? *spread : UIDRef{}, bounds ? *bounds : DRWIntRect{}, StateOf(port),
+                       prepared != 0, perLayer != 0);
+  });
+}
+ZOVError EndPage(ZOVObject port) {
+  return Structure(port, [&](LumapageGraphicsPort& f) { return f.EndPage(StateOf(port)); });
+}
+ZOVError AddMediaItem(ZOVObject port, const UIDRef* item, std::int32_t kind) {
+  return Structure(port, [&](LumapageGraphicsPort& f) { return f.AddMediaItem(*item, kind); });
+}
+ZOVError BeginButtonPageItem(ZOVObject port, const UIDRef* item) {
+  return Structure(port,
+                   [&](LumapageGraphicsPort& f) { return f.BeginButtonPageItem(*item, StateOf(port)); });
+}
+ZOVError BeginButtonState(ZOVObject port, std::int32_t state) {
+  return Structure(port, [&](LumapageGraphicsPort& f) { return f.BeginButtonState(state); });
+}
+ZOVError EndButtonState(ZOVObject port, std::int32_t state) {
+  return Structure(port, [&](LumapageGraphicsPort& f) { return f.EndButtonState(state); });
+}
+ZOVError EndButtonPageItem(ZOVObject port, const UIDRef* item) {
+  return Structure(port, [&](LumapageGraphicsPort& f) { return f.EndButtonPageItem(*item, StateOf(port)); });
+}
+ZOVError BeginMSOPageItem(ZOVObject port, const UIDRef* item) {
+  return Structure(port, [&](LumapageGraphicsPort& f) { return f.BeginMSOPageItem(*item, StateOf(port)); });
+}
+ZOVError BeginMSOState(ZOVObject port, std::int32_t state) {
+  return Structure(port, [&](LumapageGraphicsPort& f) { return f.BeginMSOState(state); });
+}
+ZOVError EndMSOState(ZOVObject port, std::int32_t state) {
+  return Structure(port, [&](LumapageGraphicsPort& f) { return f.EndMSOState(state); });
+}
+ZOVError EndMSOPageItem(ZOVObject port, const UIDRef* item) {
+  return Structure(port, [&](LumapageGraphicsPort& f) { return f.EndMSOPageItem(*item, StateOf(port)); });
+}
+ZOVError BeginMotionPreset(ZOVObject port, const void* data, std::size_t size) {
+  return Structure(port,
+                   [&](LumapageGraphicsPort& f) { return f.BeginMotionPreset(data, size, StateOf(port)); });
+}
+ZOVError EndMotionPreset(ZOVObject port) {
+  return Structure(port, [&](LumapageGraphicsPort& f) { return f.EndMotionPreset(StateOf(port)); });
+}
+ZOVError BeginLayer(ZOVObject port, const UIDRef* layer) {
+  return Structure(port, [&](LumapageGraphicsPort& f) { return f.BeginLayer(*layer); });
+}
+ZOVError EndLayer(ZOVObject port, const UIDRef* layer) {
+  return Structure(port, [&](LumapageGraphicsPort& f) { return f.EndLayer(*layer); });
+}
 
 template <class Proc>
 drw::ProcRegistration Row(const char* name, const char* typeName, Proc proc) {
@@ -67,27 +165,26 @@ void RegisterOnce() {
     static const drw::ProcRegistration kStructure[] = {
         Row("BeginPage", "BeginPageProc", &BeginPage),
         Row("EndPage", "EndPageProc", &EndPage),
-        Row("AddMediaItem", "AddMediaItemProc", &WithKind),
-        Row("BeginButtonPageItem", "BeginButtonPageItemProc", &WithItem),
-        Row("BeginButtonState", "BeginButtonStateProc", &WithState),
-        Row("EndButtonState", "EndButtonStateProc", &WithState),
-        Row("EndButtonPageItem", "EndButtonPageItemProc", &WithItem),
-        Row("BeginMSOPageItem", "BeginMSOPageItemProc", &WithItem),
-        Row("BeginMSOState", "BeginMSOStateProc", &WithState),
-        Row("EndMSOState", "EndMSOStateProc", &WithState),
-        Row("EndMSOPageItem", "EndMSOPageItemProc", &WithItem),
-        Row("BeginMotionPreset", "BeginMotionPresetProc", &WithData),
-        Row("EndMotionPreset", "EndMotionPresetProc", &NoArguments),
-        Row("BeginLayer", "BeginLayerProc", &WithItem),
-        Row("EndLayer", "EndLayerProc", &WithItem),
+        Row("AddMediaItem", "AddMediaItemProc", &AddMediaItem),
+        Row("BeginButtonPageItem", "BeginButtonPageItemProc", &BeginButtonPageItem),
+        Row("BeginButtonState", "BeginButtonStateProc", &BeginButtonState),
+        Row("EndButtonState", "EndButtonStateProc", &EndButtonState),
+        Row("EndButtonPageItem", "EndButtonPageItemProc", &EndButtonPageItem),
+        Row("BeginMSOPageItem", "BeginMSOPageItemProc", &BeginMSOPageItem),
+        Row("BeginMSOState", "BeginMSOStateProc", &BeginMSOState),
+        Row("EndMSOState", "EndMSOStateProc", &EndMSOState),
+        Row("EndMSOPageItem", "EndMSOPageItemProc", &EndMSOPageItem),
+        Row("BeginMotionPreset", "BeginMotionPresetProc", &BeginMotionPreset),
+        Row("EndMotionPreset", "EndMotionPresetProc", &EndMotionPreset),
+        Row("BeginLayer", "BeginLayerProc", &BeginLayer),
+        Row("EndLayer", "EndLayerProc", &EndLayer),
     };
     drw::RegisterProcedures(PortInterfaceName(), kStructure);
   });
 }
-
 }  // namespace
 
-drw::PortHandle CreateZDLDrawingPort(GraphicsSmartPtr<ZDLPort> port) {
+drw::PortHandle CreateZDLDrawingPort(GraphicsSmartPtr<LumapageGraphicsPort> port) {
   if (!port) return {};
   RegisterOnce();
   zov::Object made;

@@ -19,6 +19,7 @@
 #include "tessaryn/drawing.h"
 #include "tessaryn/page_item.h"
 #include "zdl_drawing_port.h"
+#include "zdl_port.h"
 
 namespace lumapage {
 namespace {
@@ -106,7 +107,7 @@ class ZDLExportController : public LumapageExportController {
     const double pageWidth = std::min(double(stageWidth_), std::ceil(scale_ * bounds.Width()));
     const double pageHeight = std::min(double(stageHeight_), std::ceil(scale_ * bounds.Height()));
 
-    drw::PortHandle drawing = zdl::CreateZDLDrawingPort(port_);
+    drw::PortHandle drawing = zdl::CreateZDLDrawingPort(GraphicsSmartPtr<LumapageGraphicsPort>(port_.get()));
     if (!drawing) return nullptr;
 
     double x = 0, y = 0;
