@@ -54,6 +54,8 @@ class Symbol : public GraphicsRefCountedObject {
   }
   // Ends elements down to the frame list of the open layer, or all of them without one.
   void PopScopersToFrameList();
+  // Ends elements down to the timeline's layer list.
+  void PopScopersToLayerList();
   // Ends every element and releases the writer; throws when the release fails.
   void Close();
 

@@ -273,20 +273,9 @@ zov::CZOVError ZDLPort::EndRasterImage(const GState&) {
   return error_;
 }
 
-// The interactive structure is not written yet: each event answers the port's error.
-zov::CZOVError ZDLPort::AddMediaItem(const UIDRef&, std::int32_t) { return error_; }
-zov::CZOVError ZDLPort::BeginButtonPageItem(const UIDRef&, const GState&) { return error_; }
-zov::CZOVError ZDLPort::BeginButtonState(std::int32_t) { return error_; }
-zov::CZOVError ZDLPort::EndButtonState(std::int32_t) { return error_; }
-zov::CZOVError ZDLPort::EndButtonPageItem(const UIDRef&, const GState&) { return error_; }
-zov::CZOVError ZDLPort::BeginMSOPageItem(const UIDRef&, const GState&) { return error_; }
-zov::CZOVError ZDLPort::BeginMSOState(std::int32_t) { return error_; }
-zov::CZOVError ZDLPort::EndMSOState(std::int32_t) { return error_; }
-zov::CZOVError ZDLPort::EndMSOPageItem(const UIDRef&, const GState&) { return error_; }
+// Motion objects are not written yet: the event answers the port's error.
 zov::CZOVError ZDLPort::BeginMotionPreset(const void*, std::size_t, const GState&) { return error_; }
 zov::CZOVError ZDLPort::EndMotionPreset(const GState&) { return error_; }
-zov::CZOVError ZDLPort::BeginLayer(const UIDRef&) { return error_; }
-zov::CZOVError ZDLPort::EndLayer(const UIDRef&) { return error_; }
 
 void AddMediaObject(ZDLPort& port, GraphicsSmartPtr<ExternalObject> object) {
   port.mediaObjects_.push_back(std::move(object));

@@ -127,6 +127,17 @@ class ZDLPort : public FXGPort {
 
  private:
   ~ZDLPort() override;
+  // Buttons and multi-state objects: the item's symbol, placed where the item stands.
+  struct ItemPlacement {
+    Matrix6 instance;
+    DRWMatrix content;
+  };
+  static ItemPlacement PlaceItem(const UIDRef& item, const GState& state);
+  void OpenItemSymbol(const GState& state, const ItemPlacement& placement, GraphicsSmartPtr<Symbol> symbol,
+                      const UIDRef& item, const KXString& instanceName);
+  void CloseItemSymbol(SymbolKind kind, const GState& state);
+  KXString MakeUniqueSymbolName(const KXString& name, const KXString& fallback) const;
+  void BeginSymbolLayer(Symbol& symbol, const UIDRef& layer);
   void WriteDocument();
   void WriteLibrary(IZDLHandler& main);
   void WritePageFrames(IZDLHandler& main);
