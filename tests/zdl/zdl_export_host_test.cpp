@@ -103,6 +103,50 @@ TEST_F(ZDLExportHostTest, ThreePagesBecomeThreeKeyFramesOfTheirPageSymbols) {
   EXPECT_EQ(TervaloTestLiveHandles(), 0u);
 }
 
+// A button is a symbol with a key frame for each state, a multi-state object one with a key frame
+// for each state holding that state's own symbol; both are placed where the item stands.
+TEST_F(ZDLExportHostTest, ButtonsAndMultiStateObjectsBecomeSymbolsWithAKeyFrameForEachState) {
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 400, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "button", "id": "go", "states": {
+        "up": [{"type": "rect", "x": 60, "y": 50, "width": 100, "height": 40, "fill": "#2060c0"}],
+        "over": [{"type": "rect", "x": 60, "y": 50, "width": 100, "height": 40, "fill": "#3080f0"}],
+        "down": [{"type": "rect", "x": 60, "y": 50, "width": 100, "height": 40, "fill": "#1040a0"}]},
+       "actions": [{"on": "release", "do": "next-page"}]},
+      {"type": "states", "id": "gallery", "name": "Gallery", "states": [
+        {"name": "Red", "items": [{"type": "rect", "x": 10, "y": 200, "width": 30, "height": 20, "fill": "#c02020"}]},
+        {"name": "Green", "items": [{"type": "rect", "x": 10, "y": 200, "width": 30, "height": 20, "fill": "#20c020"}]},
+        {"name": "Blue", "items": [{"type": "rect", "x": 10, "y": 200, "width": 30, "height": 20, "fill": "#2020c0"}]}]},
+      {"type": "states", "id": "twin", "name": "Gallery", "states": [
+        {"name": "One", "items": [{"type": "rect", "x": 300, "y": 200, "width": 30, "height": 20, "fill": "#000000"}]}]}
+    ]}]}]})");
+  ASSERT_TRUE(document);
+  ASSERT_EQ(Export(document), kSuccess);
+
+  const std::string button = Entry("entries/Button.xml");
+  EXPECT_EQ(Count(button, R"(<SymbolItem a1="Button" a2="0")"), 1u);
+  for (const char* state : {"0", "1", "2"})
+    EXPECT_EQ(Count(button, std::string(R"(<Frame a1=")") + state +
+                                R"(" [^>]*>\s*<Property a1="10">\s*<Shape [^>]*>\s*<Property a1="28">\s*)"
+                                R"(<Path a1="M0 0L100 0L100 40L0 40L0 0z")"),
+              1u)
+        << "state " << state;
+
+  const std::string page = Entry("entries/Spread_1.xml");
+  EXPECT_EQ(Count(page, R"(<SymbolInstance a1="Button" [^>]*a4="0" [^>]*>\s*<Property a1="21">\s*)"
+                        R"(<Matrix a1="1" a2="0" a3="0" a4="1" a5="60" a6="50"/>)"),
+            1u);
+  EXPECT_EQ(Count(page, R"(<SymbolInstance a1="Gallery" a2="0" a3="Ts_Gallery" )"), 1u);
+  EXPECT_EQ(Count(page, R"(<SymbolInstance a1="Gallery2" a2="0" a3="Ts_Gallery[^"]+" )"), 1u)
+      << "the second object of the name gets a name of its own";
+
+  const std::string gallery = Entry("entries/Gallery.xml");
+  EXPECT_EQ(Count(gallery, R"(<Frame a1="[012]" [^>]*>\s*<Property a1="10">\s*<SymbolInstance a1="Gallery:)"),
+            3u);
+  EXPECT_EQ(Count(gallery, R"(<SymbolInstance )"), 3u);
+  EXPECT_EQ(TervaloTestLiveHandles(), 0u);
+}
+
 // What the package's closing and opening answer decides whether the export counts as written.
 TEST_F(ZDLExportHostTest, ThePackageIsWrittenOnlyWhenItReallyOpenedAndClosed) {
   IDataBase* document = lumapage::testing::MakeDocument(kThreePages);
