@@ -121,5 +121,6 @@ void WriteElementMatrix(IZDLHandler& writer, const Matrix6& m);
 std::optional<std::uint32_t> BlendCodeOfMode(std::uint32_t blendMode);
 inline constexpr std::uint32_t kNormalBlendCode = 11;
 inline constexpr std::uint32_t kLayerBlendCode = 8;
+inline constexpr std::uint32_t kAlphaBlendCode = 2;
 
 }  // namespace lumapage::zdl

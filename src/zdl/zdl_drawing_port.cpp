@@ -80,10 +80,11 @@ struct ZDLDrawingPort : drw::ForwardingPort<ZDLDrawingPort> {
       return error;
     return Parent<drw::PortProc::kStartTransparencyGroup>(port, bounds, colorSpace, isolated, knockout);
   }
+  // The state port takes the group's opacity, mode and mask at the start and gives them back at the
+  // end: the format sees them both times.
   static ZOVError EndTransparencyGroup(ZOVObject port) {
-    if (ZOVError error = Guarded(port, [&](auto& f) { return f.EndTransparencyGroup(StateOf(port)); }))
-      return error;
-    return Parent<drw::PortProc::kEndTransparencyGroup>(port);
+    if (ZOVError error = Parent<drw::PortProc::kEndTransparencyGroup>(port)) return error;
+    return Guarded(port, [&](auto& f) { return f.EndTransparencyGroup(StateOf(port)); });
   }
   static ZOVError GetZOVError(ZOVObject port) { return Answer(PortOf(port).GetZOVError()); }
   static void SetZOVError(ZOVObject port, ZOVError error) {

@@ -243,6 +243,7 @@ zov::CZOVError ZDLPort::Paint(const GState& state, PaintWriter writer) {
   if (!current_) return Fail(kZDLWriteFailed);
   zov::Object path;
   if (zov::CZOVError error = Guard([&] { path = state.GetPath(); })) return error;
+  if (zov::CZOVError error = Guard([&] { UpdateBlendSymbol(state, path.get(), nullptr); })) return error;
   return writer(*this, *current_, path.get(), state);
 }
 

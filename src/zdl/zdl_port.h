@@ -76,6 +76,13 @@ class ZDLPort : public FXGPort {
   zov::CZOVError Stroke(const GState& state) override;
   zov::CZOVError Show(ZOVObject textList, const DRWMatrix* matrix, std::uint32_t flags,
                       const GState& state) override;
+  // A group becomes a group symbol, inside a blend symbol for its own mode and opacity and, with a
+  // soft mask, inside an alpha layer that also holds the mask.
+  zov::CZOVError StartTransparencyGroup(const DRWRect& bounds, ZOVObject colorSpace, bool isolated,
+                                        bool knockout, const GState& state) override;
+  zov::CZOVError EndTransparencyGroup(const GState& state) override;
+  // Ends a blend symbol that no longer fits the paint and opens one where the paint needs one.
+  zov::CZOVError UpdateBlendSymbol(const GState& state, ZOVObject path, bool* opened);
 
   // The vectorizing text filter's group is no group of the document.
   zov::CZOVError BeginGroup(std::string_view key, ZOVObject dictionary, const GState& state) override;
@@ -138,6 +145,11 @@ class ZDLPort : public FXGPort {
   void CloseItemSymbol(SymbolKind kind, const GState& state);
   KXString MakeUniqueSymbolName(const KXString& name, const KXString& fallback) const;
   void BeginSymbolLayer(Symbol& symbol, const UIDRef& layer);
+  GraphicsSmartPtr<SymbolContext> FindOpenBlendSymbol() const;
+  GraphicsSmartPtr<SymbolContext> CreateGroupSymbol(SymbolKind kind, const GState& state, ZOVObject path);
+  void OpenTransparencyGroupSymbols(const DRWRect& bounds, bool isolated, const GState& state);
+  void CloseTransparencyGroupSymbols(const GState& state);
+  void WriteAlphaServerSymbol(const GState& state, ZOVObject groupPath);
   void WriteDocument();
   void WriteLibrary(IZDLHandler& main);
   void WritePageFrames(IZDLHandler& main);
