@@ -147,6 +147,41 @@ TEST_F(ZDLExportHostTest, ButtonsAndMultiStateObjectsBecomeSymbolsWithAKeyFrameF
   EXPECT_EQ(TervaloTestLiveHandles(), 0u);
 }
 
+// Transparency lives on instances: the group's blend and opacity on a blend symbol, its soft mask
+// on an alpha layer that holds the group, its extent and the mask.
+TEST_F(ZDLExportHostTest, AMaskedMultiplyGroupAtHalfOpacityBecomesBlendAlphaLayerAndMaskSymbols) {
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 200, "height": 100},
+    "spreads": [{"pages": [{"items": [
+      {"type": "group", "opacity": 0.5, "blend": "multiply", "items": [
+         {"type": "rect", "x": 10, "y": 10, "width": 50, "height": 20, "fill": "#c02020"}],
+       "mask": [{"type": "rect", "x": 10, "y": 10, "width": 25, "height": 20, "fill": "#ffffff"}]}]}]}]})");
+  ASSERT_TRUE(document);
+  ASSERT_EQ(Export(document), kSuccess);
+  EXPECT_EQ(
+      Count(Entry("entries/Spread_1.xml"), R"(<SymbolInstance a1="MultiplyBlendMode" [^>]*a5="10"[^>]*>)"
+                                           R"(\s*<Property a1="6">\s*<ColorTransform [^>]*a6="0.5")"),
+      1u);
+  EXPECT_EQ(Count(Entry("entries/MultiplyBlendMode.xml"), R"(<SymbolInstance a1="AlphaLayer" [^>]*a5="8")"),
+            1u);
+  const std::string layer = Entry("entries/AlphaLayer.xml");
+  EXPECT_EQ(Count(layer, R"(<SymbolInstance a1="IsolatedXPGroup" [^>]*a5="8"[^>]*>\s*<Property a1="43">)"),
+            1u)
+      << "the group carries no opacity of its own";
+  EXPECT_EQ(Count(layer, R"(<SymbolInstance a1="AlphaServer" [^>]*a5="2"[^>]*>\s*<Property a1="43">\s*)"
+                         R"(<Point a1="0" a2="0"/>)"),
+            1u);
+  const std::string group = Entry("entries/IsolatedXPGroup.xml");
+  EXPECT_EQ(
+      Count(group, R"(<Frame a1="0" [^>]*>\s*<Property a1="10">\s*<SymbolInstance a1="AlphaLayerContents" )"
+                   R"([^>]*a5="8"[^>]*>\s*<Property a1="6">\s*<ColorTransform [^>]*a6="0")"),
+      1u)
+      << "the mask's extent comes first, invisible";
+  EXPECT_EQ(Count(Entry("entries/AlphaLayerContents.xml"),
+                  R"(<Path a1="M9.5 9.5L60.5 9.5L60.5 30.5L9.5 30.5L9.5 9.5z")"),
+            1u);
+  EXPECT_EQ(Count(group, R"(<SolidColor a1="192" a2="32" a3="32" a4="1"/>)"), 1u);
+}
+
 // What the package's closing and opening answer decides whether the export counts as written.
 TEST_F(ZDLExportHostTest, ThePackageIsWrittenOnlyWhenItReallyOpenedAndClosed) {
   IDataBase* document = lumapage::testing::MakeDocument(kThreePages);
