@@ -7,6 +7,10 @@
 namespace lumapage::zdl {
 namespace {
 
+// Of an image call's flags: bits 0 and 4 concern the drawing, not the paint; bit 3 goes to the paint.
+constexpr std::uint32_t kImageFlagsNotForPaint = 0x11;
+constexpr std::uint32_t kImageFlagPaintFlag = 0x8;
+
 struct Record {
   GraphicsSmartPtr<LumapageGraphicsPort> port;
 };
@@ -85,6 +89,33 @@ struct ZDLDrawingPort : drw::ForwardingPort<ZDLDrawingPort> {
   static ZOVError EndTransparencyGroup(ZOVObject port) {
     if (ZOVError error = Parent<drw::PortProc::kEndTransparencyGroup>(port)) return error;
     return Guarded(port, [&](auto& f) { return f.EndTransparencyGroup(StateOf(port)); });
+  }
+  // A picture is a fill of its rectangle with the picture as paint.
+  static ZOVError Image(ZOVObject port, ZOVObject image, const DRWMatrix* matrix, std::uint32_t flags) {
+    return Guarded(port, [&](LumapageGraphicsPort& f) {
+      const DRWMatrix m = matrix ? *matrix : DRWMatrix{};
+      const DRWIntRect b = zov::Procs<drw::ImageProcs>().GetBounds(image);
+      const auto map = [&](std::int32_t x, std::int32_t y) {
+        return DRWPoint{m.a * float(x) + m.c * float(y) + m.tx, m.b * float(x) + m.d * float(y) + m.ty};
+      };
+      PathPointBuffer points;
+      points.MoveTo(map(b.x0, b.y0));
+      points.LineTo(map(b.x0, b.y1));
+      points.LineTo(map(b.x1, b.y1));
+      points.LineTo(map(b.x1, b.y0));
+      points.ClosePath();
+      zov::Object paint;
+      zov::Check(zov::Procs<drw::PaintProcs>().NewImageServer(image, &m, flags & ~kImageFlagsNotForPaint,
+                                                              paint.Out()));
+      const zov::Object clip = StateOf(port).GetClip();
+      zov::Check(Parent<drw::PortProc::kGSave>(port));
+      if (auto set = drw::ParentProc<drw::PortProc::kSetColorServer>(port, PortInterfaceName()))
+        set(port, paint.get(), nullptr, flags & kImageFlagPaintFlag);
+      const zov::CZOVError result =
+          f.Fill(GStateImpl(drw::PortHandle::Share(port), clip, points.MakePath(kDRWNonZero)));
+      zov::Check(Parent<drw::PortProc::kGRestore>(port));
+      return result;
+    });
   }
   static ZOVError GetZOVError(ZOVObject port) { return Answer(PortOf(port).GetZOVError()); }
   static void SetZOVError(ZOVObject port, ZOVError error) {
