@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <regex>
@@ -180,6 +181,73 @@ TEST_F(ZDLExportHostTest, AMaskedMultiplyGroupAtHalfOpacityBecomesBlendAlphaLaye
                   R"(<Path a1="M9.5 9.5L60.5 9.5L60.5 30.5L9.5 30.5L9.5 9.5z")"),
             1u);
   EXPECT_EQ(Count(group, R"(<SolidColor a1="192" a2="32" a3="32" a4="1"/>)"), 1u);
+}
+
+// A 100 x 50 picture: one library item measured in twentieths of its pixels, placed by its matrix.
+TEST_F(ZDLExportHostTest, APictureIsALibraryBitmapPlacedByItsMatrix) {
+  const auto folder = output_.parent_path();
+  const auto png = folder / "red.png";
+  {
+    // An uncompressed-deflate RGB image of one colour.
+    std::string raw;
+    for (int y = 0; y < 50; ++y) {
+      raw += '\0';
+      for (int x = 0; x < 100; ++x) raw += "\xc8\x1e\x1e";
+    }
+    const auto crc = [](const std::string& data) {
+      return std::uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
+    };
+    const auto word = [](std::uint32_t v) {
+      return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    const auto chunk = [&](const std::string& type, const std::string& data) {
+      return word(std::uint32_t(data.size())) + type + data + word(crc(type + data));
+    };
+    uLongf size = compressBound(uLong(raw.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+             uLong(raw.size()));
+    packed.resize(size);
+    const std::string header = word(100) + word(50) + std::string{8, 2, 0, 0, 0};
+    lumapage::testing::WriteFile(
+        png, "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", ""));
+  }
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 400, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "image", "file": "red.png", "x": 200, "y": 100, "width": 200, "height": 100}]}]}]})",
+                                                        folder);
+  ASSERT_TRUE(document);
+  ASSERT_EQ(Export(document), kSuccess);
+  const std::string main = Entry("document.xml");
+  EXPECT_EQ(Count(main, R"(<BitmapItem a1="red" [^>]* a27="red\.jpg" [^>]* a31="2000" a32="1000" )"), 1u)
+      << main;
+  EXPECT_EQ(
+      Count(Entry("entries/Spread_1.xml"), R"(<BitmapInstance a1="red" [^>]*>\s*<Property a1="21">\s*)"
+                                           R"(<Matrix a1="2" a2="0" a3="0" a4="2" a5="200" a6="100"/>)"),
+      1u);
+  EXPECT_NE(Entry("entries/red.jpg"), "");
+}
+
+// Names of the user's become entry names that stay inside the package's own folder.
+TEST_F(ZDLExportHostTest, AnItemNamedLikeAPathStaysInsideThePackage) {
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 100, "height": 100},
+    "spreads": [{"pages": [{"items": [
+      {"type": "states", "id": "s", "name": "../x", "states": [
+        {"name": "../../y", "items": [{"type": "rect", "x": 0, "y": 0, "width": 5, "height": 5, "fill": "#000000"}]}]}
+    ]}]}]})");
+  ASSERT_TRUE(document);
+  ASSERT_EQ(Export(document), kSuccess);
+  zip_t* zip = zip_open(output_.string().c_str(), ZIP_RDONLY, nullptr);
+  ASSERT_TRUE(zip);
+  std::vector<std::string> names;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+    names.emplace_back(zip_get_name(zip, zip_uint64_t(i), 0));
+  zip_discard(zip);
+  EXPECT_GE(names.size(), 5u);
+  for (const std::string& name : names) {
+    for (const auto& part : std::filesystem::path(name)) EXPECT_NE(part, "..") << name;
+    EXPECT_TRUE(name.rfind("entries/", 0) == 0 || name.find('/') == std::string::npos) << name;
+  }
 }
 
 // What the package's closing and opening answer decides whether the export counts as written.
