@@ -1,6 +1,11 @@
 // Buttons, multi-state objects, host layers and media items: each structural event of the host's
 // drawing opens or closes a symbol on the port's stack, or copies a file beside the package.
 
+#include <cmath>
+
+#include "lumapage/facades/animation_facade.h"
+#include "lumapage/motion/i_animation_core.h"
+#include "lumapage/motion/motion_drawing.h"
 #include "lumapage/naming.h"
 #include "tessaryn/document.h"
 #include "tessaryn/media.h"
@@ -13,6 +18,34 @@ namespace {
 
 constexpr ErrorCode kLinkedFileMissing = 0x2053D;
 const tvlo::CTVColor kLayerOutline{79, 255, 79};
+
+constexpr double kFrameRate = 24.0;
+// The motion XML for an export: without its 3-D properties.
+constexpr std::uint32_t kMotionXMLOptions = 1;
+
+// The "Animation" layer of a motion object: one key frame as long as the motion, carrying the motion
+// as text, whose elements receive the item's drawing.
+void WriteMotionAnimationLayer(Symbol& symbol, const WideString& xml, std::uint32_t frames) {
+  symbol.Push<LayerScoper>("Animation", kLayerOutline, 1u, LayerSwitches{1, 0, 0, 0});
+  symbol.Push<PropertyScoper<Property::kLayerFrames>>();
+  tvlo::CZDFrameAttributes frame;
+  tvlo::FieldOf<1>(frame) = 0;
+  tvlo::FieldOf<2>(frame) = frames;
+  tvlo::FieldOf<5>(frame) = 1;
+  tvlo::FieldOf<6>(frame) = 0x1FFFFF;
+  tvlo::FieldOf<8>(frame) = 3;
+  tvlo::FieldOf<9>(frame) = 0;
+  tvlo::FieldOf<10>(frame) = 0;
+  tvlo::FieldOf<13>(frame) = 1;
+  symbol.Push<FrameScoper>(frame);
+  {
+    IZDLHandler& writer = *symbol.writer();
+    PropertyScoper<Property::kAnimationText> text(writer);
+    const std::string utf8 = KXString(xml).GetUTF8String();
+    ThrowOnTervaloError(writer.WriteTextBlock(utf8.c_str(), std::uint32_t(utf8.size())));
+  }
+  symbol.Push<PropertyScoper<Property::kFrameElements>>();
+}
 
 // The key frame of a button state: up, over and down have their own, any other state the first.
 std::uint32_t ButtonFrame(std::int32_t state) { return state == 1 || state == 2 ? std::uint32_t(state) : 0; }
@@ -127,6 +160,53 @@ zov::CZOVError ZDLPort::EndMSOState(std::int32_t) { return error_; }
 
 zov::CZOVError ZDLPort::EndMSOPageItem(const UIDRef&, const GState& state) {
   return Run([&] { CloseItemSymbol(SymbolKind::kMultiState, state); });
+}
+
+// `data` is the group's lumo::AnimationCoreItemInfo: the animated item and its motion.
+zov::CZOVError ZDLPort::BeginMotionPreset(const void* data, std::size_t size, const GState& state) {
+  return Run([&] {
+    const auto* info = size == sizeof(lumo::AnimationCoreItemInfo)
+                           ? static_cast<const lumo::AnimationCoreItemInfo*>(data)
+                           : nullptr;
+    WideString xml;
+    if (!info || !info->core || !info->core->GetMotionXml(xml, kMotionXMLOptions)) {
+      Fail(kZDLWriteFailed);
+      return;
+    }
+    const UIDRef& item = info->item;
+    const ItemPlacement placement = PlaceItem(item, state);
+    const auto frames = std::uint32_t(std::floor(kFrameRate * info->core->GetDuration()));
+    const KXString name = GetPageItemName(KXString("MotionObject"), item);
+    GraphicsSmartPtr<Symbol> symbol = CreateSymbol(SymbolKind::kMotion, name, false, false);
+    KXString instanceName;
+    if (symbol) {
+      WriteMotionAnimationLayer(*symbol, xml, frames);
+      instanceName = MakeUniqueSymbolName(name, AppendUIDToName(KXString("MotionObject"), item));
+    }
+    OpenItemSymbol(state, placement, std::move(symbol), item, instanceName);
+    if (error_) return;
+
+    // The item's own drawing, moved back along its path where the motion plays it from the path's end.
+    const KXString itemName = GetPageItemName(KXString("PageItem"), item);
+    GraphicsSmartPtr<Symbol> plain = CreateSymbol(SymbolKind::kPlain, itemName, true, true);
+    GraphicsSmartPtr<SymbolContext> context;
+    if (plain) {
+      Matrix6 offset = kIdentity6;
+      Ref<Facade::IAnimationFacade> facade = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
+      const std::int32_t mode = facade ? facade->GetAmAOMode(item) : 0;
+      double dx = 0, dy = 0;
+      if ((mode == 1 || mode == 2) && info->core->GetPathEndOffset(dx, dy))
+        offset = {1, 0, 0, 1, float(-dx), float(-dy)};
+      context = MakeGraphicsObject<SymbolContext>(std::move(plain), std::nullopt, offset);
+      context->instanceName() =
+          ToUTF8(MakeUniqueSymbolName(itemName, AppendUIDToName(KXString("PageItem"), item)));
+    }
+    PushSymbolContext(std::move(context));
+  });
+}
+
+zov::CZOVError ZDLPort::EndMotionPreset(const GState& state) {
+  return Run([&] { CloseItemSymbol(SymbolKind::kMotion, state); });
 }
 
 zov::CZOVError ZDLPort::BeginLayer(const UIDRef& layer) {

@@ -11,6 +11,7 @@
 #include "lumapage/lumapage_export_controller.h"
 #include "lumapage/output_size.h"
 #include "lumapage/page_templates.h"
+#include "lumapage/port_context_handler.h"
 #include "lumapage/tervalo/zdl_file.h"
 #include "lumapage/zdl/tervalo_stream.h"
 #include "lumapage/zdl/zdl_export_port.h"
@@ -127,6 +128,9 @@ class ZDLExportController : public LumapageExportController {
     Ref<IZDLExportPreferences> own = Query<IZDLExportPreferences>(this);
     if (Ref<IZDLExportPreferences> boss = Query<IZDLExportPreferences>(port); boss && own)
       boss->CopyFrom(own.get());
+    // The groups of media and motions reach the port boss's handler through the wrapper.
+    if (Ref<ILumapagePortContextHandler> handler = Query<ILumapagePortContextHandler>(port))
+      handler->InstallPortWrapper();
     if (port->Begin(item) != kSuccess) return nullptr;
     return Ref<IKXUnknown>(Query<IViewPort>(port).get());
   }

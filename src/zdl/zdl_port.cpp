@@ -274,10 +274,6 @@ zov::CZOVError ZDLPort::EndRasterImage(const GState&) {
   return error_;
 }
 
-// Motion objects are not written yet: the event answers the port's error.
-zov::CZOVError ZDLPort::BeginMotionPreset(const void*, std::size_t, const GState&) { return error_; }
-zov::CZOVError ZDLPort::EndMotionPreset(const GState&) { return error_; }
-
 void AddMediaObject(ZDLPort& port, GraphicsSmartPtr<ExternalObject> object) {
   port.mediaObjects_.push_back(std::move(object));
 }

@@ -9,6 +9,7 @@
 #include "lumapage/export_preferences.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/interactive_port_procs.h"
+#include "lumapage/motion/motion_drawing.h"
 #include "lumapage/swf/swf_groups.h"
 #include "lumapage/zdl/zdl_export_port.h"
 
@@ -154,12 +155,21 @@ const MediaGroup* FindMediaGroup(const KXString& key) {
   return nullptr;
 }
 
+bool IsMotionGroup(const KXString& key) { return key.GetUTF8String() == kMotionPresetGroup; }
+
 class ZDLPortContextHandler : public BaseLumapagePortContextHandler {
  public:
   using BaseLumapagePortContextHandler::BaseLumapagePortContextHandler;
 
-  bool CanHandle(const KXString& key) override { return FindMediaGroup(key) != nullptr; }
+  bool CanHandle(const KXString& key) override { return FindMediaGroup(key) || IsMotionGroup(key); }
+  // A motion goes on as its info record, which holds the item and its motion.
   ErrorCode BeginHandling(const KXString& key, Dictionary* dictionary) override {
+    if (IsMotionGroup(key)) {
+      lumo::AnimationCoreItemInfo* info = dictionary ? ReadMotionGroupInfo(*dictionary) : nullptr;
+      Ref<IZDLExportPort> port = Query<IZDLExportPort>(this);
+      if (!info || !port) return kFailure;
+      return port->BeginMotionPreset(info, sizeof *info);
+    }
     const MediaGroup* group = FindMediaGroup(key);
     if (!group) return kFailure;
     const std::optional<UIDRef> item = dictionary ? GetInfoUIDRef(*dictionary) : std::nullopt;
@@ -167,7 +177,13 @@ class ZDLPortContextHandler : public BaseLumapagePortContextHandler {
     if (Ref<IZDLExportPort> port = Query<IZDLExportPort>(this)) (port.get()->*group->add)(*item);
     return kSuccess;
   }
-  ErrorCode EndHandling(const KXString& key) override { return FindMediaGroup(key) ? kSuccess : kFailure; }
+  ErrorCode EndHandling(const KXString& key) override {
+    if (IsMotionGroup(key)) {
+      Ref<IZDLExportPort> port = Query<IZDLExportPort>(this);
+      return port ? port->EndMotionPreset() : kSuccess;
+    }
+    return FindMediaGroup(key) ? kSuccess : kFailure;
+  }
 };
 
 }  // namespace

@@ -250,6 +250,30 @@ TEST_F(ZDLExportHostTest, AnItemNamedLikeAPathStaysInsideThePackage) {
   }
 }
 
+// A motion object: an "Animation" layer whose one key frame lasts the motion and carries it as text,
+// holding the item's own drawing as a symbol of its own.
+TEST_F(ZDLExportHostTest, AMotionOfTwoAndAHalfSecondsLastsSixtyFrames) {
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 400, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "rect", "id": "logo", "name": "Logo", "x": 40, "y": 40, "width": 200, "height": 80, "fill": "#c02020"}]}]}]})");
+  ASSERT_TRUE(document);
+  const auto answer = lumapage::testing::RunRequest(
+      document, R"({"on": "logo/animation", "set": {"preset": "fade-in", "duration": 2.5}})");
+  ASSERT_FALSE(answer.contains("error")) << answer.dump();
+  ASSERT_EQ(Export(document), kSuccess);
+  EXPECT_EQ(Count(Entry("entries/Spread_1.xml"), R"(<SymbolInstance a1="Logo" a2="0" a3="Ts_Logo" )"), 1u);
+  const std::string motion = Entry("entries/Logo.xml");
+  EXPECT_EQ(Count(motion,
+                  R"(<Layer a1="Animation" [^>]*>\s*<Property a1="18">\s*<Frame a1="0" a2="60" a3="" a4="0" )"
+                  R"(a5="1" a6="2097151" a7="" a8="3" a9="0" a10="0" a11="0" a12="0" a13="1" )"),
+            1u)
+      << motion;
+  EXPECT_EQ(Count(motion, R"(<Property a1="26">\s*<TextBlock a1="&lt;AnimationCore )"), 1u);
+  EXPECT_EQ(Count(motion, R"(<Property a1="10">\s*<SymbolInstance a1="Logo2" a2="0" a3="Ts_Logo2" )"), 1u);
+  EXPECT_EQ(Count(Entry("entries/Logo2.xml"), R"(<Path a1="M0 0L200 0L200 80L0 80L0 0z")"), 1u)
+      << "the item is drawn from its own corner";
+}
+
 // What the package's closing and opening answer decides whether the export counts as written.
 TEST_F(ZDLExportHostTest, ThePackageIsWrittenOnlyWhenItReallyOpenedAndClosed) {
   IDataBase* document = lumapage::testing::MakeDocument(kThreePages);

@@ -40,6 +40,7 @@ class IZDLExportPort : public IKXUnknown {
   virtual ErrorCode BeginMSOState(std::int32_t state) = 0;
   virtual ErrorCode EndMSOState(std::int32_t state) = 0;
   virtual ErrorCode EndMSOPageItem(const UIDRef& item) = 0;
+  // `data` is the motion group's lumo::AnimationCoreItemInfo, `size` its size.
   virtual ErrorCode BeginMotionPreset(const void* data, std::size_t size) = 0;
   virtual ErrorCode EndMotionPreset() = 0;
   virtual ErrorCode BeginLayer(const UIDRef& layer) = 0;
