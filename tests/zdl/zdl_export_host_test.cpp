@@ -274,6 +274,20 @@ TEST_F(ZDLExportHostTest, AMotionOfTwoAndAHalfSecondsLastsSixtyFrames) {
       << "the item is drawn from its own corner";
 }
 
+// The example brochure as a user exports it: two spreads with their button and multi-state object.
+TEST_F(ZDLExportHostTest, LumahostExportsTheBrochureAsAPackage) {
+  const auto run = lumapage::testing::RunLumahost(
+      {"export", std::string(LUMAPAGE_EXAMPLES) + "/brochure.json", "-o", output_.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string main = Entry("document.xml");
+  EXPECT_EQ(Count(main, R"(<Document a1="255" a2="255" a3="255" a4="800" a5="600" a6="24" )"), 1u);
+  EXPECT_EQ(Count(main, R"(<SymbolInstance a1="Spread_[12]" )"), 2u);
+  EXPECT_EQ(Count(Entry("entries/Spread_1.xml"), R"(<SymbolInstance a1="Button" [^>]*a4="0" )"), 1u);
+  EXPECT_EQ(Count(Entry("entries/Spread_2.xml"), R"(<SymbolInstance a1="Gallery" [^>]*a3="Ts_Gallery" )"),
+            1u);
+  EXPECT_EQ(Count(Entry("template"), R"(document="[^"]+" width="800" height="600")"), 1u);
+}
+
 // What the package's closing and opening answer decides whether the export counts as written.
 TEST_F(ZDLExportHostTest, ThePackageIsWrittenOnlyWhenItReallyOpenedAndClosed) {
   IDataBase* document = lumapage::testing::MakeDocument(kThreePages);
