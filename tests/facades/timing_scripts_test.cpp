@@ -170,6 +170,20 @@ TEST_F(TimingScriptsTest, RefusedValuesAreReportedAndChangeNothing) {
   EXPECT_EQ(Run(R"({"on": ")" + group + R"(/targets:1", "get": ["delay"]})")["value"]["delay"], 1.5);
 }
 
+TEST_F(TimingScriptsTest, ANegativeNumberNamesNoTarget) {
+  auto resolved = dispatcher_->Resolve(std::string(kPageLoad) + ":1");
+  ASSERT_TRUE(std::holds_alternative<host::ScriptDispatcher::Target>(resolved));
+  Ref<IScript> group = std::get<host::ScriptDispatcher::Target>(resolved).object;
+  Ref<IScriptProvider> targets = dispatcher_->ProviderOf(ImplementationID{0x20585});
+  ASSERT_TRUE(targets);
+  host::ScriptRequest request(host::ScriptRequest::Kind::kCollection, dispatcher_->Context());
+  ScriptList found;
+  EXPECT_EQ(targets->AppendNthObject(&request, group.get(), -1, found), 30475);
+  EXPECT_EQ(targets->AppendNthObject(&request, group.get(), 1, found), 30475);
+  EXPECT_EQ(targets->AppendNthObject(&request, group.get(), 0, found), 0);
+  EXPECT_EQ(found.size(), 1u);
+}
+
 TEST_F(TimingScriptsTest, AnInterchangeAccessCommitsItsTargetChangesOnce) {
   Gather();
   dispatcher_->Context().interchange = true;
