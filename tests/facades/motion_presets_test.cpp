@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -264,6 +265,26 @@ TEST_F(MotionPresetsTest, RefusalsAreAnsweredAsRefusals) {
   EXPECT_TRUE(idle->CanExportPreset());
   EXPECT_FALSE(idle->CanDeletePreset());  // built in
   EXPECT_EQ(presets->GetPresetCount(), count);
+}
+
+TEST_F(MotionPresetsTest, AMotionObjectGivesEveryFrameOfAProperty) {
+  auto facade = UtilsBoss::QueryUtils<Facade::IPrivateAnimationFacade>();
+  ASSERT_TRUE(facade);
+  EXPECT_EQ(facade->CreateMotionObject(testing::ItemByID(document_, "b")), nullptr);
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"rotation": [[0, 0], [23, 90]]}})")), 0);
+  std::unique_ptr<Facade::IPrivateAnimationFacade::MotionObject> motion(
+      facade->CreateMotionObject(testing::ItemByID(document_, "a")));
+  ASSERT_TRUE(motion);
+  EXPECT_EQ(motion->GetFrameCount(), 24);
+  std::vector<double> rotation;
+  std::vector<double> again;
+  ASSERT_TRUE(motion->GetValue(7, rotation));
+  ASSERT_EQ(rotation.size(), 24u);
+  EXPECT_DOUBLE_EQ(rotation.front(), 0);
+  EXPECT_DOUBLE_EQ(rotation.back(), 90);
+  ASSERT_TRUE(motion->GetValue(10, again));
+  EXPECT_EQ(again, rotation);
+  EXPECT_FALSE(motion->GetValue(11, again));
 }
 
 TEST_F(MotionPresetsTest, ATransferredAnimationTakesTheSourcesPlaceAndUnusedPresetsGo) {
