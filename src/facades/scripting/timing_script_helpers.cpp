@@ -101,10 +101,8 @@ ErrorCode FacadeCallResult(bool done) {
   return error != kSuccess ? error : done ? kSuccess : kFailure;
 }
 
-Facade::IDynamicEventTimingFacade* TimingFacade() {
-  static Ref<Facade::IDynamicEventTimingFacade> facade =
-      UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
-  return facade.get();
+Ref<Facade::IDynamicEventTimingFacade> TimingFacade() {
+  return UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
 }
 
 UIDRef OwnerOfManager(const IDynamicEventTimingMgr* manager) {
