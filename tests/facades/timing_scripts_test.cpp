@@ -113,13 +113,19 @@ TEST_F(TimingScriptsTest, MovesToGroupsAndListsMakeOrJoinGroups) {
   ASSERT_EQ(ErrorOf(Move(std::string(kPageLoad) + ":3/targets:1", "before", std::string(kPageLoad) + ":1")),
             0);
   EXPECT_EQ(Groups(1), (std::vector<std::string>{"C", "A", "B"}));
+  const ordered_json moved =
+      Move(std::string(kPageLoad) + ":2/targets:1", "after", std::string(kPageLoad) + ":3/targets:1");
+  ASSERT_EQ(ErrorOf(moved), 0) << moved.dump();
+  EXPECT_EQ(moved["value"], (ordered_json{{"object", std::string(kPageLoad) + ":2/targets:2"}}));
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"C", "BA"}));
+  ASSERT_EQ(ErrorOf(Move(std::string(kPageLoad) + ":2/targets:2", "end", list)), 0);
   ASSERT_EQ(ErrorOf(Move(std::string(kPageLoad) + ":1/targets:1", "end", list)), 0);
-  EXPECT_EQ(Groups(1), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"B", "A", "C"}));
   const ordered_json group =
       Run(std::string(R"({"on": ")") + kPageLoad + R"(:1", "call": "move", "with": {"to": "end"}})");
   ASSERT_EQ(ErrorOf(group), 0) << group.dump();
   EXPECT_EQ(group["value"], (ordered_json{{"object", std::string(kPageLoad) + ":3"}}));
-  EXPECT_EQ(Groups(1), (std::vector<std::string>{"B", "C", "A"}));
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"A", "C", "B"}));
 }
 
 TEST_F(TimingScriptsTest, AMoveThatTheOtherEventRefusesLeavesTheTargetWhereItWas) {
