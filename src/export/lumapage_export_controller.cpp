@@ -7,6 +7,8 @@
 #include "drw/drw_interfaces.h"
 #include "export_progress.h"
 #include "lumapage/error_conversion.h"
+#include "lumapage/export_draw_event_handlers.h"
+#include "lumapage/export_ids.h"
 #include "lumapage/interactive_port_procs.h"
 #include "lumapage/item_geometry.h"
 #include "lumapage/spread_drawing.h"
@@ -47,19 +49,6 @@ KXRect ItemBounds(const UIDRef& item, bool spreads) {
   if (spread && (spreads || Query<ISpread>(item))) return spread->GetPagesBounds();
   Ref<IGeometry> geometry = Query<IGeometry>(item);
   return geometry ? geometry->GetBoundingBox() : KXRect{};
-}
-
-KXRect UnionBounds(const UIDList& items) {
-  KXRect bounds;
-  bool empty = true;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    Ref<IGeometry> geometry = Query<IGeometry>(items.GetRef(i));
-    if (!geometry) continue;
-    const KXRect b = geometry->GetBoundingBox();
-    bounds = empty ? b : bounds.Union(b);
-    empty = false;
-  }
-  return bounds;
 }
 
 DRWIntRect RoundOutward(const KXRect& r) {
@@ -119,7 +108,7 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
       matrix.GetYScale() > matrix.GetXScale() + 1e-8 ? matrix.GetYScale() : matrix.GetXScale();
   if (!SetUpSpreadDrawing(item, drwPort.get(), graphics.get(), options, SpreadDrawingMode::kOwnPort))
     return kGenericFailure;
-  const KXRect bounds = selection ? UnionBounds(items) : ItemBounds(item, options.exportSpreads);
+  const KXRect bounds = selection ? UnionSelectionBounds(items) : ItemBounds(item, options.exportSpreads);
 
   if (Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(boss)) {
     attributes->SetRealAttr(view_port_attributes::kScale, scale);
@@ -151,8 +140,12 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
 ErrorCode LumapageExportController::Export(IKXStream* stream, const UIDList* items, std::int32_t uiFlags,
                                            const KXString& format, bool selection) {
   if (!items) return kFailure;
+  DrawEventHandlerHolder selectionHandler;
+  if (selection) selectionHandler = InstallSelectionDrawEventHandler(*items);
   ExportOptions options;
   GetOptions(options);
+  DrawEventHandlerHolder groupingHandler;
+  if (options.groupTransparentItems) groupingHandler = InstallDrawEventHandler(kLumapageDrawEventHandlerBoss);
 
   const UIDList list = !options.exportSpreads && !selection ? *items : MapItemsToParents(*items);
   bool preview = false;

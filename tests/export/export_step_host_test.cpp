@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct Script {
   int failAtSpread = -1;  // the spread whose drawing raises a library error
   int spreads = 0;
   bool exportSpreads = true;
+  zov::Object rasterPort;  // when set, every spread is drawn into it
 };
 Script& TheScript() {
   static Script script;
@@ -69,8 +71,8 @@ class StepController : public LumapageExportController {
     ++TheScript().spreads;
     TheScript().calls.push_back("spread");
     Ref<IKXUnknown> boss = CreateObject<IKXUnknown>(kStepPortBoss);
-    zov::Object port;
-    zov::Check(zov::Procs<drw::GStateProcs>().NewPort(port.Out()));
+    zov::Object port = TheScript().rasterPort;
+    if (!port) zov::Check(zov::Procs<drw::GStateProcs>().NewPort(port.Out()));
     Query<IDRWPortHolder>(boss)->SetDRWPort(port.get());
     return boss;
   }
@@ -106,8 +108,6 @@ class ExportStepTest : public ::testing::Test {
   void SetUp() override {
     lumapage::testing::StartHost();
     ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
-    // The host binds its drawing at its first drawing call; the ports made here need it bound.
-    Query<IGraphicsPort>(CreateObject<IKXUnknown>(kStepPortBoss))->GetDRWPort();
     TheScript() = Script{};
     host::ResetCancel();
     document_ = lumapage::testing::MakeDocument(
@@ -158,6 +158,47 @@ TEST_F(ExportStepTest, CancellingStopsAtTheNextSpread) {
   auto log = host::TakeProgressLog();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.front().max, 3);
+}
+
+// The RGB bytes of one pixel of a raster port's image.
+std::array<int, 3> PixelAt(ZOVObject port, int x, int y) {
+  zov::Object image;
+  zov::Check(zov::Procs<drw::RasterPortProcs>().GetImage(port, image.Out(), nullptr));
+  const auto& images = zov::Procs<drw::ImageProcs>();
+  const std::uint32_t bytes = images.GetBitsPerPixel(image.get()) / 8;
+  const std::uint8_t* p = images.GetPixels(image.get()) + std::size_t(y) * images.GetByteWidth(image.get()) +
+                          std::size_t(x) * bytes;
+  return {p[0], p[1], p[2]};
+}
+
+// Only the selected item is drawn, at its place inside its group; its neighbours are left out.
+TEST_F(ExportStepTest, ASelectionDrawsOnlyItsItems) {
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 100, "height": 100}, "spreads": [{"pages": [{"items": [
+          {"type": "rect", "id": "a", "x": 10, "y": 10, "width": 20, "height": 20, "fill": "#ff0000"},
+          {"type": "group", "transform": [1, 0, 0, 1, 40, 40], "items": [
+            {"type": "rect", "id": "b", "x": 10, "y": 10, "width": 20, "height": 20, "fill": "#00ff00"},
+            {"type": "rect", "id": "c", "x": -30, "y": 10, "width": 20, "height": 20, "fill": "#0000ff"}]}]}]}]})");
+  ASSERT_TRUE(document);
+  zov::Object image;
+  const DRWIntRect size{0, 0, 100, 100};
+  zov::Object space;
+  zov::Check(
+      zov::Procs<drw::ColorSpaceProcs>().NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard, space.Out()));
+  zov::Check(zov::Procs<drw::ImageProcs>().NewAlloc(&size, 24, space.get(), image.Out()));
+  zov::Check(zov::Procs<drw::RasterPortProcs>().NewImagePort(image.get(), TheScript().rasterPort.Out()));
+  UIDList selected(document);
+  selected.push_back(lumapage::testing::ItemByID(document, "b").uid);
+  selected.push_back(lumapage::testing::ItemByID(document, "a").uid);
+
+  ASSERT_EQ(controller_->Export(nullptr, &selected, 0, "SWF", true), kSuccess);
+  ZOVObject port = TheScript().rasterPort.get();
+  // The stage starts at the selection's corner (10, 10); "c" lies between the two and is left out.
+  using RGB = std::array<int, 3>;
+  EXPECT_EQ(PixelAt(port, 10, 10), (RGB{255, 0, 0}));
+  EXPECT_EQ(PixelAt(port, 50, 50), (RGB{0, 255, 0}));
+  EXPECT_EQ(PixelAt(port, 10, 50), (RGB{255, 255, 255}));
+  TheScript() = Script{};
 }
 
 }  // namespace
