@@ -161,6 +161,26 @@ TEST_F(ExportProviderHostTest, AFailedExportSendsTheFailureSignal) {
   EXPECT_EQ(Signals(), (std::vector<std::uint32_t>{0x16305, 0x16307}));
 }
 
+// Cancelling at the second spread removes the movie, leaves no draw-event handler behind and is
+// announced as a failed export.
+TEST_F(ExportProviderHostTest, CancellingAtTheSecondSpreadLeavesNothing) {
+  const auto movie = lumapage::testing::ScratchFolder() / "cancelled.swf";
+  Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(TsFile(movie));
+  Ref<IDocument> document = Query<IDocument>(UIDRef{document_, document_->GetRootUID()});
+  const std::size_t handlers = host::testing::CountDrawEventHandlers();
+  host::ScriptCancel(2);
+  provider_->ExportToStream(stream.get(), document.get(), nullptr, KXString("SWF"),
+                            ExportUIFlags(kExportUIProgress));
+  host::ResetCancel();
+  stream->Close();
+  EXPECT_FALSE(std::filesystem::exists(movie));
+  EXPECT_FALSE(std::filesystem::exists(movie.parent_path() / "cancelled.html"));
+  EXPECT_EQ(host::testing::CountDrawEventHandlers(), handlers);
+  EXPECT_EQ(Signals(), (std::vector<std::uint32_t>{0x16305, 0x16307}));
+  EXPECT_EQ(ErrorUtils::KXGetGlobalErrorCode(), kSuccess);  // a cancel is no error to report
+  EXPECT_TRUE(host::TakeRecordedAlerts().empty());
+}
+
 TEST_F(ExportProviderHostTest, CommandDataStartsAtItsDefaults) {
   Ref<ICommand> command = CmdUtils::CreateCommand(kSWFExportCommandBoss);
   Ref<ILumapageExportCommandData> data = Query<ILumapageExportCommandData>(command);
