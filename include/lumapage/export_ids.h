@@ -19,6 +19,7 @@ inline constexpr ImplementationID kSWFExportFacadeImpl{0x2051C};
 inline constexpr ImplementationID kZDLExportFacadeImpl{0x2051D};
 inline constexpr ImplementationID kSWFExportPrivatePreferencesImpl{0x2051E};
 inline constexpr ImplementationID kSWFPreviewPreferencesImpl{0x20526};
+inline constexpr ImplementationID kUnsupportedMediaCheckImpl{0x20521};
 inline constexpr ImplementationID kSelectionDrawEventHandlerImpl{0x20522};
 inline constexpr ImplementationID kLumapageDrawEventHandlerImpl{0x20523};
 

@@ -181,6 +181,27 @@ TEST_F(ExportProviderHostTest, CancellingAtTheSecondSpreadLeavesNothing) {
   EXPECT_TRUE(host::TakeRecordedAlerts().empty());
 }
 
+// Media that the player cannot play (here: linked files that are gone) is warned about once; the
+// user's cancel stops the export before it begins.
+TEST_F(ExportProviderHostTest, UnplayableMediaIsWarnedAboutOnceAndMayStopTheExport) {
+  document_ = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 400, "height": 300}, "spreads": [{"pages": [{"items": [
+          {"type": "video", "file": "gone.mp4", "x": 0, "y": 0, "width": 100, "height": 80},
+          {"type": "video", "file": "lost.mp4", "x": 120, "y": 0, "width": 100, "height": 80}]}]}]})",
+      lumapage::testing::ScratchFolder());
+  ASSERT_TRUE(document_);
+  for (int answer : {CAlert::kCancelled, CAlert::kContinue}) {
+    host::ResetDontShowAgain();
+    host::testing::ClearRecorded();
+    host::ScriptAlertAnswers({answer});
+    Export("SWF", kExportUINone);
+    std::vector<host::RecordedAlert> alerts = host::TakeRecordedAlerts();
+    std::erase_if(alerts, [](const host::RecordedAlert& alert) { return alert.alertID != 0x14003; });
+    EXPECT_EQ(alerts.size(), 1u) << answer;
+    EXPECT_EQ(ExportCommands(), answer == CAlert::kCancelled ? 0u : 1u) << answer;
+  }
+}
+
 TEST_F(ExportProviderHostTest, CommandDataStartsAtItsDefaults) {
   Ref<ICommand> command = CmdUtils::CreateCommand(kSWFExportCommandBoss);
   Ref<ILumapageExportCommandData> data = Query<ILumapageExportCommandData>(command);
