@@ -178,8 +178,8 @@ zov::CZOVError ZDLPort::WriteSymbolInstance(bool placeInstance) {
 void ZDLPort::PlaceInstance(SymbolContext& context) {
   const Symbol& symbol = *context.symbol();
   const std::uint32_t blendMode =
-      context.blendMode().value_or(context.state() ? context.state()->blendingMode : 0);
-  double opacity = context.state() ? context.state()->alpha : 1.0;
+      context.blendMode().value_or(context.state() ? context.state()->GetBlendingMode() : 0);
+  double opacity = context.state() ? context.state()->GetAlpha() : 1.0;
   Placement placement;
   switch (symbol.kind()) {
     case SymbolKind::kIsolatedGroup:

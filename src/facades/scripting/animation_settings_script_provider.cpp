@@ -29,10 +29,8 @@ constexpr double kTolerance = 1e-8;
 constexpr double kShortestDuration = 0.125;
 constexpr double kLongestDuration = 60;
 
-Facade::IAnimationFacade* AnimationFacade() {
-  static Ref<Facade::IAnimationFacade> facade = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
-  return facade.get();
-}
+// Asked each time: a reference kept for the process would outlive the session and the module.
+Ref<Facade::IAnimationFacade> AnimationFacade() { return UtilsBoss::QueryUtils<Facade::IAnimationFacade>(); }
 
 ErrorCode ReportError(IScriptRequestData* request, ScriptID id, ErrorCode code) {
   auto errors = UtilsBoss::QueryUtils<IScriptErrorUtils>();
@@ -345,7 +343,7 @@ ErrorCode AnimationSettingsScriptProvider::AccessDuration(ScriptID id, IScriptRe
     return kSuccess;
   }
 
-  Facade::IAnimationFacade* facade = AnimationFacade();
+  Ref<Facade::IAnimationFacade> facade = AnimationFacade();
   const UIDRef item = Item();
   if (mask_ != 0) {
     const ErrorCode flushed =
@@ -386,7 +384,7 @@ ErrorCode AnimationSettingsScriptProvider::AccessPreset(ScriptID id, IScriptRequ
   }
   UIDRef preset;
   const ErrorCode found = GetPresetRefFromScriptData(request, preset);
-  Facade::IAnimationFacade* facade = AnimationFacade();
+  Ref<Facade::IAnimationFacade> facade = AnimationFacade();
   const UIDRef item = Item();
   if (found == kSuccess && preset.IsValid()) {
     const bool alreadyAnimated =
@@ -477,7 +475,7 @@ ErrorCode AnimationSettingsScriptProvider::HandleMethod(ScriptID method, IScript
       Query<IAnimationAttributeData>(target) ? Ref<IScript>(target) : QueryScriptParent(target, context);
   const UIDRef item = RefOf(itemScript.get());
   if (!item.IsValid()) return kScriptNotApplicableError;
-  Facade::IAnimationFacade* facade = AnimationFacade();
+  Ref<Facade::IAnimationFacade> facade = AnimationFacade();
   auto errors = UtilsBoss::QueryUtils<IScriptErrorUtils>();
 
   if (method == "savc"_id) {
