@@ -29,5 +29,7 @@ class DrawEventHandlerHolder {
 DrawEventHandlerHolder InstallDrawEventHandler(ClassID cls);
 // The handler that lets the host draw only `items` and what contains them.
 DrawEventHandlerHolder InstallSelectionDrawEventHandler(const UIDList& items);
+// The handler that lets only the items of one document layer be drawn.
+DrawEventHandlerHolder InstallLayerDrawEventHandler(const UIDRef& layer);
 
 }  // namespace lumapage

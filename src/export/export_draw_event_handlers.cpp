@@ -5,6 +5,7 @@
 
 #include "lumapage/export_ids.h"
 #include "lumapage/factory_record.h"
+#include "lumapage/layer_drawing.h"
 #include "tessaryn/data_interfaces.h"
 #include "tessaryn/database.h"
 #include "tessaryn/page_item.h"
@@ -178,12 +179,14 @@ class SelectionDrawEventHandler : public CKXUnknown<IDrwEvtHandler> {
   bool busy_ = false;
 };
 
-DrawEventHandlerHolder Install(ClassID cls, const UIDList* items) {
+DrawEventHandlerHolder Install(ClassID cls, const UIDList* items, const UIDRef* layer = nullptr) {
   Ref<IDrwEvtHandler> handler = CreateObject<IDrwEvtHandler>(cls);
   Ref<IDrawEventDispatcher> dispatcher = Query<IDrawEventDispatcher>(GetExecutionContextSession());
   if (!handler || !dispatcher) return {};
   if (items && !items->empty())
     if (Ref<IUIDListData> list = Query<IUIDListData>(handler)) list->Set(*items);
+  if (layer)
+    if (Ref<IUIDRefData> data = Query<IUIDRefData>(handler)) data->Set(*layer);
   handler->Register(dispatcher.get());
   return DrawEventHandlerHolder(std::move(handler), std::move(dispatcher));
 }
@@ -215,6 +218,10 @@ DrawEventHandlerHolder InstallDrawEventHandler(ClassID cls) { return Install(cls
 
 DrawEventHandlerHolder InstallSelectionDrawEventHandler(const UIDList& items) {
   return Install(kSelectionDrawEventHandlerBoss, &items);
+}
+
+DrawEventHandlerHolder InstallLayerDrawEventHandler(const UIDRef& layer) {
+  return Install(kLayerPreservationDrawEventHandlerBoss, nullptr, &layer);
 }
 
 LUMAPAGE_IMPLEMENTATION(LumapageDrawEventHandler, kLumapageDrawEventHandlerImpl)

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "drw/drw_interfaces.h"
 #include "export_progress.h"
@@ -71,6 +72,7 @@ struct ExportRun {
   ExportProgress* progress;
   std::optional<std::array<double, 3>> paper;
   KXRect stage;
+  std::vector<UIDRef> layers;  // drawn one by one when not empty
 
   ErrorCode DrawSpread(const UIDRef& item);
   ErrorCode DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnknown* boss, const KXMatrix& matrix);
@@ -120,13 +122,26 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
   ShellGraphicsContext context(boss);
 
   InteractivePortProcs interactive = InteractivePortProcs::FromPort(GetBossDRWPort(boss));
-  if (interactive) zov::CZOVError(interactive.BeginPage(spread, RoundOutward(bounds), false, false));
+  if (interactive)
+    zov::CZOVError(interactive.BeginPage(spread, RoundOutward(bounds), false, !layers.empty()));
   if (!options.transparentBackground && paper) PaintRect(drwPort.get(), stage, *paper);
 
   ErrorCode result = kSuccess;
-  if (IDrawManager* manager = graphics->GetDrawManager()) {
+  if (options.rasterizePages) {
+    result = DrawRasterizedPage(ItemBounds(item, options.exportSpreads), spread, graphics.get(),
+                                drawing_flags::kExport, options);
+  } else if (IDrawManager* manager = graphics->GetDrawManager()) {
     if (options.bracketDrawing) manager->BeginBracket();
-    result = manager->Draw(context.GetGraphicsData(), spread, drawing_flags::kExport);
+    if (layers.empty()) {
+      result = manager->Draw(context.GetGraphicsData(), spread, drawing_flags::kExport);
+    } else {
+      // One pass for each document layer, which lets only its own items through.
+      for (const UIDRef& layer : layers) {
+        const DrawEventHandlerHolder only = InstallLayerDrawEventHandler(layer);
+        if (result == kSuccess)
+          result = manager->Draw(context.GetGraphicsData(), spread, drawing_flags::kExport);
+      }
+    }
     if (options.bracketDrawing) manager->EndBracket();
   }
   if (result == kSuccess) result = CheckBossPortError(boss);
@@ -160,6 +175,8 @@ ErrorCode LumapageExportController::Export(IKXStream* stream, const UIDList* ite
   if (options.flattenTransparency == 1 || WantsPaperColor())
     run.paper = DocumentPaperColor(items->GetDataBase()).value_or(kWhitePaper);
   GetBounds(run.stage);
+  if (options.drawLayersSeparately && !options.rasterizePages && !selection)
+    run.layers = CollectDrawLayers(items->GetDataBase());
 
   for (std::size_t i = 0; i < list.size() && result == kSuccess; ++i) result = run.DrawSpread(list.GetRef(i));
 

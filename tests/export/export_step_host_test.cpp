@@ -26,6 +26,8 @@ struct Script {
   int spreads = 0;
   bool exportSpreads = true;
   zov::Object rasterPort;  // when set, every spread is drawn into it
+  bool rasterizePages = false;
+  bool layersApart = false;
 };
 Script& TheScript() {
   static Script script;
@@ -58,6 +60,14 @@ class StepPort : public CKXUnknown<ILumapagePort> {
   ErrorCode EndMultiStateState(std::int32_t) override { return 0; }
   ErrorCode EndMultiStateObject(GraphicsData*, const UIDRef&) override { return 0; }
   std::int32_t GetTextMode() const override { return 0; }
+  ErrorCode BeginLayer(const UIDRef& layer) override {
+    TheScript().calls.push_back("layer " + Query<ISpreadLayer>(layer)->GetName().GetUTF8String());
+    return kSuccess;
+  }
+  ErrorCode EndLayer(const UIDRef&) override {
+    TheScript().calls.push_back("end layer");
+    return kSuccess;
+  }
 };
 
 class StepController : public LumapageExportController {
@@ -88,6 +98,8 @@ class StepController : public LumapageExportController {
   void GetOptions(ExportOptions& options) override {
     options.exportSpreads = TheScript().exportSpreads;
     options.bracketDrawing = false;
+    options.rasterizePages = TheScript().rasterizePages;
+    options.drawLayersSeparately = TheScript().layersApart;
   }
   void GetBounds(KXRect& bounds) override { bounds = {0, 0, 100, 100}; }
   bool WantsPaperColor() override { return true; }
@@ -171,6 +183,16 @@ std::array<int, 3> PixelAt(ZOVObject port, int x, int y) {
   return {p[0], p[1], p[2]};
 }
 
+zov::Object NewRasterPort(int side) {
+  zov::Object space, image, port;
+  const DRWIntRect size{0, 0, side, side};
+  zov::Check(
+      zov::Procs<drw::ColorSpaceProcs>().NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard, space.Out()));
+  zov::Check(zov::Procs<drw::ImageProcs>().NewAlloc(&size, 24, space.get(), image.Out()));
+  zov::Check(zov::Procs<drw::RasterPortProcs>().NewImagePort(image.get(), port.Out()));
+  return port;
+}
+
 // Only the selected item is drawn, at its place inside its group; its neighbours are left out.
 TEST_F(ExportStepTest, ASelectionDrawsOnlyItsItems) {
   IDataBase* document = lumapage::testing::MakeDocument(
@@ -198,6 +220,45 @@ TEST_F(ExportStepTest, ASelectionDrawsOnlyItsItems) {
   EXPECT_EQ(PixelAt(port, 10, 10), (RGB{255, 0, 0}));
   EXPECT_EQ(PixelAt(port, 50, 50), (RGB{0, 255, 0}));
   EXPECT_EQ(PixelAt(port, 10, 50), (RGB{255, 255, 255}));
+  TheScript() = Script{};
+}
+
+// A rasterised spread is one image of the whole spread at its place on the stage.
+TEST_F(ExportStepTest, ARasterisedSpreadIsDrawnAsOneImage) {
+  TheScript().rasterPort = NewRasterPort(100);
+  TheScript().rasterizePages = true;
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 100, "height": 100}, "spreads": [{"pages": [{"items": [
+          {"type": "rect", "x": 20, "y": 30, "width": 40, "height": 20, "fill": "#0000ff"}]}]}]})");
+  ASSERT_TRUE(document);
+  UIDList pages(document);
+  pages.push_back(Query<IPageList>(UIDRef{document, document->GetRootUID()})->GetNthPageUID(0));
+  ASSERT_EQ(controller_->Export(nullptr, &pages, 0, "SWF", false), kSuccess);
+  using RGB = std::array<int, 3>;
+  ZOVObject port = TheScript().rasterPort.get();
+  EXPECT_EQ(PixelAt(port, 40, 40), (RGB{0, 0, 255}));
+  EXPECT_EQ(PixelAt(port, 10, 10), (RGB{255, 255, 255}));
+  TheScript() = Script{};
+}
+
+// Layer by layer: one pass for each document layer, the last one first, each with only its own items.
+TEST_F(ExportStepTest, LayersAreDrawnEachInAPassOfItsOwn) {
+  TheScript().rasterPort = NewRasterPort(100);
+  TheScript().layersApart = true;
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 100, "height": 100}, "layers": ["back", "front"], "spreads": [{"pages": [{"items": [
+          {"type": "rect", "layer": "back", "x": 0, "y": 0, "width": 50, "height": 50, "fill": "#ff0000"},
+          {"type": "rect", "layer": "front", "x": 50, "y": 50, "width": 50, "height": 50, "fill": "#0000ff"}]}]}]})");
+  ASSERT_TRUE(document);
+  UIDList pages(document);
+  pages.push_back(Query<IPageList>(UIDRef{document, document->GetRootUID()})->GetNthPageUID(0));
+  ASSERT_EQ(controller_->Export(nullptr, &pages, 0, "SWF", false), kSuccess);
+  EXPECT_EQ(TheScript().calls, (Calls{"begin 1", "spread", "layer front", "end layer", "layer back",
+                                      "end layer", "complete", "finish"}));
+  using RGB = std::array<int, 3>;
+  ZOVObject port = TheScript().rasterPort.get();
+  EXPECT_EQ(PixelAt(port, 25, 25), (RGB{255, 0, 0}));
+  EXPECT_EQ(PixelAt(port, 75, 75), (RGB{0, 0, 255}));
   TheScript() = Script{};
 }
 
