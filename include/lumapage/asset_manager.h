@@ -10,10 +10,6 @@
 #include "tessaryn/stream.h"
 #include "zov/zov_core.h"
 
-namespace tvlo {
-class CZDLFile;
-}
-
 namespace lumapage {
 
 // What an asset is called: its name without extension, and its path as text, relative to where the
@@ -64,10 +60,6 @@ class AssetManager : public GraphicsRefCountedObject {
 // write stream of `output`.
 GraphicsSmartPtr<AssetManager> CreateDirectoryAssetManager(const TsFile& output, const TsFile& assetFolder,
                                                            const AssetSettings& settings);
-// Assets as entries of `package`, which the export keeps open for as long as the manager lives.
-GraphicsSmartPtr<AssetManager> CreateTervaloAssetManager(const TsFile& output, const TsFile& assetFolder,
-                                                         tvlo::CZDLFile* package,
-                                                         const AssetSettings& settings);
 // Records every file copied through it and deletes them, then `folder`, when the export is discarded.
 GraphicsSmartPtr<AssetManager> CreateAssetManagerCleanupWrapper(const TsFile& folder, AssetManager* manager);
 

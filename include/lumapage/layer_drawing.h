@@ -5,8 +5,8 @@
 
 namespace lumapage {
 
-inline constexpr ImplementationID kLayerPreservationDrawEventHandlerImpl{0x20590};
-// The handler's boss: it takes the document layer through its UID-reference data before it registers.
+// The boss of the handler that lets one layer through: it takes the document layer through its
+// UID-reference data before it registers.
 inline constexpr ClassID kLayerPreservationDrawEventHandlerBoss{0x20547};
 
 }  // namespace lumapage

@@ -1,7 +1,7 @@
 // Assets written as entries of the open package.
 
 #include "lumapage/asset_manager.h"
-#include "lumapage/tervalo_stream.h"
+#include "lumapage/zdl/tervalo_stream.h"
 #include "zdl_fixture.h"
 
 namespace lumapage::zdl::testing {
@@ -11,7 +11,8 @@ using TervaloAssetTest = ZDLPackageTest;
 
 void Write(const Ref<IKXStream>& stream, std::string_view bytes) {
   ASSERT_TRUE(stream);
-  EXPECT_EQ(stream->XferByte(reinterpret_cast<std::uint8_t*>(const_cast<char*>(bytes.data())), bytes.size()), bytes.size());
+  EXPECT_EQ(stream->XferByte(reinterpret_cast<std::uint8_t*>(const_cast<char*>(bytes.data())), bytes.size()),
+            bytes.size());
   EXPECT_EQ(stream->GetStreamState(), StreamState::kGood);
 }
 

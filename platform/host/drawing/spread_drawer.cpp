@@ -533,13 +533,8 @@ class TransparencyUtils : public CKXUnknown<ITransparencyUtils> {
   bool ItemNeedsGroup(const UIDRef& item) const override {
     auto style = Query<IGraphicStyle>(item);
     auto clip = Query<IClipData>(item);
-    if ((style && (style->GetOpacity() < 1 || style->GetBlendMode() != BlendMode::kNormal)) ||
-        (clip && clip->GetMaskUID() != kInvalidUID))
-      return true;
-    auto hierarchy = Query<IHierarchy>(item);
-    for (std::int32_t i = 0; hierarchy && i < hierarchy->GetChildCount(); ++i)
-      if (ItemNeedsGroup({item.database, hierarchy->GetChildUID(i)})) return true;
-    return false;
+    return (style && (style->GetOpacity() < 1 || style->GetBlendMode() != BlendMode::kNormal)) ||
+           (clip && clip->GetMaskUID() != kInvalidUID);
   }
 };
 TESSARYN_HOST_IMPLEMENTATION(TransparencyUtils, impl::kTransparencyUtils, false)

@@ -271,8 +271,8 @@ class IDrawable : public IKXUnknown {
 class ITransparencyUtils : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID{0x10817};
-  // Whether the item or anything inside it is drawn with opacity, a blend mode or a soft mask, so that
-  // the item is best composed as one group.
+  // Whether the item is drawn with opacity, a blend mode or a soft mask, so that it is best composed as
+  // one group. A spread or a layer never is.
   virtual bool ItemNeedsGroup(const UIDRef& item) const = 0;
 
  protected:
