@@ -5,6 +5,7 @@
 
 namespace lumapage {
 
+inline constexpr ImplementationID kLayerPreservationDrawEventHandlerImpl{0x20590};
 // The boss of the handler that lets one layer through: it takes the document layer through its
 // UID-reference data before it registers.
 inline constexpr ClassID kLayerPreservationDrawEventHandlerBoss{0x20547};

@@ -1,4 +1,5 @@
 #include "lumapage/factory_record.h"
+#include "lumapage/layer_drawing.h"
 #include "lumapage/zdl/zdl_export_port.h"
 #include "tessaryn/data_interfaces.h"
 #include "tessaryn/document.h"
