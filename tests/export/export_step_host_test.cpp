@@ -223,6 +223,26 @@ TEST_F(ExportStepTest, ASelectionDrawsOnlyItsItems) {
   TheScript() = Script{};
 }
 
+// Two selected items inside one button draw the button once: a half-opaque fill drawn twice would be
+// darker.
+TEST_F(ExportStepTest, ItemsInsideOneButtonDrawItOnce) {
+  TheScript().rasterPort = NewRasterPort(100);
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 100, "height": 100}, "spreads": [{"pages": [{"items": [
+          {"type": "button", "id": "go", "states": {"up": [
+            {"type": "rect", "id": "p", "x": 0, "y": 0, "width": 50, "height": 50, "fill": "#ff0000", "opacity": 0.5},
+            {"type": "rect", "id": "q", "x": 50, "y": 50, "width": 50, "height": 50, "fill": "#ff0000",
+             "opacity": 0.5}]}}]}]}]})");
+  ASSERT_TRUE(document);
+  UIDList selected(document);
+  for (const char* id : {"p", "q"}) selected.push_back(lumapage::testing::ItemByID(document, id).uid);
+  ASSERT_EQ(controller_->Export(nullptr, &selected, 0, "SWF", true), kSuccess);
+  const std::array<int, 3> once = PixelAt(TheScript().rasterPort.get(), 25, 25);
+  EXPECT_EQ(once[0], 255);
+  EXPECT_NEAR(once[1], 128, 2);
+  TheScript() = Script{};
+}
+
 // A rasterised spread is one image of the whole spread at its place on the stage.
 TEST_F(ExportStepTest, ARasterisedSpreadIsDrawnAsOneImage) {
   TheScript().rasterPort = NewRasterPort(100);
