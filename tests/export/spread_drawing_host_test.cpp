@@ -42,7 +42,6 @@ class SpreadDrawingTest : public ::testing::Test {
     ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
     boss_ = CreateObject<IKXUnknown>(kTestPortBoss);
     ASSERT_TRUE(boss_);
-    Query<IGraphicsPort>(boss_)->GetDRWPort();  // the host binds its drawing at its first drawing call
     holder_ = Query<IDRWPortHolder>(boss_);
     stack_ = Query<IDRWPortStack>(boss_);
     ASSERT_TRUE(holder_ && stack_);
