@@ -14,6 +14,13 @@ class ExportPreferencesRecord : public CKXUnknown<Interface> {
   ExportPreferencesRecord(IBoss* boss, std::int32_t textExport)
       : CKXUnknown<Interface>(boss), textExport_(textExport) {}
 
+  // Through the getters of `other` and this record's own setters, so each change is dirtied once.
+  void CopyFrom(const Interface* other) override {
+    if (!other) return;
+    CopySharedFrom(*other);
+    CopyOwnFrom(*other);
+  }
+
   void SetJPEGQuality(std::int32_t value) override { Set(jpegQuality_, value); }
   std::int32_t GetJPEGQuality() const override { return jpegQuality_; }
   void SetResolution(std::int32_t value) override { Set(resolution_, value); }
@@ -38,6 +45,8 @@ class ExportPreferencesRecord : public CKXUnknown<Interface> {
   OutputSize GetOutputSize() const override { return outputSize_; }
 
  protected:
+  // The format's own fields.
+  virtual void CopyOwnFrom(const Interface& other) = 0;
   // The shared fields, through this record's own setters.
   void CopySharedFrom(const IExportPreferences& other) {
     SetJPEGQuality(other.GetJPEGQuality());

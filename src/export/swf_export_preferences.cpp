@@ -26,19 +26,17 @@ class SWFExportPreferences : public ExportPreferencesRecord<ISWFExportPreference
   explicit SWFExportPreferences(IBoss* boss)
       : ExportPreferencesRecord(boss, std::int32_t(TextExportMode::kLive)) {}
 
-  void CopyFrom(const ISWFExportPreferences* other) override {
-    if (!other) return;
-    CopySharedFrom(*other);
-    SetRasterCompression(other->GetRasterCompression());
-    SetBookOptions(other->GetBookOptions());
-    SetCurveQuality(other->GetCurveQuality());
-    SetGenerateHTML(other->GetGenerateHTML());
-    SetViewAfterExport(other->GetViewAfterExport());
-    SetPageTransition(other->GetPageTransition());
-    SetNetworkAccess(other->GetNetworkAccess());
-    SetPreloader(other->GetPreloader());
-    SetFrameRate(other->GetFrameRate());
-    SetTransparentBackground(other->GetTransparentBackground());
+  void CopyOwnFrom(const ISWFExportPreferences& other) override {
+    SetRasterCompression(other.GetRasterCompression());
+    SetBookOptions(other.GetBookOptions());
+    SetCurveQuality(other.GetCurveQuality());
+    SetGenerateHTML(other.GetGenerateHTML());
+    SetViewAfterExport(other.GetViewAfterExport());
+    SetPageTransition(other.GetPageTransition());
+    SetNetworkAccess(other.GetNetworkAccess());
+    SetPreloader(other.GetPreloader());
+    SetFrameRate(other.GetFrameRate());
+    SetTransparentBackground(other.GetTransparentBackground());
   }
 
   void SetRasterCompression(std::int32_t value) override { Set(rasterCompression_, value); }

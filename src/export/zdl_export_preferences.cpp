@@ -10,11 +10,9 @@ class ZDLExportPreferences : public ExportPreferencesRecord<IZDLExportPreference
   explicit ZDLExportPreferences(IBoss* boss)
       : ExportPreferencesRecord(boss, std::int32_t(TextExportMode::kPassThrough)) {}
 
-  void CopyFrom(const IZDLExportPreferences* other) override {
-    if (!other) return;
-    CopySharedFrom(*other);
-    SetRasterFormat(other->GetRasterFormat());
-    SetIhftFlag(other->GetIhftFlag());
+  void CopyOwnFrom(const IZDLExportPreferences& other) override {
+    SetRasterFormat(other.GetRasterFormat());
+    SetIhftFlag(other.GetIhftFlag());
   }
 
   void SetRasterFormat(std::int32_t value) override { Set(rasterFormat_, value); }
