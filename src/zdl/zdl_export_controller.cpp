@@ -50,7 +50,7 @@ KXRect UnionBounds(const UIDList& items, bool spreads) {
 ErrorCode ClosePackage(tvlo::CZDLFile* package) {
   if (!package) return kGenericFailure;
   try {
-    return zdl::TervaloSucceeded(tvlo::CloseZDLFile(package, nullptr, 0, 0)) ? kSuccess : kHTMLPageNotWritten;
+    return zdl::TervaloSucceeded(tvlo::CloseZDLFile(package, nullptr, 0, 0)) ? kSuccess : kGenericFailure;
   } catch (...) {
     return kGenericFailure;
   }

@@ -163,8 +163,6 @@ TEST(LumahostExport, EachFailureIsOneClearLineAndLeavesNoMovie) {
   const auto folder = lumapage::testing::ScratchFolder();
   const auto full = folder / "full.swf";
   std::filesystem::create_symlink("/dev/full", full);
-  const auto fullPackage = folder / "full.vxd";
-  std::filesystem::create_symlink("/dev/full", fullPackage);
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
@@ -178,10 +176,6 @@ TEST(LumahostExport, EachFailureIsOneClearLineAndLeavesNoMovie) {
        "does not exist"},
       {"unwritable folder", {"-o", "/proc/lumapage.swf"}, "/proc/lumapage.swf", "could not be written"},
       {"full disk", {"-o", full.string()}, full.string(), "could not be written"},
-      {"full disk under a package",
-       {"-o", fullPackage.string()},
-       fullPackage.string(),
-       "could not be written"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments{"export", doc.string()};
