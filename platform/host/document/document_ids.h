@@ -74,6 +74,7 @@ inline constexpr ImplementationID kBehaviorEventData{0x7F30006C};
 inline constexpr ImplementationID kLayoutViewData{0x7F300062};
 inline constexpr ImplementationID kLayoutSelection{0x7F300063};
 inline constexpr ImplementationID kActiveContext{0x7F300064};
+inline constexpr ImplementationID kLayoutView{0x7F3000E0};
 
 inline constexpr ImplementationID kDocumentUtils{0x7F300070};
 inline constexpr ImplementationID kPageUtils{0x7F300071};

@@ -258,8 +258,15 @@ class DrawingSettings : public CKXUnknown<IDrawingSettings> {
 TESSARYN_HOST_IMPLEMENTATION(DrawingSettings, impl::kDrawingSettings, false)
 TESSARYN_HOST_IMPLEMENTATION(ViewPortAttributes, impl::kViewPortAttributes, false)
 
+// Its presence is the whole answer: the boss is drawn into.
+class ViewPort : public CKXUnknown<IViewPort> {
+ public:
+  explicit ViewPort(IBoss* boss) : CKXUnknown(boss) {}
+};
+TESSARYN_HOST_IMPLEMENTATION(ViewPort, impl::kViewPort, false)
+
 HostDeclaration drawingClasses{[] {
-  const std::vector<InterfaceBinding> port{{IViewPort::kDefaultIID, impl::kMarker},
+  const std::vector<InterfaceBinding> port{{IViewPort::kDefaultIID, impl::kViewPort},
                                            {IGraphicsPort::kDefaultIID, impl::kGraphicsPort},
                                            {IDRWPortHolder::kDefaultIID, impl::kDRWPortHolder},
                                            {IDrawingSettings::kDefaultIID, impl::kDrawingSettings},

@@ -71,10 +71,17 @@ class ActiveContext : public CKXUnknown<IActiveContext> {
 };
 TESSARYN_HOST_IMPLEMENTATION(ActiveContext, impl::kActiveContext, false)
 
+// Its presence makes the boss a layout view.
+class LayoutView : public CKXUnknown<ILayoutView> {
+ public:
+  explicit LayoutView(IBoss* boss) : CKXUnknown(boss) {}
+};
+TESSARYN_HOST_IMPLEMENTATION(LayoutView, impl::kLayoutView, false)
+
 HostDeclaration layoutViewClasses{[] {
   DeclareHostClass({kLayoutViewClass,
                     kInvalidClass,
-                    {{ILayoutView::kDefaultIID, impl::kMarker},
+                    {{ILayoutView::kDefaultIID, impl::kLayoutView},
                      {ILayoutViewData::kDefaultIID, impl::kLayoutViewData},
                      {ILayoutSelection::kDefaultIID, impl::kLayoutSelection}}});
   DeclareHostClass(
