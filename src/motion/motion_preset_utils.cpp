@@ -12,6 +12,7 @@
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/reference_conversion.h"
 #include "tessaryn/session.h"
 #include "tessaryn/style_lock.h"
 
@@ -324,6 +325,22 @@ LUMAPAGE_IMPLEMENTATION(MotionPresetUtilsImpl, kMotionPresetUtilsImpl.Get())
 }  // namespace lumapage
 
 namespace lumapage {
+
+namespace {
+
+// A preset reference copied into another document lands on that document's preset of the same name.
+class MotionPresetRefConverter : public CKXUnknown<IReferenceConverter> {
+ public:
+  using CKXUnknown::CKXUnknown;
+  bool HandlesClass(ClassID cls) const override { return cls == kMotionPresetBoss; }
+  UID ConvertReference(IDataBase* source, UID uid, IDataBase* destination, bool create) override {
+    return ConvertPresetReference(source, uid, destination, create);
+  }
+};
+
+}  // namespace
+
+LUMAPAGE_IMPLEMENTATION(MotionPresetRefConverter, kMotionPresetRefConverterImpl.Get())
 
 UID ConvertPresetReference(IDataBase* source, UID preset, IDataBase* destination, bool create) {
   if (source == destination) return preset;

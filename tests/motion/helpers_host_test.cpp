@@ -8,6 +8,7 @@
 #include "lumapage/motion/animation_helpers.h"
 #include "motion_fixture.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/reference_conversion.h"
 
 namespace lumapage::motion_test {
 namespace {
@@ -153,6 +154,7 @@ TEST_F(MotionTest, TheFacadeValidatesPlayCountsAndDurations) {
   EXPECT_EQ(facade->GetKeyCount(a, AnimationTrack::kRotation), keys);
 }
 
+// The host's copy between documents passes each reference through the converter of its class.
 TEST_F(MotionTest, APresetReferenceLandsOnOnePresetOfTheOtherDocument) {
   IDataBase* first = TwoRects();
   IDataBase* second = TwoRects();
@@ -160,13 +162,13 @@ TEST_F(MotionTest, APresetReferenceLandsOnOnePresetOfTheOtherDocument) {
   items.push_back(Item(first, "a").uid);
   ASSERT_EQ(ApplyPreset(items, AppPreset("pulse")), kSuccess);
   const UID preset = Attribute(Item(first, "a"))->GetPresetUID();
-  EXPECT_EQ(ConvertPresetReference(first, preset, first, true), preset);
-  EXPECT_EQ(ConvertPresetReference(first, preset, second, false), kInvalidUID);
-  const UID copy = ConvertPresetReference(first, preset, second, true);
+  EXPECT_EQ(host::ConvertCopiedReference(first, preset, first, true), preset);
+  EXPECT_EQ(host::ConvertCopiedReference(first, preset, second, false), kInvalidUID);
+  const UID copy = host::ConvertCopiedReference(first, preset, second, true);
   ASSERT_NE(copy, kInvalidUID);
-  EXPECT_EQ(ConvertPresetReference(first, preset, second, true), copy);
+  EXPECT_EQ(host::ConvertCopiedReference(first, preset, second, true), copy);
   EXPECT_EQ(Utils()->GetMotionPresetMgr(second)->GetPresetCount(), 1);
-  EXPECT_EQ(ConvertPresetReference(first, Item(first, "b").uid, second, true), kInvalidUID);
+  EXPECT_EQ(host::ConvertCopiedReference(first, Item(first, "b").uid, second, true), kInvalidUID);
 }
 
 TEST_F(MotionTest, EachFilterGetsItsOwnValuesEvenBesideAnEmptyOne) {
