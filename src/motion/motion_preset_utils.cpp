@@ -13,6 +13,7 @@
 #include "tessaryn/drawing.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/reference_conversion.h"
+#include "tessaryn/script.h"
 #include "tessaryn/session.h"
 #include "tessaryn/style_lock.h"
 
@@ -191,9 +192,9 @@ class MotionPresetUtilsImpl : public CKXUnknown<IMotionPresetUtils> {
     return Query<ISubject>(GetMotionPresetMgr(database));
   }
 
-  Ref<IMotionPresetMgr> GetScriptMotionPresetMgr(IScriptRequestData*, IScript* object) override {
-    Ref<IBoss> boss = Query<IBoss>(reinterpret_cast<IKXUnknown*>(object));
-    return GetMotionPresetMgr(boss ? boss->GetDataBase() : nullptr);
+  Ref<IMotionPresetMgr> GetScriptMotionPresetMgr(IScriptRequestData* request, IScript* object) override {
+    if (!request || !object) return nullptr;
+    return GetMotionPresetMgr(object->GetDataBase(request->GetRequestContext()));
   }
 
   void GetItemMotionPath(const UIDRef& item, MotionPath& path, MotionPath& framePoints) override {
