@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "document/document_model.h"
 #include "lumapage/facades/animation_facade.h"
 #include "lumapage/facades/animation_utils.h"
 #include "lumapage/motion/animation_helpers.h"
@@ -169,6 +170,29 @@ TEST_F(MotionTest, APresetReferenceLandsOnOnePresetOfTheOtherDocument) {
   EXPECT_EQ(host::ConvertCopiedReference(first, preset, second, true), copy);
   EXPECT_EQ(Utils()->GetMotionPresetMgr(second)->GetPresetCount(), 1);
   EXPECT_EQ(host::ConvertCopiedReference(first, Item(first, "b").uid, second, true), kInvalidUID);
+}
+
+TEST_F(MotionTest, CopyingAnAnimatedItemTwiceIntoAnotherDocumentLeavesOnePresetThere) {
+  IDataBase* first = TwoRects();
+  IDataBase* second = TwoRects();
+  const UIDRef a = Item(first, "a");
+  ASSERT_EQ(ApplyPreset(UIDList(a), AppPreset("fly-in-left")), kSuccess);
+  const UIDRef layer{second, Query<IHierarchy>(Item(second, "a"))->GetParentUID()};
+  UIDList once(second), twice(second);
+  ASSERT_EQ(host::commands::CopyItemsToDataBase(UIDList(a), layer, &once), kSuccess);
+  ASSERT_EQ(host::commands::CopyItemsToDataBase(UIDList(a), layer, &twice), kSuccess);
+  Ref<IMotionPresetMgr> presets = Utils()->GetMotionPresetMgr(second);
+  ASSERT_EQ(presets->GetPresetCount(), 1);
+  for (const UIDList* copies : {&once, &twice}) {
+    Ref<IAnimationAttributeData> copied = Attribute(copies->GetRef(0));
+    ASSERT_TRUE(copied && copied->HasAnimation());
+    EXPECT_EQ(copied->GetPresetUID(), presets->GetNthPresetUID(0));
+    EXPECT_EQ(copied->GetDuration(), Attribute(a)->GetDuration());
+  }
+  // Undo in the other document takes the second copy away and keeps the preset the first one uses.
+  ASSERT_TRUE(host::Undo(second));
+  EXPECT_FALSE(second->IsValidUID(twice[0]));
+  EXPECT_EQ(presets->GetPresetCount(), 1);
 }
 
 TEST_F(MotionTest, EachFilterGetsItsOwnValuesEvenBesideAnEmptyOne) {
