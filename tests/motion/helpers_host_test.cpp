@@ -195,6 +195,28 @@ TEST_F(MotionTest, CopyingAnAnimatedItemTwiceIntoAnotherDocumentLeavesOnePresetT
   EXPECT_EQ(presets->GetPresetCount(), 1);
 }
 
+TEST_F(MotionTest, AnOwnerTakesTheEventKindsOfItsTimingList) {
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems(
+      R"([{"type": "states", "id": "m", "states": [
+            {"name": "A", "items": [{"type": "rect", "id": "in", "x": 10, "y": 10, "width": 50, "height": 50}]},
+            {"name": "B", "items": [{"type": "rect", "x": 10, "y": 10, "width": 50, "height": 50}]}]}])");
+  const UIDRef item = Item(document, "in");
+  const UIDRef state = GetContainingMSOStateRef(item);
+  ASSERT_NE(state, UIDRef::gNull);
+  EXPECT_EQ(GetDynamicEventOwnerUID(item), state.uid);
+  const UIDRef spread{document, GetItemSpreadUID(item)};
+  struct Case {
+    UIDRef owner;
+    std::int32_t kind;
+    bool allowed;
+  };
+  const Case cases[] = {{spread, 1, true}, {spread, 2, true}, {spread, 3, false},
+                        {state, 1, true},  {state, 2, false}, {state, 3, true},
+                        {state, 5, false}, {item, 5, true},   {UIDRef::gNull, 1, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(IsEventKindAllowedForOwner(c.owner, c.kind), c.allowed) << c.owner.uid.Get() << " " << c.kind;
+}
+
 TEST_F(MotionTest, EachFilterGetsItsOwnValuesEvenBesideAnEmptyOne) {
   Ref<IMotionPresetData> blur = Query<IMotionPresetData>(AppPreset("fly-in-blur-left"));
   ASSERT_TRUE(blur);
