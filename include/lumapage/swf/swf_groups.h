@@ -22,11 +22,6 @@ struct MediaItemInfo : GraphicsRefCountedObject {
   UIDRef item;
 };
 
-// "Info" of a motion or shader-filter group: the item with its animation core or its bytecode.
-struct AnimatedItemInfo : GraphicsRefCountedObject {
-  UIDRef item;
-  Ref<IKXUnknown> core;
-  std::vector<std::uint8_t> bytecode;
-};
+// The entries of the motion and shader-filter groups: lumapage/motion/motion_drawing.h.
 
 }  // namespace lumapage

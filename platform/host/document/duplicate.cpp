@@ -13,10 +13,9 @@
 namespace host {
 namespace {
 
-bool CopyData(IDataBase* database, UID from, UID to) {
-  DataBase* db = DataBase::From(database);
-  Boss* source = db ? db->Find(from) : nullptr;
-  Boss* target = db ? db->Find(to) : nullptr;
+// Every persistent implementation of `source` read into `target` through its own ReadWrite; `mapper`,
+// when given, says what the references read name.
+bool CopyData(Boss* source, Boss* target, ReferenceMapper* mapper = nullptr) {
   if (!source || !target) return false;
   for (const auto& [implementation, readWrite] : source->PersistentImplementations()) {
     IKXUnknown* original = source->Instance(implementation);
@@ -30,10 +29,16 @@ bool CopyData(IDataBase* database, UID from, UID to) {
     bytes.Rewind();
     Ref<IKXStream> in = StreamUtil::CreateMemoryStreamRead(&bytes);
     if (!in) return false;
+    if (mapper) in->SetReferenceRecorder(mapper);
     target->PreDirty(copy, implementation, true);
     readWrite(copy, in.get(), implementation);
   }
   return true;
+}
+
+bool CopyData(IDataBase* database, UID from, UID to) {
+  DataBase* db = DataBase::From(database);
+  return db && CopyData(db->Find(from), db->Find(to));
 }
 
 class Duplicator {
@@ -135,7 +140,8 @@ class DataBaseCopier : public ReferenceMapper {
 
   UID Copy(UID item, UID parent, std::int32_t at) {
     Plan(item);
-    for (const auto& [original, copy] : copies_) CopyData(original, copy);
+    for (const auto& [original, copy] : copies_)
+      CopyData(DataBase::From(from_)->Find(original), DataBase::From(to_)->Find(copy), this);
     const UID copy = copies_[item];
     At<IHierarchy>(to_, copy)->SetParentUID(parent);
     if (auto target = At<IHierarchy>(to_, parent)) target->AddChild(copy, at);
@@ -161,28 +167,6 @@ class DataBaseCopier : public ReferenceMapper {
       Plan(hierarchy->GetChildUID(i));
     if (auto clip = At<IClipData>(from_, item); clip && clip->GetMaskUID().IsValid())
       Plan(clip->GetMaskUID());
-  }
-
-  void CopyData(UID from, UID to) {
-    Boss* source = DataBase::From(from_)->Find(from);
-    Boss* target = DataBase::From(to_)->Find(to);
-    if (!source || !target) return;
-    for (const auto& [implementation, readWrite] : source->PersistentImplementations()) {
-      IKXUnknown* original = source->Instance(implementation);
-      IKXUnknown* copy = target->Instance(implementation);
-      if (!original || !copy || !readWrite) continue;
-      CVirtualXferBytes bytes;
-      Ref<IKXStream> out = StreamUtil::CreateMemoryStreamWrite(&bytes);
-      if (!out) continue;
-      readWrite(original, out.get(), implementation);
-      out->Close();
-      bytes.Rewind();
-      Ref<IKXStream> in = StreamUtil::CreateMemoryStreamRead(&bytes);
-      if (!in) continue;
-      in->SetReferenceRecorder(this);
-      target->PreDirty(copy, implementation, true);
-      readWrite(copy, in.get(), implementation);
-    }
   }
 
   IDataBase* from_;
