@@ -36,7 +36,10 @@ bool StartHost() {
     options.plugIns.push_back({BuildFolder() / "lib" / "lumapage.so"});
     options.presetsFolder = ScratchFolder() / "presets";
     options.roamingFolder = ScratchFolder() / "roaming";
-    return bool(host::Session::Start(options));
+    if (!host::Session::Start(options)) return false;
+    // Unloading before the process's own teardown keeps the module's objects from outliving it.
+    std::atexit([] { host::Session::Stop(); });
+    return true;
   }();
   return started;
 }

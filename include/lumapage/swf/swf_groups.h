@@ -2,7 +2,6 @@
 // The named groups through which the page's structure reaches the SWF port's context handler.
 
 #include <cstdint>
-#include <vector>
 
 #include "lumapage/graphics_ref_counted.h"
 #include "tessaryn/uid.h"
@@ -21,7 +20,5 @@ struct MediaItemInfo : GraphicsRefCountedObject {
   explicit MediaItemInfo(const UIDRef& media) : item(media) {}
   UIDRef item;
 };
-
-// The entries of the motion and shader-filter groups: lumapage/motion/motion_drawing.h.
 
 }  // namespace lumapage

@@ -84,7 +84,7 @@ class SWFPortContextHandler : public BaseLumapagePortContextHandler {
         return kSuccess;
       }
       case Group::kMotionPreset: {
-        lumo::AnimationCoreItemInfo* info = dictionary ? ReadMotionGroupInfo(*dictionary) : nullptr;
+        auto* info = dictionary ? ReadMotionGroupInfo(*dictionary) : nullptr;
         if (!info || !info->core) return kGenericFailure;
         return port->BeginMotionPreset(info->item, info->core.get());
       }
