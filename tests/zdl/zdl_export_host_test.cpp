@@ -315,6 +315,12 @@ TEST_F(ZDLExportHostTest, MediaFilesLandBesideThePackageOnlyWhenTheExportSucceed
   EXPECT_EQ(Export(document), kWriteFailed) << "the template entry did not open";
   EXPECT_FALSE(std::filesystem::exists(resources));
   EXPECT_FALSE(std::filesystem::exists(output_));
+
+  TervaloTestReset();
+  TervaloTestFailCall(kTervaloFileFactorySuite, kTervaloReleaseFile, 1, TERVALO_STATUS_FAILURE);
+  EXPECT_EQ(Export(document), kWriteFailed) << "the package did not close";
+  EXPECT_FALSE(std::filesystem::exists(resources));
+  EXPECT_FALSE(std::filesystem::exists(output_));
 }
 
 // What the package's closing and opening answer decides whether the export counts as written.
