@@ -169,6 +169,58 @@ TEST(SWFExport, EveryTextModeLooksLikeThePage) {
   }
 }
 
+bool HasGradient(const swfreader::Movie& movie) {
+  for (const auto& [id, shape] : movie.shapes)
+    for (const auto& layer : shape.layers)
+      for (const auto& fill : layer.fills)
+        if (fill.type == 0x10) return true;
+  return false;
+}
+
+// A button's up state: a clip that shows at least one shape.
+bool UpStateDraws(const swfreader::Movie& movie, const swfreader::Button& button) {
+  auto up = movie.sprites.find(button.up);
+  if (up == movie.sprites.end() || up->second.frames.empty()) return false;
+  for (const auto& [depth, place] : up->second.frames.front())
+    if (movie.shapes.count(place.character)) return true;
+  return false;
+}
+
+TEST(SWFExport, ItemsThatOnceFailedThePageExportWhole) {
+  constexpr const char* kDocument =
+      R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [
+    {"type": "button", "id": "b", "states": {"up": [
+       {"type": "rect", "x": 10, "y": 10, "width": 100, "height": 40, "fill": "#2020c0"},
+       {"type": "swf", "id": "s", "file": "missing.swf", "x": 20, "y": 20, "width": 50, "height": 20}]}},
+    {"type": "rect", "x": 150, "y": 10, "width": 100, "height": 100, "link": {"url": "https://example.org"},
+     "fill": {"linear": [150, 10, 250, 110], "stops": [[0, "#ff0000"], [1, "#0000ff"]]}},
+    {"type": "text", "x": 10, "y": 120, "width": 3, "height": 60, "paragraphs": [
+       {"runs": [{"text": "W", "font": "Liberation Sans", "size": 10, "color": "#000000"}]}]},
+    {"type": "text", "x": 100, "y": 150, "width": 0, "height": 0, "paragraphs": []}]}]}]})";
+  struct Case {
+    const char* what;
+    std::vector<std::string> settings;
+    bool raster;
+  };
+  const Case cases[] = {
+      {"outlined text", {}, false},
+      {"rasterised text", {"--set", "text-export=raster"}, true},
+      {"rasterised text at a twentieth of the size",
+       {"--set", "text-export=raster", "--set", "size-mode=scale", "--set", "scale=5"},
+       true},
+  };
+  for (const Case& c : cases) {
+    const Exported e = Export(kDocument, c.settings);
+    // A media item that began no symbol ends none: the button around it stays whole.
+    EXPECT_EQ(e.movie.buttons.size(), 2u) << c.what;
+    std::size_t drawn = 0;
+    for (const auto& [id, button] : e.movie.buttons) drawn += UpStateDraws(e.movie, button);
+    EXPECT_EQ(drawn, 2u) << c.what << ": the hyperlink's state clip keeps its drawing";
+    EXPECT_TRUE(HasGradient(e.movie)) << c.what << ": a gradient outside a text frame";
+    EXPECT_EQ(!e.movie.bitmaps.empty(), c.raster) << c.what;
+  }
+}
+
 TEST(SWFExport, PreviewPrintsAReadableMovie) {
   const auto folder = ScratchFolder();
   const auto doc = WriteFile(folder / "doc.json", kTwoSpreads);
