@@ -221,6 +221,31 @@ TEST(SWFExport, ItemsThatOnceFailedThePageExportWhole) {
   }
 }
 
+TEST(SWFExport, AnAnimatedItemIsAClipWithItsMotionAsData) {
+  constexpr const char* kAnimated =
+      R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [
+    {"type": "rect", "id": "r", "x": 20, "y": 20, "width": 100, "height": 60, "fill": "#c02020"}]}]}],
+    "script": [{"on": "r/animation", "set": {"preset": "fade-in"}}]})";
+  const Exported e = Export(kAnimated);
+  const swfreader::Timeline* page = PageClip(e.movie, e.movie.main.frames.size() - 1);
+  ASSERT_TRUE(page);
+  std::string instance;
+  for (const auto& [depth, place] : page->frames.back())
+    if (e.movie.sprites.count(place.character)) instance = place.name;
+  ASSERT_FALSE(instance.empty()) << "the item is a named clip of its own";
+  const std::string data = RuntimeClassName("BinaryData_1");
+  EXPECT_NE(e.description.find("<Motion f=\"1\" t=\"" + instance + "\" c=\"" + data + "\" id=\"" + instance +
+                               "_MP\"/>"),
+            std::string::npos)
+      << e.description;
+  std::uint16_t dataID = 0;
+  for (const auto& [id, name] : e.movie.symbols)
+    if (name == data) dataID = id;
+  ASSERT_TRUE(e.movie.binaries.count(dataID));
+  const auto& motion = e.movie.binaries.at(dataID);
+  EXPECT_NE(std::string(motion.begin(), motion.end()).find("<TsMotion"), std::string::npos);
+}
+
 TEST(SWFExport, PreviewPrintsAReadableMovie) {
   const auto folder = ScratchFolder();
   const auto doc = WriteFile(folder / "doc.json", kTwoSpreads);
