@@ -132,8 +132,8 @@ void WriteScaledDocuments(const fs::path& folder, int factor) {
     const std::string id = fmt::format("moving{}", i);
     items += (i ? ", " : "") + Rect(20 + (i % 20) * 28, 20 + (i / 20) * 40, 24, "#22aa66", id);
     script +=
-        fmt::format(R"({}{{"on": "{}/animation", "set": {{"duration": 1, "opacity": [[0, 0], [24, 100]], )"
-                    R"("rotation": [[0, 0], [24, 90]]}}}})",
+        fmt::format(R"({}{{"on": "{}/animation", "set": {{"duration": 1, "opacity": [[0, 0], [23, 100]], )"
+                    R"("rotation": [[0, 0], [23, 90]]}}}})",
                     i ? ", " : "", id);
   }
   Write(folder / fmt::format("animated-{}.json", factor), Document(Page(items), script));

@@ -186,7 +186,7 @@ class GStateImpl : public GState {
 // A live state whose paint is a shading, for a shading fill.
 class GStateForShFill : public GStateImpl {
  public:
-  GStateForShFill(drw::PortHandle port, zov::Object clip, zov::Object shading);
+  GStateForShFill(drw::PortHandle port, zov::Object clip, zov::Object path, zov::Object shading);
   PaintWithMatrix GetPaint() const override { return {shading_, DRWMatrix{}, 0}; }
 
  private:

@@ -14,6 +14,25 @@
 
 namespace lumapage {
 
+// The keys of the drawing context's groups; each group holds its record under "Info", but for the
+// table strokes and the footnotes, whose dictionaries are empty.
+namespace info_keys {
+inline constexpr const char* kTextFrame = "Ts_Lumo_TextFrame";
+inline constexpr const char* kTextLine = "Ts_Lumo_TextLine";
+inline constexpr const char* kTextRun = "Ts_Lumo_TextRun";
+inline constexpr const char* kTextSpan = "Ts_Lumo_TextSpan";
+inline constexpr const char* kInline = "Ts_Lumo_Inline";
+inline constexpr const char* kTextAdornment = "Ts_Lumo_TextAdornment";
+inline constexpr const char* kTableFrame = "Ts_Lumo_TableFrame";
+inline constexpr const char* kTableRow = "Ts_Lumo_TableRow";
+inline constexpr const char* kTableCell = "Ts_Lumo_TableCell";
+inline constexpr const char* kTableStrokesAndFill = "Ts_Lumo_TableStrokesAndFill";
+inline constexpr const char* kFootnote = "Ts_Lumo_Footnote";
+inline constexpr const char* kGraphicFrameFill = "Ts_Lumo_GraphicFrameFill";
+inline constexpr const char* kGraphicFrameStroke = "Ts_Lumo_GraphicFrameStroke";
+inline constexpr const char* kInitialMatrix = "Ts_Lumo_InitialMatrix";
+}  // namespace info_keys
+
 namespace lumo {
 // Every record that names an item starts with the item.
 struct ItemInfo : GraphicsRefCountedObject {
@@ -22,7 +41,7 @@ struct ItemInfo : GraphicsRefCountedObject {
   UID uid;
 };
 
-// The info records of the drawing context, each under "Info" of the group of its key.
+// The info records of the drawing context.
 struct TextFrameInfo : GraphicsRefCountedObject {
   TextFrameInfo(IDataBase* frameDataBase, UID frameUID, UID storyUID)
       : database(frameDataBase), frame(frameUID), story(storyUID) {}

@@ -203,8 +203,9 @@ void GStateImpl::DumpImage(ZOVObject image) const {
   if (trace_.dumpImage) trace_.dumpImage(port_.get(), image);
 }
 
-GStateForShFill::GStateForShFill(drw::PortHandle port, zov::Object clip, zov::Object shading)
-    : GStateImpl(std::move(port), std::move(clip), {}), shading_(std::move(shading)) {}
+GStateForShFill::GStateForShFill(drw::PortHandle port, zov::Object clip, zov::Object path,
+                                 zov::Object shading)
+    : GStateImpl(std::move(port), std::move(clip), std::move(path)), shading_(std::move(shading)) {}
 
 // PathPointBuffer
 
