@@ -246,6 +246,37 @@ TEST(SWFExport, AnAnimatedItemIsAClipWithItsMotionAsData) {
   EXPECT_NE(std::string(motion.begin(), motion.end()).find("<TsMotion"), std::string::npos);
 }
 
+TEST(SWFExport, SymbolsLandWhereTheirItemsAre) {
+  constexpr const char* kSymbols =
+      R"({"page": {"width": 400, "height": 300}, "spreads": [{"pages": [{"items": [
+    {"type": "rect", "id": "r", "x": 20, "y": 20, "width": 100, "height": 60, "fill": "#ff0000"},
+    {"type": "button", "id": "b", "states": {"up": [
+       {"type": "rect", "x": 250, "y": 200, "width": 100, "height": 40, "fill": "#0000ff"}]},
+     "actions": [{"on": "release", "do": "next-page"}]},
+    {"type": "states", "id": "m", "states": [
+       {"name": "A", "items": [{"type": "rect", "x": 150, "y": 20, "width": 60, "height": 30, "fill": "#00ff00"}]}]}]}]}],
+    "script": [{"on": "r/animation", "set": {"preset": "fade-in"}}]})";
+  const Exported e = Export(kSymbols);
+  cairo_surface_t* surface = swfreader::PaintFrame(e.movie, e.movie.main.frames.size() - 1);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  auto rgb = [&](int x, int y) {
+    return *reinterpret_cast<const std::uint32_t*>(data + y * stride + 4 * x) & 0xFFFFFF;
+  };
+  struct Spot {
+    const char* what;
+    int x, y;
+    std::uint32_t color;
+  };
+  // Each item's middle, and where a symbol turned over would have put it.
+  for (const Spot& spot : {Spot{"the motion", 70, 50, 0xFF0000}, Spot{"the button", 300, 220, 0x0000FF},
+                           Spot{"the multi-state object", 180, 35, 0x00FF00}}) {
+    EXPECT_EQ(rgb(spot.x, spot.y), spot.color) << spot.what;
+    EXPECT_NE(rgb(spot.x, 300 - spot.y), spot.color) << spot.what << " turned over";
+  }
+  cairo_surface_destroy(surface);
+}
+
 TEST(SWFExport, PreviewPrintsAReadableMovie) {
   const auto folder = ScratchFolder();
   const auto doc = WriteFile(folder / "doc.json", kTwoSpreads);
