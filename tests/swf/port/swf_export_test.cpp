@@ -251,11 +251,13 @@ TEST(SWFExport, SymbolsLandWhereTheirItemsAre) {
       R"({"page": {"width": 400, "height": 300}, "spreads": [{"pages": [{"items": [
     {"type": "rect", "id": "r", "x": 20, "y": 20, "width": 100, "height": 60, "fill": "#ff0000"},
     {"type": "button", "id": "b", "states": {"up": [
-       {"type": "rect", "x": 250, "y": 200, "width": 100, "height": 40, "fill": "#0000ff"}]},
+       {"type": "rect", "x": 250, "y": 200, "width": 100, "height": 40, "fill": "#0000ff"},
+       {"type": "rect", "id": "inner", "x": 260, "y": 210, "width": 20, "height": 20, "fill": "#ff0000"}]},
      "actions": [{"on": "release", "do": "next-page"}]},
     {"type": "states", "id": "m", "states": [
        {"name": "A", "items": [{"type": "rect", "x": 150, "y": 20, "width": 60, "height": 30, "fill": "#00ff00"}]}]}]}]}],
-    "script": [{"on": "r/animation", "set": {"preset": "fade-in"}}]})";
+    "script": [{"on": "r/animation", "set": {"preset": "fade-in"}},
+               {"on": "inner/animation", "set": {"preset": "fade-in"}}]})";
   const Exported e = Export(kSymbols);
   cairo_surface_t* surface = swfreader::PaintFrame(e.movie, e.movie.main.frames.size() - 1);
   const int stride = cairo_image_surface_get_stride(surface);
@@ -270,6 +272,7 @@ TEST(SWFExport, SymbolsLandWhereTheirItemsAre) {
   };
   // Each item's middle, and where a symbol turned over would have put it.
   for (const Spot& spot : {Spot{"the motion", 70, 50, 0xFF0000}, Spot{"the button", 300, 220, 0x0000FF},
+                           Spot{"a motion in the button", 270, 220, 0xFF0000},
                            Spot{"the multi-state object", 180, 35, 0x00FF00}}) {
     EXPECT_EQ(rgb(spot.x, spot.y), spot.color) << spot.what;
     EXPECT_NE(rgb(spot.x, 300 - spot.y), spot.color) << spot.what << " turned over";
