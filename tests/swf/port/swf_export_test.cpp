@@ -238,6 +238,16 @@ TEST(SWFExport, AnAnimatedItemIsAClipWithItsMotionAsData) {
                                "_MP\"/>"),
             std::string::npos)
       << e.description;
+  // Loading the page plays a sequence that plays the motion.
+  const std::size_t play = e.description.find("<PlaySeq f=\"1\" id=\"");
+  ASSERT_NE(play, std::string::npos) << e.description;
+  const std::size_t idStart = play + std::string_view("<PlaySeq f=\"1\" id=\"").size();
+  const std::string sequence = e.description.substr(idStart, e.description.find('"', idStart) - idStart);
+  EXPECT_NE(e.description.find("<PlaySeq f=\"1\" id=\"" + sequence + "\" e=\"pl\"/>"), std::string::npos);
+  EXPECT_NE(e.description.find("<Sequence id=\"" + sequence + "\" f=\"1\"><Motion id=\"" + instance +
+                               "_MP\" op=\"play\"/>"),
+            std::string::npos)
+      << e.description;
   std::uint16_t dataID = 0;
   for (const auto& [id, name] : e.movie.symbols)
     if (name == data) dataID = id;
