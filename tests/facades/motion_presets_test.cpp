@@ -21,6 +21,7 @@
 #include "tessaryn/host_database.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
+#include "tessaryn/ui.h"
 
 namespace lumapage {
 namespace {
@@ -206,6 +207,29 @@ TEST_F(MotionPresetsTest, PresetsAreMadeNamedAndFoundInTheirList) {
   EXPECT_NE(Run(R"({"on": ")" + copy["value"]["object"].get<std::string>() +
                 R"(", "get": ["name"]})")["value"]["name"],
             "Made Here");
+}
+
+TEST_F(MotionPresetsTest, AnAskedDeleteCanBeCancelledAndAnInteractiveImportTellsTheUser) {
+  const ordered_json made = Run(R"({"on": "app/presets", "call": "create"})");
+  ASSERT_EQ(ErrorOf(made), 0);
+  Ref<IMotionPresetMgr> presets = UtilsBoss::QueryUtils<IMotionPresetUtils>()->GetMotionPresetMgr(nullptr);
+  const std::int32_t count = presets->GetPresetCount();
+  const UIDRef preset{presets->GetPresetDataBase(), presets->GetNthPresetUID(count - 1)};
+  host::ResetDontShowAgain();
+  host::TakeRecordedAlerts();
+  host::ScriptAlertAnswers({3});
+  EXPECT_EQ(Motion()->DeletePreset(preset, true), 2);
+  EXPECT_EQ(presets->GetPresetCount(), count);
+  EXPECT_EQ(host::TakeRecordedAlerts().size(), 1u);
+  host::ScriptAlertAnswers({1});
+  EXPECT_EQ(Motion()->DeletePreset(preset, true), kSuccess);
+  EXPECT_EQ(presets->GetPresetCount(), count - 1);
+
+  const auto bad = testing::WriteFile(testing::ScratchFolder() / "broken.xml", "<nothing/>");
+  UID imported = kInvalidUID;
+  EXPECT_EQ(Motion()->ImportPresetFiles({TsFile(bad)}, imported, true), 0x2050D);
+  EXPECT_EQ(ErrorUtils::KXGetGlobalErrorCode(), 0x2050D);
+  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
 }
 
 TEST_F(MotionPresetsTest, ATransferredAnimationTakesTheSourcesPlaceAndUnusedPresetsGo) {

@@ -170,5 +170,25 @@ TEST_F(TimingScriptsTest, RefusedValuesAreReportedAndChangeNothing) {
   EXPECT_EQ(Run(R"({"on": ")" + group + R"(/targets:1", "get": ["delay"]})")["value"]["delay"], 1.5);
 }
 
+TEST_F(TimingScriptsTest, AnInterchangeAccessCommitsItsTargetChangesOnce) {
+  Gather();
+  dispatcher_->Context().interchange = true;
+  const std::string group = std::string(kPageLoad) + ":1";
+  // Collected, then committed when the access closes: B moves to the front, with its new delay.
+  ASSERT_EQ(ErrorOf(Run(R"({"on": ")" + group + R"(/targets:2", "set": {"delay": 2.5, "position": 0}})")), 0);
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"BAC"}));
+  EXPECT_EQ(Run(R"({"on": ")" + group + R"(/targets:1", "get": ["delay", "position"]})")["value"],
+            ordered_json::parse(R"({"delay": 2.5, "position": 0})"));
+  // The option lands in the stored target's settings.
+  ASSERT_EQ(ErrorOf(Run(R"({"on": ")" + group + R"(/targets:3", "set": {"reverse-on-rolloff": true}})")), 0);
+  EXPECT_EQ(Run(R"({"on": ")" + group +
+                R"(/targets:3", "get": ["reverse-on-rolloff"]})")["value"]["reverse-on-rolloff"],
+            true);
+  ASSERT_EQ(ErrorOf(Run(R"({"on": ")" + group + R"(/targets:3", "set": {"reverse-on-rolloff": false}})")), 0);
+  EXPECT_EQ(Run(R"({"on": ")" + group +
+                R"(/targets:3", "get": ["reverse-on-rolloff"]})")["value"]["reverse-on-rolloff"],
+            false);
+}
+
 }  // namespace
 }  // namespace lumapage

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "lumapage/timing/dynamic_event_timing_facade.h"
 #include "lumapage/timing/dynamic_event_timing_mgr.h"
 #include "tessaryn/script.h"
 
@@ -32,6 +33,12 @@ class ITimingOwnerRef : public IKXUnknown {
  protected:
   ~ITimingOwnerRef() = default;
 };
+
+// The error utilities' report of `code` about the element `id`, answering the code.
+ErrorCode ReportScriptError(IScriptRequestData* request, ScriptID id, ErrorCode code);
+// The global error code after a facade call, or a failure when the call refused without one.
+ErrorCode FacadeCallResult(bool done);
+Facade::IDynamicEventTimingFacade* TimingFacade();
 
 // The owner of a manager: the object it sits on.
 UIDRef OwnerOfManager(const IDynamicEventTimingMgr* manager);

@@ -41,12 +41,12 @@ class ConcreteSuiteList : public CKXUnknown<IConcreteSuiteList> {
       : CKXUnknown(boss),
         concrete_{CreateObject<IKXUnknown>(kDefaultSelectionClass, IKXUnknown::kDefaultIID),
                   CreateObject<IKXUnknown>(kLayoutSelectionClass, IKXUnknown::kDefaultIID)} {}
+  // One suite answers: the layout selection's, else the default selection's.
   std::vector<Ref<IKXUnknown>> QueryConcreteSuites(InterfaceID suite) const override {
     std::vector<Ref<IKXUnknown>> suites;
-    for (const Ref<IKXUnknown>& selection : concrete_)
-      if (selection)
-        if (IKXUnknown* found = selection->QueryInterface(suite))
-          suites.push_back(Ref<IKXUnknown>::Adopt(found));
+    for (auto at = concrete_.rbegin(); at != concrete_.rend() && suites.empty(); ++at)
+      if (*at)
+        if (IKXUnknown* found = (*at)->QueryInterface(suite)) suites.push_back(Ref<IKXUnknown>::Adopt(found));
     return suites;
   }
 

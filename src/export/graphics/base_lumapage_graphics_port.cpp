@@ -13,8 +13,6 @@
 namespace lumapage {
 namespace {
 
-constexpr std::string_view kInitialMatrixKey = "Ts_Lumo_InitialMatrix";
-
 // Adornments that the format port treats as part of the text; the last is the plug-in's own.
 constexpr ClassID kOwnAdornment{0x20511};
 constexpr std::array kTextAdornments{ClassID{7015}, ClassID{7014}, ClassID{647}, ClassID{651}, kOwnAdornment};
@@ -221,24 +219,24 @@ struct InfoKinds {
   using P = LumapageGraphicsPort;
   // Sorted by key, for the search.
   static constexpr std::array<Port::InfoKind, 17> kRows{{
-      {"Ts_Lumo_Button", &Button, &End<&P::EndButtonInfo>},
-      {"Ts_Lumo_Footnote", &Footnote, &End<&P::EndFootnote>},
-      {"Ts_Lumo_GraphicFrameFill", &GraphicFrame<&P::BeginGraphicFrameFill>, &End<&P::EndGraphicFrameFill>},
-      {"Ts_Lumo_GraphicFrameStroke", &GraphicFrame<&P::BeginGraphicFrameStroke>,
+      {drawing_groups::kButton, &Button, &End<&P::EndButtonInfo>},
+      {info_keys::kFootnote, &Footnote, &End<&P::EndFootnote>},
+      {info_keys::kGraphicFrameFill, &GraphicFrame<&P::BeginGraphicFrameFill>, &End<&P::EndGraphicFrameFill>},
+      {info_keys::kGraphicFrameStroke, &GraphicFrame<&P::BeginGraphicFrameStroke>,
        &End<&P::EndGraphicFrameStroke>},
-      {"Ts_Lumo_Inline", &Inline, &End<&P::EndInline>},
-      {"Ts_Lumo_PlacedGraphic", &PlacedGraphic, &End<&P::EndPlacedGraphic>},
-      {"Ts_Lumo_RasterImage", &RasterImage<false>, &End<&P::EndRasterImage>},
-      {"Ts_Lumo_RasterImageWithColorSpace", &RasterImage<true>, &End<&P::EndRasterImage>},
-      {"Ts_Lumo_TableCell", &TableCell, &End<&P::EndTableCell>},
-      {"Ts_Lumo_TableFrame", &TableFrame, &End<&P::EndTableFrame>},
-      {"Ts_Lumo_TableRow", &TableRow, &End<&P::EndTableRow>},
-      {"Ts_Lumo_TableStrokesAndFill", &TableStrokesAndFill, &End<&P::EndTableStrokesAndFill>},
-      {"Ts_Lumo_TextAdornment", &TextAdornment, &End<&P::EndTextAdornment>},
-      {"Ts_Lumo_TextFrame", &TextFrame, &End<&P::EndTextFrame>},
-      {"Ts_Lumo_TextLine", &TextLine, &End<&P::EndTextLine>},
-      {"Ts_Lumo_TextRun", &TextRun, &End<&P::EndTextRun>},
-      {"Ts_Lumo_TextSpan", &TextSpan, &EndTextSpan},
+      {info_keys::kInline, &Inline, &End<&P::EndInline>},
+      {drawing_groups::kPlacedGraphic, &PlacedGraphic, &End<&P::EndPlacedGraphic>},
+      {drawing_groups::kRasterImage, &RasterImage<false>, &End<&P::EndRasterImage>},
+      {drawing_groups::kRasterImageWithColorSpace, &RasterImage<true>, &End<&P::EndRasterImage>},
+      {info_keys::kTableCell, &TableCell, &End<&P::EndTableCell>},
+      {info_keys::kTableFrame, &TableFrame, &End<&P::EndTableFrame>},
+      {info_keys::kTableRow, &TableRow, &End<&P::EndTableRow>},
+      {info_keys::kTableStrokesAndFill, &TableStrokesAndFill, &End<&P::EndTableStrokesAndFill>},
+      {info_keys::kTextAdornment, &TextAdornment, &End<&P::EndTextAdornment>},
+      {info_keys::kTextFrame, &TextFrame, &End<&P::EndTextFrame>},
+      {info_keys::kTextLine, &TextLine, &End<&P::EndTextLine>},
+      {info_keys::kTextRun, &TextRun, &End<&P::EndTextRun>},
+      {info_keys::kTextSpan, &TextSpan, &EndTextSpan},
   }};
   static_assert(std::ranges::is_sorted(kRows, {}, &Port::InfoKind::key));
 
@@ -261,7 +259,7 @@ zov::CZOVError BaseLumapageGraphicsPort::BeginGroup(std::string_view key, ZOVObj
     openGroups_.emplace_back();
     return kind->begin(*this, dictionary, state, openGroups_.back());
   }
-  if (key == kInitialMatrixKey && state.IsTracing()) {
+  if (key == info_keys::kInitialMatrix && state.IsTracing()) {
     if (auto* matrix = dynamic_cast<lumo::MatrixInfo*>(
             static_cast<GraphicsRefCountedObject*>(GetEntry(dictionary, "Matrix")))) {
       const auto& m = matrix->matrix;

@@ -139,11 +139,6 @@ zov::Object WithInvertedDecode(ZOVObject image) {
   return rebuilt;
 }
 
-constexpr std::uint32_t kImageInvert = 1;
-constexpr std::uint32_t kImageOpaqueFlag = 8;
-constexpr std::uint32_t kImageMask = 16;
-constexpr std::uint32_t kTextClipStroked = 2;
-
 struct LumoPort : drw::ForwardingPort<LumoPort> {
   static const zov::String& InterfaceName() { return lumapage::InterfaceName(); }
 
@@ -202,7 +197,7 @@ struct LumoPort : drw::ForwardingPort<LumoPort> {
     return Sticky(port, [&] {
       const DRWMatrix m = matrix ? *matrix : DRWMatrix{};
       const DRWIntRect r = P<drw::ImageProcs>().GetBounds(image);
-      const zov::Object source = flags & kImageInvert ? WithInvertedDecode(image) : zov::Object::Share(image);
+      const zov::Object source = flags & kDRWImageInvertDecode ? WithInvertedDecode(image) : zov::Object::Share(image);
       auto map = [&](std::int32_t x, std::int32_t y) {
         return DRWPoint{m.a * float(x) + m.c * float(y) + m.tx, m.b * float(x) + m.d * float(y) + m.ty};
       };
@@ -214,16 +209,16 @@ struct LumoPort : drw::ForwardingPort<LumoPort> {
       outline.ClosePath();
       const zov::Object path = outline.MakePath(kDRWNonZero);
       zov::Object paint;
-      zov::Check(P<drw::PaintProcs>().NewImageServer(source.get(), &m, flags & ~(kImageInvert | kImageMask),
+      zov::Check(P<drw::PaintProcs>().NewImageServer(source.get(), &m, flags & ~(kDRWImageInvertDecode | kDRWImageAsAlpha),
                                                      paint.Out()));
 
       const auto& procs = P<drw::PortProcs>();
       zov::Check(GSave(port));
-      const std::uint32_t opaque = (flags & kImageOpaqueFlag) ? 1 : 0;
-      if (flags & (kImageInvert | kImageMask))
-        procs.SetAlphaServer(port, paint.get(), nullptr, opaque);
+      const std::uint32_t smooth = flags & kDRWImageSmooth;
+      if (flags & (kDRWImageInvertDecode | kDRWImageAsAlpha))
+        procs.SetAlphaServer(port, paint.get(), nullptr, smooth);
       else
-        procs.SetColorServer(port, paint.get(), nullptr, opaque);
+        procs.SetColorServer(port, paint.get(), nullptr, smooth);
       ZOVError filled = procs.FillPath(port, path.get());
       zov::CZOVError stored = Graphics(port).GetZOVError();
       zov::CZOVError restored(GRestore(port));
@@ -251,9 +246,9 @@ struct LumoPort : drw::ForwardingPort<LumoPort> {
                                    std::uint32_t flags) {
     DRWStrokeParams stroke;
     bool strokeAdjust = false;
-    if (flags & kTextClipStroked) P<drw::GStateProcs>().GetStrokeParams(port, &stroke, &strokeAdjust);
+    if (flags & kDRWTextStroke) P<drw::GStateProcs>().GetStrokeParams(port, &stroke, &strokeAdjust);
     const zov::Object outlines =
-        MakeTextOutlinePath(textList, matrix, flags & kTextClipStroked ? &stroke : nullptr);
+        MakeTextOutlinePath(textList, matrix, flags & kDRWTextStroke ? &stroke : nullptr);
     return AddClip(port, TransformDRWPath(outlines.get(), CurrentMatrix(port)));
   }
 

@@ -15,7 +15,6 @@ const Table& P() {
 }
 
 constexpr float kWidest = std::numeric_limits<float>::max();
-constexpr std::uint32_t kOptionAntialias = 2;
 constexpr std::uint32_t kAntialiasEverything = 0x2003;
 
 DRWRect Widened(const DRWRect& r, float by) { return {r.x0 - by, r.y0 - by, r.x1 + by, r.y1 + by}; }
@@ -102,7 +101,7 @@ drw::PortHandle CreateOffscreenRasterPort(const GState& state, const DRWRect& re
   procs.SetMiterLimit(p, stroke.miterLimit);
   procs.SetLineDash(p, stroke.dashes ? stroke.dashCount : 0, stroke.dashes, stroke.dashPhase);
   procs.SetStrokeAdjust(p, strokeAdjust);
-  procs.PortOptions(p, kOptionAntialias, kAntialiasEverything);
+  procs.PortOptions(p, kDRWOptionAntialias, kAntialiasEverything);
   procs.SetOverPrint(p, state.GetOverPrint());
 
   if (const PaintWithMatrix paint = state.GetPaint(); paint.paint)

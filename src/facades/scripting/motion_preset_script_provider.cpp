@@ -3,6 +3,7 @@
 
 #include "lumapage/facades/motion_facade.h"
 #include "lumapage/facades/script_provider_ids.h"
+#include "lumapage/facades/timing_script_helpers.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/motion/i_motion_preset.h"
@@ -157,16 +158,12 @@ class MotionPresetScriptProvider : public RepresentScriptProvider {
     auto errors = UtilsBoss::QueryUtils<IScriptErrorUtils>();
     return errors ? errors->SetMissingParameterError(request, id) : kScriptMissingError;
   }
-  static ErrorCode ReportError(IScriptRequestData* request, ScriptID id, ErrorCode code) {
-    auto errors = UtilsBoss::QueryUtils<IScriptErrorUtils>();
-    return errors ? errors->SetError(request, id, code) : code;
-  }
   static ErrorCode ReadFile(IScriptRequestData* request, TsFile& file) {
     ScriptData value;
     if (request->ExtractRequestData(kFileParameter, value) != kSuccess)
       return MissingParameter(request, kFileParameter);
     if (ErrorCode error = value.GetFile(file, &request->GetRequestContext(), 1))
-      return ReportError(request, kFileParameter, error);
+      return ReportScriptError(request, kFileParameter, error);
     return kSuccess;
   }
 
@@ -186,7 +183,7 @@ class MotionPresetScriptProvider : public RepresentScriptProvider {
     ScriptData value;
     if (request->ExtractRequestData(id, value) != kSuccess) return MissingParameter(request, id);
     KXString text;
-    if (ErrorCode error = value.GetKXString(text)) return ReportError(request, id, error);
+    if (ErrorCode error = value.GetKXString(text)) return ReportScriptError(request, id, error);
     const UIDRef ref = RefOf(target);
     auto utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
     if (!utils) return kFailure;
@@ -219,7 +216,7 @@ class MotionPresetScriptProvider : public RepresentScriptProvider {
     ScriptData value;
     if (ErrorCode error = request->ExtractRequestData(id, value)) return error;
     KXString text;
-    if (ErrorCode error = value.GetKXString(text)) return ReportError(request, id, error);
+    if (ErrorCode error = value.GetKXString(text)) return ReportScriptError(request, id, error);
     if (ErrorCode error = ValidatePresetXmlText(text)) return error;
     return MotionFacade()->UpdatePreset(ref, text.GetWideString());
   }
@@ -240,7 +237,7 @@ class MotionPresetScriptProvider : public RepresentScriptProvider {
     ScriptData value;
     if (request->ExtractRequestData(id, value) != kSuccess) return kSuccess;
     bool on = false;
-    if (ErrorCode error = value.GetBoolean(on)) return ReportError(request, id, error);
+    if (ErrorCode error = value.GetBoolean(on)) return ReportScriptError(request, id, error);
     return ProcessSetMotionPresetLocksCmd(UIDList(RefOf(target)), edit, on, remove, on, !edit && !remove, on);
   }
 

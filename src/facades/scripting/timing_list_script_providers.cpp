@@ -33,26 +33,9 @@ constexpr ErrorCode kGroupOutOfRangeError = 0x20534;
 constexpr ScriptID kStateLoad = "tmSL"_id;
 constexpr double kLongestDelay = 60;
 
-Facade::IDynamicEventTimingFacade* Timing() {
-  static Ref<Facade::IDynamicEventTimingFacade> facade =
-      UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
-  return facade.get();
-}
-
 bool IsInterchange(const IScriptRequestData* request) {
   auto utils = UtilsBoss::QueryUtils<IScriptUtils>();
   return utils && utils->IsInterchange(request->GetRequestContext());
-}
-
-ErrorCode ReportError(IScriptRequestData* request, ScriptID id, ErrorCode code) {
-  auto errors = UtilsBoss::QueryUtils<IScriptErrorUtils>();
-  return errors ? errors->SetError(request, id, code) : code;
-}
-
-// The global error code of a facade call, or a failure when the call refused without one.
-ErrorCode ResultOf(bool done) {
-  const ErrorCode error = ErrorUtils::KXGetGlobalErrorCode();
-  return error != kSuccess ? error : done ? kSuccess : kFailure;
 }
 
 // The collection of a provider's objects under one parent, each made by `make` from its index.
@@ -158,14 +141,15 @@ class TimingListScriptProvider : public RepresentScriptProvider {
     ScriptData value;
     if (ErrorCode error = request->ExtractRequestData("TgEt"_id, value)) return error;
     ScriptID event;
-    if (value.GetEnumeration(event) != kSuccess) return ReportError(request, "TgEt"_id, kScriptBadValueError);
+    if (value.GetEnumeration(event) != kSuccess)
+      return ReportScriptError(request, "TgEt"_id, kScriptBadValueError);
     const std::int32_t kind = event == kStateLoad ? kPageLoad : ScriptEnumToEventCode(event);
     const UIDRef owner = OwnerOfManager(manager.get());
     if (!IsEventKindAllowedForOwner(owner, kind)) return kEventRefusedError;
     ErrorCode result = kSuccess;
     if (IsSelfEventCode(kind) && GetDynamicItemKind(owner) == DynamicItemKind::kAnimated &&
         !IsInterchange(request)) {
-      result = ResultOf(Timing()->SetSelfEvent(owner, kind));
+      result = FacadeCallResult(TimingFacade()->SetSelfEvent(owner, kind));
     } else {
       Ref<ICommand> command = CmdUtils::CreateCommand(kCreateDynamicEventCmdBoss);
       Ref<IDynamicEventAndTimingCmdData> data = Query<IDynamicEventAndTimingCmdData>(command);
@@ -176,7 +160,7 @@ class TimingListScriptProvider : public RepresentScriptProvider {
     }
     if (result != kSuccess) return result;
     Ref<IScript> list = CreateTimingScriptObject(context, kTimingListScriptClass, parent,
-                                                 Timing()->IndexOfEvent(owner, kind));
+                                                 TimingFacade()->IndexOfEvent(owner, kind));
     return request->AppendReturnData(parent, request->GetResultID(), ScriptData(list.get()));
   }
 
@@ -187,9 +171,9 @@ class TimingListScriptProvider : public RepresentScriptProvider {
     if (GetDynamicItemKind(owner) == DynamicItemKind::kFormField) return kButtonEventKeptError;
     const std::int32_t index = TimingScriptObjectIndex(list);
     if (index >= 0 && std::uint32_t(index) < manager->CountEvents())
-      if (const std::int32_t kind = Timing()->GetNthEventKind(owner, std::uint32_t(index)); kind != 0)
-        if (Timing()->RemoveEvent(owner, kind)) return kSuccess;
-    return ResultOf(false);
+      if (const std::int32_t kind = TimingFacade()->GetNthEventKind(owner, std::uint32_t(index)); kind != 0)
+        if (TimingFacade()->RemoveEvent(owner, kind)) return kSuccess;
+    return FacadeCallResult(false);
   }
 };
 
@@ -224,30 +208,32 @@ class TimingGroupScriptProvider : public RepresentScriptProvider {
     if (request->IsPropertyGet()) {
       if (property == "AmPl"_id)
         return request->AppendReturnData(group, property,
-                                         ScriptData(Timing()->GetGroupPlayCount(owner, kind, index)));
+                                         ScriptData(TimingFacade()->GetGroupPlayCount(owner, kind, index)));
       if (property == "AmPL"_id)
         return request->AppendReturnData(group, property,
-                                         ScriptData(Timing()->GetGroupLoop(owner, kind, index)));
+                                         ScriptData(TimingFacade()->GetGroupLoop(owner, kind, index)));
       return request->AppendReturnData(group, property, ScriptData(index));
     }
     if (!request->IsPropertyPut()) return kSuccess;
     ScriptData value;
     if (request->ExtractRequestData(property, value) != kSuccess)
-      return ReportError(request, property, kScriptBadValueError);
+      return ReportScriptError(request, property, kScriptBadValueError);
     if (property == "AmPL"_id) {
       bool loop = false;
-      if (value.GetBoolean(loop) != kSuccess) return ReportError(request, property, kScriptBadValueError);
-      return ResultOf(Timing()->SetGroupLoop(owner, kind, index, loop));
+      if (value.GetBoolean(loop) != kSuccess)
+        return ReportScriptError(request, property, kScriptBadValueError);
+      return FacadeCallResult(TimingFacade()->SetGroupLoop(owner, kind, index, loop));
     }
     std::int32_t number = 0;
-    if (value.GetInt32(number) != kSuccess) return ReportError(request, property, kScriptBadValueError);
+    if (value.GetInt32(number) != kSuccess) return ReportScriptError(request, property, kScriptBadValueError);
     if (property == "AmPl"_id) {
       if (!IsInterchange(request) && !IsValueInRange(number, 1, 100))
-        return ReportError(request, property, kScriptOutOfRangeError);
-      return ResultOf(Timing()->SetGroupPlayCount(owner, kind, index, std::uint32_t(number)));
+        return ReportScriptError(request, property, kScriptOutOfRangeError);
+      return FacadeCallResult(TimingFacade()->SetGroupPlayCount(owner, kind, index, std::uint32_t(number)));
     }
-    const std::int32_t position = std::uint32_t(number) < Timing()->CountGroups(owner, kind) ? number : -1;
-    return ResultOf(Timing()->MoveGroup(owner, kind, index, position));
+    const std::int32_t position =
+        std::uint32_t(number) < TimingFacade()->CountGroups(owner, kind) ? number : -1;
+    return FacadeCallResult(TimingFacade()->MoveGroup(owner, kind, index, position));
   }
 
   ErrorCode HandleMethod(ScriptID method, IScriptRequestData* request, IScript* target) override {
@@ -261,8 +247,9 @@ class TimingGroupScriptProvider : public RepresentScriptProvider {
         const UIDRef owner = OwnerOfManager(manager.get());
         const std::int32_t kind = GetTimingScriptObjectEventKind(context, target);
         const std::int32_t index = TimingScriptObjectIndex(target);
-        return ResultOf(method == script_ids::kDelete ? Timing()->RemoveGroup(owner, kind, index)
-                                                      : Timing()->UnlinkGroup(owner, kind, index));
+        return FacadeCallResult(method == script_ids::kDelete
+                                    ? TimingFacade()->RemoveGroup(owner, kind, index)
+                                    : TimingFacade()->UnlinkGroup(owner, kind, index));
       }
       case script_ids::kMove.Get(): return Move(request, target);
       default: return RepresentScriptProvider::HandleMethod(method, request, target);
@@ -287,27 +274,28 @@ class TimingGroupScriptProvider : public RepresentScriptProvider {
     if (kind == 0) return kNoEventError;
     UIDRef item;
     if (ErrorCode error = ResolveTimingTargetArg(owner, request, item))
-      return ReportError(request, kTimingTargetParameter, error);
+      return ReportScriptError(request, kTimingTargetParameter, error);
     double delay = 0;
     if (ScriptData value; request->ExtractRequestData(kTimingDelayParameter, value) == kSuccess) {
       if (value.GetKXReal(delay) != kSuccess)
-        return ReportError(request, kTimingDelayParameter, kScriptBadValueError);
+        return ReportScriptError(request, kTimingDelayParameter, kScriptBadValueError);
       // Checked before anything is added.
       if (!IsInterchange(request) && !(delay <= kLongestDelay + 1e-8))
-        return ReportError(request, kTimingDelayParameter, kScriptOutOfRangeError);
+        return ReportScriptError(request, kTimingDelayParameter, kScriptOutOfRangeError);
     }
     TargetRef target;
     if (!item.IsValid()) {
       if (!ScriptAddTargetsToDynamicEvent(owner, request, kind)) return kEmptyGroupNotMadeError;
     } else {
-      target = Timing()->CreateTargetForOwner(owner, item, TimingTargetKind::kOther, kDefaultTargetAction);
+      target =
+          TimingFacade()->CreateTargetForOwner(owner, item, TimingTargetKind::kOther, kDefaultTargetAction);
       if (!target) return kTargetRefused;
-      Timing()->AddTarget(owner, kind, target, -1);
+      TimingFacade()->AddTarget(owner, kind, target, -1);
       if (ErrorCode error = ErrorUtils::KXGetGlobalErrorCode()) return error;
     }
-    const std::int32_t index = std::int32_t(Timing()->CountGroups(owner, kind)) - 1;
-    if (target && delay > 1e-8 && !Timing()->SetTargetDelay(owner, kind, target, index, delay))
-      return ResultOf(false);
+    const std::int32_t index = std::int32_t(TimingFacade()->CountGroups(owner, kind)) - 1;
+    if (target && delay > 1e-8 && !TimingFacade()->SetTargetDelay(owner, kind, target, index, delay))
+      return FacadeCallResult(false);
     Ref<IScript> group = CreateTimingScriptObject(context, kTimingGroupScriptClass, list, index);
     return request->AppendReturnData(list, request->GetResultID(), ScriptData(group.get()));
   }
@@ -319,7 +307,7 @@ class TimingGroupScriptProvider : public RepresentScriptProvider {
     const UIDRef owner = OwnerOfManager(manager.get());
     const std::int32_t kind = GetTimingScriptObjectEventKind(context, group);
     const std::int32_t index = TimingScriptObjectIndex(group);
-    const std::int32_t count = std::int32_t(Timing()->CountGroups(owner, kind));
+    const std::int32_t count = std::int32_t(TimingFacade()->CountGroups(owner, kind));
     if (index < 0 || index >= count) return kGroupOutOfRangeError;
     auto utils = UtilsBoss::QueryUtils<IScriptUtils>();
     ScriptID location = script_ids::kEnd;
@@ -334,15 +322,16 @@ class TimingGroupScriptProvider : public RepresentScriptProvider {
     const bool besides = location == script_ids::kBefore || location == script_ids::kAfter;
     const bool allowed = ((!reference || referenceClass == kTimingListScriptClass) && atEnds) ||
                          (referenceClass == kTimingGroupScriptClass && besides);
-    if (!allowed) return ReportError(request, script_ids::kLocation, kScriptBadValueError);
+    if (!allowed) return ReportScriptError(request, script_ids::kLocation, kScriptBadValueError);
     if (reference && GetTimingScriptObjectEventKind(context, reference.get()) != kind)
-      return ReportError(request, script_ids::kLocation, kScriptBadValueError);
+      return ReportScriptError(request, script_ids::kLocation, kScriptBadValueError);
     const std::int32_t at = reference && besides ? TimingScriptObjectIndex(reference.get()) : 0;
     const std::int32_t position = location == script_ids::kBeginning ? 0
                                   : location == script_ids::kEnd     ? -1
                                   : location == script_ids::kBefore  ? at
                                                                      : at + 1;
-    if (!Timing()->MoveGroup(owner, kind, index, position < count ? position : -1)) return ResultOf(false);
+    if (!TimingFacade()->MoveGroup(owner, kind, index, position < count ? position : -1))
+      return FacadeCallResult(false);
     // Where the moved group now stands, counted after the move.
     const std::int32_t target = position < 0 || position >= count ? count - 1
                                 : position > index                ? position - 1

@@ -91,6 +91,22 @@ bool IsOwnSelfTiming(const UIDRef& owner, std::int32_t kind) {
 
 }  // namespace
 
+ErrorCode ReportScriptError(IScriptRequestData* request, ScriptID id, ErrorCode code) {
+  auto errors = UtilsBoss::QueryUtils<IScriptErrorUtils>();
+  return errors ? errors->SetError(request, id, code) : code;
+}
+
+ErrorCode FacadeCallResult(bool done) {
+  const ErrorCode error = ErrorUtils::KXGetGlobalErrorCode();
+  return error != kSuccess ? error : done ? kSuccess : kFailure;
+}
+
+Facade::IDynamicEventTimingFacade* TimingFacade() {
+  static Ref<Facade::IDynamicEventTimingFacade> facade =
+      UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
+  return facade.get();
+}
+
 UIDRef OwnerOfManager(const IDynamicEventTimingMgr* manager) {
   Ref<IBoss> boss = manager ? Query<IBoss>(manager) : nullptr;
   return boss ? boss->GetUIDRef() : UIDRef::gNull;
@@ -241,8 +257,7 @@ bool ProcessUpdateTimingTargetCmd(const UIDRef& owner, std::int32_t kind, std::i
 bool ProcessSetTargetDelayCmd(const UIDRef& owner, std::int32_t kind, std::int32_t group, std::int32_t index,
                               double delay) {
   if (IsOwnSelfTiming(owner, kind)) {
-    auto timing = UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
-    return timing && timing->SetSelfEventDelay(owner, delay);
+    return TimingFacade() && TimingFacade()->SetSelfEventDelay(owner, delay);
   }
   return RunTimingCommand(kSetItemDelayForDynamicEventCmdBoss, owner, kind, group, index,
                           [&](IDynamicEventAndTimingCmdData& data) { data.SetDelay(delay); }) == kSuccess;

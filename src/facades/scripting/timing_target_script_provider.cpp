@@ -24,22 +24,6 @@ constexpr ErrorCode kAccessMismatch = 1;
 constexpr ErrorCode kNoTargetMadeError = 0x20530;
 constexpr double kLongestDelay = 60;
 
-Facade::IDynamicEventTimingFacade* Timing() {
-  static Ref<Facade::IDynamicEventTimingFacade> facade =
-      UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
-  return facade.get();
-}
-
-ErrorCode ReportError(IScriptRequestData* request, ScriptID id, ErrorCode code) {
-  auto errors = UtilsBoss::QueryUtils<IScriptErrorUtils>();
-  return errors ? errors->SetError(request, id, code) : code;
-}
-
-ErrorCode ResultOf(bool done) {
-  const ErrorCode error = ErrorUtils::KXGetGlobalErrorCode();
-  return error != kSuccess ? error : done ? kSuccess : kFailure;
-}
-
 bool IsInterchange(const ScriptInfo::RequestContext& context) {
   auto utils = UtilsBoss::QueryUtils<IScriptUtils>();
   return utils && utils->IsInterchange(context);
@@ -58,8 +42,8 @@ Place PlaceOf(const ScriptInfo::RequestContext& context, IScript* object, const 
 }
 
 TargetRef TargetOf(const UIDRef& owner, const IDynamicTargetScriptData& record) {
-  return Timing()->CreateTargetForOwner(owner, record.GetTargetRef(),
-                                        TimingTargetKind(record.GetTargetKind()), record.GetAction());
+  return TimingFacade()->CreateTargetForOwner(owner, record.GetTargetRef(),
+                                              TimingTargetKind(record.GetTargetKind()), record.GetAction());
 }
 
 class TimingTargetScriptProvider : public RepresentScriptProvider {
@@ -215,8 +199,9 @@ ErrorCode TimingTargetScriptProvider::Commit() {
                           scratch_->GetTargetKind() == record_->GetTargetKind() &&
                           scratch_->GetAction() == record_->GetAction();
   if (!sameTarget || !TargetScriptDataEquals(*scratch_, *record_)) {
-    result = ProcessUpdateTimingTargetCmd(owner_, place.kind, place.group, index, built) ? kSuccess
-                                                                                         : ResultOf(false);
+    result = ProcessUpdateTimingTargetCmd(owner_, place.kind, place.group, index, built)
+                 ? kSuccess
+                 : FacadeCallResult(false);
     if (result == kSuccess) {
       CopyTargetScriptData(*scratch_, itemScript_.get());
       record_->SetIndexInGroup(index);
@@ -228,16 +213,17 @@ ErrorCode TimingTargetScriptProvider::Commit() {
   record_->GetDelay(had);
   if (result == kSuccess && std::fabs(wanted - had) >= 1e-8) {
     // A refused delay is reported, not passed over.
-    if (!ProcessSetTargetDelayCmd(owner_, place.kind, place.group, index, wanted)) return ResultOf(false);
+    if (!ProcessSetTargetDelayCmd(owner_, place.kind, place.group, index, wanted))
+      return FacadeCallResult(false);
     record_->SetDelay(wanted);
   }
   const std::int32_t position = scratch_->GetIndexInGroup();
   TargetList targets;
-  Timing()->GetGroupTargets(owner_, place.kind, place.group, targets);
+  TimingFacade()->GetGroupTargets(owner_, place.kind, place.group, targets);
   if (result == kSuccess && position >= 0 && targets.size() > 1) {
     const std::int32_t to = position > std::int32_t(targets.size()) ? -1 : position;
     if (to != index && !ProcessMoveTimingTargetCmd(owner_, place.kind, place.group, index, place.group, to))
-      result = ResultOf(false);
+      result = FacadeCallResult(false);
   }
   return result;
 }
@@ -278,7 +264,7 @@ ErrorCode TimingTargetScriptProvider::AccessProperty(ScriptID property, IScriptR
   if (!request->IsPropertyPut()) return kSuccess;
   ScriptData value;
   if (request->ExtractRequestData(property, value) != kSuccess)
-    return ReportError(request, property, kScriptBadValueError);
+    return ReportScriptError(request, property, kScriptBadValueError);
   if (interchange && scratch_) {
     std::int32_t number = 0;
     double delay = 0;
@@ -294,17 +280,20 @@ ErrorCode TimingTargetScriptProvider::AccessProperty(ScriptID property, IScriptR
       case "TgTr"_id.Get():
       case "TgTa"_id.Get():
       case "TgPn"_id.Get():
-        if (value.GetInt32(number) != kSuccess) return ReportError(request, property, kScriptBadValueError);
+        if (value.GetInt32(number) != kSuccess)
+          return ReportScriptError(request, property, kScriptBadValueError);
         if (property == "TgTr"_id) scratch_->Set(scratch_->GetTargetRef(), number, scratch_->GetAction());
         if (property == "TgTa"_id) scratch_->Set(scratch_->GetTargetRef(), scratch_->GetTargetKind(), number);
         if (property == "TgPn"_id) scratch_->SetIndexInGroup(number);
         return kSuccess;
       case "TmDl"_id.Get():
-        if (value.GetKXReal(delay) != kSuccess) return ReportError(request, property, kScriptBadValueError);
+        if (value.GetKXReal(delay) != kSuccess)
+          return ReportScriptError(request, property, kScriptBadValueError);
         scratch_->SetDelay(delay);
         return kSuccess;
       default:
-        if (value.GetBoolean(on) != kSuccess) return ReportError(request, property, kScriptBadValueError);
+        if (value.GetBoolean(on) != kSuccess)
+          return ReportScriptError(request, property, kScriptBadValueError);
         if (on)
           scratch_->SetSetting(kReverseOnRolloffSetting, value);
         else
@@ -322,15 +311,16 @@ ErrorCode TimingTargetScriptProvider::SetTarget(IScriptRequestData* request, ISc
                                                 IDynamicTargetScriptData& record) {
   UIDRef item;
   if (ErrorCode error = ResolveTimingTargetArg(owner_, request, item))
-    return ReportError(request, "TgTg"_id, error);
-  if (!item.IsValid()) return ReportError(request, "TgTg"_id, kScriptBadValueError);
+    return ReportScriptError(request, "TgTg"_id, error);
+  if (!item.IsValid()) return ReportScriptError(request, "TgTg"_id, kScriptBadValueError);
   if (item == record.GetTargetRef()) return kSuccess;
   const Place place = PlaceOf(request->GetRequestContext(), object, owner_);
   TargetRef old = TargetOf(owner_, record);
   TargetRef fresh =
-      Timing()->CreateTargetForOwner(owner_, item, TimingTargetKind::kOther, kDefaultTargetAction);
+      TimingFacade()->CreateTargetForOwner(owner_, item, TimingTargetKind::kOther, kDefaultTargetAction);
   if (!old || !fresh) return kNoTargetMadeError;
-  if (!Timing()->ReplaceTarget(owner_, place.kind, old, fresh, place.group)) return ResultOf(false);
+  if (!TimingFacade()->ReplaceTarget(owner_, place.kind, old, fresh, place.group))
+    return FacadeCallResult(false);
   record.Set(UIDRef{item.database, fresh->GetUID()}, std::int32_t(fresh->GetKind()), fresh->GetAction());
   return kSuccess;
 }
@@ -342,30 +332,31 @@ ErrorCode TimingTargetScriptProvider::SetDelay(IScriptRequestData* request, IScr
   double delay = 0;
   if (value.GetKXReal(delay) != kSuccess) delay = 0;
   if (!IsValueInRange(delay, 0, kLongestDelay))
-    return ReportError(request, "TmDl"_id, kScriptOutOfRangeError);
+    return ReportScriptError(request, "TmDl"_id, kScriptOutOfRangeError);
   const Place place = PlaceOf(request->GetRequestContext(), object, owner_);
   TargetRef target = TargetOf(owner_, record);
   if (!target) return kNoTargetMadeError;
-  if (!Timing()->SetTargetDelay(owner_, place.kind, target, place.group, delay)) return ResultOf(false);
+  if (!TimingFacade()->SetTargetDelay(owner_, place.kind, target, place.group, delay))
+    return FacadeCallResult(false);
   record.SetDelay(delay);
   return kSuccess;
 }
 
 ErrorCode TimingTargetScriptProvider::SetRolloverOption(IScriptRequestData* request,
                                                         IDynamicTargetScriptData& record) {
-  if (Timing()->GetSelfEventKind(owner_) != kSelfRollover) return kScriptNotApplicableError;
+  if (TimingFacade()->GetSelfEventKind(owner_) != kSelfRollover) return kScriptNotApplicableError;
   ScriptData value;
   request->ExtractRequestData("TgRA"_id, value);
   bool on = false;
-  if (value.GetBoolean(on) != kSuccess) return ReportError(request, "TgRA"_id, kScriptBadValueError);
-  TargetRef self = Timing()->GetSelfEventTarget(owner_);
-  TargetRef copy = self ? Timing()->CloneTarget(owner_, *self) : nullptr;
+  if (value.GetBoolean(on) != kSuccess) return ReportScriptError(request, "TgRA"_id, kScriptBadValueError);
+  TargetRef self = TimingFacade()->GetSelfEventTarget(owner_);
+  TargetRef copy = self ? TimingFacade()->CloneTarget(owner_, *self) : nullptr;
   if (!copy) return kNoTargetMadeError;
   if (on)
     copy->SetSetting(kReverseOnRolloffSetting, value);
   else
     copy->RemoveSetting(kReverseOnRolloffSetting);
-  if (!Timing()->UpdateSelfEventTarget(owner_, copy)) return ResultOf(false);
+  if (!TimingFacade()->UpdateSelfEventTarget(owner_, copy)) return FacadeCallResult(false);
   if (on)
     record.SetSetting(kReverseOnRolloffSetting, value);
   else
@@ -390,9 +381,9 @@ ErrorCode TimingTargetScriptProvider::HandleMethod(ScriptID method, IScriptReque
   TargetRef timingTarget = record ? TargetOf(owner, *record) : nullptr;
   if (!timingTarget) return kNoTargetMadeError;
   const Place place = PlaceOf(context, target, owner);
-  return ResultOf(method == script_ids::kDelete
-                      ? Timing()->RemoveTarget(owner, place.kind, timingTarget, place.group)
-                      : Timing()->UnlinkTarget(owner, place.kind, timingTarget, place.group));
+  return FacadeCallResult(method == script_ids::kDelete
+                              ? TimingFacade()->RemoveTarget(owner, place.kind, timingTarget, place.group)
+                              : TimingFacade()->UnlinkTarget(owner, place.kind, timingTarget, place.group));
 }
 
 ErrorCode TimingTargetScriptProvider::Create(IScriptRequestData* request, IScript* group) {
@@ -402,30 +393,30 @@ ErrorCode TimingTargetScriptProvider::Create(IScriptRequestData* request, IScrip
   double delay = 0;
   if (ScriptData value; request->ExtractRequestData(kTimingDelayParameter, value) == kSuccess) {
     if (value.GetKXReal(delay) != kSuccess)
-      return ReportError(request, kTimingDelayParameter, kScriptBadValueError);
+      return ReportScriptError(request, kTimingDelayParameter, kScriptBadValueError);
     if (!IsInterchange(context) && !(delay <= kLongestDelay + 1e-8))
-      return ReportError(request, kTimingDelayParameter, kScriptOutOfRangeError);
+      return ReportScriptError(request, kTimingDelayParameter, kScriptOutOfRangeError);
   }
   UIDRef item;
   if (ErrorCode error = ResolveTimingTargetArg(owner_, request, item))
-    return ReportError(request, kTimingTargetParameter, error);
+    return ReportScriptError(request, kTimingTargetParameter, error);
   std::int32_t index = -1;
   if (item.IsValid()) {
     TargetRef target =
-        Timing()->CreateTargetForOwner(owner_, item, TimingTargetKind::kOther, kDefaultTargetAction);
-    if (!target || !Timing()->AddTarget(owner_, kind, target, -1)) return kTargetRefused;
-    if (!Timing()->HasSelfEvent(owner_)) {
-      const std::int32_t last = std::int32_t(Timing()->CountGroups(owner_, kind)) - 1;
-      Timing()->MoveTargetIntoGroup(owner_, kind, target, last, groupIndex, -1);
+        TimingFacade()->CreateTargetForOwner(owner_, item, TimingTargetKind::kOther, kDefaultTargetAction);
+    if (!target || !TimingFacade()->AddTarget(owner_, kind, target, -1)) return kTargetRefused;
+    if (!TimingFacade()->HasSelfEvent(owner_)) {
+      const std::int32_t last = std::int32_t(TimingFacade()->CountGroups(owner_, kind)) - 1;
+      TimingFacade()->MoveTargetIntoGroup(owner_, kind, target, last, groupIndex, -1);
     }
-    if (delay > 1e-8) Timing()->SetTargetDelay(owner_, kind, target, groupIndex, delay);
+    if (delay > 1e-8) TimingFacade()->SetTargetDelay(owner_, kind, target, groupIndex, delay);
   } else {
     index = ScriptAddTargetToDynamicEvent(owner_, request, kind, groupIndex);
     delay = 0;
   }
   if (ErrorCode error = ErrorUtils::KXGetGlobalErrorCode()) return error;
   TargetRef made =
-      Timing()->CreateTargetForOwner(owner_, item, TimingTargetKind::kOther, kDefaultTargetAction);
+      TimingFacade()->CreateTargetForOwner(owner_, item, TimingTargetKind::kOther, kDefaultTargetAction);
   if (!made) return kSuccess;
   Ref<IScript> object = CreateTimingTargetScriptObject(context, group, *made, &delay, index);
   return request->AppendReturnData(group, request->GetResultID(), ScriptData(object.get()));
@@ -456,7 +447,7 @@ ErrorCode TimingTargetScriptProvider::Move(IScriptRequestData* request, IScript*
   const bool allowed = ((!reference || referenceClass == kTimingListScriptClass) && atEnds) ||
                        (referenceClass == kTimingGroupScriptClass && (atEnds || besides)) ||
                        (referenceClass == kTimingTargetScriptClass && besides);
-  if (!allowed) return ReportError(request, script_ids::kLocation, kScriptBadValueError);
+  if (!allowed) return ReportScriptError(request, script_ids::kLocation, kScriptBadValueError);
 
   // The destination event and group.
   std::int32_t kind = here.kind;
@@ -479,71 +470,72 @@ ErrorCode TimingTargetScriptProvider::Move(IScriptRequestData* request, IScript*
   std::vector<std::int32_t> kinds;
   if (animation) animation->GetEventKindsForOwner(owner, kinds);
   if (std::ranges::find(kinds, kind) == kinds.end() || IsSelfEventCode(kind))
-    return ReportError(request, script_ids::kLocation, kScriptBadValueError);
+    return ReportScriptError(request, script_ids::kLocation, kScriptBadValueError);
 
   bool done = false;
   if (kind != here.kind) {
     // To another event: taken out and added in one sequence, which a refusal rolls back whole.
     if (referenceClass == kTimingTargetScriptClass)
-      return ReportError(request, script_ids::kLocation, kScriptBadValueError);
+      return ReportScriptError(request, script_ids::kLocation, kScriptBadValueError);
     SequencePtr sequence;
-    done = Timing()->RemoveTarget(owner, here.kind, target, here.group);
+    done = TimingFacade()->RemoveTarget(owner, here.kind, target, here.group);
     if (done && referenceClass == kTimingListScriptClass && location == script_ids::kBeginning) {
-      done = Timing()->AddTarget(owner, kind, target, 0) &&
-             Timing()->MoveTargetToNewGroupBefore(owner, kind, target, 0, 0);
+      done = TimingFacade()->AddTarget(owner, kind, target, 0) &&
+             TimingFacade()->MoveTargetToNewGroupBefore(owner, kind, target, 0, 0);
     } else if (done) {
-      done = Timing()->AddTarget(owner, kind, target, -1);
-      const std::int32_t last = std::int32_t(Timing()->CountGroups(owner, kind)) - 1;
+      done = TimingFacade()->AddTarget(owner, kind, target, -1);
+      const std::int32_t last = std::int32_t(TimingFacade()->CountGroups(owner, kind)) - 1;
       if (done && referenceClass == kTimingGroupScriptClass) {
         if (location == script_ids::kBeginning || location == script_ids::kEnd)
-          done = Timing()->MoveTargetIntoGroup(owner, kind, target, last, group,
-                                               location == script_ids::kBeginning ? 0 : -1);
+          done = TimingFacade()->MoveTargetIntoGroup(owner, kind, target, last, group,
+                                                     location == script_ids::kBeginning ? 0 : -1);
         else if (location == script_ids::kBefore)
-          done = Timing()->MoveTargetToNewGroupBefore(owner, kind, target, last, group);
+          done = TimingFacade()->MoveTargetToNewGroupBefore(owner, kind, target, last, group);
         else
-          done = Timing()->MoveTargetToNewGroupAfter(owner, kind, target, last, group);
+          done = TimingFacade()->MoveTargetToNewGroupAfter(owner, kind, target, last, group);
       }
     }
     if (!done && ErrorUtils::KXGetGlobalErrorCode() == kSuccess) ErrorUtils::KXSetGlobalErrorCode(kFailure);
     const ErrorCode ended = sequence.End();
     if (ended != kSuccess) return ended;
   } else if (referenceClass == kTimingListScriptClass) {
-    const std::int32_t last = std::int32_t(Timing()->CountGroups(owner, kind)) - 1;
+    const std::int32_t last = std::int32_t(TimingFacade()->CountGroups(owner, kind)) - 1;
     done = location == script_ids::kEnd
-               ? Timing()->MoveTargetToNewGroupAfter(owner, kind, target, here.group, last)
-               : Timing()->MoveTargetToNewGroupBefore(owner, kind, target, here.group, 0);
+               ? TimingFacade()->MoveTargetToNewGroupAfter(owner, kind, target, here.group, last)
+               : TimingFacade()->MoveTargetToNewGroupBefore(owner, kind, target, here.group, 0);
   } else if (referenceClass == kTimingTargetScriptClass) {
     TargetList destination;
     std::int32_t at = -1;
     const std::int32_t to =
-        referenceTarget ? Timing()->FindTargetGroup(owner, kind, *referenceTarget, destination, &at) : -1;
-    if (to < 0) return ReportError(request, script_ids::kLocation, kScriptBadValueError);
+        referenceTarget ? TimingFacade()->FindTargetGroup(owner, kind, *referenceTarget, destination, &at)
+                        : -1;
+    if (to < 0) return ReportScriptError(request, script_ids::kLocation, kScriptBadValueError);
     // Counted in the destination group without the moved target.
     std::int32_t mine = -1;
-    if (to == here.group) mine = Timing()->FindTargetInList(owner, destination, *target);
+    if (to == here.group) mine = TimingFacade()->FindTargetInList(owner, destination, *target);
     std::int32_t index = at - (mine >= 0 && mine < at ? 1 : 0) + (location == script_ids::kAfter ? 1 : 0);
     const std::int32_t without = std::int32_t(destination.size()) - (mine >= 0 ? 1 : 0);
     if (index >= without) index = -1;
-    done = Timing()->MoveTargetIntoGroup(owner, kind, target, here.group, to, index);
+    done = TimingFacade()->MoveTargetIntoGroup(owner, kind, target, here.group, to, index);
   } else if (location == script_ids::kBeginning || location == script_ids::kEnd) {
-    done = Timing()->MoveTargetIntoGroup(owner, kind, target, here.group, group,
-                                         location == script_ids::kBeginning ? 0 : -1);
+    done = TimingFacade()->MoveTargetIntoGroup(owner, kind, target, here.group, group,
+                                               location == script_ids::kBeginning ? 0 : -1);
   } else {
     done = location == script_ids::kBefore
-               ? Timing()->MoveTargetToNewGroupBefore(owner, kind, target, here.group, group)
-               : Timing()->MoveTargetToNewGroupAfter(owner, kind, target, here.group, group);
+               ? TimingFacade()->MoveTargetToNewGroupBefore(owner, kind, target, here.group, group)
+               : TimingFacade()->MoveTargetToNewGroupAfter(owner, kind, target, here.group, group);
   }
-  if (!done) return ResultOf(false);
+  if (!done) return FacadeCallResult(false);
   // The target where it now stands.
   TargetList groupTargets;
-  const std::int32_t now = Timing()->FindTargetGroup(owner, kind, *target, groupTargets, nullptr);
+  const std::int32_t now = TimingFacade()->FindTargetGroup(owner, kind, *target, groupTargets, nullptr);
   Ref<IScript> list;
   Ref<IScript> settings =
       QueryScriptParent(QueryScriptParent(QueryScriptParent(object, context).get(), context).get(), context);
   list = CreateTimingScriptObject(context, kTimingListScriptClass, settings.get(),
-                                  Timing()->IndexOfEvent(owner, kind));
+                                  TimingFacade()->IndexOfEvent(owner, kind));
   Ref<IScript> groupObject = CreateTimingScriptObject(context, kTimingGroupScriptClass, list.get(), now);
-  double delay = Timing()->GetTargetDelay(owner, kind, target, now);
+  double delay = TimingFacade()->GetTargetDelay(owner, kind, target, now);
   Ref<IScript> moved = CreateTimingTargetScriptObject(context, groupObject.get(), *target, &delay, -1);
   return request->AppendReturnData(object, request->GetResultID(), ScriptData(moved.get()));
 }

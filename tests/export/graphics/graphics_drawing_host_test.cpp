@@ -86,24 +86,31 @@ class GraphicsDrawingTest : public ::testing::Test {
     ASSERT_TRUE(document_);
   }
 
-  // Draws the first spread through a port boss whose DRW port is a Lumapage DRW port.
-  void Draw(std::int32_t textMode) {
+  // A port boss whose DRW port is a Lumapage DRW port around a new recording port.
+  void MakeBoss(std::int32_t textMode) {
     TextModePort::mode = textMode;
     graphics_ = MakeGraphicsObject<RecordingGraphicsPort>();
-    drw::PortHandle port = CreateLumoDRWPort(graphics_);
-    ASSERT_TRUE(port);
-    auto boss = CreateObject<IKXUnknown>(kGraphicsTestBoss);
-    ASSERT_TRUE(boss);
-    Query<IGraphicsPort>(boss)->GetDRWPort();  // the host binds its drawing at its first call
-    auto holder = Query<IDRWPortHolder>(boss);
-    holder->SetDRWPort(port.get());
-    ShellGraphicsContext shell(boss.get());
+    port_ = CreateLumoDRWPort(graphics_);
+    ASSERT_TRUE(port_);
+    boss_ = CreateObject<IKXUnknown>(kGraphicsTestBoss);
+    ASSERT_TRUE(boss_);
+    Query<IGraphicsPort>(boss_)->GetDRWPort();  // the host binds its drawing at its first call
+    Query<IDRWPortHolder>(boss_)->SetDRWPort(port_.get());
+    Query<IGraphicsPort>(boss_)->PortChanged();
+  }
+
+  // Draws the first spread through such a boss.
+  void Draw(std::int32_t textMode) {
+    MakeBoss(textMode);
+    ShellGraphicsContext shell(boss_.get());
     GraphicsData* graphics = shell.GetGraphicsData();
-    graphics->port->PortChanged();
     const UIDRef spread{document_,
                         Query<ISpreadList>(UIDRef{document_, document_->GetRootUID()})->GetNthSpreadUID(0)};
     ASSERT_EQ(graphics->port->GetDrawManager()->Draw(graphics, spread, drawing_flags::kExport), kSuccess);
-    holder->SetDRWPort(nullptr);
+  }
+
+  void TearDown() override {
+    if (boss_) Query<IDRWPortHolder>(boss_)->SetDRWPort(nullptr);
   }
 
   // The calls that announce text, in order.
@@ -114,8 +121,17 @@ class GraphicsDrawingTest : public ::testing::Test {
     return text;
   }
 
+  // The state of the paint that the call at `at` recorded.
+  const GStateSnapshot& PaintAt(Strings::const_iterator at) const {
+    auto isPaint = [](const std::string& call) { return call == "Fill" || call == "Stroke"; };
+    EXPECT_TRUE(isPaint(*at)) << *at;
+    return graphics_->paints.at(std::size_t(std::count_if(graphics_->calls.cbegin(), at, isPaint))).state;
+  }
+
   IDataBase* document_ = nullptr;
   GraphicsSmartPtr<RecordingGraphicsPort> graphics_;
+  drw::PortHandle port_;
+  Ref<IKXUnknown> boss_;
 };
 
 TEST_F(GraphicsDrawingTest, TextReachesTheFormatPortAsFramesLinesAndSpans) {
@@ -139,18 +155,13 @@ TEST_F(GraphicsDrawingTest, TextThatPassesThroughIsAnnouncedAsRuns) {
                      "BeginTextRun 0 6 1", "Show", "EndTextRun", "EndTextLine", "EndTextFrame"}));
 }
 
-TEST_F(GraphicsDrawingTest, AFrameFillCarriesItsPaintAndMatrix) {
+TEST_F(GraphicsDrawingTest, AFrameFillCarriesItsPaintAndPath) {
   Draw(0);
   const UID box = lumapage::testing::ItemByID(document_, "box").uid;
   const auto begin = std::ranges::find(graphics_->calls, "BeginFrameFill " + std::to_string(box.Get()));
   ASSERT_NE(begin, graphics_->calls.end());
-  EXPECT_EQ(*(begin + 1), "Fill");
-  EXPECT_EQ(*(begin + 2), "EndFrameFill");
-  // The paints up to and including the frame's own fill.
-  const auto fill = std::ranges::count(graphics_->calls.begin(), begin + 2, std::string("Fill")) +
-                    std::ranges::count(graphics_->calls.begin(), begin + 2, std::string("Stroke"));
-  ASSERT_GE(fill, 1);
-  const GStateSnapshot& state = graphics_->paints[std::size_t(fill - 1)].state;
+  ASSERT_EQ(Strings(begin + 1, begin + 3), (Strings{"Fill", "EndFrameFill"}));
+  const GStateSnapshot& state = PaintAt(begin + 1);
   float rgb[3] = {0, 0, 0};
   testing::P<drw::PaintProcs>().GetConstantColorValues(state.GetPaint().paint.get(), rgb, 3);
   EXPECT_EQ(rgb[0], 1.0f);
@@ -167,9 +178,7 @@ TEST_F(GraphicsDrawingTest, AClippedImageIsOneFillOfTheIntersectionInUserSpace) 
   ASSERT_NE(begin, graphics_->calls.end());
   const auto end = std::ranges::find(begin, graphics_->calls.end(), "EndRasterImage");
   ASSERT_EQ(Strings(begin + 1, end), Strings{"Fill"});
-  const auto before = std::ranges::count(graphics_->calls.begin(), begin, std::string("Fill")) +
-                      std::ranges::count(graphics_->calls.begin(), begin, std::string("Stroke"));
-  const GStateSnapshot& state = graphics_->paints[std::size_t(before)].state;
+  const GStateSnapshot& state = PaintAt(begin + 1);
   EXPECT_EQ(testing::P<drw::PaintProcs>().GetType(state.GetPaint().paint.get()),
             std::uint32_t(kDRWImagePaint));
   const DRWRect image = Box(state.GetPath().get());
@@ -180,6 +189,37 @@ TEST_F(GraphicsDrawingTest, AClippedImageIsOneFillOfTheIntersectionInUserSpace) 
   EXPECT_NEAR(clip.y0 - image.y0, 50, 1e-2);
   EXPECT_NEAR(clip.x1 - image.x0, 100, 1e-2);
   EXPECT_NEAR(clip.y1 - image.y0, 100, 1e-2);
+}
+
+TEST_F(GraphicsDrawingTest, TheContextOpensAGroupOnlyWhereItsChecksPass) {
+  for (std::int32_t mode : {0, 3}) {
+    MakeBoss(mode);
+    Ref<ILumapageContext> context = Query<ILumapageContext>(boss_);
+    ASSERT_TRUE(context);
+    bool began = true;
+    EXPECT_EQ(context->BeginTextFrame(nullptr, began), kSuccess);
+    EXPECT_FALSE(began);
+    EXPECT_EQ(context->EndTextFrame(nullptr, began), kSuccess);
+    EXPECT_EQ(context->BeginTextLine(nullptr, 0, began), kSuccess);
+    EXPECT_FALSE(began);
+    EXPECT_EQ(context->EndTextLine(began), kSuccess);
+    // The adornments of a run only when text passes through; those of a class always.
+    EXPECT_EQ(context->BeginTextAdornment(0, 0, ClassID{7014}), kSuccess);
+    EXPECT_EQ(context->EndTextAdornment(), kSuccess);
+    EXPECT_EQ(context->BeginTextAdornmentClass(ClassID{0x20511}), kSuccess);
+    EXPECT_EQ(context->EndTextAdornmentClass(), kSuccess);
+    // A rectangle with no link is no hyperlink source.
+    ShellGraphicsContext shell(boss_.get());
+    EXPECT_EQ(
+        context->ProcessHyperlink(shell.GetGraphicsData(), 0, lumapage::testing::ItemByID(document_, "box"),
+                                  KXRect{0, 0, 10, 10}, KXMatrix()),
+        kSuccess);
+    Strings expected;
+    if (mode == 3) expected = {"BeginTextAdornment 1 0", "EndTextAdornment"};
+    expected.insert(expected.end(), {"BeginTextAdornment 1 1", "EndTextAdornment"});
+    EXPECT_EQ(graphics_->calls, expected) << "text mode " << mode;
+    Query<IDRWPortHolder>(boss_)->SetDRWPort(nullptr);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "drw_fixture.h"
+#include "lumapage/info_records.h"
 #include "lumapage/interactive_port_procs.h"
 #include "recording_graphics_port.h"
 
@@ -149,6 +150,28 @@ TEST_F(LumapageDRWPortTest, TheStructureOfThePageReachesTheGraphicsPort) {
   EXPECT_EQ(graphics_->calls,
             (std::vector<std::string>{"BeginPage 0 0 612 792 1 0", "AddMediaItem 12 1", "BeginMSOState 3",
                                       "BeginMotionPreset 7", "EndPage"}));
+}
+
+TEST_F(LumapageDRWPortTest, ATracedPortWritesItsClipsAndTheInitialMatrix) {
+  zov::Object stream = zov::Object::Adopt(P<zov::StreamProcs>().NewMemoryStream());
+  DRWTracingPortSettings settings{"spread 1", false, false};
+  zov::Check(P<drw::TracingProcs>().InstallDRWTracingPort(p_, &settings, stream.get()));
+  zov::Object dictionary;
+  zov::Check(P<drw::DictionaryProcs>().NewDictionary(dictionary.Out()));
+  auto matrix = MakeGraphicsObject<lumo::MatrixInfo>(std::array<float, 6>{2, 0, 0, 2, 5, 7});
+  SetDictionaryObjectEntry(dictionary.get(), "Matrix", matrix.get());
+  const zov::String key("Ts_Lumo_InitialMatrix");
+  ASSERT_EQ(procs().BeginGroup(p_, key.get(), dictionary.get()), nullptr);
+  Rect(0, 0, 10, 10);
+  ASSERT_EQ(procs().Clip(p_), nullptr);
+  ASSERT_EQ(procs().EndGroup(p_, key.get()), nullptr);
+  EXPECT_EQ(graphics_->calls, (std::vector<std::string>{"BeginOtherGroup Ts_Lumo_InitialMatrix",
+                                                        "EndOtherGroup Ts_Lumo_InitialMatrix"}));
+  std::size_t size = 0;
+  const std::uint8_t* data = P<zov::StreamProcs>().GetMemoryData(stream.get(), &size);
+  const std::string trace(reinterpret_cast<const char*>(data), size);
+  for (const char* line : {"% Matrix: [ 2 0 0 2 5 7 ]", "% Lumo: clip path (device space)"})
+    EXPECT_NE(trace.find(line), std::string::npos) << line << " in\n" << trace;
 }
 
 }  // namespace
