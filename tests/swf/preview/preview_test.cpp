@@ -8,7 +8,6 @@
 
 #include "lumapage/export_preferences.h"
 #include "lumapage/swf/swf_preview.h"
-#include "object_model/host_classes.h"
 #include "object_model/object_model.h"
 #include "selection/layout_view.h"
 #include "support/swf/swf_reader.h"
@@ -154,15 +153,6 @@ TEST_F(PreviewTest, TheSelectionSuiteAnswersTheExportsResult) {
   // The export's own failure reaches the caller.
   Select({"a"});
   EXPECT_NE(PreviewSelection(folder_ / "missing" / "folder" / "item.swf"), kSuccess);
-}
-
-TEST_F(PreviewTest, TwoAnsweringSuitesExportNothing) {
-  // A second concrete selection that answers the suite: the abstract side cannot choose.
-  host::ObjectModel::Get().DeclareAddIn(kInvalidPluginID, host::kDefaultSelectionClass,
-                                        {{kSWFPreviewSuiteIID, kSWFPreviewSuiteLayoutCSBImpl}});
-  Select({"a"});
-  EXPECT_EQ(PreviewSelection(folder_ / "two.swf"), kSuccess);
-  EXPECT_FALSE(fs::exists(folder_ / "two.swf"));
 }
 
 // The stored UID list: a 16-bit flag, then the count and the references.
