@@ -293,18 +293,26 @@ TEST(SWFExport, SymbolsLandWhereTheirItemsAre) {
 TEST(SWFExport, PreviewPrintsAReadableMovie) {
   const auto folder = ScratchFolder();
   const auto doc = WriteFile(folder / "doc.json", kTwoSpreads);
-  const ProgramRun run = RunLumahost({"preview", doc.string()});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const std::size_t end = run.out.find(".swf");
-  ASSERT_NE(end, std::string::npos) << run.out;
-  const std::size_t start = run.out.rfind('\n', end);
-  const std::string path = run.out.substr(start == std::string::npos ? 0 : start + 1,
-                                          end + 4 - (start == std::string::npos ? 0 : start + 1));
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-  auto movie = swfreader::Read(bytes, nullptr);
-  ASSERT_TRUE(movie);
-  EXPECT_GE(movie->main.frames.size(), 2u);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::size_t pageFrames;
+  };
+  // The session's pages, or the spread of the selected item alone.
+  for (const Case& c :
+       {Case{{"preview", doc.string()}, 2}, Case{{"preview", doc.string(), "--select", "m1"}, 1}}) {
+    const ProgramRun run = RunLumahost(c.arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string path = run.out.substr(0, run.out.find('\n'));
+    ASSERT_TRUE(path.ends_with(".swf")) << run.out;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    auto movie = swfreader::Read(bytes, nullptr);
+    ASSERT_TRUE(movie) << path;
+    std::size_t pages = 0;
+    for (std::size_t frame = 0; frame < movie->main.frames.size(); ++frame)
+      pages += PageClip(*movie, frame) != nullptr;
+    EXPECT_EQ(pages, c.pageFrames) << c.arguments.size();
+  }
 }
 
 }  // namespace
