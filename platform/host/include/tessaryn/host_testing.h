@@ -55,4 +55,7 @@ void ClearRecorded();
 // Database files fail after this many bytes have been written, as on a full disk; none = never.
 void FailFileWritesAfter(std::optional<std::size_t> bytes);
 
+// How many (event, handler) registrations the session's draw-event dispatcher holds.
+std::size_t CountDrawEventHandlers();
+
 }  // namespace host::testing
