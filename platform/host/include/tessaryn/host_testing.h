@@ -55,4 +55,8 @@ void ClearRecorded();
 // Database files fail after this many bytes have been written, as on a full disk; none = never.
 void FailFileWritesAfter(std::optional<std::size_t> bytes);
 
+// Lets the responders repair an open document as though it had just been opened from a file that
+// recorded `version` for `plugin` (none: recorded nothing), without the stream conversions.
+void RespondAsOpened(IDataBase* document, PluginID plugin, std::optional<VersionID> version);
+
 }  // namespace host::testing
