@@ -5,6 +5,7 @@
 #include "lumapage/facades/animation_utils.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/timing/spread_dynamic_content_mgr.h"
+#include "named_sequence.h"
 #include "tessaryn/command.h"
 #include "tessaryn/layout_view.h"
 #include "tessaryn/session.h"
@@ -199,7 +200,7 @@ bool DynamicEventTimingSuiteBaseCSB::MoveGroupIntoGroupOf(const UIDRef& owner, s
   if (!facade) return false;
   TargetList targets;
   facade->GetGroupTargets(owner, kind, from, targets);
-  SequencePtr sequence;
+  NamedSequence sequence;
   bool moved = true;
   for (const TargetRef& target : targets) {
     if (!(moved = facade->MoveTargetIntoGroup(owner, kind, target, from, to, index))) break;
