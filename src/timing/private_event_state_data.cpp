@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "dynamic_target.h"
 #include "lumapage/facades/animation_facade.h"
 #include "lumapage/facades/animation_utils.h"
 #include "lumapage/factory_record.h"
@@ -30,17 +31,6 @@ struct TimingReferenceRecord {
 bool HasAnimation(const UIDRef& item) {
   auto animation = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
   return animation && animation->HasAnimation(item);
-}
-
-void CopyDelayAndSettings(const DynamicTarget& from, DynamicTarget& to) {
-  to.SetDelay(from.GetDelay());
-  std::vector<std::int32_t> keys;
-  if (!from.GetSettingKeys(&keys)) return;
-  for (std::int32_t key : keys) {
-    ScriptData value;
-    from.GetSetting(key, value);
-    to.SetSetting(key, value);
-  }
 }
 
 class BasePrivateDynamicEventStateData : public CKXUnknown<IPrivateDynamicEventStateData> {

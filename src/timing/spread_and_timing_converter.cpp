@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "dynamic_target.h"
 #include "lumapage/facades/animation_utils.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/motion/animation_helpers.h"
@@ -204,16 +205,6 @@ class SpreadAndTimingPhase2Converter : public CResponder {
           manager.ReplaceTarget(kind, *target, fresh, std::int32_t(g));
         }
       }
-    }
-  }
-  static void CopyDelayAndSettings(const DynamicTarget& from, DynamicTarget& to) {
-    to.SetDelay(from.GetDelay());
-    std::vector<std::int32_t> keys;
-    if (!from.GetSettingKeys(&keys)) return;
-    for (std::int32_t key : keys) {
-      ScriptData value;
-      from.GetSetting(key, value);
-      to.SetSetting(key, value);
     }
   }
 
