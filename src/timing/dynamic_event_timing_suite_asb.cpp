@@ -112,7 +112,7 @@ class DynamicEventTimingSuiteASB final : public CKXUnknown<IDynamicEventTimingSu
 
   // The one concrete suite, or null when none or several answer.
   Ref<Suite> Concrete() const {
-    Ref<IConcreteSelectionList> list = Query<IConcreteSelectionList>(this);
+    Ref<IConcreteSuiteList> list = Query<IConcreteSuiteList>(this);
     if (!list) return nullptr;
     std::vector<Ref<IKXUnknown>> suites = list->QueryConcreteSuites(kDynamicEventTimingSuiteIID);
     if (suites.size() != 1) return nullptr;

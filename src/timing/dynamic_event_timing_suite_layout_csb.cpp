@@ -213,7 +213,7 @@ void DynamicEventTimingSuiteLayoutCSB::Prepare() {
   BroadcastSelectionChange(this, kInvalidImpl, true);
   RefreshContextOwner();
   Ref<ILayoutTarget> target = Query<ILayoutTarget>(this);
-  UIDList selected = target ? target->GetItemList(1, 1) : UIDList();
+  UIDList selected = target ? target->GetItemList() : UIDList();
   FilterUIDListByInterface(selected, kAttributeKindSetsIID);
   multiple_ = selected.size() > 1;
   anchor_ = selected.empty() ? UIDRef() : selected.GetRef(0);

@@ -23,6 +23,9 @@ class TimingConversionTest : public lumapage::testing::TimingFixture {
     const auto animated = lumapage::testing::RunRequest(
         document_, R"({"on": "A/animation", "set": {"opacity": [[0, 0], [12, 100]]}})");
     ASSERT_EQ(animated.dump(), R"({"value":null})");
+    // The animation timed A again, as the item it is now; the old document knew only the first.
+    ASSERT_EQ(Groups(kPageLoad), "A|S1|A");
+    manager_->RemoveGroup(kPageLoad, 2);
     auto content = Query<ISpreadDynamicContentMgr>(spread_);
     content->UpdateItem(Item("A"));
     ASSERT_EQ(content->IndexOfItem(Item("A")), -1);

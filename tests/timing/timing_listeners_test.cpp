@@ -142,13 +142,9 @@ TEST(TimingMoveTest, AMovedItemTakesItsTimingToTheNewSpread) {
     }
     return text;
   };
+  // A first animation times its item on page load.
   auto facade = UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
   auto timing = Query<IDynamicEventTimingMgr>(first);
-  for (const char* id : {"A", "B", "C"}) {
-    TargetRef target = facade->CreateTarget(lumapage::testing::ItemByID(document, id),
-                                            TimingTargetKind::kOther, kDefaultTargetAction);
-    ASSERT_TRUE(facade->AddTarget(first, kPageLoad, target, -1)) << id;
-  }
   const UIDRef b = lumapage::testing::ItemByID(document, "B");
   TargetRef stored = timing->GetNthTarget(kPageLoad, 1, 0);
   ASSERT_TRUE(facade->SetTargetDelay(first, kPageLoad, stored, 1, 2.0));

@@ -7,6 +7,7 @@
 #include "selection/layout_view.h"
 #include "selection/selection_architecture.h"
 #include "tessaryn/host_database.h"
+#include "tessaryn/session.h"
 #include "timing_fixture.h"
 
 namespace lumapage {
@@ -21,7 +22,11 @@ class TimingSuiteTest : public lumapage::testing::TimingFixture {
     host::ShowInLayoutView(document_);
     auto content = Query<ISpreadDynamicContentMgr>(spread_);
     ASSERT_TRUE(content->AddItem(Item("btn")));
-    suite_ = Query<IDynamicEventTimingSuite>(QueryAbstractSelection());
+    // One selection manager of the view for the whole test, as a panel holds it.
+    auto utils = UtilsBoss::QueryUtils<ISelectionUtils>();
+    ASSERT_TRUE(utils);
+    suite_ = Ref<IDynamicEventTimingSuite>::Adopt(
+        static_cast<IDynamicEventTimingSuite*>(utils->QuerySuite(kDynamicEventTimingSuiteIID, nullptr)));
     ASSERT_TRUE(suite_);
   }
   void TearDown() override {

@@ -2,7 +2,6 @@
 
 #include "document/document_ids.h"
 #include "object_model/host_registry.h"
-#include "selection/selection_architecture.h"
 #include "tessaryn/document.h"
 #include "tessaryn/host_session.h"
 
@@ -94,7 +93,6 @@ HostDeclaration layoutViewClasses{[] {
 
 void ShowInLayoutView(IDataBase* document) {
   if (!document) {
-    selection::Release();
     SetActiveContext(nullptr);
     View().reset();
     Context().reset();

@@ -1,6 +1,5 @@
 #pragma once
-// Inside the host only: the session's selection bosses, and the events that reach their
-// extensions.
+// Inside the host only: the live concrete selections, and the events that reach their extensions.
 
 #include <optional>
 #include <vector>
@@ -11,11 +10,14 @@ namespace host::selection {
 
 enum class Concrete { kDefault, kLayout };
 
-// Which concrete selections answer the abstract one; none: the layout selection while a layout
-// view is shown, else the default one. Tests give zero, one or both.
+// Which concrete selections answer an abstract one; none: the layout selection's suite, else the
+// default one's. Tests give zero, one or both.
 void SetAnswering(std::optional<std::vector<Concrete>> answering);
-// The concrete selection boss of a kind.
-Ref<IKXUnknown> QueryConcreteSelection(Concrete kind);
+const std::optional<std::vector<Concrete>>& Answering();
+
+// A concrete selection comes and goes with its abstract one; its extensions start when it comes.
+void ConcreteMade(IKXUnknown* selection);
+void ConcreteGone(IKXUnknown* selection);
 
 // Selects `items` in the layout view (none: deselects) and tells every extension.
 void Select(const UIDList& items);
@@ -23,7 +25,5 @@ void Select(const UIDList& items);
 void ModelChanged(IDataBase* database, ChangeID change, ProtocolID protocol);
 // After an undo or a redo: the layout suites take a snapshot and reset their state.
 void AfterUndoOrRedo();
-// Shuts the extensions down and lets the bosses go, before the session stops.
-void Release();
 
 }  // namespace host::selection

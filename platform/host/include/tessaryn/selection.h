@@ -1,16 +1,47 @@
 #pragma once
-// The selection architecture: one abstract selection over concrete selections (the default one
-// and the layout view's). A suite on the abstract boss forwards to the concrete suite of the kind
-// of selection the user has; selection extensions tell concrete suites when their state is stale.
-//
-// On a concrete selection boss, an interface bound under its own implementation's ID is a
-// selection extension: the host finds the extensions of a boss that way.
+// Selection suites. A selection manager is an abstract selection boss over the concrete selections
+// (default and layout); a suite is an interface on them, and the abstract side passes each call to the
+// concrete suites that answer it.
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "tessaryn/database.h"
+
+class ISelectionUtils : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x16103};
+  // The selection manager of a layout view (counted), or null without a view.
+  virtual IKXUnknown* QueryViewSelectionManager(IKXUnknown* view) = 0;
+  // The interface `suite` of the manager's abstract selection (the active view's for null), counted.
+  virtual IKXUnknown* QuerySuite(InterfaceID suite, IKXUnknown* manager) = 0;
+
+ protected:
+  ~ISelectionUtils() = default;
+};
+
+// On the abstract selection.
+class IConcreteSuiteList : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x19E};
+  // The concrete selections' interfaces `suite`, for those that have it.
+  virtual std::vector<Ref<IKXUnknown>> QueryConcreteSuites(InterfaceID suite) const = 0;
+
+ protected:
+  ~IConcreteSuiteList() = default;
+};
+
+// On the layout selection: the items selected in its view.
+class ILayoutTarget : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x17F};
+  virtual UIDList GetItemList() const = 0;
+
+ protected:
+  ~ILayoutTarget() = default;
+};
 
 // What a suite hands on with a selection message; the host passes it along unread.
 struct SelectionSuiteData {
@@ -31,6 +62,9 @@ struct SelectionModelChange {
 };
 inline constexpr std::int32_t kSelectionModelChangeMessage = 0x2C62;
 
+// On a concrete selection boss, an interface bound under its own implementation's ID is a selection
+// extension: the host finds the extensions of a boss that way, and tells them when the selection or
+// an observed part of the model changed.
 class ISelectionExtension : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID{0x7F001090};
@@ -39,23 +73,12 @@ class ISelectionExtension : public IKXUnknown {
                             const SelectionModelChange& change) = 0;
   // The protocols whose model changes the extension hears.
   virtual std::vector<ProtocolID> GetObservedProtocols() = 0;
-  // At creation, and when the selection architecture starts again.
+  // When its concrete selection is made.
   virtual void Startup() = 0;
   virtual void Shutdown() = 0;
 
  protected:
   ~ISelectionExtension() = default;
-};
-
-// On the abstract selection: the concrete selections whose suite `iid` should answer.
-class IConcreteSelectionList : public IKXUnknown {
- public:
-  static constexpr InterfaceID kDefaultIID{0x19E};
-  // The suites themselves, each with a reference added.
-  virtual std::vector<Ref<IKXUnknown>> QueryConcreteSuites(InterfaceID iid) const = 0;
-
- protected:
-  ~IConcreteSelectionList() = default;
 };
 
 // On concrete selections: a suite tells the host that its data changed. The host never calls the
@@ -69,16 +92,3 @@ class ISuiteChangeNotice : public IKXUnknown {
  protected:
   ~ISuiteChangeNotice() = default;
 };
-
-// On the layout selection: the items selected in the layout view.
-class ILayoutTarget : public IKXUnknown {
- public:
-  static constexpr InterfaceID kDefaultIID{0x17F};
-  virtual UIDList GetItemList(std::int32_t option, std::int32_t otherOption) const = 0;
-
- protected:
-  ~ILayoutTarget() = default;
-};
-
-// The abstract selection boss of the session, which holds the suites that panels call.
-Ref<IKXUnknown> QueryAbstractSelection();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tessaryn/story.h"
+#include "zov/zov_core.h"
 
 class ITextFrame;
 
