@@ -7,6 +7,7 @@
 #include "selection/layout_view.h"
 #include "selection/selection_architecture.h"
 #include "tessaryn/host_database.h"
+#include "tessaryn/host_testing.h"
 #include "tessaryn/session.h"
 #include "timing_fixture.h"
 
@@ -77,7 +78,10 @@ TEST_F(TimingSuiteTest, TheLayoutSelectionChoosesItsOwner) {
 
 TEST_F(TimingSuiteTest, ADeletedAnchorLeavesNothingForOneCall) {
   Select({"A"});
+  host::testing::ClearRecorded();
   EXPECT_EQ(OwnerClass(), ClassID(0x501));
+  // Working the state out again tells the host that the suite changed.
+  EXPECT_FALSE(host::testing::Recorded().suiteNotices.empty());
   ASSERT_EQ(host::commands::DeleteItems(UIDList(lumapage::testing::ItemByID(document_, "A"))), kSuccess);
   EXPECT_EQ(OwnerClass(), kInvalidClass);
   EXPECT_EQ(OwnerClass(), ClassID(0x501));

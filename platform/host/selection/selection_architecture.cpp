@@ -8,6 +8,7 @@
 #include "object_model/host_registry.h"
 #include "object_model/object_model.h"
 #include "selection/layout_view.h"
+#include "session/session_state.h"
 #include "tessaryn/layout_view.h"
 
 namespace host::selection {
@@ -42,11 +43,14 @@ std::vector<ISelectionExtension*> Extensions(IKXUnknown* selection) {
   return out;
 }
 
-// The host keeps no list of changed suites between rounds: the next message asks afresh.
+// Panels would ask the suite again; here the notice is recorded. The host keeps no list of changed
+// suites between rounds: the next message asks afresh.
 class SuiteChangeNotice final : public CKXUnknown<ISuiteChangeNotice> {
  public:
   explicit SuiteChangeNotice(IBoss* boss) : CKXUnknown(boss) {}
-  void SuiteChanged(IKXUnknown*, IKXUnknown*, ImplementationID, bool) override {}
+  void SuiteChanged(IKXUnknown*, IKXUnknown*, ImplementationID implementation, bool flag) override {
+    WritableJournal().suiteNotices.push_back({implementation, flag});
+  }
 };
 TESSARYN_HOST_IMPLEMENTATION(SuiteChangeNotice, kSuiteChangeNoticeImpl, false)
 

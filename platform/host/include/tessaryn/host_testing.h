@@ -41,12 +41,19 @@ struct Registration {
   bool hasReset;
 };
 
+// A selection suite told the host that its data changed.
+struct SuiteNotice {
+  ImplementationID implementation;
+  bool flag;
+};
+
 struct Journal {
   std::vector<ProcessedCommand> commands;
   std::vector<EndedSequence> sequences;
   std::vector<PreDirtyCall> preDirty;
   std::vector<Broadcast> broadcasts;
   std::vector<Registration> registrations;
+  std::vector<SuiteNotice> suiteNotices;
 };
 
 const Journal& Recorded();
