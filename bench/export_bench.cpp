@@ -121,14 +121,22 @@ std::string Rect(double x, double y, double size, const std::string& color, cons
 // The four documents of one scaling step: `factor` times the pages, the animated items, the buttons
 // and the words of one story of a small base document.
 void WriteScaledDocuments(const fs::path& folder, int factor) {
-  const std::string filler = Rect(40, 40, 200, "#3366cc") + ", " + Rect(300, 300, 120, "#cc6633");
+  // Each page of the base document carries enough to draw that the export, not the start of the
+  // process, is what is measured.
+  Random random;
+  std::string filler;
+  for (int i = 0; i < 100; ++i) {
+    const CurvedStar star = MakeStar(random);
+    filler +=
+        fmt::format(R"({}{{"type": "path", "d": "{}", "fill": "{}"}})", i ? ", " : "", star.d, star.color);
+  }
 
   std::string spreads;
-  for (int page = 0; page < 4 * factor; ++page) spreads += (page ? ", " : "") + Page(filler);
+  for (int page = 0; page < 8 * factor; ++page) spreads += (page ? ", " : "") + Page(filler);
   Write(folder / fmt::format("pages-{}.json", factor), Document(spreads));
 
   std::string items, script;
-  for (int i = 0; i < 10 * factor; ++i) {
+  for (int i = 0; i < 40 * factor; ++i) {
     const std::string id = fmt::format("moving{}", i);
     items += (i ? ", " : "") + Rect(20 + (i % 20) * 28, 20 + (i / 20) * 40, 24, "#22aa66", id);
     script +=
@@ -139,7 +147,7 @@ void WriteScaledDocuments(const fs::path& folder, int factor) {
   Write(folder / fmt::format("animated-{}.json", factor), Document(Page(items), script));
 
   items.clear();
-  for (int i = 0; i < 10 * factor; ++i) {
+  for (int i = 0; i < 40 * factor; ++i) {
     const double x = 20 + (i % 20) * 28, y = 20 + (i / 20) * 40;
     items += fmt::format(R"({}{{"type": "button", "id": "button{}", "states": {{"up": [{}], "over": [{}], )"
                          R"("down": [{}]}}}})",
@@ -148,17 +156,17 @@ void WriteScaledDocuments(const fs::path& folder, int factor) {
   }
   Write(folder / fmt::format("buttons-{}.json", factor), Document(Page(items)));
 
-  // One story threaded through twelve frames, which hold the largest story; only its words grow.
-  Random random;
+  // One story threaded through frames that hold the largest story; only its words grow.
   std::string words;
-  for (int i = 0; i < 1000 * factor; ++i) {
+  for (int i = 0; i < 1500 * factor; ++i) {
     const int length = 2 + int(random.Between(0, 7));
     if (i) words += ' ';
     for (int c = 0; c < length; ++c) words += char('a' + int(random.Between(0, 25.99)));
   }
   spreads.clear();
-  for (int page = 0; page < 12; ++page) {
-    const std::string next = page < 11 ? fmt::format(R"(, "next": "frame{}")", page + 1) : "";
+  constexpr int kFrames = 24;
+  for (int page = 0; page < kFrames; ++page) {
+    const std::string next = page < kFrames - 1 ? fmt::format(R"(, "next": "frame{}")", page + 1) : "";
     const std::string paragraphs =
         page == 0 ? fmt::format(R"(, "paragraphs": [{{"runs": [{{"text": "{}"}}]}}])", words) : "";
     spreads += (page ? ", " : "") +

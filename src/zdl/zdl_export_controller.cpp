@@ -8,6 +8,7 @@
 #include "lumapage/export_preferences.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/item_geometry.h"
+#include "lumapage/lumapage_drw_port.h"
 #include "lumapage/lumapage_export_controller.h"
 #include "lumapage/output_size.h"
 #include "lumapage/page_templates.h"
@@ -19,7 +20,6 @@
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
 #include "tessaryn/page_item.h"
-#include "zdl_drawing_port.h"
 #include "zdl_port.h"
 
 namespace lumapage {
@@ -108,7 +108,7 @@ class ZDLExportController : public LumapageExportController {
     const double pageWidth = std::min(double(stageWidth_), std::ceil(scale_ * bounds.Width()));
     const double pageHeight = std::min(double(stageHeight_), std::ceil(scale_ * bounds.Height()));
 
-    drw::PortHandle drawing = zdl::CreateZDLDrawingPort(GraphicsSmartPtr<LumapageGraphicsPort>(port_.get()));
+    drw::PortHandle drawing = CreateLumoDRWPort(GraphicsSmartPtr<LumapageGraphicsPort>(port_.get()));
     if (!drawing) return nullptr;
 
     double x = 0, y = 0;
