@@ -129,5 +129,22 @@ TEST_F(TimingSuiteTest, TheAbstractSuiteForwardsToExactlyOneConcreteSuite) {
   EXPECT_EQ(OwnerClass(), kInvalidClass);
 }
 
+// A state's items that no event uses yet; a timing change makes the list stale.
+TEST_F(TimingSuiteTest, AStateListsItsUnassignedItemsAgainAfterATimingChange) {
+  ASSERT_EQ(lumapage::testing::RunRequest(
+                document_, R"({"on": "S1/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")
+                .dump(),
+            R"({"value":null})");
+  const UIDRef state{document_, Query<IHierarchy>(UIDRef{document_, Item("S1")})->GetParentUID()};
+  host::selection::Select(UIDList(state));
+  ASSERT_EQ(OwnerClass(), ClassID(0x145D8));
+  std::vector<UID> unassigned;
+  ASSERT_TRUE(suite_->GetUnassignedItems(unassigned));
+  EXPECT_TRUE(unassigned.empty());  // its first animation timed it on the state's load
+  ASSERT_TRUE(suite_->RemoveTarget(kPageLoad, Target("S1")));
+  ASSERT_TRUE(suite_->GetUnassignedItems(unassigned));
+  EXPECT_EQ(unassigned, std::vector<UID>{Item("S1")});
+}
+
 }  // namespace
 }  // namespace lumapage
