@@ -166,13 +166,19 @@ int RunExport(const std::string& doc, const std::string& format, const std::stri
   IDataBase* database = std::get<IDataBase*>(opened);
   host::SetActiveDocument(database);
   host::ShowInLayoutView(database);
-  if (auto failure = ApplyChoices(elements, database, format, choices)) return Fail(*failure);
+  if (auto failure = ApplyChoices(elements, database, format, choices)) return Fail(doc + ": " + *failure);
   auto document = Query<IDocument>(UIDRef{database, database->GetRootUID()});
   Ref<IExportProvider> provider = FindExportProvider(document.get(), KXString::FromUTF8(format));
   if (!provider) return Fail(fmt::format("{}: no export provider offers the format {}", doc, format));
   // The provider writes the file through its own stream or package: the host's creates nothing.
   Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(TsFile(std::filesystem::path(output)));
-  if (!stream) return Fail(fmt::format("{}: cannot be written", output));
+  if (!stream) {
+    const std::filesystem::path folder = std::filesystem::absolute(output).parent_path();
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+      return Fail(fmt::format("{}: the folder {} does not exist", output, folder.string()));
+    return Fail(fmt::format("{}: cannot be written", output));
+  }
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
   provider->ExportToStream(stream.get(), document.get(), nullptr, KXString::FromUTF8(format),
                            ExportUIFlags::kProgressOnly);

@@ -66,4 +66,7 @@ void FailFileWritesAfter(std::optional<std::size_t> bytes);
 // recorded `version` for `plugin` (none: recorded nothing), without the stream conversions.
 void RespondAsOpened(IDataBase* document, PluginID plugin, std::optional<VersionID> version);
 
+// How many (event, handler) registrations the session's draw-event dispatcher holds.
+std::size_t CountDrawEventHandlers();
+
 }  // namespace host::testing
