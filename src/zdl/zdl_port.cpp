@@ -11,6 +11,7 @@
 #include "shape_writer.h"
 #include "swatches.h"
 #include "tessaryn/document.h"
+#include "text/tlf_text_context.h"
 
 namespace lumapage::zdl {
 namespace {
@@ -231,6 +232,7 @@ zov::CZOVError ZDLPort::Paint(const GState& state, PaintWriter writer) {
   if (error_) return error_;
   // A paint outside every symbol has nowhere to go.
   if (!current_) return Fail(kZDLWriteFailed);
+  if (text_ && text::SuppressesPaint(*text_)) return error_;
   zov::Object path;
   if (zov::CZOVError error = Guard([&] { path = state.GetPath(); })) return error;
   return writer(*this, *current_, path.get(), state);

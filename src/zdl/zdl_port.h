@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "graphics_state.h"
 #include "symbol.h"
+#include "tessaryn/geometry.h"
 #include "tessaryn/ids.h"
 #include "tessaryn/uid.h"
 #include "zov/zov_handle.h"
@@ -16,6 +18,12 @@
 class IZDLExportPreferences;
 
 namespace lumapage::zdl {
+
+namespace text {
+struct PortTextState;
+struct TextLineInfo;
+struct TextRunInfo;
+}  // namespace text
 
 inline constexpr ErrorCode kZDLWriteFailed = 0x20501;
 inline constexpr ErrorCode kZDLImageNotWritten = 0x20507;
@@ -71,6 +79,34 @@ class ZDLPort : public GraphicsRefCountedObject {
   const UIDRef& rasterImageItem() const { return rasterItem_; }
   ZOVObject rasterImage() const { return rasterImage_.get(); }
 
+  // Live text: the frames, lines, runs, tables and footnotes that the host announces while it
+  // draws text, and its glyphs. A failure to write is kept as the port's error.
+  void BeginTextFrame(IDataBase* database, UID story, UID frame, const GState& state);
+  void EndTextFrame();
+  void BeginTextLine(const text::TextLineInfo& line, double tabLimit, std::int32_t leadingModel,
+                     const GState& state);
+  void EndTextLine(const KXMatrix& lineMatrix);
+  void BeginTextRun(const text::TextRunInfo& run);
+  void EndTextRun();
+  void PrepareTextRun(bool runFlag, std::uint16_t runFlags, std::int32_t textIndex);
+  void BeginTextSpan(bool runFlag, bool second);
+  void EndTextSpan();
+  void BeginTextAdornment(bool adornment, bool own);
+  void EndTextAdornment();
+  void BeginTableFrame(const UIDRef& table, double tabLimit);
+  void EndTableFrame();
+  void BeginTableCell(bool notLastColumn, bool firstColumn);
+  void EndTableCell(const KXMatrix& cellMatrix);
+  void BeginTableStrokesAndFill();
+  void EndTableStrokesAndFill();
+  void BeginFootnote();
+  void EndFootnote();
+  zov::CZOVError Show(ZOVObject textList, const KXMatrix& matrix, std::uint32_t paintMode,
+                      const GState& state);
+  text::PortTextState& textState();
+  const ZDLPortSettings& settings() const { return settings_; }
+  const UIDRef& document() const { return document_; }
+
   const std::vector<PageFrameRecord>& pages() const { return pageList_; }
   tvlo::CZDLFile* file() const { return file_; }
   AssetManager& assets() const { return *assets_; }
@@ -123,6 +159,7 @@ class ZDLPort : public GraphicsRefCountedObject {
   zov::Object rasterImage_;
   GraphicsSmartPtr<Symbol> current_;
   std::vector<GraphicsSmartPtr<SymbolContext>> stack_;
+  std::shared_ptr<text::PortTextState> text_;
 
   friend void AddMediaObject(ZDLPort& port, GraphicsSmartPtr<ExternalObject> object);
 };

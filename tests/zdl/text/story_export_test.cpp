@@ -1,0 +1,126 @@
+// Stories drawn by the host become TLF text: one merged flow per story, with its paragraphs,
+// spans, links, footnotes and tables, and the host's formatting as TLF attributes.
+
+#include "story_export.h"
+
+#include <fmt/format.h>
+
+#include <regex>
+
+#include "tervalo/tervalo_testing.h"
+#include "tessaryn/story.h"
+
+namespace lumapage::zdl::testing {
+namespace {
+
+using lumapage::testing::ItemByID;
+using lumapage::testing::MakeDocument;
+
+std::string Page(const std::string& items) {
+  return R"({"page": {"width": 800, "height": 600}, "spreads": [{"pages": [{"items": [)" + items + "]}]}]}";
+}
+
+std::string Unescape(std::string text) {
+  for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}}) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += std::strlen(to))
+      text.replace(at, std::strlen(from), to);
+  }
+  return text;
+}
+
+// The characters of a markup text's spans, in order.
+std::string SpanText(const std::string& markup) {
+  std::string out;
+  const std::regex span("<span[^>]*>([^<]*)</span>");
+  for (std::sregex_iterator it(markup.begin(), markup.end(), span), end; it != end; ++it)
+    out += Unescape((*it)[1].str());
+  return out;
+}
+
+// The characters inside "a" nodes of one destination.
+std::string LinkText(const std::string& markup, const std::string& href) {
+  std::string out;
+  const std::regex link("<a href=\"" + href + "\" target=\"_self\">(.*?)</a>");
+  for (std::sregex_iterator it(markup.begin(), markup.end(), link), end; it != end; ++it)
+    out += SpanText((*it)[1].str());
+  return out;
+}
+
+std::size_t Count(const std::string& text, const std::string& pattern) {
+  const std::regex re(pattern);
+  return std::size_t(
+      std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+}
+
+std::string StoryText(IDataBase* db, const char* frameId) {
+  auto frame = Query<ITextFrame>(ItemByID(db, frameId));
+  std::string text = Query<IStoryText>(UIDRef{db, frame->GetStoryUID()})->GetCharacters().ToUTF8();
+  std::erase(text, '\r');
+  return text;
+}
+
+class StoryExport : public StoryExportTest {};
+
+TEST_F(StoryExport, TheSpansOfAFlowJoinedAreTheStorysText) {
+  // Attribute runs, a link over two runs, accents, a supplementary character and & < >, in two
+  // threaded frames whose lines break inside the runs.
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "text", "id": "one", "x": 40, "y": 40, "width": 120, "height": 60, "next": "two", "paragraphs": [
+      {"runs": [{"text": "Caf\u00e9 cr\u00e8me & <b> "}, {"text": "bold \ud83d\ude00 words", "style": "Bold"},
+                {"text": " linked here", "link": {"url": "https://example.org/a%20b"}},
+                {"text": " and there", "link": {"url": "https://example.org/a%20b"}, "size": 14}]},
+      {"runs": [{"text": "A second paragraph that runs on into the next frame of the thread."}]}]},
+    {"type": "text", "id": "two", "x": 300, "y": 40, "width": 120, "height": 300})"));
+  ASSERT_TRUE(db);
+  const auto calls = Export(db);
+  ASSERT_FALSE(error_);
+  const auto blocks = All(calls, "WriteTextBlock");
+  ASSERT_EQ(blocks.size(), 2u);
+  const std::string& merged = SpanText(blocks[0]).empty() ? blocks[1] : blocks[0];
+  EXPECT_EQ(SpanText(merged), StoryText(db, "one"));
+  EXPECT_EQ(Count(merged, "<p "), 2u);
+  // The link's two runs, also where a line breaks them, are "a" nodes of one (decoded) destination.
+  EXPECT_EQ(LinkText(merged, "https://example.org/a b"), " linked here and there");
+  EXPECT_GE(Count(merged, "<a "), 2u);
+}
+
+TEST_F(StoryExport, AStoryDrawnInReverseIsOneMergedFlowAndAnEmptyLinkedFrame) {
+  // The second frame of the thread lies below the first, so it is drawn first; the first frame
+  // holds a footnote and a link over two runs, and its last paragraph goes on in the second.
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "text", "id": "two", "x": 300, "y": 40, "width": 150, "height": 300},
+    {"type": "text", "id": "one", "x": 40, "y": 40, "width": 150, "height": 90, "next": "two", "paragraphs": [
+      {"runs": [{"text": "Noted", "footnote": [{"runs": [{"text": "The note's own text."}]}]},
+                {"text": " then a link", "link": {"url": "https://example.org"}},
+                {"text": " in two runs", "link": {"url": "https://example.org"}, "style": "Italic"}]},
+      {"runs": [{"text": "This paragraph is long enough to be split between the first frame and the second one, so it goes on there and ends there."}]}]})"));
+  ASSERT_TRUE(db);
+  const auto calls = Export(db);
+  ASSERT_FALSE(error_);
+  const auto ids = All(calls, "StartTLFText");
+  const auto blocks = All(calls, "WriteTextBlock");
+  ASSERT_EQ(blocks.size(), 2u);
+  const std::string idOne = text::MakeTextObjectId(ItemByID(db, "one").uid).GetUTF8String();
+  const std::string idTwo = text::MakeTextObjectId(ItemByID(db, "two").uid).GetUTF8String();
+  // Drawn first, written first: the second frame, empty and linked back to the first.
+  EXPECT_EQ(ids, (std::vector<std::string>{idTwo, idOne}));
+  EXPECT_EQ(SpanText(blocks[0]), "");
+  EXPECT_EQ(Count(blocks[0], "<p"), 0u);
+  const std::string& merged = blocks[1];
+  EXPECT_EQ(Count(merged, "<p "), 3u);  // two paragraphs and the note's
+  EXPECT_EQ(Count(merged, "<div>"), 1u);
+  EXPECT_EQ(Count(merged, "(</p>|<div>|\"ltr\">)<span"), 0u);          // every span in a paragraph
+  EXPECT_NE(merged.find("</p></div></TextFlow>"), std::string::npos);  // the notes come last
+  EXPECT_EQ(SpanText(merged), StoryText(db, "one") + "The note's own text.");
+  EXPECT_EQ(LinkText(merged, "https://example.org"), " then a link in two runs");
+  // Each frame names its neighbour in the thread: previous is 1, next is 2 (UID first).
+  const auto links = All(calls, "StartMarkupElement");
+  EXPECT_EQ(links, (std::vector<std::string>{idOne, idTwo}));
+  std::vector<std::string> kinds;
+  for (const auto& call : calls)
+    if (call.operation == "StartMarkupElement") kinds.push_back(call.arguments[2]);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"1", "2"}));
+}
+
+}  // namespace
+}  // namespace lumapage::zdl::testing
