@@ -124,3 +124,85 @@ TEST_F(StoryExport, AStoryDrawnInReverseIsOneMergedFlowAndAnEmptyLinkedFrame) {
 
 }  // namespace
 }  // namespace lumapage::zdl::testing
+
+namespace lumapage::zdl::testing {
+namespace {
+
+struct AttributeCase {
+  const char* what;
+  const char* paragraph;  // fields of the paragraph
+  const char* run;        // fields of its one run
+  const char* expected;   // in the markup
+};
+
+// One story, one frame: the host's value reaches the TLF attribute.
+constexpr AttributeCase kAttributeCases[] = {
+    {"container", "", "", R"(columnCount="1" columnGap="0" firstBaselineOffset="ascent" paddingBottom="0")"},
+    {"vertical justification", "", "", R"(verticalAlign="top")"},
+    {"flow", "", "", R"(blockProgression="tb" direction="ltr")"},
+    {"centred", R"("align": "center",)", "", R"(textAlign="center")"},
+    {"justified", R"("align": "justify",)", "", R"(textAlign="justify" textAlignLast="left")"},
+    {"first-line indent", R"("firstLineIndent": 5,)", "", R"(textIndent="5")"},
+    {"left indent", R"("leftIndent": 7.5,)", "", R"(paragraphStartIndent="7.5")"},
+    {"right indent", R"("rightIndent": 4,)", "", R"(paragraphEndIndent="4")"},
+    {"space before", R"("spaceBefore": 3,)", "", R"(paragraphSpaceBefore="3")"},
+    {"space after", R"("spaceAfter": 6,)", "", R"(paragraphSpaceAfter="6")"},
+    {"right to left", R"("rightToLeft": true,)", "", R"(direction="rtl")"},
+    {"leading", R"("leading": 15,)", "", R"(lineHeight="15")"},
+    {"auto leading", "", "", R"(lineHeight="120%")"},
+    {"digit style", R"("digitStyle": "old-style-tabular",)", "", R"(digitCase="oldStyle" digitWidth="tabular")"},
+    {"native digits", R"("digitSet": 2,)", R"("text": "7",)", ">\u0667</span>"},
+    {"bold", "", R"("style": "Bold",)", R"(fontWeight="bold")"},
+    {"italic", "", R"("style": "Italic",)", R"(fontStyle="italic")"},
+    {"size", "", R"("size": 20,)", R"(fontSize="20")"},
+    {"colour", "", R"("color": "#ff8000",)", R"(color="#FF8000")"},
+    {"underline", "", R"("underline": true,)", R"(textDecoration="underline")"},
+    {"strikethrough", "", R"("strikethrough": true,)", R"(lineThrough="true")"},
+    {"baseline shift", "", R"("baselineShift": 2,)", R"(baselineShift="2")"},
+    {"superscript", "", R"("position": "superscript", "size": 10,)", R"(baselineShift="3.3" )"},
+    {"superscript size", "", R"("position": "superscript", "size": 10,)", R"(fontSize="5.83")"},
+    {"subscript", "", R"("position": "subscript", "size": 10,)", R"(baselineShift="-2")"},
+    {"small capitals", "", R"("capitals": "small-caps", "text": "ab",)", R"(fontSize="9" )"},
+    {"small capitals text", "", R"("capitals": "small-caps", "text": "ab",)", ">AB</span>"},
+    {"all capitals", "", R"("capitals": "all-caps",)", R"(typographicCase="uppercase")"},
+    {"tracking", "", R"("tracking": 50,)", R"(trackingLeft="5%" trackingRight="0%")"},
+    {"language", "", R"("language": "fr",)", R"(locale="fr")"},
+    {"tate-chu-yoko", "", R"("tateChuYoko": true, "text": "12",)", "<tcy><span"},
+    {"font", "", R"("font": "Liberation Serif",)", R"(fontFamily="Liberation Serif")"},
+};
+
+TEST_F(StoryExport, EachAttributeReachesItsTLFValue) {
+  for (const AttributeCase& c : kAttributeCases) {
+    SCOPED_TRACE(c.what);
+    const std::string run = std::string(c.run).find("\"text\"") == std::string::npos
+                                ? fmt::format(R"({{{} "text": "Word"}})", c.run)
+                                : fmt::format("{{{}}}", std::string(c.run).substr(0, std::strlen(c.run) - 1));
+    IDataBase* db = MakeDocument(Page(fmt::format(
+        R"({{"type": "text", "x": 40, "y": 40, "width": 300, "height": 100, "paragraphs": [{{{} "runs": [{}]}}]}})",
+        c.paragraph, run)));
+    ASSERT_TRUE(db);
+    const auto blocks = All(Export(db), "WriteTextBlock");
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_NE(blocks[0].find(c.expected), std::string::npos) << blocks[0];
+  }
+}
+
+TEST_F(StoryExport, ATableRowIsOneParagraphWithTabsBetweenItsCells) {
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "text", "x": 40, "y": 40, "width": 300, "height": 200, "paragraphs": [
+      {"runs": [{"text": "Before"}]},
+      {"table": {"rows": [[[{"runs": [{"text": "a1"}]}], [{"runs": [{"text": "b1"}]}]],
+                          [[{"runs": [{"text": "a2"}]}], [{"runs": [{"text": "b2"}]}]]]}},
+      {"runs": [{"text": "After"}]}]})"));
+  ASSERT_TRUE(db);
+  const auto blocks = All(Export(db), "WriteTextBlock");
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(SpanText(blocks[0]), "Beforea1\tb1a2\tb2After");
+  EXPECT_EQ(Count(blocks[0], "<p "), 4u);
+  EXPECT_EQ(Count(blocks[0], "textAlign=\"left\""), 4u);
+  // No rule of the table is drawn as a shape.
+  EXPECT_TRUE(All(Export(db), "StartShape").empty());
+}
+
+}  // namespace
+}  // namespace lumapage::zdl::testing
