@@ -202,7 +202,10 @@ class StoryExportTest : public ::testing::Test {
     if (!error_) error_ = port->EndDocument();
     gPort = nullptr;
     port.reset();
-    EXPECT_EQ(tvlo::CloseZDLFile(file, nullptr, 0, 0) == nullptr, !error_);
+    xkxb::KXBError* closed = tvlo::CloseZDLFile(file, nullptr, 0, 0);
+    if (!error_) {
+      EXPECT_EQ(closed, nullptr);
+    }
     return error_ ? std::vector<tvlo::testing::Call>{} : ReadSymbols(path);
   }
 

@@ -150,7 +150,8 @@ constexpr AttributeCase kAttributeCases[] = {
     {"right to left", R"("rightToLeft": true,)", "", R"(direction="rtl")"},
     {"leading", R"("leading": 15,)", "", R"(lineHeight="15")"},
     {"auto leading", "", "", R"(lineHeight="120%")"},
-    {"digit style", R"("digitStyle": "old-style-tabular",)", "", R"(digitCase="oldStyle" digitWidth="tabular")"},
+    {"digit style", R"("digitStyle": "old-style-tabular",)", "",
+     R"(digitCase="oldStyle" digitWidth="tabular")"},
     {"native digits", R"("digitSet": 2,)", R"("text": "7",)", ">\u0667</span>"},
     {"bold", "", R"("style": "Bold",)", R"(fontWeight="bold")"},
     {"italic", "", R"("style": "Italic",)", R"(fontStyle="italic")"},
@@ -202,6 +203,57 @@ TEST_F(StoryExport, ATableRowIsOneParagraphWithTabsBetweenItsCells) {
   EXPECT_EQ(Count(blocks[0], "textAlign=\"left\""), 4u);
   // No rule of the table is drawn as a shape.
   EXPECT_TRUE(All(Export(db), "StartShape").empty());
+}
+
+}  // namespace
+}  // namespace lumapage::zdl::testing
+
+namespace lumapage::zdl::testing {
+namespace {
+
+TEST_F(StoryExport, AStoryKeepsItsFontsWhileAnotherStoryIsDrawn) {
+  // Drawn in this order: the second frame of story A (its text in Serif), story B, then A's first.
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "text", "id": "a2", "x": 400, "y": 40, "width": 200, "height": 200},
+    {"type": "text", "id": "b", "x": 40, "y": 400, "width": 200, "height": 100, "paragraphs": [
+      {"runs": [{"text": "Another story", "font": "Liberation Mono"}]}]},
+    {"type": "text", "id": "a1", "x": 40, "y": 40, "width": 200, "height": 30, "next": "a2", "paragraphs": [
+      {"runs": [{"text": "First frame"}]},
+      {"runs": [{"text": "Second frame, in another font", "font": "Liberation Serif"}]}]})"));
+  ASSERT_TRUE(db);
+  const auto calls = Export(db);
+  ASSERT_FALSE(error_);
+  // Each element's fonts follow its text block: A's element, written last, names both of A's.
+  std::vector<std::vector<std::string>> fonts;
+  for (const auto& call : calls) {
+    if (call.operation == "StartTLFText") fonts.emplace_back();
+    if (call.operation == "WriteTLFFont") fonts.back().push_back(call.arguments[0]);
+  }
+  ASSERT_EQ(fonts.size(), 3u);
+  EXPECT_EQ(fonts[1], std::vector<std::string>{"Liberation Mono"});
+  EXPECT_EQ(fonts[2], (std::vector<std::string>{"Liberation Sans", "Liberation Serif"}));
+}
+
+TEST_F(StoryExport, ALibraryFailureWhileAFrameIsWrittenFailsTheExport) {
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "text", "x": 40, "y": 40, "width": 200, "height": 100, "paragraphs": [{"runs": [{"text": "Text"}]}]})"));
+  ASSERT_TRUE(db);
+  constexpr std::uint32_t kStartTLFText = 164;
+  TervaloTestFailCall(kTervaloZDLWriterSuite, kStartTLFText, 1, 3);
+  Export(db);
+  ASSERT_TRUE(error_);
+  EXPECT_EQ(ErrorCode(error_.ID()), kZDLWriteFailed);
+}
+
+TEST_F(StoryExport, MarkersAreDroppedAndTheRestOfTheRunIsWritten) {
+  // An attribute run of markers only, between two runs of text; a right tab becomes a tab.
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "text", "x": 40, "y": 40, "width": 300, "height": 100, "paragraphs": [
+      {"runs": [{"text": "Before\b"}, {"text": "\u0003\u0007", "size": 20}, {"text": " after\u001a"}]}]})"));
+  ASSERT_TRUE(db);
+  const auto blocks = All(Export(db), "WriteTextBlock");
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(SpanText(blocks[0]), "Before\t after");
 }
 
 }  // namespace
