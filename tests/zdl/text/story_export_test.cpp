@@ -7,6 +7,7 @@
 
 #include <regex>
 
+#include "static_text_builder.h"
 #include "tervalo/tervalo_testing.h"
 #include "tessaryn/story.h"
 
@@ -258,3 +259,111 @@ TEST_F(StoryExport, MarkersAreDroppedAndTheRestOfTheRunIsWritten) {
 
 }  // namespace
 }  // namespace lumapage::zdl::testing
+
+namespace lumapage::zdl::testing {
+namespace {
+
+constexpr std::int32_t kLiveText = 0;
+constexpr std::int32_t kVectorText = 2;
+
+// DejaVu Sans has an "fi" ligature.
+std::string OneLine(const std::string& text) {
+  return Page(fmt::format(R"({{"type": "text", "x": 40, "y": 40, "width": 400, "height": 100, "paragraphs": [
+      {{"runs": [{{"text": "{}", "size": 20, "font": "DejaVu Sans", "style": "Book"}}]}}]}})",
+                          text));
+}
+
+TEST_F(StoryExport, StaticTextSplitsAroundALigatureWhichBecomesAnOutline) {
+  IDataBase* db = MakeDocument(OneLine("a fine day"));
+  ASSERT_TRUE(db);
+  const auto calls = Export(db, kLiveText);
+  ASSERT_FALSE(error_);
+  EXPECT_TRUE(All(calls, "StartTLFText").empty());
+  const auto runs = All(calls, "WriteTextData");
+  std::string joined;
+  for (const auto& r : runs) joined += r;
+  // The "fi" ligature is a shape; the text either side of it is static text.
+  EXPECT_EQ(joined, "a ne day");
+  EXPECT_GE(runs.size(), 2u);
+  EXPECT_EQ(All(calls, "StartShape").size(), 1u);
+  EXPECT_EQ(All(calls, "WriteTextAttributes", 5), std::vector<std::string>(runs.size(), "DejaVu Sans"));
+}
+
+TEST_F(StoryExport, ALoneAccentedLetterIsNotLost) {
+  IDataBase* db = MakeDocument(OneLine("\u00e9"));
+  ASSERT_TRUE(db);
+  const auto calls = Export(db, kLiveText);
+  ASSERT_FALSE(error_);
+  // Its run's map is too short to name it and it is no ASCII letter: it is drawn as an outline.
+  EXPECT_TRUE(All(calls, "WriteTextData").empty());
+  EXPECT_EQ(All(calls, "StartShape").size(), 1u);
+}
+
+TEST_F(StoryExport, InOutlineModeOnlyShapesAreWritten) {
+  IDataBase* db = MakeDocument(OneLine("Some text"));
+  ASSERT_TRUE(db);
+  const auto calls = Export(db, kVectorText);
+  ASSERT_FALSE(error_);
+  EXPECT_TRUE(All(calls, "StartTLFText").empty());
+  EXPECT_TRUE(All(calls, "StartStaticText").empty());
+  EXPECT_TRUE(All(calls, "WriteTextBlock").empty());
+  EXPECT_EQ(All(calls, "StartShape").size(), 1u);  // the run's outline
+}
+
+TEST_F(StoryExport, AListOfSeveralRunsIsNoStaticText) {
+  const auto& texts = zov::Procs<drw::TextProcs>();
+  const auto& lists = zov::Procs<drw::TextListProcs>();
+  zov::Object font, one, two, list;
+  zov::Check(zov::Procs<drw::FontDictProcs>().FindFont("Liberation Sans", "Regular", font.Out()));
+  const DRWMatrix em{12, 0, 0, -12, 0, 0};
+  zov::Check(texts.NewText(font.get(), u"ab", 2, &em, 0, 0, one.Out()));
+  zov::Check(texts.NewText(font.get(), u"cd", 2, &em, 20, 0, two.Out()));
+  zov::Check(lists.NewTextList(one.get(), list.Out()));
+  std::vector<text::StaticTextRecord> records;
+  std::vector<zov::Object> outlines;
+  zov::Object port;
+  zov::Check(zov::Procs<drw::GStateProcs>().NewPort(port.Out()));
+  EXPECT_TRUE(text::StaticTextRecordBuilder(list.get(), KXMatrix(), GState(port.get()), records, outlines));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].text, WideString(u"ab"));
+  zov::Check(lists.Append(list.get(), two.get()));
+  records.clear();
+  EXPECT_FALSE(text::StaticTextRecordBuilder(list.get(), KXMatrix(), GState(port.get()), records, outlines));
+  EXPECT_TRUE(records.empty());
+}
+
+}  // namespace
+}  // namespace lumapage::zdl::testing
+
+namespace lumapage::zdl::text {
+namespace {
+
+TEST(CollectGlyphRangeText, ReadsTheMapsCharactersSafely) {
+  // Four glyphs: "a", the pair of U+1F600, an ignored joiner, and a high surrogate that ends the text.
+  const std::vector<std::uint8_t> utf16{0x61, 0x00, 0x3D, 0xD8, 0x00, 0xDE, 0x0D, 0x20, 0x3D, 0xD8};
+  const std::vector<std::uint64_t> map{1, 0, 1, 2, 1, 6, 1, 8};
+  struct Case {
+    std::size_t first, end;
+    bool ok;
+    std::u32string text;
+    bool supplementary;
+  };
+  const Case cases[] = {
+      {0, 1, true, U"a", false},          {1, 2, true, U"\U0001F600", true},
+      {2, 3, false, U"", false},          {3, 4, false, U"", false},  // nothing follows the high surrogate
+      {0, 4, true, U"a\U0001F600", true},
+  };
+  for (const Case& c : cases) {
+    std::u32string text;
+    bool supplementary = false;
+    EXPECT_EQ(CollectGlyphRangeText(map, utf16, c.first, c.end, text, supplementary), c.ok) << c.first;
+    EXPECT_EQ(text, c.text) << c.first;
+    EXPECT_EQ(supplementary, c.supplementary) << c.first;
+  }
+  std::u32string text;
+  bool supplementary = false;
+  EXPECT_FALSE(CollectGlyphRangeText(std::span(map).first(7), utf16, 0, 1, text, supplementary));
+}
+
+}  // namespace
+}  // namespace lumapage::zdl::text
