@@ -1,5 +1,5 @@
 # lumapage_folder(NAME SOURCES ... [DEPENDS ...]): one static (position-independent) library for
-# each folder of src/, linked whole into lumapage.so.
+# each folder of src/, whose objects all go into lumapage.so.
 function(lumapage_folder name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(lumapage_${name} STATIC ${ARG_SOURCES})

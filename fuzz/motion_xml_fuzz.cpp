@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fuzz_host.h"
 #include "lumapage/animcore/vexal_animation_core.h"
-#include "tessaryn/host_session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool started = bool(host::Session::Start({}));
-  if (!started) return 0;
+  if (!lumapage::fuzzing::StartHost()) return 0;
   using AnimationCore::DataTypes::TimeValue;
   VexalMotion::CVexalAnimationCore core;
   core.SetFrameRate(24);

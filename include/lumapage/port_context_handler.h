@@ -2,6 +2,9 @@
 // The port context handler of an export's port boss: it wraps the DRW port that the host draws into,
 // so that named groups reach the format first and a proxy port can take the drawing for a while.
 
+#include <cstdint>
+#include <optional>
+
 #include "tessaryn/kx_string.h"
 #include "tessaryn/unknown.h"
 #include "zov/zov_core.h"
@@ -21,6 +24,11 @@ class ILumapagePortContextHandler : public IKXUnknown {
     virtual ~Dictionary() = default;
     // The object stored under `key`, or null.
     virtual void* Get(const KXString& key) const = 0;
+    // The integer stored under `key`, or none.
+    virtual std::optional<std::int64_t> GetInteger(const KXString& key) const {
+      (void)key;
+      return std::nullopt;
+    }
   };
 
   // False when the port has the wrapper already, is a flattening port or is missing.

@@ -3,12 +3,16 @@
 
 #include "lumapage/facades/animation_facade.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "lumapage/facades/animation_utils.h"
+#include "lumapage/facades/motion_facade.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/motion/i_motion_preset.h"
+#include "lumapage/timing/dynamic_event_timing_facade.h"
 #include "tessaryn/command.h"
 #include "tessaryn/database.h"
 #include "tessaryn/page_item.h"
@@ -27,6 +31,42 @@ template <class T, class F>
 T Read(const UIDRef& item, T none, F&& read) {
   Ref<IAnimationAttributeData> attribute = AttributeOf(item);
   return attribute ? read(*attribute) : none;
+}
+
+Ref<IKXUnknown> ObjectOf(const UIDRef& item) {
+  return item.database ? Ref<IKXUnknown>::Adopt(item.Instantiate(IKXUnknown::kDefaultIID)) : nullptr;
+}
+
+// The kinds that a motion-path item refuses, the marker among them, so that no style of an ordinary
+// path applies to it.
+constexpr ClassID kMotionPathMarker{0x20548};
+constexpr std::uint32_t kRefusedKindRanges[][2] = {{0x551E, 0x5529}, {0x5A35, 0x5A35}, {0x6E64, 0x6E73},
+                                                   {0x6E78, 0x6E78}, {0x6E7C, 0x6E83}, {0x6E89, 0x6E8C},
+                                                   {0x6E8F, 0x6E94}};
+constexpr std::uint32_t kSecondKinds[] = {0x5503, 0x5533, 0x1F05};
+constexpr std::uint32_t kThirdKinds[] = {0x5503, 0x1F05, 0x6E0B};
+// A marked item refuses all of these; an ordinary item accepts them.
+constexpr std::uint32_t kMotionPathTestKinds[] = {0x6E64, 0x6E68, 0x20548};
+
+bool IsMarkedMotionPathItem(const UIDRef& item) {
+  Ref<IAttributeKindSets> sets = item.database ? Query<IAttributeKindSets>(item) : nullptr;
+  if (!sets) return false;
+  for (std::uint32_t kind : kMotionPathTestKinds)
+    if (sets->Accepts(ClassID(kind))) return false;
+  return true;
+}
+
+// The path moved as a whole so that its first anchor lies at the origin.
+MotionPath NormalizeMotionPath(const MotionPath& path) {
+  MotionPath out;
+  if (path.empty()) return out;
+  auto offset = [](double v) { return std::fabs(v) < 1e-8 ? 0.0 : -v; };
+  const KXPoint shift{offset(path.front().anchor.x), offset(path.front().anchor.y)};
+  for (KXPathPoint point : path) {
+    for (KXPoint* p : {&point.anchor, &point.left, &point.right}) p->x += shift.x, p->y += shift.y;
+    out.push_back(point);
+  }
+  return out;
 }
 
 class AnimationFacade : public CKXUnknown<Facade::IAnimationFacade> {
@@ -62,21 +102,18 @@ class AnimationFacade : public CKXUnknown<Facade::IAnimationFacade> {
     return found;
   }
 
-  ErrorCode ApplyPreset(const UIDRef& item, const UIDRef& preset, bool, bool newDocumentCopy) override {
-    SequencePtr sequence;
+  ErrorCode ApplyPreset(const UIDRef& item, const UIDRef& preset, bool skipTiming,
+                        bool newDocumentCopy) override {
+    auto motion = UtilsBoss::QueryUtils<Facade::IMotionFacade>();
     Ref<IAnimationData> kept = CreateAnimationDataObject();
-    if (!kept) return kFailure;
+    if (!motion || !kept) return kFailure;
+    SequencePtr sequence;
+    // The item keeps its own play options under the new preset.
     kept->SetPlayCount(Read(item, 1, [](auto& a) { return a.GetPlayCount(); }));
     kept->SetLoop(Read(item, true, [](auto& a) { return a.GetLoop(); }));
     kept->SetHideInitially(GetMinhFlag(item));
     kept->SetHideAfter(GetAmHaFlag(item));
-    Ref<ICommand> apply = CmdUtils::CreateCommand(kApplyMotionToPageItemCmdBoss);
-    Ref<IApplyMotionToPageItemCmdData> data = Query<IApplyMotionToPageItemCmdData>(apply);
-    if (!data) return kFailure;
-    data->SetPreset(preset, 0);
-    data->SetAlwaysCopyPreset(newDocumentCopy);
-    apply->SetItemList(UIDList(item));
-    ErrorCode result = CmdUtils::ProcessCommand(apply);
+    ErrorCode result = motion->ApplyPreset(preset, UIDList(item), skipTiming, newDocumentCopy);
     if (result == kSuccess)
       result = ProcessUpdateAnimationCmd(
           item, kept.get(), kUpdatePlayCount | kUpdateLoop | kUpdateHideInitially | kUpdateHideAfter);
@@ -96,13 +133,13 @@ class AnimationFacade : public CKXUnknown<Facade::IAnimationFacade> {
     Ref<IAnimationData> data = CreateAnimationDataObject();
     std::uint32_t mask = 0;
     BuildDurationUpdate(item, *data, duration, mask);
-    return UpdateAnimation(item, data.get(), mask, true) == kSuccess;
+    return UpdateAnimation(item, data.get(), mask, IsKnown(item)) == kSuccess;
   }
   KXPoint GetReferencePoint(const UIDRef& item) const override {
     return Read(item, KXPoint{0.5, 0.5}, [](auto& a) { return a.GetReferencePoint(); });
   }
   bool SetReferencePoint(const UIDRef& item, const KXPoint& point) override {
-    return Direct(item, kUpdateReferencePoint, [&](IAnimationData& d) { d.SetReferencePoint(point); });
+    return Through(item, kUpdateReferencePoint, [&](IAnimationData& d) { d.SetReferencePoint(point); });
   }
   std::int32_t GetAmAOMode(const UIDRef& item) const override {
     return Read(item, 0, [](auto& a) { return a.GetAnimateMode(); });
@@ -139,7 +176,7 @@ class AnimationFacade : public CKXUnknown<Facade::IAnimationFacade> {
     return Read(item, 0, [](auto& a) { return a.GetEasing(); });
   }
   bool SetEasing(const UIDRef& item, const std::int32_t& easing) override {
-    return Direct(item, kUpdateEasing, [&](IAnimationData& d) { d.SetEasing(easing); });
+    return Through(item, kUpdateEasing, [&](IAnimationData& d) { d.SetEasing(easing); });
   }
   bool GetMotionPath(const UIDRef& item, MotionPath& out) const override {
     bool isPath = false;
@@ -149,20 +186,20 @@ class AnimationFacade : public CKXUnknown<Facade::IAnimationFacade> {
     return Read(item, false, [&](auto& a) { return a.GetKeyedPathPoints(out); });
   }
 
-  // Motion paths and path items belong to the path editing of the layout, which this host lacks.
-  bool SetMotionPathFromPathItem(const UIDRef&, const UIDRef&, bool) override { return false; }
+  bool SetMotionPathFromPathItem(const UIDRef& item, const UIDRef& pathItem, bool deletePathItem) override;
   bool SetMotionPath(const UIDRef& item, const MotionPath& path) override {
-    if (!MotionPathDiffersFromItem(item, path)) return true;
-    return Direct(item, kUpdatePath, [&](IAnimationData& d) { d.SetMotionPath(path, true); });
+    const MotionPath normal = NormalizeMotionPath(path);
+    if (!MotionPathDiffersFromItem(item, normal)) return true;
+    return Through(item, kUpdatePath, [&](IAnimationData& d) { d.SetMotionPath(normal, true); });
   }
   bool SetKeyedPathPoints(const UIDRef& item, const KeyedPathPoints& points) override {
     if (!KeyedPathPointsDifferFromItem(item, points)) return true;
-    return Direct(item, kUpdatePath, [&](IAnimationData& d) { d.SetKeyedPathPoints(points); });
+    return Through(item, kUpdatePath, [&](IAnimationData& d) { d.SetKeyedPathPoints(points); });
   }
-  UIDRef CreatePathItemFromMotionPath(const UIDRef&) override { return UIDRef::gNull; }
-  ErrorCode DeleteLinkedPathItem(const IKXUnknown*, bool) override { return kFailure; }
-  bool AlignItemToPathItem(const UIDRef&, const UIDRef&) override { return false; }
-  bool IsMotionPathCandidate(const UIDRef&) const override { return false; }
+  UIDRef CreatePathItemFromMotionPath(const UIDRef& item) override;
+  ErrorCode DeleteLinkedPathItem(const IKXUnknown* object, bool deleteItem) override;
+  bool AlignItemToPathItem(const UIDRef& item, const UIDRef& pathItem) override;
+  bool IsMotionPathCandidate(const UIDRef& item) const override { return IsMarkedMotionPathItem(item); }
 
   std::int32_t GetKeyCount(const UIDRef& item, AnimationTrack track) const override {
     return Read(item, 0, [&](auto& a) { return a.GetKeyCount(track); });
@@ -170,25 +207,24 @@ class AnimationFacade : public CKXUnknown<Facade::IAnimationFacade> {
   bool GetKeyAtIndex(const UIDRef& item, AnimationTrack track, std::int32_t index, std::int32_t& frame,
                      double& value) const override {
     Ref<IAnimationAttributeData> attribute = AttributeOf(item);
-    if (!attribute) return false;
     std::uint32_t at = 0;
-    if (attribute->GetKeyAtIndex(track, index, at, value)) frame = std::int32_t(at);
+    if (!attribute || !attribute->GetKeyAtIndex(track, index, at, value)) return false;
+    frame = std::int32_t(at);
     return true;
   }
   bool GetValueAtKey(const UIDRef& item, AnimationTrack track, std::int32_t frame,
                      double& value) const override {
     Ref<IAnimationAttributeData> attribute = AttributeOf(item);
-    if (!attribute) return false;
-    attribute->GetValueOfKey(track, std::uint32_t(frame), value);
-    return true;
+    return attribute && frame >= 0 && attribute->GetValueOfKey(track, std::uint32_t(frame), value);
   }
   bool SetKey(const UIDRef& item, AnimationTrack track, std::int32_t frame, const double& value) override {
     Ref<IAnimationAttributeData> attribute = AttributeOf(item);
     if (!attribute) return false;
     Ref<IAnimationData> copy =
         attribute->HasAnimation() ? attribute->CreateAnimationDataCopy() : CreateAnimationDataObject();
-    if (frame >= 0) copy->SetKey(track, std::uint32_t(frame), value);
-    return UpdateAnimation(item, copy.get(), TrackInfo(track).mask, attribute->HasAnimation()) == kSuccess;
+    // A key the data refuses changes nothing, so no command runs for it.
+    if (!copy || frame < 0 || !copy->SetKey(track, std::uint32_t(frame), value)) return false;
+    return UpdateAnimation(item, copy.get(), TrackInfo(track).mask, IsKnown(item)) == kSuccess;
   }
   bool RemoveKey(const UIDRef& item, AnimationTrack track, std::int32_t frame) override {
     Ref<IAnimationAttributeData> attribute = AttributeOf(item);
@@ -205,44 +241,54 @@ class AnimationFacade : public CKXUnknown<Facade::IAnimationFacade> {
   }
 
   ErrorCode UpdateAnimation(const UIDRef& item, const IAnimationData* data, const std::uint32_t& mask,
-                            bool) override {
+                            bool alreadyKnown) override {
     SequencePtr sequence;
-    return Finish(sequence, ProcessUpdateAnimationCmd(item, data, mask));
+    ErrorCode result = ProcessUpdateAnimationCmd(item, data, mask);
+    if (result == kSuccess && !alreadyKnown) result = AddItemToDefaultTimingEvent(item);
+    return Finish(sequence, result);
   }
   ErrorCode AddAnimation(const UIDRef& item, const IAnimationData* data, const std::uint32_t& mask,
-                         bool) override {
+                         bool alreadyKnown) override {
     SequencePtr sequence;
-    return Finish(sequence, ProcessAddAnimationCmd(item, data, mask));
+    ErrorCode result = ProcessAddAnimationCmd(item, data, mask);
+    if (result == kSuccess && !alreadyKnown) result = AddItemToDefaultTimingEvent(item);
+    return Finish(sequence, result);
   }
   ErrorCode RemoveAnimation(const UIDRef& item) override {
     if (!HasAnimation(item)) return kSuccess;
     SequencePtr sequence;
     if (sequence) sequence->SetName(KXString("kRemoveAnimation", KXString::Translation::kTranslatable));
-    return Finish(sequence, ProcessRemoveAnimationCmd(item));
+    ErrorCode result = kSuccess;
+    auto timing = UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
+    if (const std::int32_t self = timing ? timing->GetSelfEventKind(item) : 0; self != 0)
+      if (!timing->RemoveSelfEvent(item, self)) result = ErrorUtils::KXGetGlobalErrorCode();
+    if (result == kSuccess) result = ProcessRemoveAnimationCmd(item);
+    return Finish(sequence, result);
   }
   ErrorCode RemoveAnimationFromItems(const UIDRef& item) override {
     UIDList items(item.database);
     CollectAnimatedItems(item, &items);
     SequencePtr sequence;
     ErrorCode result = kSuccess;
-    for (std::size_t i = 0; i < items.size() && result == kSuccess; ++i)
-      result = ProcessRemoveAnimationCmd(items.GetRef(i));
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (ErrorCode removed = ProcessRemoveAnimationCmd(items.GetRef(i)); result == kSuccess)
+        result = removed;
     return Finish(sequence, result);
   }
 
   ErrorCode SaveAsPreset(const UIDRef& item, const KXString& name, UIDRef& preset, bool apply) override {
+    // A name that would leave the presets folder touches no file.
     TsFile file;
     if (!MotionPresetUtils::GetPresetFilePath(name, file)) return kBadPresetNameError;
-    if (FileUtils::DoesFileExist(file)) FileUtils::Delete(file);
     if (ErrorCode saved = SavePresetFile(item, file); saved != kSuccess) return saved;
-    Ref<ICommand> command = CmdUtils::CreateCommand(kNewMotionPresetCmdBoss);
-    Ref<IMotionPresetCmdData> data = Query<IMotionPresetCmdData>(command);
-    if (!data) return kFailure;
-    data->SetFile(file);
-    data->SetName(name);
-    ErrorCode result = CmdUtils::ProcessCommand(command);
-    if (result != kSuccess || command->GetItemList().empty()) return result;
-    preset = command->GetItemList().GetRef(0);
+    auto motion = UtilsBoss::QueryUtils<Facade::IMotionFacade>();
+    Ref<IMotionPresetUtils> utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
+    Ref<IMotionPresetMgr> presets = utils ? utils->GetMotionPresetMgr(nullptr) : nullptr;
+    if (!motion || !presets) return kFailure;
+    UID made = kInvalidUID;
+    ErrorCode result = motion->ImportPresetFiles({file}, made, false);
+    if (!made.IsValid()) return result;
+    preset = UIDRef{presets->GetPresetDataBase(), made};
     if (!apply) return result;
     const std::int32_t mode = GetAmAOMode(item);
     result = ApplyPreset(item, preset, true, true);
@@ -259,10 +305,7 @@ class AnimationFacade : public CKXUnknown<Facade::IAnimationFacade> {
     Ref<IAnimationCore> core = BuildItemAnimationCore(object.get(), &rate, kKeepPathForAnimateMode);
     WideString text;
     if (!core || !core->GetMotionXml(text, 0)) return kPresetFileNotWrittenError;
-    const std::string utf8 = text.ToUTF8();
-    const bool written = FileUtils::WriteFileAtomically(
-        file, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size()));
-    return written ? kSuccess : kPresetFileNotWrittenError;
+    return WriteMotionPresetFile(file, text);
   }
 
  private:
@@ -270,6 +313,44 @@ class AnimationFacade : public CKXUnknown<Facade::IAnimationFacade> {
   static ErrorCode Finish(SequencePtr& sequence, ErrorCode result) {
     const ErrorCode ended = sequence ? sequence.End() : kSuccess;
     return result != kSuccess ? result : ended;
+  }
+
+  // Whether animation or timing already knows the item: then a change adds no default timing.
+  bool IsKnown(const UIDRef& item) const {
+    auto timing = UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
+    std::vector<std::int32_t> kinds;
+    if (timing && (timing->GetSelfEventKind(item) != 0 || timing->IsTargetOfPageEvent(item, nullptr)))
+      return true;
+    return FindTimingReferencesToItem(item, kinds) || HasAnimation(item);
+  }
+
+  // The item becomes a new last group of its owner's page-load event, or of the first event its
+  // owner allows for it.
+  static ErrorCode AddItemToDefaultTimingEvent(const UIDRef& item) {
+    const UIDRef owner{item.database, GetDynamicEventOwnerUID(item)};
+    auto utils = UtilsBoss::QueryUtils<IAnimationUtils>();
+    auto timing = UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
+    if (!utils || !timing) return kSuccess;
+    std::vector<std::int32_t> kinds;
+    utils->GetEventKindsForTarget(owner, item, kinds);
+    const std::int32_t kind =
+        kinds.empty() || std::ranges::find(kinds, kPageLoad) != kinds.end() ? kPageLoad : kinds.front();
+    if (kind == kNoEvent) return kSuccess;
+    TargetRef target =
+        timing->CreateTargetForOwner(owner, item, TimingTargetKind::kAnimated, kDefaultTargetAction);
+    if (!target) return kSuccess;
+    TargetList group;
+    if (timing->FindTargetGroup(owner, kind, *target, group, nullptr) >= 0) return kSuccess;
+    return timing->AddTarget(owner, kind, target, -1) ? kSuccess : ErrorUtils::KXGetGlobalErrorCode();
+  }
+
+  // A command with a fresh data object of one field, through UpdateAnimation.
+  template <class Fill>
+  bool Through(const UIDRef& item, std::uint32_t mask, Fill&& fill) {
+    if (!AttributeOf(item)) return false;
+    Ref<IAnimationData> data = CreateAnimationDataObject();
+    fill(*data);
+    return UpdateAnimation(item, data.get(), mask, IsKnown(item)) == kSuccess;
   }
 
   // A command with a fresh data object of one field, outside any sequence.
@@ -286,6 +367,7 @@ class AnimationFacade : public CKXUnknown<Facade::IAnimationFacade> {
     Ref<IAnimationAttributeData> attribute = AttributeOf(item);
     if (!attribute || !std::isfinite(seconds)) return false;
     const double rate = attribute->GetFrameRate();
+    if (!(rate >= 1)) return false;
     const double frames = std::trunc(seconds * rate);
     if (seconds - 1e-8 > frames / rate) seconds = (frames + 1) / rate;
     if (std::fabs(seconds - attribute->GetDuration()) < 1e-8) return false;
@@ -322,7 +404,91 @@ class AnimationFacade : public CKXUnknown<Facade::IAnimationFacade> {
   }
 };
 
+bool AnimationFacade::SetMotionPathFromPathItem(const UIDRef& item, const UIDRef& pathItem,
+                                                bool deletePathItem) {
+  Ref<IPathGeometry> geometry = pathItem.database ? Query<IPathGeometry>(pathItem) : nullptr;
+  if (!geometry || geometry->GetNumPaths() < 1) return false;
+  MotionPath points = geometry->GetPath(0).points;
+  if (geometry->IsPathClosed(0) && !points.empty()) points.push_back(points.front());
+  // Everything is read, and the item's spread tested, before the path item may go.
+  const UID spread = GetItemSpreadUID(item);
+  if (spread == kInvalidUID || !Query<ITransform>(UIDRef{item.database, spread})) return false;
+  auto utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
+  if (!utils) return false;
+  const KXMatrix toMotionSpace = InnerToPasteboardMatrix(ObjectOf(pathItem).get()) *
+                                 InnerToPasteboardMatrix(ObjectOf(item).get()).Inverse() *
+                                 utils->GetItemMotionMatrix(item).Inverse();
+  if (deletePathItem && pathItem.database->IsValidUID(pathItem.uid)) {
+    auto deletion = UtilsBoss::QueryUtils<IDeletionUtils>();
+    if (!deletion || deletion->DeleteItems(UIDList(pathItem)) != kSuccess) return false;
+    Ref<IKXUnknown> root = ObjectOf(UIDRef{item.database, item.database->GetRootUID()});
+    if (DeleteLinkedPathItem(root.get(), true) != kSuccess) return false;
+  }
+  for (KXPathPoint& point : points) point.TransformPoints(toMotionSpace);
+  return SetMotionPath(item, points);
+}
+
+UIDRef AnimationFacade::CreatePathItemFromMotionPath(const UIDRef& item) {
+  auto utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
+  Ref<IHierarchy> hierarchy = item.database ? Query<IHierarchy>(item) : nullptr;
+  if (!utils || !hierarchy) return UIDRef::gNull;
+  MotionPath points;
+  MotionPath framePoints;
+  utils->GetItemMotionPath(item, points, framePoints);
+  if (points.empty()) return UIDRef::gNull;
+  const KXMatrix toPasteboard =
+      utils->GetItemMotionMatrix(item) * InnerToPasteboardMatrix(ObjectOf(item).get());
+  for (KXPathPoint& point : points) point.TransformPoints(toPasteboard);
+  auto creation = UtilsBoss::QueryUtils<IPathCreationUtils>();
+  UIDRef made = UIDRef::gNull;
+  const CoordinateSpace pasteboard{CoordinateSpace::Kind::kPasteboard, KXMatrix()};
+  if (!creation || creation->CreatePathItem(made, UIDRef{item.database, hierarchy->GetParentUID()}, points,
+                                            false, pasteboard) != kSuccess)
+    return UIDRef::gNull;
+  if (made.IsValid()) MarkMotionPathItem(made, true);
+  return made;
+}
+
+// The host keeps no link (0x18506) from a document to a path item being edited as a motion path, so
+// there is never a linked item to delete.
+ErrorCode AnimationFacade::DeleteLinkedPathItem(const IKXUnknown*, bool) { return kSuccess; }
+
+bool AnimationFacade::AlignItemToPathItem(const UIDRef& item, const UIDRef& pathItem) {
+  if (!HasAnimation(item) || !pathItem.database || HasAnimation(pathItem)) return false;
+  Ref<IGeometry> geometry = Query<IGeometry>(item);
+  Ref<IPathGeometry> path = Query<IPathGeometry>(pathItem);
+  if (!geometry || !path) return false;
+  const KXRect bounds = geometry->GetInnerBounds();
+  const KXPoint fraction = GetReferencePoint(item);
+  const KXPoint anchor{bounds.left + fraction.x * bounds.Width(), bounds.top + fraction.y * bounds.Height()};
+  const KXPoint from = InnerToSpreadMatrix(ObjectOf(item).get()).Transform(anchor);
+  const std::int32_t count = path->GetNumPaths() > 0 ? path->GetNumPoints(0) : 0;
+  if (count == 0) return true;
+  const KXPathPoint end = path->GetNthPoint(0, GetAmAOMode(item) == 2 ? count - 1 : 0);
+  const KXPoint to = InnerToSpreadMatrix(ObjectOf(pathItem).get()).Transform(end.anchor);
+  const KXPoint delta{to.x - from.x, to.y - from.y};
+  if (std::fabs(delta.x) < 1e-8 && std::fabs(delta.y) < 1e-8) return true;
+  auto transform = UtilsBoss::QueryUtils<ITransformUtils>();
+  return transform && transform->Translate(UIDList(item), delta) == kSuccess;
+}
 }  // namespace
+
+void MarkMotionPathItem(const UIDRef& item, bool mark) {
+  Ref<IAttributeKindSets> sets = item.database ? Query<IAttributeKindSets>(item) : nullptr;
+  if (!sets) return;
+  using Set = IAttributeKindSets::Set;
+  auto apply = [&](Set set, std::uint32_t kind) {
+    if (mark)
+      sets->Add(set, ClassID(kind));
+    else
+      sets->Remove(set, ClassID(kind));
+  };
+  for (const auto& range : kRefusedKindRanges)
+    for (std::uint32_t kind = range[0]; kind <= range[1]; ++kind) apply(Set::kRefused, kind);
+  for (std::uint32_t kind : kSecondKinds) apply(Set::kSecond, kind);
+  for (std::uint32_t kind : kThirdKinds) apply(Set::kThird, kind);
+  apply(Set::kRefused, kMotionPathMarker.Get());
+}
 
 LUMAPAGE_IMPLEMENTATION(AnimationFacade, kAnimationFacadeImpl.Get())
 

@@ -11,6 +11,8 @@
 #include "lumapage/factory_record.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/motion/i_motion_preset.h"
+#include "lumapage/timing/dynamic_event_timing_mgr.h"
+#include "lumapage/timing/spread_dynamic_content_mgr.h"
 #include "tessaryn/interactive.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
@@ -161,6 +163,46 @@ class AnimationUtils : public CKXUnknown<IAnimationUtils> {
   UID GetDynamicEventOwnerUID(const UIDRef& item) override { return lumapage::GetDynamicEventOwnerUID(item); }
 };
 
+// What counts as the target of an item and which items an owner's timing may hold.
+class DynamicTargetsFacade : public CKXUnknown<Facade::IDynamicTargetsFacade> {
+ public:
+  using CKXUnknown::CKXUnknown;
+
+  UIDRef GetTarget(const UIDRef& item) override {
+    const UID behaviorTarget = GetBehaviorTargetUID(item);
+    return UIDRef{item.database, behaviorTarget.IsValid() ? behaviorTarget : item.uid};
+  }
+  KXString GetDisplayName(const UIDRef& item) override {
+    Ref<IAnimationUtils> utils = UtilsBoss::QueryUtils<IAnimationUtils>();
+    return utils ? utils->GetTargetDisplayName(GetTarget(item)) : KXString();
+  }
+  bool GetContainingState(const UIDRef& item, UIDRef& state) override {
+    state = GetContainingMSOStateRef(item);
+    return state.IsValid();
+  }
+
+  // The spread's dynamic content of that kind that may play in the owner's timing: what lies in the
+  // owner's own state, or for the spread what lies in no state.
+  bool CollectDynamicTargets(const UIDRef& owner, const std::int32_t& itemKind, std::vector<UID>& out,
+                             bool) override {
+    out.clear();
+    const UID spread = Query<ISpreadDynamicContentMgr>(owner) ? owner.uid : lumapage::GetItemSpreadUID(owner);
+    Ref<ISpreadDynamicContentMgr> content =
+        spread.IsValid() ? Query<ISpreadDynamicContentMgr>(UIDRef{owner.database, spread}) : nullptr;
+    if (!content) return false;
+    UIDList candidates(owner.database);
+    content->GetItemsOfKind(itemKind, candidates);
+    const UIDRef ownerState = GetContainingMSOStateRef(owner);
+    const bool isSpread = owner.uid == spread;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      const UIDRef state = GetContainingMSOStateRef(candidates.GetRef(i));
+      const bool stays = ownerState.IsValid() ? state == ownerState : isSpread ? !state.IsValid() : true;
+      if (stays) out.push_back(candidates[i]);
+    }
+    return true;
+  }
+};
+
 }  // namespace
 
 bool IsValueInRange(const double& value, const double& low, const double& high) {
@@ -206,6 +248,27 @@ bool SetTrackKeyByScriptID(const ScriptID& property, std::uint32_t& mask, IAnima
   return frame >= 0 && data->SetKey(*track, std::uint32_t(frame), value);
 }
 
+bool FindTimingReferencesToItem(const UIDRef& item, std::vector<std::int32_t>& events) {
+  const UIDRef owner{item.database, GetDynamicEventOwnerUID(item)};
+  Ref<IDynamicEventTimingMgr> manager =
+      owner.database && owner.uid.IsValid() ? Query<IDynamicEventTimingMgr>(owner) : nullptr;
+  if (!manager) return false;
+  bool found = false;
+  for (std::uint32_t n = 0; n < manager->CountEvents(); ++n) {
+    const std::int32_t kind = manager->GetNthEventKind(n);
+    for (std::uint32_t group = 0; group < manager->CountGroups(kind); ++group) {
+      TargetList targets;
+      manager->GetGroupTargets(kind, std::int32_t(group), targets);
+      for (const TargetRef& target : targets)
+        if (target && target->GetUID() == item.uid) {
+          events.push_back(kind);
+          found = true;
+        }
+    }
+  }
+  return found;
+}
+
 KXPoint PickDistinctPoint(KXPoint p1, KXPoint p2, KXPoint p3, KXPoint p4) {
   auto apart = [&](KXPoint p) { return std::fabs(p.x - p4.x) >= 1e-8 || std::fabs(p.y - p4.y) >= 1e-8; };
   if (apart(p3)) return p3;
@@ -214,5 +277,6 @@ KXPoint PickDistinctPoint(KXPoint p1, KXPoint p2, KXPoint p3, KXPoint p4) {
 }
 
 LUMAPAGE_IMPLEMENTATION(AnimationUtils, kAnimationUtilsImpl.Get())
+LUMAPAGE_IMPLEMENTATION(DynamicTargetsFacade, kDynamicTargetsFacadeImpl)
 
 }  // namespace lumapage

@@ -6,6 +6,7 @@
 
 #include "lumapage/motion/i_glowsmith_data.h"
 #include "lumapage/motion/i_motion_preset.h"
+#include "lumapage/motion/motion_drawing.h"
 #include "tessaryn/command.h"
 #include "tessaryn/database.h"
 #include "tessaryn/page_item.h"
@@ -13,10 +14,6 @@
 
 namespace lumapage {
 namespace {
-
-// The adornment and its handle shape that mark an animated item, by their boss classes.
-constexpr ClassID kMotionAdornmentBoss{kAnimationCoreIID.Get()};
-constexpr ClassID kMotionHandleShapeBoss{kAnimationCoreAddInIID.Get()};
 
 ErrorCode ProcessAnimationCommand(ClassID boss, const UIDRef& item, const IAnimationData* data,
                                   std::uint32_t mask) {
@@ -68,7 +65,7 @@ void AddAnimationCoreInterfaces(const UIDList& items) {
     Ref<IAdornmentList> list = Query<IAdornmentList>(items.GetRef(i));
     if (!list) continue;
     if (!list->HasAdornment(kMotionAdornmentBoss, 1)) list->AddAdornment(kMotionAdornmentBoss, 1);
-    if (!list->HasHandleShape(kMotionHandleShapeBoss, 2)) list->AddHandleShape(kMotionHandleShapeBoss, 1);
+    if (!list->HasHandleShape(kMotionPathHandleBoss, 2)) list->AddHandleShape(kMotionPathHandleBoss, 1);
   }
 }
 
@@ -82,7 +79,7 @@ void RemoveAnimationCoreInterfaces(const UIDList& items) {
     const bool keepAdornment = shader && shader->HasBytecode();
     if (!keepAdornment && list->HasAdornment(kMotionAdornmentBoss, 1))
       list->RemoveAdornment(kMotionAdornmentBoss, 1);
-    if (list->HasHandleShape(kMotionHandleShapeBoss, 2)) list->RemoveHandleShape(kMotionHandleShapeBoss, 1);
+    if (list->HasHandleShape(kMotionPathHandleBoss, 2)) list->RemoveHandleShape(kMotionPathHandleBoss, 1);
   }
 }
 

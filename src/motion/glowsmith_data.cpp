@@ -8,6 +8,7 @@
 
 #include "lumapage/factory_record.h"
 #include "lumapage/motion/i_glowsmith_data.h"
+#include "lumapage/motion/motion_drawing.h"
 #include "tessaryn/command.h"
 #include "tessaryn/notification.h"
 #include "tessaryn/page_item.h"
@@ -164,8 +165,6 @@ class GlowsmithData : public CKXUnknown<IGlowsmithData> {
   GlowsmithBuffer* buffer_ = nullptr;
   std::vector<GlowsmithParam> params_;
 };
-
-constexpr ClassID kMotionAdornmentBoss{kAnimationCoreIID.Get()};
 
 class GlowsmithCommand : public Command {
  public:

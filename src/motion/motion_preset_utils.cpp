@@ -1,12 +1,16 @@
 // The services around motion presets: the preset list of a database, a preset's motion, preset
 // names, the preset commands, and an item's motion path on screen.
 
+#include <cmath>
+
+#include "lumapage/facades/animation_facade.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/motion/i_motion_preset.h"
 #include "tessaryn/command.h"
 #include "tessaryn/database.h"
 #include "tessaryn/document.h"
+#include "tessaryn/drawing.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 #include "tessaryn/style_lock.h"
@@ -15,6 +19,78 @@ namespace lumapage {
 namespace {
 
 constexpr std::u16string_view kForbiddenNameCharacters = u"\\/:*?\"<>|[]";
+
+// The colour of motion paths on screen.
+constexpr double kPathRed = 0.20, kPathGreen = 0.45, kPathBlue = 0.95;
+constexpr double kMarkerSize = 6;  // device pixels
+
+double DeviceScale(const MotionDrawContext& context) {
+  const double scale = std::fabs(context.matrix.GetXScale());
+  return scale > 1e-8 ? scale : 1;
+}
+
+void SetPathLook(const MotionDrawContext& context) {
+  context.port->SetRGBColor(kPathRed, kPathGreen, kPathBlue);
+  context.port->SetLineWidth(1.0 / DeviceScale(context));
+}
+
+// An arrow head at `to`, pointing away from `from`; a square for the start.
+void FillMarker(const MotionDrawContext& context, KXPoint from, KXPoint to, bool arrow) {
+  IGraphicsPort& port = *context.port;
+  const double size = kMarkerSize / DeviceScale(context);
+  double dx = to.x - from.x, dy = to.y - from.y;
+  const double length = std::hypot(dx, dy);
+  if (length < 1e-8)
+    dx = 1, dy = 0;
+  else
+    dx /= length, dy /= length;
+  port.NewPath();
+  if (arrow) {
+    port.MoveTo(to);
+    port.LineTo({to.x - size * dx - size / 2 * dy, to.y - size * dy + size / 2 * dx});
+    port.LineTo({to.x - size * dx + size / 2 * dy, to.y - size * dy - size / 2 * dx});
+  } else {
+    const double h = size / 2;
+    port.MoveTo({from.x - h, from.y - h});
+    port.LineTo({from.x + h, from.y - h});
+    port.LineTo({from.x + h, from.y + h});
+    port.LineTo({from.x - h, from.y + h});
+  }
+  port.ClosePath();
+  port.Fill();
+}
+
+KXPoint PickDistinct(KXPoint p1, KXPoint p2, KXPoint p3, KXPoint p4) {
+  auto differs = [&](KXPoint p) { return std::fabs(p.x - p4.x) >= 1e-8 || std::fabs(p.y - p4.y) >= 1e-8; };
+  return differs(p3) ? p3 : differs(p2) ? p2 : p1;
+}
+
+// An end marker from a towards b: from a's anchor between two symmetric points, else from the first
+// handle that stands apart from b.
+void EndMarker(const MotionDrawContext& context, const KXPathPoint& a, KXPoint aOut, const KXPathPoint& b,
+               KXPoint bIn) {
+  const bool symmetric =
+      a.type == KXPathPoint::AnchorType::kSymmetric && b.type == KXPathPoint::AnchorType::kSymmetric;
+  const KXPoint from = symmetric ? a.anchor : PickDistinct(a.anchor, aOut, bIn, b.anchor);
+  FillMarker(context, from, b.anchor, true);
+}
+
+// A motion played backwards (animate mode 1) starts where its path ends.
+void DrawPathEndMarkers(const MotionDrawContext& context, const UIDRef& item, const MotionPath& path) {
+  Ref<Facade::IAnimationFacade> facade = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
+  const bool backwards = facade && facade->GetAmAOMode(item) == 1;
+  const KXPathPoint& p0 = path[0];
+  const KXPathPoint& p1 = path[1];
+  const KXPathPoint& a = path[path.size() - 2];
+  const KXPathPoint& b = path.back();
+  if (backwards) {
+    EndMarker(context, p1, p1.left, p0, p0.right);
+    FillMarker(context, b.anchor, a.anchor, false);
+  } else {
+    FillMarker(context, p0.anchor, p1.anchor, false);
+    EndMarker(context, a, a.right, b, b.left);
+  }
+}
 
 class MotionPresetUtilsImpl : public CKXUnknown<IMotionPresetUtils> {
  public:
@@ -139,15 +215,62 @@ class MotionPresetUtilsImpl : public CKXUnknown<IMotionPresetUtils> {
     }
   }
 
+  // From the motion path's coordinates (offsets from the reference point on the spread) to the item's.
   KXMatrix GetItemMotionMatrix(const UIDRef& item) override {
-    KXMatrix matrix = InnerToSpaceMatrix(
-        Ref<IKXUnknown>::Adopt(item.Instantiate(IKXUnknown::kDefaultIID)).get(), CoordinateSpace{});
-    return matrix;
+    Ref<IKXUnknown> object = Query<IKXUnknown>(item, IKXUnknown::kDefaultIID);
+    KXMatrix matrix = InnerToSpreadMatrix(object.get());
+    if (GetItemSpreadUID(item) == kInvalidUID) return matrix;
+    Ref<Facade::IAnimationFacade> facade = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
+    const KXPoint reference = facade ? facade->GetReferencePoint(item) : KXPoint{0.5, 0.5};
+    Ref<IGeometry> geometry = Query<IGeometry>(item);
+    const KXRect bounds = geometry ? geometry->GetInnerBounds() : KXRect{};
+    const KXPoint location = matrix.Transform(
+        {bounds.left + bounds.Width() * reference.x, bounds.top + bounds.Height() * reference.y});
+    matrix.Translate(-location.x, -location.y);
+    return matrix.Inverse();
   }
 
-  void DrawItemMotionPath(const MotionDrawContext&, const UIDRef&) override {}
-  void AppendMotionPathToPort(const MotionDrawContext&, const MotionPath&) override {}
-  void AppendFramePointsToPort(const MotionDrawContext&, const MotionPath&) override {}
+  void DrawItemMotionPath(const MotionDrawContext& context, const UIDRef& item) override {
+    if (!context.port) return;
+    MotionPath path, framePoints;
+    GetItemMotionPath(item, path, framePoints);
+    if (path.empty()) return;
+    IGraphicsPort& port = *context.port;
+    port.GSave();
+    const KXMatrix motion = GetItemMotionMatrix(item);
+    port.Concat(motion);
+    const MotionDrawContext inner{context.port, motion * context.matrix};
+    AppendMotionPathToPort(inner, path);
+    port.Stroke();
+    if (path.size() >= 2) DrawPathEndMarkers(inner, item, path);
+    AppendFramePointsToPort(inner, framePoints);
+    port.Stroke();
+    port.GRestore();
+  }
+
+  void AppendMotionPathToPort(const MotionDrawContext& context, const MotionPath& path) override {
+    if (!context.port || path.empty()) return;
+    IGraphicsPort& port = *context.port;
+    SetPathLook(context);
+    port.NewPath();
+    port.MoveTo(path.front().anchor);
+    for (std::size_t i = 1; i < path.size(); ++i)
+      port.CurveTo(path[i - 1].right, path[i].left, path[i].anchor);
+  }
+
+  void AppendFramePointsToPort(const MotionDrawContext& context, const MotionPath& points) override {
+    if (!context.port) return;
+    IGraphicsPort& port = *context.port;
+    SetPathLook(context);
+    port.NewPath();
+    for (const KXPathPoint& point : points) {
+      port.MoveTo(point.anchor);
+      port.LineTo(point.anchor);
+    }
+    // Each frame's place strokes as a round dot of three device pixels.
+    port.SetRoundCap();
+    port.SetLineWidth(2 * (1.5 / DeviceScale(context)));
+  }
 
   bool GetBuiltInPresetGroup(const KXString& displayName, KXString& group) override {
     return lumapage::GetBuiltInPresetGroup(displayName, group);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bitmap_writer.h"
 #include "drw/drw_interfaces.h"
 #include "path_data.h"
 #include "zdl_port.h"
@@ -47,6 +48,43 @@ struct ShapeElement {
 };
 
 zov::Object Shared(ZOVObject object) { return object ? zov::Object::Share(object) : zov::Object(); }
+
+// An image paint: its picture and the matrix that maps the picture's pixels into user space.
+struct ImagePaint {
+  zov::Object image;
+  DRWMatrix matrix;
+};
+ImagePaint ReadImagePaint(const PaintWithMatrix& paint) {
+  ImagePaint image;
+  std::uint32_t flags = 0;
+  zov::Check(Paints().GetImageParameters(paint.paint.get(), image.image.Out(), &image.matrix, &flags));
+  return image;
+}
+
+// A fill whose visible area covers the whole picture is the picture itself. True when it was
+// written so, successfully or not.
+bool TryWriteFillAsBitmapInstance(ZDLPort& port, Symbol& symbol, ZOVObject path, const GState& state) {
+  const PaintWithMatrix paint = state.GetPaint();
+  if (PaintKind(paint) != kDRWImagePaint) return false;
+  const ImagePaint image = ReadImagePaint(paint);
+  if (!image.image) return false;
+  const zov::Object clip = state.GetClip();
+  const zov::Object visible =
+      clip ? NormalizeDRWPath(IntersectDRWPaths(clip.get(), path).get()) : Shared(path);
+  if (!visible) return false;
+  const DRWIntRect b = zov::Procs<drw::ImageProcs>().GetBounds(image.image.get());
+  const DRWMatrix origin{1, 0, 0, 1, float(b.x0), float(b.y0)};
+  const DRWMatrix placed = Multiply(Multiply(origin, image.matrix), paint.matrix);
+  const DRWMatrix toPixels = InvertMatrix2x3(placed);
+  if (InPath(visible.get(), b, &toPixels) != 1) return false;
+  const DRWRect box = PathBounds(visible.get(), &toPixels);
+  constexpr float kSlack = 0.1f;
+  if (!(float(b.x0) >= box.x0 - kSlack && float(b.y0) >= box.y0 - kSlack && box.x1 + kSlack >= float(b.x1) &&
+        box.y1 + kSlack >= float(b.y1)))
+    return false;
+  WriteBitmapInstance(port, symbol, image.image.get(), Multiply(placed, state.GetMatrix()));
+  return true;
+}
 
 }  // namespace
 
@@ -132,11 +170,18 @@ zov::CZOVError WriteFillShape(ZDLPort& port, Symbol& symbol, ZOVObject path, con
     const DRWMatrix m = state.GetMatrix();
     zov::Object output = NormalizeDRWPath(TransformDRWPath(visible.get(), m).get());
     if (IsPathInvisible(output.get(), true)) return;
+    if (TryWriteFillAsBitmapInstance(port, symbol, path, state)) return;
     // Paints that a shape cannot carry are drawn only as pictures, which this writer does not make.
-    if (PaintKind(paint) != kDRWConstantPaint || alpha.paint) return;
+    const std::uint32_t kind = PaintKind(paint);
+    if ((kind != kDRWConstantPaint && kind != kDRWImagePaint) || alpha.paint) return;
     IZDLHandler& writer = *symbol.writer();
     ShapeElement shape(writer, GetPathDataText(output.get(), true));
     shape.parts.Open<PropertyScoper<Property::kShapeFills>>();
+    if (kind == kDRWImagePaint) {
+      const ImagePaint image = ReadImagePaint(paint);
+      WriteBitmapFill(port, symbol, image.image.get(), Multiply(Multiply(image.matrix, paint.matrix), m));
+      return;
+    }
     WriteSolidColor(writer, ReadSolidPaint(paint, state));
   });
 }

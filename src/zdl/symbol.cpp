@@ -57,6 +57,12 @@ void Symbol::PopScopersToFrameList() {
     scopers_.pop_back();
 }
 
+void Symbol::PopScopersToLayerList() {
+  while (!scopers_.empty() &&
+         scopers_.back()->GetPropertyNumber() != static_cast<std::uint32_t>(Property::kTimelineLayers))
+    scopers_.pop_back();
+}
+
 void Symbol::Close() {
   PopAll();
   if (!file_ || !writer_) return;

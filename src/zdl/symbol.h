@@ -54,6 +54,8 @@ class Symbol : public GraphicsRefCountedObject {
   }
   // Ends elements down to the frame list of the open layer, or all of them without one.
   void PopScopersToFrameList();
+  // Ends elements down to the timeline's layer list.
+  void PopScopersToLayerList();
   // Ends every element and releases the writer; throws when the release fails.
   void Close();
 
@@ -119,5 +121,6 @@ void WriteElementMatrix(IZDLHandler& writer, const Matrix6& m);
 std::optional<std::uint32_t> BlendCodeOfMode(std::uint32_t blendMode);
 inline constexpr std::uint32_t kNormalBlendCode = 11;
 inline constexpr std::uint32_t kLayerBlendCode = 8;
+inline constexpr std::uint32_t kAlphaBlendCode = 2;
 
 }  // namespace lumapage::zdl

@@ -14,4 +14,11 @@ void ThrowOnTervaloError(xkxb::KXBError* result) {
   throw std::runtime_error(message && *message ? message : "Tervalo error");
 }
 
+bool TervaloSucceeded(xkxb::KXBError* result) {
+  if (!result) return true;
+  if (!result->IsInformational()) return false;
+  result->Clear();
+  return true;
+}
+
 }  // namespace lumapage::zdl

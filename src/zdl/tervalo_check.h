@@ -12,6 +12,8 @@ namespace lumapage::zdl {
 // Null and an informational record are success (the record is cleared); any other record throws
 // std::runtime_error with the library's message, or "Tervalo error" without one.
 void ThrowOnTervaloError(xkxb::KXBError* result);
+// The same verdict without the throw.
+bool TervaloSucceeded(xkxb::KXBError* result);
 
 inline std::string ToUTF8(const KXString& text) { return text.GetUTF8String(); }
 

@@ -81,6 +81,8 @@ LayerScoper::LayerScoper(IZDLHandler& h, const char* name, const tvlo::CTVColor&
     : ElementScoper(h, StartLayer(h, name, outline, value, switches)) {}
 
 FrameScoper::FrameScoper(IZDLHandler& h, std::uint32_t index) : ElementScoper(h, StartFrame(h, index)) {}
+FrameScoper::FrameScoper(IZDLHandler& h, const tvlo::CZDFrameAttributes& frame)
+    : ElementScoper(h, h.StartFrame(&frame)) {}
 
 ShapeScoper::ShapeScoper(IZDLHandler& h) : ElementScoper(h, StartShape(h)) {}
 

@@ -123,6 +123,7 @@ struct LayerScoper : ElementScoper<ScoperKind::kLayer, &IZDLHandler::EndLayer> {
 };
 struct FrameScoper : ElementScoper<ScoperKind::kFrame, &IZDLHandler::EndFrame> {
   FrameScoper(IZDLHandler& handler, std::uint32_t index);
+  FrameScoper(IZDLHandler& handler, const tvlo::CZDFrameAttributes& frame);
 };
 struct ShapeScoper : ElementScoper<ScoperKind::kShape, &IZDLHandler::EndShape> {
   explicit ShapeScoper(IZDLHandler& handler);

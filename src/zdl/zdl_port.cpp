@@ -17,6 +17,7 @@ namespace lumapage::zdl {
 namespace {
 
 const tvlo::CTVColor kLayerOutline{79, 255, 79};
+constexpr std::string_view kVectorTextGroup = "Ts_Lumo_VectorText";
 
 std::optional<std::array<double, 3>> PaperColor(const UIDRef& document) {
   if (!document.database) return std::nullopt;
@@ -42,7 +43,8 @@ struct Placement {
 
 ZDLPort::ZDLPort(tvlo::CZDLFile* file, const ZDLPortSettings& settings, GraphicsSmartPtr<AssetManager> assets,
                  GraphicsSmartPtr<AssetManager> workingAssets)
-    : file_(file),
+    : FXGPort(assets),
+      file_(file),
       settings_(settings),
       assets_(std::move(assets)),
       workingAssets_(std::move(workingAssets)) {}
@@ -52,8 +54,9 @@ ZDLPort::~ZDLPort() {
   while (!stack_.empty()) stack_.pop_back();
 }
 
-void ZDLPort::SetZOVError(const zov::CZOVError& error) {
+zov::CZOVError ZDLPort::SetZOVError(const zov::CZOVError& error) {
   if (!error_) error_ = error;
+  return error_;
 }
 
 zov::CZOVError ZDLPort::Fail(ErrorCode code) {
@@ -138,6 +141,13 @@ GraphicsSmartPtr<Symbol> ZDLPort::CreateSymbol(SymbolKind kind, const KXString& 
   return symbol;
 }
 
+zov::CZOVError ZDLPort::BeginPage(const UIDRef& spread, const DRWIntRect&, const GState&, bool prepared,
+                                  bool perLayer) {
+  return BeginPage(spread, prepared, perLayer);
+}
+
+zov::CZOVError ZDLPort::EndPage(const GState&) { return EndPage(); }
+
 zov::CZOVError ZDLPort::BeginPage(const UIDRef& page, bool isolated, bool rasterized) {
   return Run([&] {
     const KXString pages = GetSpreadPagesText(page, settings_.spreads);
@@ -179,8 +189,8 @@ zov::CZOVError ZDLPort::WriteSymbolInstance(bool placeInstance) {
 void ZDLPort::PlaceInstance(SymbolContext& context) {
   const Symbol& symbol = *context.symbol();
   const std::uint32_t blendMode =
-      context.blendMode().value_or(context.state() ? context.state()->blendingMode : 0);
-  double opacity = context.state() ? context.state()->alpha : 1.0;
+      context.blendMode().value_or(context.state() ? context.state()->GetBlendingMode() : 0);
+  double opacity = context.state() ? context.state()->GetAlpha() : 1.0;
   Placement placement;
   switch (symbol.kind()) {
     case SymbolKind::kIsolatedGroup:
@@ -235,21 +245,35 @@ zov::CZOVError ZDLPort::Paint(const GState& state, PaintWriter writer) {
   if (text_ && text::SuppressesPaint(*text_)) return error_;
   zov::Object path;
   if (zov::CZOVError error = Guard([&] { path = state.GetPath(); })) return error;
+  if (zov::CZOVError error = Guard([&] { UpdateBlendSymbol(state, path.get(), nullptr); })) return error;
   return writer(*this, *current_, path.get(), state);
 }
 
 zov::CZOVError ZDLPort::Fill(const GState& state) { return Paint(state, WriteFillShape); }
 zov::CZOVError ZDLPort::Stroke(const GState& state) { return Paint(state, WriteStrokeShape); }
 
-zov::CZOVError ZDLPort::BeginRasterImage(const UIDRef& item, ZOVObject colorSpace) {
-  rasterItem_ = item;
-  rasterImage_ = colorSpace ? zov::Object::Share(colorSpace) : zov::Object();
-  return {};
+zov::CZOVError ZDLPort::Show(ZOVObject, const DRWMatrix*, std::uint32_t, const GState&) { return error_; }
+
+zov::CZOVError ZDLPort::BeginGroup(std::string_view key, ZOVObject dictionary, const GState& state) {
+  if (key == kVectorTextGroup) return error_;
+  return FXGPort::BeginGroup(key, dictionary, state);
 }
 
-void ZDLPort::EndRasterImage() {
+zov::CZOVError ZDLPort::EndGroup(std::string_view key, const GState& state) {
+  if (key == kVectorTextGroup) return error_;
+  return FXGPort::EndGroup(key, state);
+}
+
+zov::CZOVError ZDLPort::BeginRasterImage(const UIDRef& item, ZOVObject colorSpace, const GState&) {
+  rasterItem_ = item;
+  rasterImage_ = colorSpace ? zov::Object::Share(colorSpace) : zov::Object();
+  return error_;
+}
+
+zov::CZOVError ZDLPort::EndRasterImage(const GState&) {
   rasterItem_ = {};
   rasterImage_.reset();
+  return error_;
 }
 
 void AddMediaObject(ZDLPort& port, GraphicsSmartPtr<ExternalObject> object) {

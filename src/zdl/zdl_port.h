@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics_state.h"
+#include "lumapage/graphics_port.h"
 #include "symbol.h"
 #include "tessaryn/geometry.h"
 #include "tessaryn/ids.h"
@@ -40,26 +41,64 @@ struct PageFrameRecord {
   bool isolated;
 };
 
-class ZDLPort : public GraphicsRefCountedObject {
+// The port of the writers of animation documents.
+class FXGPort : public BaseLumapageGraphicsPort {
+ protected:
+  using BaseLumapageGraphicsPort::BaseLumapageGraphicsPort;
+};
+
+class ZDLPort : public FXGPort {
  public:
   ZDLPort(tvlo::CZDLFile* file, const ZDLPortSettings& settings, GraphicsSmartPtr<AssetManager> assets,
           GraphicsSmartPtr<AssetManager> workingAssets);
 
   void BeginDocument(const UIDRef& document, std::uint32_t stageWidth, std::uint32_t stageHeight,
-                     const UIDList& pages);
+                     const UIDList& pages) override;
   // Writes the main document from the pages and library entries gathered so far.
-  zov::CZOVError EndDocument();
+  zov::CZOVError EndDocument() override;
   void GetStageSize(std::uint32_t& width, std::uint32_t& height) const;
+  StageSize GetStageSize() const override { return {stageWidth_, stageHeight_}; }
 
+  // `perLayer`: the page's layers follow as layers of their own.
+  zov::CZOVError BeginPage(const UIDRef& spread, const DRWIntRect& bounds, const GState& state, bool prepared,
+                           bool perLayer) override;
+  zov::CZOVError EndPage(const GState& state) override;
   zov::CZOVError BeginPage(const UIDRef& page, bool isolated, bool rasterized);
   zov::CZOVError EndPage();
 
-  zov::CZOVError Fill(const GState& state);
-  zov::CZOVError Stroke(const GState& state);
+  zov::CZOVError AddMediaItem(const UIDRef& item, std::int32_t kind) override;
+  zov::CZOVError BeginButtonPageItem(const UIDRef& item, const GState& state) override;
+  zov::CZOVError BeginButtonState(std::int32_t buttonState) override;
+  zov::CZOVError EndButtonState(std::int32_t buttonState) override;
+  zov::CZOVError EndButtonPageItem(const UIDRef& item, const GState& state) override;
+  zov::CZOVError BeginMSOPageItem(const UIDRef& item, const GState& state) override;
+  zov::CZOVError BeginMSOState(std::int32_t msoState) override;
+  zov::CZOVError EndMSOState(std::int32_t msoState) override;
+  zov::CZOVError EndMSOPageItem(const UIDRef& item, const GState& state) override;
+  zov::CZOVError BeginMotionPreset(const void* data, std::size_t size, const GState& state) override;
+  zov::CZOVError EndMotionPreset(const GState& state) override;
+  zov::CZOVError BeginLayer(const UIDRef& layer) override;
+  zov::CZOVError EndLayer(const UIDRef& layer) override;
 
-  const zov::CZOVError& GetZOVError() const { return error_; }
+  zov::CZOVError Fill(const GState& state) override;
+  zov::CZOVError Stroke(const GState& state) override;
+  zov::CZOVError Show(ZOVObject textList, const DRWMatrix* matrix, std::uint32_t flags,
+                      const GState& state) override;
+  // A group becomes a group symbol, inside a blend symbol for its own mode and opacity and, with a
+  // soft mask, inside an alpha layer that also holds the mask.
+  zov::CZOVError StartTransparencyGroup(const DRWRect& bounds, ZOVObject colorSpace, bool isolated,
+                                        bool knockout, const GState& state) override;
+  zov::CZOVError EndTransparencyGroup(const GState& state) override;
+  // Ends a blend symbol that no longer fits the paint and opens one where the paint needs one.
+  zov::CZOVError UpdateBlendSymbol(const GState& state, ZOVObject path, bool* opened);
+
+  // The vectorizing text filter's group is no group of the document.
+  zov::CZOVError BeginGroup(std::string_view key, ZOVObject dictionary, const GState& state) override;
+  zov::CZOVError EndGroup(std::string_view key, const GState& state) override;
+
+  zov::CZOVError GetZOVError() const override { return error_; }
   // Keeps the first error: a later one never replaces it.
-  void SetZOVError(const zov::CZOVError& error);
+  zov::CZOVError SetZOVError(const zov::CZOVError& error) override;
   // Stores the error of a host code (none for 0) and answers the port's error.
   zov::CZOVError Fail(ErrorCode code);
 
@@ -74,8 +113,8 @@ class ZDLPort : public GraphicsRefCountedObject {
   std::size_t symbolDepth() const { return stack_.size(); }
 
   // The placed image whose pictures are drawn now, announced by the host's raster-image groups.
-  zov::CZOVError BeginRasterImage(const UIDRef& item, ZOVObject colorSpace);
-  void EndRasterImage();
+  zov::CZOVError BeginRasterImage(const UIDRef& item, ZOVObject colorSpace, const GState& state) override;
+  zov::CZOVError EndRasterImage(const GState& state) override;
   const UIDRef& rasterImageItem() const { return rasterItem_; }
   ZOVObject rasterImage() const { return rasterImage_.get(); }
 
@@ -131,6 +170,22 @@ class ZDLPort : public GraphicsRefCountedObject {
 
  private:
   ~ZDLPort() override;
+  // Buttons and multi-state objects: the item's symbol, placed where the item stands.
+  struct ItemPlacement {
+    Matrix6 instance;
+    DRWMatrix content;
+  };
+  static ItemPlacement PlaceItem(const UIDRef& item, const GState& state);
+  void OpenItemSymbol(const GState& state, const ItemPlacement& placement, GraphicsSmartPtr<Symbol> symbol,
+                      const UIDRef& item, const KXString& instanceName);
+  void CloseItemSymbol(SymbolKind kind, const GState& state);
+  KXString MakeUniqueSymbolName(const KXString& name, const KXString& fallback) const;
+  void BeginSymbolLayer(Symbol& symbol, const UIDRef& layer);
+  GraphicsSmartPtr<SymbolContext> FindOpenBlendSymbol() const;
+  GraphicsSmartPtr<SymbolContext> CreateGroupSymbol(SymbolKind kind, const GState& state, ZOVObject path);
+  void OpenTransparencyGroupSymbols(const DRWRect& bounds, bool isolated, const GState& state);
+  void CloseTransparencyGroupSymbols(const GState& state);
+  void WriteAlphaServerSymbol(const GState& state, ZOVObject groupPath);
   void WriteDocument();
   void WriteLibrary(IZDLHandler& main);
   void WritePageFrames(IZDLHandler& main);

@@ -18,6 +18,7 @@ namespace lumapage {
 namespace {
 
 constexpr ErrorCode kUnusablePageRange = 0x7711;
+constexpr ErrorCode kNoOutputFile = 0x20503;
 
 class ExportProviderHostTest : public ::testing::Test {
  protected:
@@ -145,11 +146,11 @@ TEST_F(ExportProviderHostTest, AnInteractiveExportWithoutDialogExportsNothing) {
 
 // The command's result decides the signal: a failed export is never announced as done.
 TEST_F(ExportProviderHostTest, AFailedExportSendsTheFailureSignal) {
-  // The ZDL format has no controller in this build, so its export fails.
+  // A package needs a file behind its stream, so the export into memory fails.
   Export("PackagedZDL", kExportUINone);
   EXPECT_EQ(ExportCommands(), 1u);
   EXPECT_EQ(Signals(), (std::vector<std::uint32_t>{0x16305, 0x16307}));
-  EXPECT_EQ(ErrorUtils::KXGetGlobalErrorCode(), kGenericFailure);
+  EXPECT_EQ(ErrorUtils::KXGetGlobalErrorCode(), kNoOutputFile);
   EXPECT_TRUE(host::TakeRecordedAlerts().empty());
 
   host::testing::ClearExportSignals();
@@ -179,22 +180,21 @@ TEST_F(ExportProviderHostTest, CommandDataStartsAtItsDefaults) {
   EXPECT_EQ(data->GetStream(), nullptr);
 }
 
-// A command that could not start its export wrote nothing, so the file there stays; the interactive
-// road tells the user, the global code stays 0 and the result waits for the caller.
-TEST_F(ExportProviderHostTest, ACommandWithoutControllerFailsAndKeepsTheFile) {
-  const auto file = lumapage::testing::WriteFile(lumapage::testing::ScratchFolder() / "earlier.vxd", "PK");
+// A failed command tells the interactive user; the global code stays 0 and the result waits for
+// the caller.
+TEST_F(ExportProviderHostTest, AFailedCommandAlertsOnTheInteractiveRoad) {
   Ref<ICommand> command = CmdUtils::CreateCommand(kZDLExportCommandBoss);
   Ref<ILumapageExportCommandData> data = Query<ILumapageExportCommandData>(command);
-  Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(TsFile(file));
+  CVirtualXferBytes bytes;
+  Ref<IKXStream> stream = StreamUtil::CreateMemoryStreamWrite(&bytes);
   data->SetStream(stream.get());
   data->SetUIFlags(kExportUIInteractive);
   command->SetItemList(UIDList(document_));
-  EXPECT_EQ(CmdUtils::ProcessCommand(command), kSuccess);  // the global code stays 0
-  EXPECT_EQ(data->GetResult(), kGenericFailure);
-  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+  EXPECT_EQ(data->GetResult(), kNoOutputFile);
   auto alerts = host::TakeRecordedAlerts();
   ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(alerts[0].message, ErrorUtils::KXGetErrorString(kGenericFailure).GetUTF8String());
+  EXPECT_EQ(alerts[0].message, ErrorUtils::KXGetErrorString(kNoOutputFile).GetUTF8String());
 }
 
 }  // namespace

@@ -102,7 +102,9 @@ TEST_F(DocumentTest, NestedSymbolsArePlacedWithTheirBlendOpacityAndMatrix) {
     auto symbol = port_->CreateSymbol(c.kind, "Item", true, true);
     ASSERT_TRUE(symbol);
     names.push_back(symbol->name());
-    auto context = MakeGraphicsObject<SymbolContext>(symbol, GStateSnapshot{c.alpha, 0}, c.matrix);
+    GStateSnapshot state;
+    state.SetAlpha(c.alpha, false);
+    auto context = MakeGraphicsObject<SymbolContext>(symbol, state, c.matrix);
     if (c.blendMode) context->SetBlendMode(*c.blendMode);
     ASSERT_FALSE(port_->PushSymbolContext(context));
     ASSERT_FALSE(port_->WriteSymbolInstance(true));

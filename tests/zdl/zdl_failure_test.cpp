@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "zdl_fixture.h"
 
 namespace lumapage::zdl::testing {
@@ -30,6 +32,34 @@ TEST_F(FailureTest, APaintOutsideEverySymbolFails) {
   EXPECT_EQ(Code(port_->Fill(d.state())), kZDLWriteFailed);
   EXPECT_EQ(Code(port_->Stroke(d.state())), kZDLWriteFailed);
   EXPECT_EQ(Code(port_->BeginPage({}, false, false)), kZDLWriteFailed) << "the first error stays";
+}
+
+// A structure event that finds no symbol of its kind open fails instead of writing through none.
+TEST_F(FailureTest, StructureEventsWithoutTheirSymbolFail) {
+  struct Case {
+    const char* name;
+    bool page;
+    std::function<zov::CZOVError(ZDLPort&, const GState&)> event;
+  } cases[] = {
+      {"a layer outside every page", false, [](ZDLPort& p, const GState&) { return p.BeginLayer({}); }},
+      {"a button state outside a button", true,
+       [](ZDLPort& p, const GState&) { return p.BeginButtonState(1); }},
+      {"a button's end without its begin", true,
+       [](ZDLPort& p, const GState& s) { return p.EndButtonPageItem({}, s); }},
+      {"a multi-state object's state outside one", true,
+       [](ZDLPort& p, const GState&) { return p.BeginMSOState(5); }},
+  };
+  for (const Case& c : cases) {
+    auto fresh = MakeGraphicsObject<ZDLPort>(file_, settings_, assets_, nullptr);
+    ZDLPort& port = *fresh;
+    port.BeginDocument({}, 100, 100, {});
+    if (c.page) {
+      ASSERT_FALSE(port.BeginPage({}, false, false)) << c.name;
+    }
+    Drawing d;
+    EXPECT_EQ(Code(c.event(port, d.state())), kZDLWriteFailed) << c.name;
+    EXPECT_EQ(Code(port.EndDocument()), kZDLWriteFailed) << c.name << ": the error stays";
+  }
 }
 
 TEST_F(FailureTest, FailedStartsAndEndsFailTheExport) {

@@ -96,7 +96,15 @@ struct Drawing {
     procs().SetColorServer(port.get(), paint.get(), nullptr, 0);
     return *this;
   }
-  GState state() const { return GState(port.get()); }
+  // The port keeps its clip in device space; a state hands it on in user space.
+  GStateImpl state() const {
+    zov::Object clip;
+    zov::Check(zov::Procs<drw::GStateProcs>().GetClip(port.get(), clip.Out()));
+    DRWMatrix matrix;
+    zov::Procs<drw::GStateProcs>().GetMatrix(port.get(), &matrix);
+    return GStateImpl(drw::PortHandle::Share(port.get()),
+                      TransformDRWPath(clip.get(), InvertMatrix2x3(matrix)), {});
+  }
 };
 
 }  // namespace lumapage::zdl::testing

@@ -13,13 +13,18 @@
 
 #include "document/document_files.h"
 #include "document/document_model.h"
+#include "lumapage/export_preferences.h"
+#include "lumapage/swf/swf_preview.h"
+#include "object_model/object_model.h"
 #include "scripting/script_dispatcher.h"
 #include "selection/layout_view.h"
 #include "tessaryn/command.h"
+#include "tessaryn/data_interfaces.h"
 #include "tessaryn/document.h"
 #include "tessaryn/export_provider.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/host_session.h"
+#include "tessaryn/layout_view.h"
 #include "tessaryn/session.h"
 #include "tessaryn/ui.h"
 
@@ -183,6 +188,41 @@ int RunExport(const std::string& doc, const std::string& format, const std::stri
   return kDone;
 }
 
+// The plug-in's preview command writes the movie that the preview panel would show: the session's
+// page range, or the selection with --select.
+int RunPreview(const std::string& doc, const std::string& movie, const ExportChoices& choices) {
+  host::ScriptElements elements;
+  if (host::Status loaded = host::LoadScriptElements(elements); !loaded) return Fail(loaded.message);
+  auto opened = host::OpenDocumentFile(doc, elements);
+  if (auto* error = std::get_if<std::string>(&opened)) return Fail(*error);
+  IDataBase* database = std::get<IDataBase*>(opened);
+  host::SetActiveDocument(database);
+  host::ShowInLayoutView(database);
+  if (auto failure = ApplyChoices(elements, database, "SWF", choices)) return Fail(*failure);
+
+  const std::optional<ClassID> cls = host::ObjectModel::Get().FindClassNamed("kSWFPreviewCmdBoss");
+  Ref<ICommand> command = cls ? CmdUtils::CreateCommand(*cls) : Ref<ICommand>();
+  if (!command) return Fail("the plug-in offers no SWF preview");
+  if (auto mode = Query<lumapage::ISWFPreviewPreferences>(command))
+    mode->SetPreviewMode(std::int32_t(choices.select.empty() ? lumapage::SWFPreviewMode::kPageRange
+                                                             : lumapage::SWFPreviewMode::kSelection));
+  if (auto target = Query<IUIDRefData>(command)) target->Set(UIDRef{database, database->GetRootUID()});
+  if (auto file = Query<IFileData>(command)) file->Set(TsFile(std::filesystem::path(movie)));
+  if (auto layout = Query<ILayoutControlData>(command)) {
+    auto view = Ref<IKXUnknown>::Adopt(host::QueryLayoutView(ILayoutView::kDefaultIID));
+    layout->SetLayoutView(view.get());
+  }
+  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  CmdUtils::ProcessCommand(command);
+  const ErrorCode result = ErrorUtils::KXGetGlobalErrorCode();
+  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  if (result == kCancel || cancelled) return kCancelled;
+  if (result != kSuccess || !std::filesystem::exists(movie))
+    return Fail(fmt::format("{}: the preview was not written{}", doc,
+                            result == kSuccess ? std::string() : fmt::format(" (error {})", result)));
+  return kDone;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,7 +285,7 @@ int main(int argc, char** argv) {
   // The preview movie goes into a private temporary folder; its path is the answer.
   const TsFile folder = FileUtils::CreatePrivateTemporaryFolder(false);
   const std::string movie = (folder.Path() / "preview.swf").string();
-  const int status = RunExport(doc, "SWF", movie, choices);
+  const int status = RunPreview(doc, movie, choices);
   if (status == kDone) std::cout << movie << "\n";
   return status;
 }

@@ -78,4 +78,9 @@ class IAnimationFacade : public IKXUnknown {
 };
 
 }  // namespace Facade
+
+// Marks a path item as the drawing of a motion path (its refused kinds and the marker), or takes
+// that marking back.
+void MarkMotionPathItem(const UIDRef& item, bool mark);
+
 }  // namespace lumapage

@@ -2,7 +2,6 @@
 // The named groups through which the page's structure reaches the SWF port's context handler.
 
 #include <cstdint>
-#include <vector>
 
 #include "lumapage/graphics_ref_counted.h"
 #include "tessaryn/uid.h"
@@ -20,13 +19,6 @@ inline constexpr const char* kGlowsmithAndMotionGroup = "Ts_GZFilterAndMP";
 struct MediaItemInfo : GraphicsRefCountedObject {
   explicit MediaItemInfo(const UIDRef& media) : item(media) {}
   UIDRef item;
-};
-
-// "Info" of a motion or shader-filter group: the item with its animation core or its bytecode.
-struct AnimatedItemInfo : GraphicsRefCountedObject {
-  UIDRef item;
-  Ref<IKXUnknown> core;
-  std::vector<std::uint8_t> bytecode;
 };
 
 }  // namespace lumapage

@@ -399,7 +399,8 @@ HostDeclaration documentUtilities{[] {
        Bind<ILayerUtils>(impl::kLayerUtils), Bind<IItemNameUtils>(impl::kItemNameUtils),
        Bind<IPageItemTests>(impl::kPageItemTests), Bind<IDeletionUtils>(impl::kDeletionUtils),
        Bind<IMultiStateUtils>(impl::kMultiStateUtils), Bind<IButtonStateUtils>(impl::kButtonStateUtils),
-       Bind<IMediaUtils>(impl::kMediaUtils), Bind<ILinkUtils>(impl::kLinkUtils)});
+       Bind<IMediaUtils>(impl::kMediaUtils), Bind<ILinkUtils>(impl::kLinkUtils),
+       Bind<ITransformUtils>(impl::kTransformUtils), Bind<IPathCreationUtils>(impl::kPathCreationUtils)});
 }};
 
 }  // namespace

@@ -933,6 +933,22 @@ std::string LineAndColumn(std::string_view text, std::size_t byte) {
   return fmt::format("line {}, column {}", line, column);
 }
 
+// A place names the description's own keys, which may hold any character: the message stays one line.
+std::string OneLine(std::string message) {
+  std::string line;
+  for (char c : message) {
+    if (c == '\n')
+      line += "\\n";
+    else if (c == '\r')
+      line += "\\r";
+    else if (static_cast<unsigned char>(c) < 0x20)
+      line += fmt::format("\\x{:02x}", int(static_cast<unsigned char>(c)));
+    else
+      line += c;
+  }
+  return line;
+}
+
 }  // namespace
 
 std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view text,
@@ -946,6 +962,11 @@ std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view 
     if (auto colon = what.rfind(": "); colon != std::string::npos) what = what.substr(colon + 2);
     return fmt::format("{}: {}: malformed JSON: {}", name,
                        LineAndColumn(text, error.byte > 0 ? error.byte - 1 : 0), what);
+  } catch (const ojson::exception& error) {
+    // A number that no double holds, say: the parser tells no place for these.
+    std::string what = error.what();
+    if (auto bracket = what.find("] "); bracket != std::string::npos) what = what.substr(bracket + 2);
+    return fmt::format("{}: malformed JSON: {}", name, what);
   }
   IDataBase* database = NewDocument();
   if (!database) return fmt::format("{}: no document can be made", name);
@@ -956,7 +977,8 @@ std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view 
   } catch (const LoadError& error) {
     database->EndTransaction();
     CloseDocument(database);
-    return fmt::format("{}: {}: {}", name, error.place.empty() ? "document" : error.place, error.what);
+    return OneLine(
+        fmt::format("{}: {}: {}", name, error.place.empty() ? "document" : error.place, error.what));
   }
   database->EndTransaction();
   return loaded;

@@ -91,6 +91,14 @@ class DictionaryWrapper : public ILumapagePortContextHandler::Dictionary {
                                                       zov::String(key.GetUTF8String()).get(), &value));
     return value.kind == kDRWNone ? nullptr : value.pointer;
   }
+  std::optional<std::int64_t> GetInteger(const KXString& key) const override {
+    if (!dictionary_ || key.empty()) return std::nullopt;
+    DRWDictionaryValue value;
+    zov::Check(zov::Procs<drw::DictionaryProcs>().Get(dictionary_.get(),
+                                                      zov::String(key.GetUTF8String()).get(), &value));
+    if (value.kind != kDRWInteger) return std::nullopt;
+    return value.integer;
+  }
 
  private:
   zov::Object dictionary_;

@@ -8,6 +8,7 @@
 #include "lumapage/facades/animation_facade.h"
 #include "lumapage/facades/animation_utils.h"
 #include "lumapage/facades/script_provider_ids.h"
+#include "lumapage/facades/timing_script_helpers.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/motion/i_motion_preset.h"
@@ -29,15 +30,8 @@ constexpr double kTolerance = 1e-8;
 constexpr double kShortestDuration = 0.125;
 constexpr double kLongestDuration = 60;
 
-Facade::IAnimationFacade* AnimationFacade() {
-  static Ref<Facade::IAnimationFacade> facade = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
-  return facade.get();
-}
-
-ErrorCode ReportError(IScriptRequestData* request, ScriptID id, ErrorCode code) {
-  auto errors = UtilsBoss::QueryUtils<IScriptErrorUtils>();
-  return errors ? errors->SetError(request, id, code) : code;
-}
+// Asked each time: a reference kept for the process would outlive the session and the module.
+Ref<Facade::IAnimationFacade> AnimationFacade() { return UtilsBoss::QueryUtils<Facade::IAnimationFacade>(); }
 
 UIDRef RefOf(IKXUnknown* object) {
   Ref<IBoss> boss = Query<IBoss>(object);
@@ -322,7 +316,7 @@ ErrorCode AnimationSettingsScriptProvider::AccessEasing(ScriptID id, IScriptRequ
   if (ErrorCode error = Extract(request, id, value)) return error;
   ScriptID easing;
   if (ErrorCode error = value.GetEnumeration(easing)) return error;
-  if (easing == kEasingReturn && !interchange_) return ReportError(request, id, kEasingRefusedError);
+  if (easing == kEasingReturn && !interchange_) return ReportScriptError(request, id, kEasingRefusedError);
   mask_ |= kUpdateEasing;
   editCopy_->SetEasing(ScriptEnumToEasing(easing));
   return kSuccess;
@@ -339,13 +333,13 @@ ErrorCode AnimationSettingsScriptProvider::AccessDuration(ScriptID id, IScriptRe
     // The engine counts frames in 32 bits: a duration must give a count that fits.
     const double frames = seconds * std::max(1, editCopy_->GetFrameRate());
     if (!std::isfinite(seconds) || seconds < 0 || frames > double(std::numeric_limits<std::int32_t>::max()))
-      return ReportError(request, id, kScriptOutOfRangeError);
+      return ReportScriptError(request, id, kScriptOutOfRangeError);
     mask_ |= kUpdateDuration;
     editCopy_->SetDuration(seconds);
     return kSuccess;
   }
 
-  Facade::IAnimationFacade* facade = AnimationFacade();
+  Ref<Facade::IAnimationFacade> facade = AnimationFacade();
   const UIDRef item = Item();
   if (mask_ != 0) {
     const ErrorCode flushed =
@@ -354,11 +348,11 @@ ErrorCode AnimationSettingsScriptProvider::AccessDuration(ScriptID id, IScriptRe
     if (flushed != kSuccess) return flushed;
     Reload();
   }
-  if (!std::isfinite(seconds)) return ReportError(request, id, kScriptOutOfRangeError);
+  if (!std::isfinite(seconds)) return ReportScriptError(request, id, kScriptOutOfRangeError);
   const double rate = std::max(1, attribute_->GetFrameRate());
   const double rounded = RoundToFrames(seconds, rate);
   if (!IsValueInRange(rounded, kShortestDuration, kLongestDuration))
-    return ReportError(request, id, kScriptOutOfRangeError);
+    return ReportScriptError(request, id, kScriptOutOfRangeError);
   if (std::fabs(rounded - current_->GetDuration()) < kTolerance) return kSuccess;
   if (!facade->SetDuration(item, seconds)) {
     const ErrorCode error = ErrorUtils::KXGetGlobalErrorCode();
@@ -386,7 +380,7 @@ ErrorCode AnimationSettingsScriptProvider::AccessPreset(ScriptID id, IScriptRequ
   }
   UIDRef preset;
   const ErrorCode found = GetPresetRefFromScriptData(request, preset);
-  Facade::IAnimationFacade* facade = AnimationFacade();
+  Ref<Facade::IAnimationFacade> facade = AnimationFacade();
   const UIDRef item = Item();
   if (found == kSuccess && preset.IsValid()) {
     const bool alreadyAnimated =
@@ -395,7 +389,7 @@ ErrorCode AnimationSettingsScriptProvider::AccessPreset(ScriptID id, IScriptRequ
   }
   ScriptData value;
   if (request->ExtractRequestData(id, value) != kSuccess || !utils || !utils->IsNothing(value))
-    return ReportError(request, id, kScriptBadValueError);
+    return ReportScriptError(request, id, kScriptBadValueError);
   return facade->RemoveAnimation(item);
 }
 
@@ -410,7 +404,7 @@ ErrorCode AnimationSettingsScriptProvider::AccessTrack(ScriptID id, IScriptReque
   }
   if (!editCopy_) return kAccessMismatch;
   std::vector<TrackEntry> entries;
-  if (ErrorCode error = ScriptDataToTrack(id, request, entries)) return ReportError(request, id, error);
+  if (ErrorCode error = ScriptDataToTrack(id, request, entries)) return ReportScriptError(request, id, error);
   for (const TrackEntry& entry : entries)
     if (!SetTrackKeyByScriptID(id, mask_, editCopy_.get(), std::int32_t(entry.frame), entry.value))
       return kAnimationUpdateFailedError;
@@ -428,7 +422,8 @@ ErrorCode AnimationSettingsScriptProvider::AccessKeyedPoints(ScriptID id, IScrip
   }
   if (!editCopy_) return kAccessMismatch;
   KeyedPathPoints points;
-  if (ErrorCode error = ReadKeyedPointsScriptValue(request, points)) return ReportError(request, id, error);
+  if (ErrorCode error = ReadKeyedPointsScriptValue(request, points))
+    return ReportScriptError(request, id, error);
   mask_ |= kUpdatePath;
   return editCopy_->SetKeyedPathPoints(points) ? kSuccess : kPathRefusedError;
 }
@@ -445,7 +440,8 @@ ErrorCode AnimationSettingsScriptProvider::AccessMotionPath(ScriptID id, IScript
   }
   if (!editCopy_) return kAccessMismatch;
   MotionPath path;
-  if (ErrorCode error = ReadMotionPathScriptValue(request, path)) return ReportError(request, id, error);
+  if (ErrorCode error = ReadMotionPathScriptValue(request, path))
+    return ReportScriptError(request, id, error);
   mask_ |= kUpdatePath;
   return editCopy_->SetMotionPath(path, true) ? kSuccess : kPathRefusedError;
 }
@@ -459,7 +455,8 @@ ErrorCode AnimationSettingsScriptProvider::AccessReferencePoint(ScriptID id, ISc
   ScriptData value;
   if (ErrorCode error = Extract(request, id, value)) return error;
   ScriptData::List xy;
-  if (value.GetList(xy) != kSuccess || xy.size() < 2) return ReportError(request, id, kScriptBadValueError);
+  if (value.GetList(xy) != kSuccess || xy.size() < 2)
+    return ReportScriptError(request, id, kScriptBadValueError);
   KXPoint point{0, 0};
   if (xy[0].GetKXReal(point.x) != kSuccess) point.x = 0;
   if (xy[1].GetKXReal(point.y) != kSuccess) point.y = 0;
@@ -477,7 +474,7 @@ ErrorCode AnimationSettingsScriptProvider::HandleMethod(ScriptID method, IScript
       Query<IAnimationAttributeData>(target) ? Ref<IScript>(target) : QueryScriptParent(target, context);
   const UIDRef item = RefOf(itemScript.get());
   if (!item.IsValid()) return kScriptNotApplicableError;
-  Facade::IAnimationFacade* facade = AnimationFacade();
+  Ref<Facade::IAnimationFacade> facade = AnimationFacade();
   auto errors = UtilsBoss::QueryUtils<IScriptErrorUtils>();
 
   if (method == "savc"_id) {
@@ -485,7 +482,7 @@ ErrorCode AnimationSettingsScriptProvider::HandleMethod(ScriptID method, IScript
     if (request->ExtractRequestData("kfil"_id, value) != kSuccess)
       return errors ? errors->SetMissingParameterError(request, method) : kScriptMissingError;
     TsFile file;
-    if (ErrorCode error = value.GetFile(file, &context)) return ReportError(request, method, error);
+    if (ErrorCode error = value.GetFile(file, &context)) return ReportScriptError(request, method, error);
     return facade->SavePresetFile(item, file);
   }
   KXString name;

@@ -10,12 +10,14 @@
 #include "lumapage/factory_record.h"
 #include "lumapage/item_geometry.h"
 #include "lumapage/lumapage_export_controller.h"
+#include "lumapage/motion/motion_drawing.h"
 #include "lumapage/page_templates.h"
 #include "lumapage/swf/swf_export_port.h"
 #include "swf_encoder.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
 #include "tessaryn/stream.h"
 
 namespace lumapage {
@@ -125,6 +127,7 @@ class SWFExportController : public LumapageExportController {
     const TsFile folder(output_.GetBaseName(false) + KXString("_Resources"));
     assets_ = CreateDirectoryAssetManager(output_, folder, AssetSettings{});
     if (!assets_) return kGenericFailure;
+    InstallDrawEventHandler();
 
     ReadOptions();
     if (Ref<ILumapageExportCommandData> data = Query<ILumapageExportCommandData>(this))
@@ -179,6 +182,7 @@ class SWFExportController : public LumapageExportController {
   }
 
   ErrorCode FinishExport() override {
+    RemoveDrawEventHandler();
     DescriptionOptions description{scaleMode_, preview_, {}};
     if (preview_)
       if (std::optional<TsFile> movie = GetStreamFile(movieStream_.get())) description.outputFile = *movie;
@@ -195,6 +199,7 @@ class SWFExportController : public LumapageExportController {
   }
 
   void AbortExport() override {
+    RemoveDrawEventHandler();
     movieStream_.reset();
     assets_.reset();
     manager_.reset();
@@ -214,6 +219,19 @@ class SWFExportController : public LumapageExportController {
   AssetManager* GetAssetManager() override { return assets_.get(); }
 
  private:
+  // While the spreads are drawn, the handler hands the animated items to each spread's port.
+  void InstallDrawEventHandler() {
+    RemoveDrawEventHandler();
+    dispatcher_ = Query<IDrawEventDispatcher>(GetExecutionContextSession());
+    handler_ = CreateObject<IDrwEvtHandler>(kAnimationCoreDrawEventHandlerBoss);
+    if (dispatcher_ && handler_) handler_->Register(dispatcher_.get());
+  }
+  void RemoveDrawEventHandler() {
+    if (dispatcher_ && handler_) handler_->Unregister(dispatcher_.get());
+    handler_.reset();
+    dispatcher_.reset();
+  }
+
   void ReadOptions() {
     if (optionsRead_) return;
     Ref<ISWFExportPreferences> p = Query<ISWFExportPreferences>(this);
@@ -332,6 +350,8 @@ class SWFExportController : public LumapageExportController {
   std::int32_t scaleMode_ = 0;
   bool preview_ = false;
   bool selection_ = false;
+  Ref<IDrawEventDispatcher> dispatcher_;
+  Ref<IDrwEvtHandler> handler_;
 };
 
 }  // namespace

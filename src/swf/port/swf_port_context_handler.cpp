@@ -8,6 +8,7 @@
 #include "lumapage/export_preferences.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/info_records.h"
+#include "lumapage/motion/motion_drawing.h"
 #include "lumapage/port_context_handler.h"
 #include "lumapage/public_utils.h"
 #include "lumapage/swf/swf_export_port.h"
@@ -83,16 +84,15 @@ class SWFPortContextHandler : public BaseLumapagePortContextHandler {
         return kSuccess;
       }
       case Group::kMotionPreset: {
-        auto* info = InfoOf<AnimatedItemInfo>(dictionary);
+        auto* info = dictionary ? ReadMotionGroupInfo(*dictionary) : nullptr;
         if (!info || !info->core) return kGenericFailure;
         return port->BeginMotionPreset(info->item, info->core.get());
       }
       case Group::kGlowsmithFilter: {
         // Begun like a motion, so that the filter reaches the movie.
-        auto* info = InfoOf<AnimatedItemInfo>(dictionary);
-        if (!info || info->bytecode.empty()) return kGenericFailure;
-        return port->BeginGlowsmithFilter(info->item,
-                                          zov::SharedBuffer(std::span<const std::uint8_t>(info->bytecode)));
+        auto entries = dictionary ? ReadGlowsmithGroupEntries(*dictionary) : std::nullopt;
+        if (!entries) return kGenericFailure;
+        return port->BeginGlowsmithFilter(entries->item, zov::SharedBuffer(entries->bytecode));
       }
       case Group::kOther: break;
     }

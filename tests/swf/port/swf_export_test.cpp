@@ -1,11 +1,14 @@
 // The SWF export through lumahost: the movie is read back from its bytes.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "lumapage/runtime_names.h"
 #include "support/swf/swf_reader.h"
 #include "support/test_host.h"
 
@@ -70,6 +73,12 @@ TEST(SWFExport, EachSpreadIsAPageClipOnItsOwnFrame) {
     EXPECT_EQ(e.movie.main.frames[frame].size(), 1u) << "only its own spread's page on frame " << frame;
   }
   EXPECT_NE(PageClip(e.movie, first), PageClip(e.movie, first + 1));
+  // The preloader's frame comes first and shows no page.
+  EXPECT_EQ(e.movie.main.frames.size(), 3u);
+  EXPECT_FALSE(PageClip(e.movie, 0));
+  EXPECT_NE(std::find(e.movie.symbols.begin(), e.movie.symbols.end(),
+                      std::pair<std::uint16_t, std::string>{0, RuntimeClassName(kRuntimeMainClass)}),
+            e.movie.symbols.end());
   std::vector<std::string> classes;
   for (const auto& [id, name] : e.movie.symbols) classes.push_back(name);
   EXPECT_NE(
@@ -101,7 +110,16 @@ TEST(SWFExport, ButtonsAndMultiStateObjectsBecomeSymbols) {
   for (const auto& frame : object->frames)
     EXPECT_EQ(frame.size(), 1u) << "each frame shows its own state alone";
 
-  EXPECT_NE(e.description.find("Next"), std::string::npos);
+  // The actions name the button's instance; the URL reads back as written.
+  std::string instance;
+  for (const auto& [depth, place] : page->frames.back())
+    if (e.movie.buttons.count(place.character)) instance = place.name;
+  EXPECT_NE(e.description.find("<Next f=\"1\" t=\"" + instance + "\" e=\"u\"/>"), std::string::npos)
+      << e.description;
+  EXPECT_NE(e.description.find("<URL f=\"1\" t=\"" + instance +
+                               "\" e=\"x\" u=\"http://x.org/?a=1&amp;b=&lt;&quot;c&quot;&gt;\"/>"),
+            std::string::npos)
+      << e.description;
   EXPECT_NE(e.description.find("<MSO"), std::string::npos);
 }
 
@@ -112,6 +130,43 @@ TEST(SWFExport, TextAndAnEmptyFrameFailNothing) {
     {"type": "text", "x": 20, "y": 100, "width": 0, "height": 0, "paragraphs": []}]}]}]})";
   const Exported e = Export(kText);
   EXPECT_FALSE(e.movie.main.frames.empty());
+}
+
+// Dark pixels of the painted frame, one flag each.
+std::vector<bool> Ink(const swfreader::Movie& movie, std::size_t frame) {
+  cairo_surface_t* surface = swfreader::PaintFrame(movie, frame);
+  const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  std::vector<bool> ink;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const auto pixel = *reinterpret_cast<const std::uint32_t*>(data + y * stride + 4 * x);
+      ink.push_back(((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 128);
+    }
+  cairo_surface_destroy(surface);
+  return ink;
+}
+
+TEST(SWFExport, EveryTextModeLooksLikeThePage) {
+  constexpr const char* kText = R"({"page": {"width": 300, "height": 120}, "spreads": [{"pages": [{"items": [
+    {"type": "text", "x": 20, "y": 20, "width": 260, "height": 80, "paragraphs": [
+      {"runs": [{"text": "Hello there", "font": "Liberation Sans", "size": 36, "color": "#000000"}]}]},
+    {"type": "text", "x": 20, "y": 100, "width": 0, "height": 0, "paragraphs": []}]}]}]})";
+  const Exported outlines = Export(kText, {"--set", "text-export=vector"});
+  const std::vector<bool> reference = Ink(outlines.movie, outlines.movie.main.frames.size() - 1);
+  const auto inked = std::count(reference.begin(), reference.end(), true);
+  ASSERT_GT(inked, 500) << "the outlines show the text";
+  EXPECT_TRUE(outlines.movie.bitmaps.empty());
+  for (const char* mode : {"raster", "live", "pass-through"}) {
+    const Exported e = Export(kText, {"--set", std::string("text-export=") + mode});
+    const std::vector<bool> ink = Ink(e.movie, e.movie.main.frames.size() - 1);
+    ASSERT_EQ(ink.size(), reference.size()) << mode;
+    EXPECT_EQ(e.movie.bitmaps.empty(), std::string_view(mode) != "raster") << mode;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < ink.size(); ++i) differing += ink[i] != reference[i];
+    EXPECT_LT(double(differing), 0.15 * double(inked)) << mode << ": " << differing << " of " << inked;
+  }
 }
 
 TEST(SWFExport, PreviewPrintsAReadableMovie) {

@@ -49,3 +49,15 @@ class IActiveContext : public IKXUnknown {
  protected:
   ~IActiveContext() = default;
 };
+
+// A command's layout view, on the command's boss.
+class ILayoutControlData : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x61E};
+  virtual void SetLayoutView(IKXUnknown* view) = 0;
+  // Counted, or null.
+  virtual IKXUnknown* QueryLayoutView() const = 0;
+
+ protected:
+  ~ILayoutControlData() = default;
+};

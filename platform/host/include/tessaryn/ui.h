@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tessaryn/kx_string.h"
+#include "tessaryn/unknown.h"
 
 namespace CAlert {
 void ErrorAlert(const KXString& message);
@@ -90,6 +91,18 @@ class CancelSignal {
 };
 
 // For the host's own tools and tests.
+// The SWF preview panel: a panel service provider of class kSWFPreviewPanelClass.
+inline constexpr ClassID kSWFPreviewPanelClass{0x20502};
+class ISWFPreviewPanel : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x16317};
+  // Whether the panel can show a movie now.
+  virtual bool IsReady() const = 0;
+
+ protected:
+  ~ISWFPreviewPanel() = default;
+};
+
 namespace host {
 
 enum class AlertKind : std::uint8_t { kError, kWarning, kInformation, kModal, kDontShowAgain };
@@ -121,5 +134,8 @@ void RequestCancel();
 void ScriptCancel(int polls);
 void ResetCancel();
 bool IsCancelRequested();
+
+// Whether the SWF preview panel is ready (it is, unless a test says otherwise).
+void SetPreviewPanelReady(bool ready);
 
 }  // namespace host

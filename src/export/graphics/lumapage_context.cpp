@@ -1,0 +1,183 @@
+// The drawing context of an export's port boss: each text, table and frame structure that the host
+// announces becomes a named group on the boss's graphics port, with its info record.
+
+#include <algorithm>
+
+#include "drw/drw_interfaces.h"
+#include "lumapage/error_conversion.h"
+#include "lumapage/export_graphics_ids.h"
+#include "lumapage/factory_record.h"
+#include "lumapage/info_records.h"
+#include "tessaryn/drawing.h"
+#include "tessaryn/drawing_context.h"
+#include "zov/zov_handle.h"
+
+namespace lumapage {
+namespace {
+
+constexpr std::int32_t kPassTextThrough = 3;
+constexpr ViewPortAttribute kSmoothShadings{0x6602};
+
+// Marks of text that a font cannot show: such a span is drawn apart when text passes through.
+bool HoldsReplacementMarks(const WideString& text) {
+  return std::ranges::any_of(text.View(), [](char16_t c) { return c == u'\xFFFD' || c == u'\x1A'; });
+}
+
+class LumapageContext : public CKXUnknown<ILumapageContext> {
+ public:
+  explicit LumapageContext(IBoss* boss) : CKXUnknown(boss) {}
+
+  ErrorCode BeginTextFrame(const ITextFrame* frame, bool& began) override {
+    const UIDRef ref = UIDRefOf(frame);
+    began = ref.IsValid();
+    if (!began) return kSuccess;
+    return Open(info_keys::kTextFrame,
+                MakeGraphicsObject<lumo::TextFrameInfo>(ref.database, ref.uid, frame->GetStoryUID()));
+  }
+  ErrorCode EndTextFrame(const ITextFrame*, bool began) override {
+    return began ? Close(info_keys::kTextFrame) : kSuccess;
+  }
+
+  ErrorCode BeginTextLine(const ITextLine* line, std::uint32_t skip, bool& began) override {
+    began = line != nullptr;
+    if (!began) return kSuccess;
+    return Open(info_keys::kTextLine, MakeGraphicsObject<lumo::TextLineInfo>(Shared(line), skip));
+  }
+  ErrorCode EndTextLine(bool began) override { return began ? Close(info_keys::kTextLine) : kSuccess; }
+
+  ErrorCode BeginTextRun(const IComposedRun* run, std::int32_t value) override {
+    return Open(info_keys::kTextRun, MakeGraphicsObject<lumo::TextRunInfo>(Shared(run), value));
+  }
+  ErrorCode EndTextRun() override { return Close(info_keys::kTextRun); }
+
+  // The adornments of a run are groups only when text passes through to the format.
+  ErrorCode BeginTextAdornment(std::int32_t, std::int32_t, ClassID adornment) override {
+    return TextMode() == kPassTextThrough ? BeginTextAdornmentClass(adornment) : kSuccess;
+  }
+  ErrorCode EndTextAdornment() override {
+    return TextMode() == kPassTextThrough ? EndTextAdornmentClass() : kSuccess;
+  }
+  ErrorCode BeginTextAdornmentClass(ClassID adornment) override {
+    return Open(info_keys::kTextAdornment, MakeGraphicsObject<lumo::TextAdornmentInfo>(adornment));
+  }
+  ErrorCode EndTextAdornmentClass() override { return Close(info_keys::kTextAdornment); }
+
+  ErrorCode BeginInline(const UIDRef& inlineItem) override {
+    return Open(info_keys::kInline, MakeGraphicsObject<lumo::InlineInfo>(inlineItem));
+  }
+  ErrorCode EndInline() override { return Close(info_keys::kInline); }
+
+  ErrorCode BeginTableFrame(const UIDRef& table, std::int32_t, const KXRect& bounds, bool first,
+                            bool second) override {
+    return Open(info_keys::kTableFrame,
+                MakeGraphicsObject<lumo::TableFrameInfo>(table, bounds, first, second));
+  }
+  ErrorCode EndTableFrame() override { return Close(info_keys::kTableFrame); }
+  ErrorCode BeginTableRow(std::uint32_t row) override {
+    return Open(info_keys::kTableRow, MakeGraphicsObject<lumo::TableRowInfo>(row));
+  }
+  ErrorCode EndTableRow() override { return Close(info_keys::kTableRow); }
+  ErrorCode BeginTableCell(const ITable* table, std::uint64_t cell) override {
+    return Open(info_keys::kTableCell, MakeGraphicsObject<lumo::TableCellInfo>(Shared(table), cell));
+  }
+  ErrorCode EndTableCell() override { return Close(info_keys::kTableCell); }
+  ErrorCode BeginTableStrokesAndFill() override { return Open(info_keys::kTableStrokesAndFill, {}); }
+  ErrorCode EndTableStrokesAndFill() override { return Close(info_keys::kTableStrokesAndFill); }
+  ErrorCode BeginFootnote() override { return Open(info_keys::kFootnote, {}); }
+  ErrorCode EndFootnote() override { return Close(info_keys::kFootnote); }
+
+  ErrorCode BeginTextSpan(ZOVObject, const IKXUnknown*, std::int32_t, std::int32_t, const ITextModel* text,
+                          std::int32_t index, bool special, const IComposedRun* run, std::int32_t b,
+                          std::int32_t c, std::int32_t a) override {
+    const std::int32_t mode = TextMode();
+    auto record = MakeGraphicsObject<lumo::TextSpanInfo>();
+    // A span with an inline item is drawn apart. The host's text has no attributes that defer a
+    // special span's outlines, so its run flags stay 0.
+    record->special = special || (text && index != -1 && text->HasInlineAt(index));
+    if (!record->special && mode == kPassTextThrough && text && run && run->GetStart() >= 0 &&
+        run->GetLength() >= 1)
+      record->special = HoldsReplacementMarks(text->GetCharacters(run->GetStart(), run->GetLength()));
+    if (text) record->story = text->GetStoryRef();
+    record->run = Shared(run);
+    record->a = a;
+    record->asRun = mode == kPassTextThrough;
+    record->b = b;
+    record->c = c;
+    return Open(info_keys::kTextSpan, record);
+  }
+  ErrorCode EndTextSpan() override { return Close(info_keys::kTextSpan); }
+
+  // A marker group with nothing in it tells the format where a hyperlink's area is.
+  ErrorCode ProcessHyperlink(GraphicsData* graphics, std::int32_t, const UIDRef& item, const KXRect& area,
+                             const KXMatrix& matrix) override {
+    if (!graphics || !graphics->port) return kSuccess;
+    Ref<ILumoPublicUtils> utils = UtilsBoss::QueryUtils<ILumoPublicUtils>();
+    if (!utils || !utils->IsHyperlinkSource(graphics, item)) return kSuccess;
+    if (utils->BeginHyperlinkGroup(graphics->port, item, &area, &matrix))
+      return utils->EndHyperlinkGroup(graphics->port);
+    return kSuccess;
+  }
+
+  ErrorCode BeginGraphicFrameFill(UID frame) override {
+    return Open(info_keys::kGraphicFrameFill, MakeGraphicsObject<lumo::GraphicFrameInfo>(frame));
+  }
+  ErrorCode EndGraphicFrameFill() override { return Close(info_keys::kGraphicFrameFill); }
+  ErrorCode BeginGraphicFrameStroke(UID frame) override {
+    return Open(info_keys::kGraphicFrameStroke, MakeGraphicsObject<lumo::GraphicFrameInfo>(frame));
+  }
+  ErrorCode EndGraphicFrameStroke() override { return Close(info_keys::kGraphicFrameStroke); }
+
+ private:
+  static UIDRef UIDRefOf(const IKXUnknown* object) {
+    Ref<IBoss> boss = object ? Query<IBoss>(object) : Ref<IBoss>();
+    return boss ? boss->GetUIDRef() : UIDRef();
+  }
+
+  template <class T>
+  static Ref<T> Shared(const T* object) {
+    return Ref<T>(const_cast<T*>(object));
+  }
+
+  std::int32_t TextMode() const {
+    Ref<ILumapagePort> port = Query<ILumapagePort>(this);
+    return port ? port->GetTextMode() : 0;
+  }
+
+  ErrorCode Open(const char* key, GraphicsSmartPtr<GraphicsRefCountedObject> record) {
+    Ref<IGraphicsPort> port = Query<IGraphicsPort>(this);
+    if (!port) return kSuccess;
+    zov::Object dictionary;
+    try {
+      zov::Check(zov::Procs<drw::DictionaryProcs>().NewDictionary(dictionary.Out()));
+      if (record) SetDictionaryObjectEntry(dictionary.get(), "Info", record.get());
+    } catch (const zov::CZOVError& error) {
+      return ConvertZOVError(error);
+    }
+    return port->BeginGroup(KXString(key), dictionary.get());
+  }
+
+  ErrorCode Close(const char* key) {
+    Ref<IGraphicsPort> port = Query<IGraphicsPort>(this);
+    return port ? port->EndGroup(KXString(key)) : kSuccess;
+  }
+};
+
+// The view port of an export: screen resolution, and shadings drawn as they are.
+class LumoViewPortAttributes : public ViewPortAttributes {
+ public:
+  explicit LumoViewPortAttributes(IBoss* boss) : ViewPortAttributes(boss) {}
+  void Reset(IDataBase* database, std::int32_t flags) override {
+    ViewPortAttributes::Reset(database, flags);
+    resolution_ = 72.0;
+    option_ = 0;
+    secondOption_ = 2;
+    SetAttr(kSmoothShadings, 0);
+  }
+};
+
+}  // namespace
+
+LUMAPAGE_IMPLEMENTATION(LumapageContext, kLumapageContextImpl)
+LUMAPAGE_IMPLEMENTATION(LumoViewPortAttributes, kLumoViewPortAttributesImpl)
+
+}  // namespace lumapage

@@ -1,0 +1,198 @@
+// What other modules of the host call when they replace, copy or remove animated items, when a
+// document's presets fall out of use, and when tests apply presets.
+
+#include "lumapage/facades/private_animation_utils.h"
+
+#include "lumapage/facades/animation_facade.h"
+#include "lumapage/facades/animation_utils.h"
+#include "lumapage/factory_record.h"
+#include "lumapage/motion/animation_helpers.h"
+#include "lumapage/motion/i_animation_data.h"
+#include "lumapage/motion/i_motion_preset.h"
+#include "lumapage/timing/dynamic_event_timing_facade.h"
+#include "tessaryn/command.h"
+#include "tessaryn/database.h"
+#include "tessaryn/session.h"
+
+namespace lumapage {
+namespace {
+
+constexpr ClassID kDocumentRootClass{0xE01};
+constexpr ClassID kItemDeletedChange{0x1560D};
+constexpr std::uint32_t kAllFields = 0xFFFFFFFF;
+
+Ref<IAnimationCore> ItemCore(const UIDRef& item) {
+  const std::int32_t rate = 24;
+  Ref<IKXUnknown> object =
+      item.database ? Ref<IKXUnknown>::Adopt(item.Instantiate(IKXUnknown::kDefaultIID)) : nullptr;
+  return BuildItemAnimationCore(object.get(), &rate, 0);
+}
+
+class MotionTestUtils : public CKXUnknown<IMotionTestUtils> {
+ public:
+  using CKXUnknown::CKXUnknown;
+
+  bool ApplyPresetToItems(const UIDList& items, const UIDRef& preset, KXString* errorText) override {
+    if (items.empty()) {
+      if (errorText)
+        *errorText = KXString("Need at least one selected page item.", KXString::Translation::kNone);
+      return false;
+    }
+    Ref<ICommand> apply = CmdUtils::CreateCommand(kApplyMotionToPageItemCmdBoss);
+    Ref<IApplyMotionToPageItemCmdData> data = Query<IApplyMotionToPageItemCmdData>(apply);
+    ErrorCode result = kFailure;
+    if (data) {
+      data->SetPreset(preset, 0);
+      apply->SetItemList(items);
+      result = CmdUtils::ProcessCommand(apply);
+    }
+    if (result != kSuccess && errorText) *errorText = ErrorUtils::KXGetErrorString(result);
+    ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+    return result == kSuccess;
+  }
+
+  SharedBytes GetItemMotionDescription(const UIDRef& item, std::int64_t& length) override {
+    length = 0;
+    Ref<IAnimationCore> core = ItemCore(item);
+    Ref<IMotionPresetUtils> utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
+    WideString text;
+    SharedBytes bytes;
+    if (!core || !utils) {
+      ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+      return bytes;
+    }
+    if (core->GetMotionXml(text, 0)) utils->MotionXmlToDescription(text, bytes, length);
+    return bytes;
+  }
+
+  bool GetItemPresetMotionXml(const UIDRef& item, KXString* out) override {
+    Ref<IMotionPresetUtils> utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
+    if (!utils) return false;
+    const UID preset = utils->GetItemPresetUID(item);
+    Ref<IAnimationCore> core =
+        preset.IsValid() ? utils->CreatePresetAnimationCore({item.database, preset}) : nullptr;
+    WideString text;
+    if (!core || !core->GetMotionXml(text, 0) || text.empty()) return false;
+    if (out) *out = KXString(text);
+    return true;
+  }
+
+  void TouchItemTiming(const UIDRef& item) override {
+    if (Ref<IDynamicEventTimingMgr> manager = item.database ? Query<IDynamicEventTimingMgr>(item) : nullptr)
+      item.database->GetClass(item.uid);
+  }
+};
+
+class PrivateDynamicEventTimingUtils : public CKXUnknown<IPrivateDynamicEventTimingUtils> {
+ public:
+  using CKXUnknown::CKXUnknown;
+
+  void RemoveItemFromOwnerTiming(const UIDRef& owner, const UID& item, const ClassID& change) override {
+    Ref<IDynamicEventTimingMgr> manager = owner.database ? Query<IDynamicEventTimingMgr>(owner) : nullptr;
+    if (!manager || change != kItemDeletedChange) return;
+    manager->RemoveItemFromAllEvents(item);
+    if (Ref<IPrivateDynamicEventStateData> state = Query<IPrivateDynamicEventStateData>(owner))
+      state->DropPendingChecksForItem(item);
+  }
+
+  // A preset that an animation still names is in use, whatever the host's usage lists say.
+  void RemoveUnusedDocumentPresets(IDataBase* database) override {
+    if (!database || database->GetClass(database->GetRootUID()) != kDocumentRootClass) return;
+    Ref<IMotionPresetUtils> utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
+    Ref<IMotionPresetMgr> presets = utils ? utils->GetMotionPresetMgr(database) : nullptr;
+    if (!presets) return;
+    UIDList unused(database);
+    for (std::int32_t i = 0; i < presets->GetPresetCount(); ++i)
+      if (const UID uid = presets->GetNthPresetUID(i); !IsMotionPresetInUse({database, uid}))
+        unused.push_back(uid);
+    for (std::size_t i = 0; i < unused.size(); ++i) ProcessRemoveMotionPresetCmd(UIDList(unused.GetRef(i)));
+  }
+
+  // An ordinary path item has nothing to link here: the host keeps no record of related items.
+  void LinkOrUnmarkPathItem(const UIDRef& pathItem, const UIDRef& item) override {
+    Ref<Facade::IAnimationFacade> animation = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
+    if (!animation || !animation->IsMotionPathCandidate(pathItem)) return;
+    MarkMotionPathItem(item, false);
+  }
+
+  ErrorCode TransferAnimation(const UIDRef& from, const UIDRef& to) override {
+    Ref<Facade::IAnimationFacade> animation = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
+    if (!animation || !animation->CollectAnimatedItems(from, nullptr)) return kSuccess;
+    if (animation->HasAnimation(from)) {
+      const ErrorCode copied = CopyAnimationAndTiming(*animation, from, UIDList(to));
+      ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+      if (copied != kSuccess) return copied;
+    }
+    animation->RemoveAnimationFromItems(from);
+    return kSuccess;
+  }
+
+  ErrorCode MoveAnimationToItems(const UIDRef& from, const UIDList& to) override {
+    Ref<Facade::IAnimationFacade> animation = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
+    if (!animation || !animation->HasAnimation(from)) return kSuccess;
+    const ErrorCode copied = CopyAnimationAndTiming(*animation, from, to);
+    ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+    if (copied != kSuccess) return copied;
+    animation->RemoveAnimation(from);
+    return kSuccess;
+  }
+
+ private:
+  static void CopyTargetSettings(const DynamicTarget& from, DynamicTarget& to) {
+    to.SetDelay(from.GetDelay());
+    std::vector<std::int32_t> keys;
+    if (from.GetSettingKeys(&keys))
+      for (std::int32_t key : keys)
+        if (ScriptData value; from.GetSetting(key, value)) to.SetSetting(key, value);
+  }
+
+  // Each item gets the animation of `from`, its self event and its place in the page events; only
+  // the first takes that place, since `from` is no longer found there afterwards.
+  static ErrorCode CopyAnimationAndTiming(Facade::IAnimationFacade& animation, const UIDRef& from,
+                                          const UIDList& items) {
+    auto timing = UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
+    Ref<IAnimationAttributeData> attribute = from.database ? Query<IAnimationAttributeData>(from) : nullptr;
+    if (!timing || !attribute) return kSuccess;
+    std::vector<std::int32_t> kinds;
+    timing->IsTargetOfPageEvent(from, &kinds);
+    const std::int32_t self = timing->GetSelfEventKind(from);
+    TargetRef selfTarget = timing->GetSelfEventTarget(from);
+    const UIDRef owner{from.database, GetDynamicEventOwnerUID(from)};
+    TargetRef fromTarget =
+        timing->CreateTargetForOwner(owner, from, TimingTargetKind::kOther, kDefaultTargetAction);
+    Ref<IAnimationData> copy = QueryAnimationDataCopy(attribute.get());
+    ErrorCode error = kSuccess;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const UIDRef item = items.GetRef(i);
+      if (animation.AddAnimation(item, copy.get(), kAllFields, true) != kSuccess) continue;
+      if (self != 0) {
+        timing->SetSelfEvent(item, self);
+        TargetRef own = timing->CreateTarget(item, TimingTargetKind::kOther, kDefaultTargetAction);
+        if (own && selfTarget) CopyTargetSettings(*selfTarget, *own);
+        if (own) timing->UpdateSelfEventTarget(item, own);
+        error = ErrorUtils::KXGetGlobalErrorCode();
+      }
+      for (std::int32_t kind : kinds) {
+        if (error != kSuccess || !fromTarget) break;
+        TargetList group;
+        const std::int32_t at = timing->FindTargetGroup(owner, kind, *fromTarget, group, nullptr);
+        if (at < 0) continue;
+        TargetRef fresh =
+            timing->CreateTargetForOwner(owner, item, TimingTargetKind::kOther, kDefaultTargetAction);
+        TargetRef stored = timing->GetTarget(owner, kind, fromTarget, at);
+        if (!fresh) continue;
+        if (stored) CopyTargetSettings(*stored, *fresh);
+        timing->ReplaceTarget(owner, kind, fromTarget, fresh, at);
+        error = ErrorUtils::KXGetGlobalErrorCode();
+      }
+    }
+    return error;
+  }
+};
+
+}  // namespace
+
+LUMAPAGE_IMPLEMENTATION(MotionTestUtils, kMotionTestUtilsImpl)
+LUMAPAGE_IMPLEMENTATION(PrivateDynamicEventTimingUtils, kPrivateDynamicEventTimingUtilsImpl)
+
+}  // namespace lumapage

@@ -1,0 +1,299 @@
+// The abstract side of the animation attribute suite, which passes every call to the one concrete
+// suite of the selection, and the default side, which answers when nothing is selected.
+
+#include <utility>
+
+#include "lumapage/facades/animation_attribute_suite.h"
+#include "lumapage/facades/motion_facade.h"
+#include "lumapage/factory_record.h"
+#include "lumapage/motion/i_motion_preset.h"
+#include "tessaryn/selection.h"
+#include "tessaryn/session.h"
+
+namespace lumapage {
+namespace {
+
+constexpr ErrorCode kNotApplicable = 1;
+
+template <class T>
+void Reset(T* out, T value) {
+  if (out) *out = std::move(value);
+}
+
+class AnimationAttrSuiteASB : public CKXUnknown<IAnimationAttributeSuite> {
+ public:
+  using CKXUnknown::CKXUnknown;
+
+  bool IsMultipleSelection() override { return Forward(&Suite::IsMultipleSelection, false); }
+  ErrorCode ApplyPreset(const UIDRef& preset) override {
+    return Forward(&Suite::ApplyPreset, kNotApplicable, preset);
+  }
+  bool HasSelection() override { return Forward(&Suite::HasSelection, false); }
+  bool GetPresetUID(UID* out) override { return Forward(&Suite::GetPresetUID, false, out); }
+  bool HasTimingSelection() override { return Forward(&Suite::HasTimingSelection, false); }
+  bool GetPresetName(KXString* out) override { return Forward(&Suite::GetPresetName, false, out); }
+  bool IsOwnedByState(bool* several) override {
+    Reset(several, false);
+    return Forward(&Suite::IsOwnedByState, false, several);
+  }
+  bool HasAnimation(bool* mixed) override {
+    Reset(mixed, false);
+    return Forward(&Suite::HasAnimation, false, mixed);
+  }
+  bool IsAnimationCustomized(bool* mixed) override {
+    Reset(mixed, false);
+    return Forward(&Suite::IsAnimationCustomized, false, mixed);
+  }
+  void SetProxyVisible(bool visible) override {
+    if (Suite* suite = Sole().get()) suite->SetProxyVisible(visible);
+  }
+  bool IsProxyVisible() override { return Forward(&Suite::IsProxyVisible, false); }
+  bool GetItemName(KXString* out) override { return Forward(&Suite::GetItemName, false, out); }
+  bool SetItemName(const KXString& name) override { return Forward(&Suite::SetItemName, false, name); }
+  bool GetMinhFlag(bool* out) override {
+    Reset(out, false);
+    return Forward(&Suite::GetMinhFlag, false, out);
+  }
+  bool SetMinhFlag(bool on) override { return Forward(&Suite::SetMinhFlag, false, on); }
+  bool GetAmHaFlag(bool* out) override {
+    Reset(out, false);
+    return Forward(&Suite::GetAmHaFlag, false, out);
+  }
+  bool SetAmHaFlag(bool on) override { return Forward(&Suite::SetAmHaFlag, false, on); }
+  bool GetDuration(double* seconds) override {
+    Reset(seconds, 0.0);
+    return Forward(&Suite::GetDuration, false, seconds);
+  }
+  bool SetDuration(const double& seconds) override { return Forward(&Suite::SetDuration, false, seconds); }
+  bool SetPlayCount(const std::int32_t& count) override {
+    return Forward(&Suite::SetPlayCount, false, count);
+  }
+  bool GetPlayCount(std::int32_t* out) override {
+    Reset(out, 0);
+    return Forward(&Suite::GetPlayCount, false, out);
+  }
+  bool GetLoop(bool* out) override {
+    Reset(out, false);
+    return Forward(&Suite::GetLoop, false, out);
+  }
+  bool SetLoop(bool on) override { return Forward(&Suite::SetLoop, false, on); }
+  bool GetAvailableEvents(std::vector<std::int32_t>* out) override {
+    if (out) out->clear();
+    return Forward(&Suite::GetAvailableEvents, false, out);
+  }
+  bool CountSelectionEvents(std::int32_t* count) override {
+    Reset(count, 0);
+    return Forward(&Suite::CountSelectionEvents, false, count);
+  }
+  bool GetNthSelectionEvent(std::int32_t index, std::int32_t* event) override {
+    return Forward(&Suite::GetNthSelectionEvent, false, index, event);
+  }
+  bool AddToEvent(const std::int32_t& event) override { return Forward(&Suite::AddToEvent, false, event); }
+  bool RemoveFromEvent(const std::int32_t& event) override {
+    return Forward(&Suite::RemoveFromEvent, false, event);
+  }
+  bool IsRolloverEvent(const std::int32_t& event) override {
+    return Forward(&Suite::IsRolloverEvent, false, event);
+  }
+  bool GetRolloverOption(const std::int32_t& event, bool* out) override {
+    Reset(out, false);
+    return Forward(&Suite::GetRolloverOption, false, event, out);
+  }
+  bool SetRolloverOption(const std::int32_t& event, bool on) override {
+    return Forward(&Suite::SetRolloverOption, false, event, on);
+  }
+  bool GetAmAOMode(std::int32_t* out) override {
+    Reset(out, 0);
+    return Forward(&Suite::GetAmAOMode, false, out);
+  }
+  bool SetAmAOMode(const std::int32_t& mode) override { return Forward(&Suite::SetAmAOMode, false, mode); }
+  bool GetEasing(std::int32_t* out) override {
+    Reset(out, 0);
+    return Forward(&Suite::GetEasing, false, out);
+  }
+  bool SetEasing(const std::int32_t& easing) override { return Forward(&Suite::SetEasing, false, easing); }
+  bool GetReferencePoint(KXPoint* out) override { return Forward(&Suite::GetReferencePoint, false, out); }
+  bool SetReferencePoint(const KXPoint& point) override {
+    return Forward(&Suite::SetReferencePoint, false, point);
+  }
+  bool GetMotionPath(MotionPath* out) override {
+    if (out) out->clear();
+    return Forward(&Suite::GetMotionPath, false, out);
+  }
+  bool GetKeyedPathPoints(KeyedPathPoints* out) override {
+    if (out) out->clear();
+    return Forward(&Suite::GetKeyedPathPoints, false, out);
+  }
+  bool SetMotionPath(const MotionPath& path) override { return Forward(&Suite::SetMotionPath, false, path); }
+  bool SetKeyedPathPoints(const KeyedPathPoints& points) override {
+    return Forward(&Suite::SetKeyedPathPoints, false, points);
+  }
+  bool CanEditMotionPath() override { return Forward(&Suite::CanEditMotionPath, false); }
+  bool EditMotionPath() override { return Forward(&Suite::EditMotionPath, false); }
+  bool CanApplyPathToTarget() override { return Forward(&Suite::CanApplyPathToTarget, false); }
+  bool ApplyPathToTarget() override { return Forward(&Suite::ApplyPathToTarget, false); }
+  bool GetDurationFrames(std::int32_t* frames) override {
+    Reset(frames, 0);
+    return Forward(&Suite::GetDurationFrames, false, frames);
+  }
+  bool CountTrackKeys(const std::int32_t& track, std::int32_t* count) override {
+    Reset(count, 0);
+    return Forward(&Suite::CountTrackKeys, false, track, count);
+  }
+  bool GetTrackKeyAtIndex(const std::int32_t& track, std::int32_t index, std::int32_t* frame,
+                          double* value) override {
+    return Forward(&Suite::GetTrackKeyAtIndex, false, track, index, frame, value);
+  }
+  bool GetTrackValueAtKey(const std::int32_t& track, std::int32_t frame, double* value) override {
+    return Forward(&Suite::GetTrackValueAtKey, false, track, frame, value);
+  }
+  bool SetTrackKey(const std::int32_t& track, std::int32_t frame, const double& value) override {
+    return Forward(&Suite::SetTrackKey, false, track, frame, value);
+  }
+  bool RemoveTrackKey(const std::int32_t& track, std::int32_t frame) override {
+    return Forward(&Suite::RemoveTrackKey, false, track, frame);
+  }
+  bool ClearTrack(const std::int32_t& track) override { return Forward(&Suite::ClearTrack, false, track); }
+  bool CanSaveAsPreset() override { return Forward(&Suite::CanSaveAsPreset, false); }
+  bool SaveAsPreset(const KXString& name) override { return Forward(&Suite::SaveAsPreset, false, name); }
+  bool CanExportPreset() override { return Forward(&Suite::CanExportPreset, false); }
+  bool ExportPreset(const TsFile& file) override { return Forward(&Suite::ExportPreset, false, file); }
+  bool CanDeletePreset() override { return Forward(&Suite::CanDeletePreset, false); }
+  bool DeletePreset() override { return Forward(&Suite::DeletePreset, false); }
+
+ private:
+  using Suite = IAnimationAttributeSuite;
+
+  // The concrete suite when exactly one answers.
+  Ref<Suite> Sole() const {
+    Ref<IConcreteSuiteList> list = Query<IConcreteSuiteList>(this);
+    if (!list) return nullptr;
+    std::vector<Ref<IKXUnknown>> suites = list->QueryConcreteSuites(kDefaultIID);
+    return suites.size() == 1 ? Ref<Suite>(static_cast<Suite*>(suites.front().get())) : nullptr;
+  }
+  template <class R, class... Parameters, class... Arguments>
+  R Forward(R (Suite::*method)(Parameters...), R notApplicable, Arguments&&... arguments) {
+    Ref<Suite> suite = Sole();
+    return suite ? (suite.get()->*method)(std::forward<Arguments>(arguments)...) : notApplicable;
+  }
+};
+
+// With nothing selected: the panel's defaults, and the preset it last applied.
+class AnimationAttrSuiteDefaultCSB : public CKXUnknown<IAnimationAttributeSuite> {
+ public:
+  using CKXUnknown::CKXUnknown;
+
+  bool IsMultipleSelection() override { return false; }
+  ErrorCode ApplyPreset(const UIDRef& preset) override {
+    remembered_ = preset.uid;
+    return kSuccess;
+  }
+  bool HasSelection() override { return false; }
+  bool GetPresetUID(UID* out) override { return Reset(out, kInvalidUID), false; }
+  bool HasTimingSelection() override { return false; }
+  bool GetPresetName(KXString* out) override { return Reset(out, KXString()), false; }
+  bool IsOwnedByState(bool* several) override { return Reset(several, false), false; }
+  bool HasAnimation(bool* mixed) override { return Reset(mixed, false), false; }
+  bool IsAnimationCustomized(bool* mixed) override { return Reset(mixed, false), false; }
+  void SetProxyVisible(bool) override {}
+  bool IsProxyVisible() override { return true; }
+  bool GetItemName(KXString* out) override { return Reset(out, KXString()), false; }
+  bool SetItemName(const KXString&) override { return false; }
+  bool GetMinhFlag(bool* out) override { return Reset(out, false), true; }
+  bool SetMinhFlag(bool) override { return false; }
+  bool GetAmHaFlag(bool* out) override { return Reset(out, false), true; }
+  bool SetAmHaFlag(bool) override { return false; }
+  bool GetDuration(double* seconds) override { return Reset(seconds, 1.0), true; }
+  bool SetDuration(const double&) override { return false; }
+  bool SetPlayCount(const std::int32_t&) override { return false; }
+  bool GetPlayCount(std::int32_t* out) override { return Reset(out, 1), true; }
+  bool GetLoop(bool* out) override { return Reset(out, false), true; }
+  bool SetLoop(bool) override { return false; }
+  bool GetAvailableEvents(std::vector<std::int32_t>* out) override {
+    return Reset(out, std::vector<std::int32_t>{1}), true;
+  }
+  bool CountSelectionEvents(std::int32_t* count) override { return Reset(count, 1), true; }
+  bool GetNthSelectionEvent(std::int32_t index, std::int32_t* event) override {
+    if (index != 0) return false;
+    return Reset(event, 1), true;
+  }
+  bool AddToEvent(const std::int32_t&) override { return false; }
+  bool RemoveFromEvent(const std::int32_t&) override { return false; }
+  bool IsRolloverEvent(const std::int32_t&) override { return false; }
+  bool GetRolloverOption(const std::int32_t&, bool* out) override { return Reset(out, false), false; }
+  bool SetRolloverOption(const std::int32_t&, bool) override { return false; }
+  bool GetAmAOMode(std::int32_t* out) override { return Reset(out, 0), false; }
+  bool SetAmAOMode(const std::int32_t&) override { return false; }
+  bool GetEasing(std::int32_t* out) override { return Reset(out, 0), false; }
+  bool SetEasing(const std::int32_t&) override { return false; }
+  bool GetReferencePoint(KXPoint*) override { return false; }
+  bool SetReferencePoint(const KXPoint&) override { return false; }
+  bool GetMotionPath(MotionPath* out) override {
+    if (out) out->clear();
+    return false;
+  }
+  bool GetKeyedPathPoints(KeyedPathPoints* out) override {
+    if (out) out->clear();
+    return false;
+  }
+  bool SetMotionPath(const MotionPath&) override { return false; }
+  bool SetKeyedPathPoints(const KeyedPathPoints&) override { return false; }
+  bool CanEditMotionPath() override { return false; }
+  bool EditMotionPath() override { return false; }
+  bool CanApplyPathToTarget() override { return false; }
+  bool ApplyPathToTarget() override { return false; }
+  bool GetDurationFrames(std::int32_t* frames) override { return Reset(frames, 0), false; }
+  bool CountTrackKeys(const std::int32_t&, std::int32_t* count) override { return Reset(count, 0), false; }
+  bool GetTrackKeyAtIndex(const std::int32_t&, std::int32_t, std::int32_t*, double*) override {
+    return false;
+  }
+  bool GetTrackValueAtKey(const std::int32_t&, std::int32_t, double*) override { return false; }
+  bool SetTrackKey(const std::int32_t&, std::int32_t, const double&) override { return false; }
+  bool RemoveTrackKey(const std::int32_t&, std::int32_t) override { return false; }
+  bool ClearTrack(const std::int32_t&) override { return false; }
+  bool CanSaveAsPreset() override { return false; }
+  bool SaveAsPreset(const KXString&) override { return false; }
+
+  bool CanExportPreset() override { return remembered_ != kInvalidUID && IndexOfRemembered() >= 0; }
+  bool ExportPreset(const TsFile& file) override {
+    auto motion = UtilsBoss::QueryUtils<Facade::IMotionFacade>();
+    Ref<IMotionPresetMgr> presets = Presets();
+    if (!CanExportPreset() || !motion || !presets) return false;
+    return motion->ExportPresetFile({presets->GetPresetDataBase(), remembered_}, file) == kSuccess;
+  }
+  bool CanDeletePreset() override {
+    Ref<IMotionPresetMgr> presets = Presets();
+    const std::int32_t index = IndexOfRemembered();
+    return presets && index >= 0 && !presets->IsBuiltInPreset(index);
+  }
+  // A preset that is no longer listed is nothing to delete.
+  bool DeletePreset() override {
+    if (!CanDeletePreset()) return true;
+    auto motion = UtilsBoss::QueryUtils<Facade::IMotionFacade>();
+    Ref<IMotionPresetMgr> presets = Presets();
+    const UID preset = std::exchange(remembered_, kInvalidUID);
+    if (!motion || !presets) return false;
+    const bool deleted = motion->DeletePreset({presets->GetPresetDataBase(), preset}, true) == kSuccess;
+    if (!deleted) remembered_ = preset;
+    return deleted;
+  }
+
+ private:
+  static Ref<IMotionPresetMgr> Presets() {
+    auto utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
+    return utils ? utils->GetMotionPresetMgr(nullptr) : nullptr;
+  }
+  std::int32_t IndexOfRemembered() const {
+    Ref<IMotionPresetMgr> presets = Presets();
+    return presets && remembered_ != kInvalidUID ? presets->FindPresetByUID(remembered_) : -1;
+  }
+
+  UID remembered_ = UID(0);
+};
+
+}  // namespace
+
+LUMAPAGE_IMPLEMENTATION(AnimationAttrSuiteASB, kAnimationAttrSuiteASBImpl)
+LUMAPAGE_IMPLEMENTATION(AnimationAttrSuiteDefaultCSB, kAnimationAttrSuiteDefaultCSBImpl)
+
+}  // namespace lumapage

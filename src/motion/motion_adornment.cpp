@@ -1,0 +1,291 @@
+// Three drawing hooks of animated items: the adornment that brackets an animated or shader-filtered
+// item in a named group while an export draws it, the on-screen handle of an item's motion path, and
+// the draw-event handler that tells the SWF export which spreads were drawn.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "drw/drw_interfaces.h"
+#include "lumapage/export_preferences.h"
+#include "lumapage/facades/animation_facade.h"
+#include "lumapage/factory_record.h"
+#include "lumapage/info_records.h"
+#include "lumapage/motion/animation_helpers.h"
+#include "lumapage/motion/i_motion_preset.h"
+#include "lumapage/motion/motion_drawing.h"
+#include "lumapage/swf/swf_export_port.h"
+#include "tessaryn/document.h"
+#include "tessaryn/layout_view.h"
+#include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
+#include "zov/zov_handle.h"
+
+namespace lumapage {
+namespace {
+
+constexpr ClassID kFormFieldClass{0x1450C};
+constexpr ClassID kMSOStateClass{0x145D8};
+
+// The plug-in's own drawing ports mark themselves with a non-zero export attribute.
+bool IsPlugInDrawingPort(const GraphicsData* graphics) {
+  if (!graphics || !graphics->view) return false;
+  Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(graphics->view);
+  return attributes && attributes->IsAttrDefined(view_port_attributes::kExportPort) &&
+         attributes->GetAttr(view_port_attributes::kExportPort, 0) != 0;
+}
+
+Ref<Facade::IAnimationFacade> AnimationFacade() { return UtilsBoss::QueryUtils<Facade::IAnimationFacade>(); }
+
+void RetainBuffer(void* buffer) { AddRefBuffer(static_cast<GlowsmithBuffer*>(buffer)); }
+void ReleaseBufferEntry(void* buffer) { ReleaseBuffer(static_cast<GlowsmithBuffer*>(buffer)); }
+
+void SetEntry(ZOVObject dictionary, const char* key, const DRWDictionaryValue& value) {
+  zov::Check(zov::Procs<drw::DictionaryProcs>().Set(dictionary, zov::String(key).get(), &value));
+}
+
+// What an export needs of one item: its motion built for this export and its shader bytecode.
+struct ItemDrawing {
+  Ref<IAnimationCore> core;
+  GlowsmithBuffer* bytecode = nullptr;  // the item's, not add-referenced
+
+  const char* GroupKey() const {
+    if (core) return bytecode ? kGlowsmithAndMotionGroup : kMotionPresetGroup;
+    return bytecode ? kGlowsmithFilterGroup : nullptr;
+  }
+};
+
+ItemDrawing InspectItem(const UIDRef& item, const GraphicsData* graphics) {
+  ItemDrawing drawing;
+  if (Ref<IGlowsmithData> shader = Query<IGlowsmithData>(item); shader && shader->HasBytecode())
+    drawing.bytecode = shader->GetBytecodeBuffer();
+  Ref<IAnimationAttributeData> attribute = Query<IAnimationAttributeData>(item);
+  if (!attribute) return drawing;
+  // The SWF export plays the motion at its own rate from the item's own place; other exports get the
+  // path without the item's own transformation, reversed for a motion that plays backwards.
+  if (Ref<ISWFExportPreferences> swf = Query<ISWFExportPreferences>(graphics->view)) {
+    const std::int32_t rate = swf->GetFrameRate();
+    drawing.core =
+        BuildItemAnimationCore(attribute.get(), &rate, kKeepPathForAnimateMode | kRebaseReferencePoint);
+  } else {
+    const std::int32_t rate = 24;
+    Ref<Facade::IAnimationFacade> facade = AnimationFacade();
+    const bool backwards = facade && facade->GetAmAOMode(item) == 1;
+    const std::uint32_t flags =
+        kKeepPathForAnimateMode | kUntransformPath | (backwards ? std::uint32_t(kReverseMotion) : 0u);
+    drawing.core = BuildItemAnimationCore(attribute.get(), &rate, flags);
+  }
+  return drawing;
+}
+
+void OpenGroup(const UIDRef& item, GraphicsData* graphics, const ItemDrawing& drawing, const char* key) {
+  zov::Object dictionary;
+  zov::Check(zov::Procs<drw::DictionaryProcs>().NewDictionary(dictionary.Out()));
+  if (key == kMotionPresetGroup) {
+    auto info = MakeGraphicsObject<lumo::AnimationCoreItemInfo>(item, drawing.core);
+    SetDictionaryObjectEntry(dictionary.get(), kMotionInfoEntry, info.get());
+  } else if (key == kGlowsmithFilterGroup) {
+    SetEntry(dictionary.get(), kGlowsmithByteCodeEntry,
+             {kDRWObject, 0, drawing.bytecode, &RetainBuffer, &ReleaseBufferEntry});
+    SetEntry(dictionary.get(), kGlowsmithPageItemUIDEntry, {kDRWInteger, std::int64_t(item.uid.Get())});
+    SetEntry(dictionary.get(), kGlowsmithPageItemDBEntry, {kDRWPointer, 0, item.database});
+  }
+  graphics->port->BeginGroup(KXString(key), dictionary.get());
+}
+
+class MotionPresetAdornment : public CAdornmentShape {
+ public:
+  using CAdornmentShape::CAdornmentShape;
+
+  bool AcceptsPort(GraphicsData* graphics) const override { return IsPlugInDrawingPort(graphics); }
+
+  void Draw(const UIDRef& item, GraphicsData* graphics, std::int32_t flags) override {
+    if (!graphics || !graphics->port) return;
+    if (!IsPlugInDrawingPort(graphics)) return DrawInLayout(item, graphics, flags);
+    if (Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(graphics->view);
+        attributes && attributes->GetAttr(view_port_attributes::kNotInteractive, 0) == 1)
+      return;
+    // Both flags decide alike, so the end closes exactly the group that the beginning opened.
+    const ItemDrawing drawing = InspectItem(item, graphics);
+    const char* key = drawing.GroupKey();
+    if (!key) return;
+    if (flags == drawing_flags::kAdornmentsBefore)
+      OpenGroup(item, graphics, drawing, key);
+    else if (flags == drawing_flags::kAdornmentsAfter)
+      graphics->port->EndGroup(KXString(key));
+  }
+
+ private:
+  static void DrawInLayout(const UIDRef& item, GraphicsData* graphics, std::int32_t flags) {
+    if (flags != drawing_flags::kAdornmentsAfter) return;
+    Ref<Facade::IAnimationFacade> facade = AnimationFacade();
+    if (!facade || !facade->HasAnimation(item) || !item.database) return;
+    const ClassID cls = item.database->GetClass(item.uid);
+    if (cls == kFormFieldClass || cls == kMSOStateClass) return;
+    // Offered from outside; most items have none.
+    if (Ref<IItemMotionDrawing> own = Query<IItemMotionDrawing>(item))
+      own->DrawAfterItem(graphics, item, drawing_flags::kAdornmentsAfter);
+  }
+};
+
+// Distance from `p` to the segment from `a` to `b`.
+double SegmentDistance(KXPoint p, KXPoint a, KXPoint b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length2 = dx * dx + dy * dy;
+  const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0;
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+KXPoint CubicAt(KXPoint p0, KXPoint c1, KXPoint c2, KXPoint p1, double t) {
+  const double u = 1 - t;
+  const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+  return {a * p0.x + b * c1.x + c * c2.x + d * p1.x, a * p0.y + b * c1.y + c * c2.y + d * p1.y};
+}
+
+// The hit codes of the handle: the path itself, or one of its frame points.
+constexpr std::int32_t kHandleHitKind = -3;
+constexpr std::int32_t kPathHit = 300;
+constexpr std::int32_t kFramePointHit = 301;
+constexpr double kHitTolerance = 3.0;  // in spread units
+
+class MotionPresetAdornmentHandleShape : public CKXUnknown<IAdornmentHandleShape> {
+ public:
+  using CKXUnknown::CKXUnknown;
+
+  std::int32_t GetDrawFlags() const override { return 2; }
+
+  void Draw(const UIDRef& item, GraphicsData* graphics, std::int32_t flags) override {
+    if ((flags & drawing_flags::kNoHandles) || !graphics || !graphics->port || !OneItemSelected()) return;
+    Ref<IMotionPresetUtils> utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
+    if (!utils) return;
+    utils->DrawItemMotionPath({graphics->port, graphics->matrix}, item);
+    if (Ref<IItemMotionDrawing> own = Query<IItemMotionDrawing>(item)) own->DrawHandle(item, graphics, flags);
+  }
+
+  // `point` is in the item's spread coordinates; the line wins over a frame point on it.
+  bool HitTest(const UIDRef& item, KXPoint point, Hit& hit) const override {
+    if (!OneItemSelected() || GetItemSpreadUID(item) == kInvalidUID) return false;
+    Ref<IMotionPresetUtils> utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
+    if (!utils) return false;
+    MotionPath path, framePoints;
+    utils->GetItemMotionPath(item, path, framePoints);
+    if (path.empty()) return false;
+    const KXMatrix toSpread = utils->GetItemMotionMatrix(item) * InnerToSpreadMatrix(Item(item).get());
+    const KXPoint at = toSpread.Inverse().Transform(point);
+    const double tolerance = kHitTolerance / std::max(std::fabs(toSpread.GetXScale()), 1e-8);
+    auto near = [&](double distance) { return distance <= tolerance; };
+    bool onPath = path.size() == 1 && near(std::hypot(at.x - path[0].anchor.x, at.y - path[0].anchor.y));
+    for (std::size_t i = 1; i < path.size() && !onPath; ++i) {
+      KXPoint from = path[i - 1].anchor;
+      for (int step = 1; step <= 16 && !onPath; ++step) {
+        const KXPoint to =
+            CubicAt(path[i - 1].anchor, path[i - 1].right, path[i].left, path[i].anchor, step / 16.0);
+        onPath = near(SegmentDistance(at, from, to));
+        from = to;
+      }
+    }
+    const bool onPoint = !onPath && std::ranges::any_of(framePoints, [&](const KXPathPoint& p) {
+      return near(std::hypot(at.x - p.anchor.x, at.y - p.anchor.y));
+    });
+    if (!onPath && !onPoint) return false;
+    hit = {kHandleHitKind, onPath ? kPathHit : kFramePointHit, Boss()->GetUIDRef().uid};
+    return true;
+  }
+
+  KXRect GetBounds(const UIDRef& item, const KXMatrix& matrix) const override {
+    KXRect bounds{};
+    Ref<IMotionPresetUtils> utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
+    if (!utils) return bounds;
+    MotionPath path, framePoints;
+    utils->GetItemMotionPath(item, path, framePoints);
+    if (path.empty() || GetItemSpreadUID(item) == kInvalidUID) return bounds;
+    const KXMatrix toView = utils->GetItemMotionMatrix(item) * matrix;
+    bool first = true;
+    auto take = [&](KXPoint p) {
+      const KXPoint q = toView.Transform(p);
+      if (first) bounds = {q.x, q.y, q.x, q.y};
+      bounds = {std::min(bounds.left, q.x), std::min(bounds.top, q.y), std::max(bounds.right, q.x),
+                std::max(bounds.bottom, q.y)};
+      first = false;
+    };
+    for (const KXPathPoint& p : path)
+      for (KXPoint q : {p.anchor, p.left, p.right}) take(q);
+    for (const KXPathPoint& p : framePoints) take(p.anchor);
+    const double gx = 5 * std::fabs(matrix.GetXScale()), gy = 5 * std::fabs(matrix.GetYScale());
+    bounds = {bounds.left - gx, bounds.top - gy, bounds.right + gx, bounds.bottom + gy};
+    if (Ref<IItemMotionDrawing> own = Query<IItemMotionDrawing>(item)) own->AdjustHandleBounds(item, bounds);
+    return bounds;
+  }
+
+ private:
+  static Ref<IKXUnknown> Item(const UIDRef& item) { return Query<IKXUnknown>(item, IKXUnknown::kDefaultIID); }
+  // The handle shows only while its item is the one item selected, when a view says so.
+  static bool OneItemSelected() {
+    ISession* session = GetExecutionContextSession();
+    Ref<IActiveContext> context =
+        session ? Ref<IActiveContext>::Adopt(static_cast<IActiveContext*>(session->QueryActiveContext()))
+                : nullptr;
+    IKXUnknown* view = context ? context->QueryContextView(ILayoutSelection::kDefaultIID) : nullptr;
+    Ref<ILayoutSelection> selection = Ref<ILayoutSelection>::Adopt(static_cast<ILayoutSelection*>(view));
+    return !selection || selection->GetSelectedItems().size() == 1;
+  }
+};
+
+// Collects the spreads drawn between two spread beginnings (and the spreads of the master items
+// shown) and hands them to the SWF export port when the spread ends.
+class AnimationCoreDrawEventHandler : public CKXUnknown<IDrwEvtHandler> {
+ public:
+  using CKXUnknown::CKXUnknown;
+
+  void Register(IDrawEventDispatcher* dispatcher) override {
+    if (!dispatcher) return;
+    for (DrawEventID event : kEvents)
+      dispatcher->RegisterHandler(event, this, draw_priorities::kAnimationAndLayer);
+  }
+  void Unregister(IDrawEventDispatcher* dispatcher) override {
+    if (!dispatcher) return;
+    for (DrawEventID event : kEvents) dispatcher->UnregisterHandler(event, this);
+  }
+
+  std::int32_t HandleEvent(DrawEventID event, DrawEventData* data) override {
+    if (!data) return 0;
+    if (event == draw_events::kSpreadEnds) {
+      if (Ref<ISWFExportPort> port = Query<ISWFExportPort>(data->portBoss)) {
+        for (const UIDRef& spread : masters_) port->AddSpread(spread);
+        for (const UIDRef& spread : others_) port->AddSpread(spread);
+      }
+      return 0;
+    }
+    UIDRef candidate;
+    if (event == draw_events::kSpreadBegins) {
+      masters_.clear();
+      others_.clear();
+      candidate = data->ref;
+    } else if (event == draw_events::kMasterItem) {
+      Ref<IHierarchy> hierarchy = Query<IHierarchy>(data->ref);
+      if (!hierarchy || hierarchy->GetParentUID() == kInvalidUID) return 0;
+      candidate = {data->ref.database, hierarchy->GetParentUID()};
+    } else {
+      return 0;
+    }
+    if (!candidate.database || candidate.uid == kInvalidUID) return 0;
+    std::vector<UIDRef>& list = Query<IMasterSpreadState>(candidate) ? masters_ : others_;
+    if (std::ranges::find(list, candidate) == list.end()) list.push_back(candidate);
+    return 0;
+  }
+
+ private:
+  static constexpr std::array kEvents{draw_events::kSpreadBegins, draw_events::kSpreadEnds,
+                                      draw_events::kMasterItem};
+  std::vector<UIDRef> masters_;  // answer the master-spread state
+  std::vector<UIDRef> others_;
+};
+
+}  // namespace
+
+LUMAPAGE_IMPLEMENTATION(MotionPresetAdornment, kMotionPresetAdornmentImpl.Get())
+LUMAPAGE_IMPLEMENTATION(MotionPresetAdornmentHandleShape, kMotionPresetAdornmentHandleShapeImpl.Get())
+LUMAPAGE_IMPLEMENTATION(AnimationCoreDrawEventHandler, kAnimationCoreDrawEventHandlerImpl.Get())
+
+}  // namespace lumapage

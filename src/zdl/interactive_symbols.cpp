@@ -1,0 +1,256 @@
+// Buttons, multi-state objects, host layers and media items: each structural event of the host's
+// drawing opens or closes a symbol on the port's stack, or copies a file beside the package.
+
+#include <cmath>
+
+#include "lumapage/facades/animation_facade.h"
+#include "lumapage/motion/i_animation_core.h"
+#include "lumapage/motion/motion_drawing.h"
+#include "lumapage/naming.h"
+#include "tessaryn/document.h"
+#include "tessaryn/media.h"
+#include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
+#include "zdl_port.h"
+
+namespace lumapage::zdl {
+namespace {
+
+constexpr ErrorCode kLinkedFileMissing = 0x2053D;
+const tvlo::CTVColor kLayerOutline{79, 255, 79};
+
+constexpr double kFrameRate = 24.0;
+// The motion XML for an export: without its 3-D properties.
+constexpr std::uint32_t kMotionXMLOptions = 1;
+
+// The "Animation" layer of a motion object: one key frame as long as the motion, carrying the motion
+// as text, whose elements receive the item's drawing.
+void WriteMotionAnimationLayer(Symbol& symbol, const WideString& xml, std::uint32_t frames) {
+  symbol.Push<LayerScoper>("Animation", kLayerOutline, 1u, LayerSwitches{1, 0, 0, 0});
+  symbol.Push<PropertyScoper<Property::kLayerFrames>>();
+  tvlo::CZDFrameAttributes frame;
+  tvlo::FieldOf<1>(frame) = 0;
+  tvlo::FieldOf<2>(frame) = frames;
+  tvlo::FieldOf<5>(frame) = 1;
+  tvlo::FieldOf<6>(frame) = 0x1FFFFF;
+  tvlo::FieldOf<8>(frame) = 3;
+  tvlo::FieldOf<9>(frame) = 0;
+  tvlo::FieldOf<10>(frame) = 0;
+  tvlo::FieldOf<13>(frame) = 1;
+  symbol.Push<FrameScoper>(frame);
+  {
+    IZDLHandler& writer = *symbol.writer();
+    PropertyScoper<Property::kAnimationText> text(writer);
+    const std::string utf8 = KXString(xml).GetUTF8String();
+    ThrowOnTervaloError(writer.WriteTextBlock(utf8.c_str(), std::uint32_t(utf8.size())));
+  }
+  symbol.Push<PropertyScoper<Property::kFrameElements>>();
+}
+
+// The key frame of a button state: up, over and down have their own, any other state the first.
+std::uint32_t ButtonFrame(std::int32_t state) { return state == 1 || state == 2 ? std::uint32_t(state) : 0; }
+
+}  // namespace
+
+// The instance restores the item's place and linear part; inside the symbol the content stands
+// relative to the item's top left corner.
+ZDLPort::ItemPlacement ZDLPort::PlaceItem(const UIDRef& item, const GState& state) {
+  KXRect bounds;
+  if (Ref<IGeometry> geometry = Query<IGeometry>(item)) bounds = geometry->GetInnerBounds();
+  const float left = float(bounds.left), top = float(bounds.top);
+  const DRWMatrix m = state.GetMatrix();
+  const DRWMatrix n = InvertMatrix2x3(m);
+  return {{m.a, m.b, m.c, m.d, m.a * left + m.c * top + m.tx, m.b * left + m.d * top + m.ty},
+          {n.a, n.b, n.c, n.d, -n.a * left - n.c * top + n.tx, -n.b * left - n.d * top + n.ty}};
+}
+
+void ZDLPort::OpenItemSymbol(const GState& state, const ItemPlacement& placement,
+                             GraphicsSmartPtr<Symbol> symbol, const UIDRef& item,
+                             const KXString& instanceName) {
+  GraphicsSmartPtr<SymbolContext> context;
+  if (symbol) {
+    context = MakeGraphicsObject<SymbolContext>(std::move(symbol), GStateSnapshot(state), placement.instance);
+    context->item() = item;
+    context->instanceName() = ToUTF8(instanceName);
+  }
+  if (PushSymbolContext(std::move(context))) return;
+  if (drw::PortHandle port = state.GetPort()) {
+    zov::Check(port->GSave(port.get()));
+    port->Concat(port.get(), &placement.content);
+  }
+}
+
+// The end of an item's symbol restores the drawing port also when the symbol could not be ended.
+void ZDLPort::CloseItemSymbol(SymbolKind kind, const GState& state) {
+  if (!EndSymbolsAbove(kind)) {
+    if (stack_.empty())
+      Fail(kZDLWriteFailed);
+    else
+      WriteSymbolInstance(true);
+  }
+  if (drw::PortHandle port = state.GetPort()) zov::Check(port->GRestore(port.get()));
+}
+
+KXString ZDLPort::MakeUniqueSymbolName(const KXString& name, const KXString& fallback) const {
+  KXString unique("Ts_");
+  unique.Append(LacksAlphanumeric(name) ? fallback : name);
+  return MakeIdentifierKXString(assets_->MakeUniqueName(unique));
+}
+
+zov::CZOVError ZDLPort::BeginButtonPageItem(const UIDRef& item, const GState& state) {
+  return Run([&] {
+    const ItemPlacement placement = PlaceItem(item, state);
+    OpenItemSymbol(state, placement, CreateSymbol(SymbolKind::kButton, KXString("Button"), true, false), {},
+                   KXString());
+  });
+}
+
+zov::CZOVError ZDLPort::BeginButtonState(std::int32_t buttonState) {
+  return Run([&] {
+    EndSymbolsAbove(SymbolKind::kButton);
+    if (stack_.empty()) {
+      Fail(kZDLWriteFailed);
+      return;
+    }
+    WriteSymbolFrame(*stack_.back()->symbol(), ButtonFrame(buttonState));
+  });
+}
+
+zov::CZOVError ZDLPort::EndButtonState(std::int32_t) { return error_; }
+
+zov::CZOVError ZDLPort::EndButtonPageItem(const UIDRef&, const GState& state) {
+  return Run([&] { CloseItemSymbol(SymbolKind::kButton, state); });
+}
+
+zov::CZOVError ZDLPort::BeginMSOPageItem(const UIDRef& item, const GState& state) {
+  return Run([&] {
+    const ItemPlacement placement = PlaceItem(item, state);
+    const KXString name = GetPageItemName(KXString("MSO"), item);
+    auto symbol = CreateSymbol(SymbolKind::kMultiState, name, true, false);
+    const KXString instanceName =
+        symbol ? MakeUniqueSymbolName(name, AppendUIDToName(KXString("MSO"), item)) : KXString();
+    OpenItemSymbol(state, placement, std::move(symbol), item, instanceName);
+  });
+}
+
+// The state's plain symbol stays open until the next state or the object's end places it.
+zov::CZOVError ZDLPort::BeginMSOState(std::int32_t msoState) {
+  return Run([&] {
+    if (EndSymbolsAbove(SymbolKind::kMultiState) || stack_.empty()) {
+      Fail(kZDLWriteFailed);
+      return;
+    }
+    SymbolContext& object = *stack_.back();
+    Symbol& symbol = *object.symbol();
+    WriteSymbolFrame(symbol, symbol.nextFrame()++);
+    const std::uint32_t state = std::uint32_t(msoState);
+    const KXString name = MakeMSOStateName(object.item(), state);
+    const KXString instanceName = MakeUniqueSymbolName(name, MakeMSOStateUIDName(object.item(), state));
+    auto plain = CreateSymbol(SymbolKind::kPlain, name, true, true);
+    GraphicsSmartPtr<SymbolContext> context;
+    if (plain) {
+      context = MakeGraphicsObject<SymbolContext>(std::move(plain));
+      context->instanceName() = ToUTF8(instanceName);
+    }
+    PushSymbolContext(std::move(context));
+  });
+}
+
+zov::CZOVError ZDLPort::EndMSOState(std::int32_t) { return error_; }
+
+zov::CZOVError ZDLPort::EndMSOPageItem(const UIDRef&, const GState& state) {
+  return Run([&] { CloseItemSymbol(SymbolKind::kMultiState, state); });
+}
+
+// `data` is the group's lumo::AnimationCoreItemInfo: the animated item and its motion.
+zov::CZOVError ZDLPort::BeginMotionPreset(const void* data, std::size_t size, const GState& state) {
+  return Run([&] {
+    const auto* info = size == sizeof(lumo::AnimationCoreItemInfo)
+                           ? static_cast<const lumo::AnimationCoreItemInfo*>(data)
+                           : nullptr;
+    WideString xml;
+    if (!info || !info->core || !info->core->GetMotionXml(xml, kMotionXMLOptions)) {
+      Fail(kZDLWriteFailed);
+      return;
+    }
+    const UIDRef& item = info->item;
+    const ItemPlacement placement = PlaceItem(item, state);
+    const auto frames = std::uint32_t(std::floor(kFrameRate * info->core->GetDuration()));
+    const KXString name = GetPageItemName(KXString("MotionObject"), item);
+    GraphicsSmartPtr<Symbol> symbol = CreateSymbol(SymbolKind::kMotion, name, false, false);
+    KXString instanceName;
+    if (symbol) {
+      WriteMotionAnimationLayer(*symbol, xml, frames);
+      instanceName = MakeUniqueSymbolName(name, AppendUIDToName(KXString("MotionObject"), item));
+    }
+    OpenItemSymbol(state, placement, std::move(symbol), item, instanceName);
+    if (error_) return;
+
+    // The item's own drawing, moved back along its path where the motion plays it from the path's end.
+    const KXString itemName = GetPageItemName(KXString("PageItem"), item);
+    GraphicsSmartPtr<Symbol> plain = CreateSymbol(SymbolKind::kPlain, itemName, true, true);
+    GraphicsSmartPtr<SymbolContext> context;
+    if (plain) {
+      Matrix6 offset = kIdentity6;
+      Ref<Facade::IAnimationFacade> facade = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
+      const std::int32_t mode = facade ? facade->GetAmAOMode(item) : 0;
+      double dx = 0, dy = 0;
+      if ((mode == 1 || mode == 2) && info->core->GetPathEndOffset(dx, dy))
+        offset = {1, 0, 0, 1, float(-dx), float(-dy)};
+      context = MakeGraphicsObject<SymbolContext>(std::move(plain), std::nullopt, offset);
+      context->instanceName() =
+          ToUTF8(MakeUniqueSymbolName(itemName, AppendUIDToName(KXString("PageItem"), item)));
+    }
+    PushSymbolContext(std::move(context));
+  });
+}
+
+zov::CZOVError ZDLPort::EndMotionPreset(const GState& state) {
+  return Run([&] { CloseItemSymbol(SymbolKind::kMotion, state); });
+}
+
+zov::CZOVError ZDLPort::BeginLayer(const UIDRef& layer) {
+  return Run([&] {
+    // A layer belongs to a page: without one open there is nothing to hold it.
+    if (!current_) {
+      Fail(kZDLWriteFailed);
+      return;
+    }
+    if (!EndSymbolsAbove(SymbolKind::kPage) && current_) BeginSymbolLayer(*current_, layer);
+  });
+}
+
+zov::CZOVError ZDLPort::EndLayer(const UIDRef&) { return error_; }
+
+// Consecutive host layers of one document layer continue the open ZDL layer.
+void ZDLPort::BeginSymbolLayer(Symbol& symbol, const UIDRef& layer) {
+  if (symbol.kind() != SymbolKind::kPage) return;
+  Ref<ISpreadLayer> host = Query<ISpreadLayer>(layer);
+  if (!host) return;
+  const UID documentLayer = host->GetDocLayerUID();
+  if (documentLayer.Get() == symbol.currentLayer()) return;
+  symbol.PopScopersToLayerList();
+  symbol.currentLayer() = documentLayer.Get();
+  const std::uint32_t first = symbol.firstLayer() ? 1 : 0;
+  symbol.Push<LayerScoper>(
+      ToUTF8(host->GetName()).c_str(), kLayerOutline, 0u,
+      LayerSwitches{host->AllowsTextThreads() ? 1u : 0u, host->IsVisible() ? 1u : 0u, first, first});
+  symbol.firstLayer() = false;
+  symbol.Push<PropertyScoper<Property::kLayerFrames>>();
+  WriteSymbolFrame(symbol, 0);
+}
+
+// Media items put nothing into the document: their linked files go into the working folder.
+zov::CZOVError ZDLPort::AddMediaItem(const UIDRef& item, std::int32_t) {
+  return Run([&] {
+    Ref<IMediaUtils> media = UtilsBoss::QueryUtils<IMediaUtils>();
+    KXString url;
+    if (!media || media->PlaysFromURL(item, url) || !workingAssets_) return;
+    AssetName copied;
+    AssetStatus status = AssetStatus::kWritten;
+    const ErrorCode result = workingAssets_->CopyLinkedFileAsset(copied, item, status);
+    if (result != kLinkedFileMissing) Fail(result);
+  });
+}
+
+}  // namespace lumapage::zdl

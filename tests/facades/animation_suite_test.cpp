@@ -1,0 +1,120 @@
+// The animation attribute suite of the layout selection, through the abstract selection: mixed and
+// uniform values, setters over every item in one undo step, tracks, and editing a motion path.
+
+#include <gtest/gtest.h>
+
+#include "lumapage/facades/animation_attribute_suite.h"
+#include "lumapage/facades/animation_facade.h"
+#include "lumapage/motion/i_animation_data.h"
+#include "selection/layout_view.h"
+#include "support/test_host.h"
+#include "tessaryn/host_database.h"
+#include "tessaryn/layout_view.h"
+#include "tessaryn/selection.h"
+#include "tessaryn/session.h"
+
+namespace lumapage {
+namespace {
+
+using nlohmann::ordered_json;
+
+class AnimationSuiteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::StartHost();
+    document_ = testing::MakeDocumentWithItems(
+        R"([{"type": "rect", "id": "a", "x": 10, "y": 10, "width": 100, "height": 50},
+            {"type": "rect", "id": "b", "x": 200, "y": 10, "width": 80, "height": 80},
+            {"type": "path", "id": "p", "d": "M 300 300 L 400 300 L 400 350 Z"}])");
+    ASSERT_TRUE(document_);
+    host::ShowInLayoutView(document_);
+    for (
+        const char* values :
+        {R"({"on": "a/animation", "set": {"opacity": [[0, 0], [12, 100]], "reference-point": [0.5, 0.5]}})",
+         R"({"on": "b/animation", "set": {"opacity": [[0, 0], [12, 100]], "reference-point": [0.52, 0.5]}})"})
+      ASSERT_EQ(testing::RunRequest(document_, values).value("error", 0), 0);
+  }
+  void TearDown() override { host::ShowInLayoutView(nullptr); }
+  void Select(std::initializer_list<const char*> ids) {
+    UIDList items(document_);
+    for (const char* id : ids) items.push_back(testing::ItemByID(document_, id).uid);
+    Ref<ILayoutSelection> selection = Ref<ILayoutSelection>::Adopt(
+        static_cast<ILayoutSelection*>(host::QueryLayoutView(ILayoutSelection::kDefaultIID)));
+    ASSERT_TRUE(selection);
+    selection->Select(items);
+  }
+  // A suite as the panel gets it for the selection as it stands now, refreshed as the panel does
+  // before it asks anything.
+  Ref<IAnimationAttributeSuite> Suite() {
+    auto utils = UtilsBoss::QueryUtils<ISelectionUtils>();
+    auto suite = Ref<IAnimationAttributeSuite>::Adopt(
+        static_cast<IAnimationAttributeSuite*>(utils->QuerySuite(kAnimationAttributeSuiteIID, nullptr)));
+    if (suite) suite->HasTimingSelection();
+    return suite;
+  }
+
+  IDataBase* document_ = nullptr;
+};
+
+TEST_F(AnimationSuiteTest, ReferencePointsReadMixedThenUniformThenMixedAfterUndo) {
+  Select({"a", "b"});
+  ASSERT_TRUE(Suite());
+  ASSERT_TRUE(Suite()->HasSelection());
+  EXPECT_TRUE(Suite()->IsMultipleSelection());
+  KXPoint point{-1, -1};
+  EXPECT_FALSE(Suite()->GetReferencePoint(&point));
+  EXPECT_EQ(point, (KXPoint{-1, -1}));
+  double seconds = 0;
+  EXPECT_TRUE(Suite()->GetDuration(&seconds));
+  const std::size_t steps = host::UndoCount(document_);
+  ASSERT_TRUE(Suite()->SetReferencePoint({0.25, 0.75}));
+  EXPECT_EQ(host::UndoCount(document_), steps + 1);
+  ASSERT_TRUE(Suite()->HasSelection());
+  EXPECT_TRUE(Suite()->GetReferencePoint(&point));
+  EXPECT_EQ(point, (KXPoint{0.25, 0.75}));
+  ASSERT_TRUE(host::Undo(document_));
+  ASSERT_TRUE(Suite()->HasSelection());
+  EXPECT_FALSE(Suite()->GetReferencePoint(&point));
+}
+
+TEST_F(AnimationSuiteTest, TrackEditsReachEveryItemAndRefusalsAnswerFalse) {
+  Select({"a", "b"});
+  ASSERT_TRUE(Suite()->HasSelection());
+  ASSERT_TRUE(Suite()->SetTrackKey(1, -1, 90));  // the last frame of one second: 23
+  double value = 0;
+  for (const char* id : {"a", "b"})
+    EXPECT_TRUE(Query<IAnimationAttributeData>(testing::ItemByID(document_, id))
+                    ->GetValueOfKey(AnimationTrack::kRotation, 23, value))
+        << id;
+  EXPECT_FALSE(Suite()->SetTrackKey(7, 3, 1));
+  EXPECT_FALSE(Suite()->SetTrackKey(0, 500, 1));  // beyond the animation's frames
+  ASSERT_TRUE(Suite()->HasSelection());
+  std::int32_t count = 0;
+  EXPECT_TRUE(Suite()->CountTrackKeys(1, &count));
+  EXPECT_GE(count, 1);
+  bool mixed = true;
+  EXPECT_TRUE(Suite()->HasAnimation(&mixed));
+  EXPECT_FALSE(mixed);
+}
+
+TEST_F(AnimationSuiteTest, AnItemAndAClosedPathBecomeAMotionPathInOneStep) {
+  Select({"p", "a"});
+  ASSERT_TRUE(Suite()->CanEditMotionPath());
+  const std::size_t steps = host::UndoCount(document_);
+  ASSERT_TRUE(Suite()->EditMotionPath());
+  EXPECT_EQ(host::UndoCount(document_), steps + 1);
+  const UIDRef path = testing::ItemByID(document_, "p");
+  EXPECT_FALSE(path.IsValid() && document_->IsValidUID(path.uid));
+  Ref<Facade::IAnimationFacade> animation = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
+  MotionPath stored;
+  ASSERT_TRUE(animation->GetMotionPath(testing::ItemByID(document_, "a"), stored));
+  ASSERT_EQ(stored.size(), 4u);
+  EXPECT_EQ(stored.front().anchor, (KXPoint{0, 0}));
+  EXPECT_EQ(stored.back().anchor, (KXPoint{0, 0}));
+  ASSERT_TRUE(host::Undo(document_));
+  EXPECT_TRUE(testing::ItemByID(document_, "p").IsValid());
+  EXPECT_FALSE(Query<IAnimationAttributeData>(testing::ItemByID(document_, "a"))->HasMotionPath());
+}
+
+}  // namespace
+}  // namespace lumapage

@@ -1,0 +1,261 @@
+// Presets through scripts and the facades: save, write, import and apply; presets in use; files that
+// a failed save or import must keep; the default timing of a first animation; motion paths taken
+// from path items.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "lumapage/facades/animation_facade.h"
+#include "lumapage/facades/motion_facade.h"
+#include "lumapage/facades/private_animation_utils.h"
+#include "lumapage/motion/i_animation_data.h"
+#include "lumapage/motion/i_motion_preset.h"
+#include "lumapage/timing/dynamic_event_timing_mgr.h"
+#include "support/test_host.h"
+#include "tessaryn/command.h"
+#include "tessaryn/file.h"
+#include "tessaryn/host_database.h"
+#include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
+#include "tessaryn/ui.h"
+
+namespace lumapage {
+namespace {
+
+using nlohmann::ordered_json;
+
+std::string Contents(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class MotionPresetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool roaming = [] {
+      host::SetRoamingDataFolder(TsFile(testing::ScratchFolder() / "roaming"));
+      return true;
+    }();
+    (void)roaming;
+    testing::StartHost();
+    document_ = testing::MakeDocumentWithItems(
+        R"([{"type": "rect", "id": "a", "x": 10, "y": 10, "width": 100, "height": 50},
+            {"type": "rect", "id": "b", "x": 200, "y": 10, "width": 80, "height": 80},
+            {"type": "path", "id": "p", "d": "M 300 300 L 400 300 L 400 350 Z"}])");
+    ASSERT_TRUE(document_);
+    dispatcher_.emplace(testing::Elements(), document_, testing::ScratchFolder());
+  }
+  ordered_json Run(const std::string& request) { return dispatcher_->Run(ordered_json::parse(request)); }
+  static int ErrorOf(const ordered_json& answer) { return answer.value("error", 0); }
+  Ref<IAnimationAttributeData> Attribute(const char* id) {
+    return Query<IAnimationAttributeData>(testing::ItemByID(document_, id));
+  }
+  Ref<IDynamicEventTimingMgr> SpreadTiming() {
+    const UIDRef item = testing::ItemByID(document_, "a");
+    return Query<IDynamicEventTimingMgr>(UIDRef{document_, Query<IHierarchy>(item)->GetSpreadUID()});
+  }
+  Ref<Facade::IAnimationFacade> Animation() { return UtilsBoss::QueryUtils<Facade::IAnimationFacade>(); }
+  Ref<Facade::IMotionFacade> Motion() { return UtilsBoss::QueryUtils<Facade::IMotionFacade>(); }
+
+  IDataBase* document_ = nullptr;
+  std::optional<host::ScriptDispatcher> dispatcher_;
+};
+
+TEST_F(MotionPresetsTest, AFirstAnimationJoinsPageLoadOnceAndUndoTakesItOut) {
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")), 0);
+  ASSERT_EQ(SpreadTiming()->CountGroups(1), 1u);
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "b/animation", "set": {"rotation": [[0, 0], [12, 90]]}})")), 0);
+  ASSERT_EQ(SpreadTiming()->CountGroups(1), 2u);
+  TargetList last;
+  SpreadTiming()->GetGroupTargets(1, 1, last);
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_EQ(last[0]->GetUID(), testing::ItemByID(document_, "b").uid);
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"loop": true}})")), 0);
+  EXPECT_EQ(SpreadTiming()->CountGroups(1), 2u);
+  EXPECT_TRUE(Animation()->SetLoop(testing::ItemByID(document_, "a"), false));
+  EXPECT_EQ(SpreadTiming()->CountGroups(1), 2u);
+  ASSERT_EQ(ErrorOf(Run(R"({"undo": 4})")), 0);
+  EXPECT_EQ(SpreadTiming()->CountGroups(1), 0u);
+  EXPECT_FALSE(Attribute("a")->HasAnimation());
+}
+
+TEST_F(MotionPresetsTest, ASavedPresetTravelsThroughAFileToAnotherItem) {
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"opacity": [[0, 10], [20, 90]], "loop": true}})")),
+            0);
+  const ordered_json saved = Run(R"({"on": "a/animation", "call": "save", "with": {"name": "Travel"}})");
+  ASSERT_EQ(ErrorOf(saved), 0) << saved.dump();
+  // A loop-only change keeps the preset that the item uses.
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"loop": false}})")), 0);
+  EXPECT_TRUE(Run(R"({"on": "a/animation", "get": ["preset"]})")["value"]["preset"].is_object());
+
+  const auto file = testing::ScratchFolder() / "travel-copy.xml";
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "app/presets:Travel", "call": "save-file", "with": {"file": ")" +
+                        file.string() + R"("}})")),
+            0);
+  const std::string text = Contents(file);
+  ASSERT_TRUE(text.starts_with("<AnimationCore")) << text.substr(0, 20);
+  const ordered_json imported =
+      Run(R"({"on": "app/presets", "call": "import", "with": {"file": ")" + file.string() + R"("}})");
+  ASSERT_EQ(ErrorOf(imported), 0) << imported.dump();
+  const std::string preset = imported["value"]["object"].get<std::string>();
+  EXPECT_EQ(Run(R"({"on": ")" + preset + R"(", "get": ["name"]})")["value"]["name"], "travel-copy");
+
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "b/animation", "set": {"preset": {"object": ")" + preset + R"("}}})")), 0);
+  const ordered_json a = Run(R"({"on": "a/animation", "get": ["opacity", "duration"]})");
+  const ordered_json b = Run(R"({"on": "b/animation", "get": ["opacity", "duration"]})");
+  EXPECT_EQ(a["value"], b["value"]);
+
+  // The document's copy is what the items use: it cannot go.
+  const ordered_json refused = Run(R"({"on": "document/presets:Travel", "call": "delete"})");
+  EXPECT_EQ(ErrorOf(refused), 0x20529) << refused.dump();
+  EXPECT_EQ(ErrorOf(Run(R"({"on": "document/presets:Travel", "get": ["name"]})")), 0);
+}
+
+TEST_F(MotionPresetsTest, FailedSavesAndImportsKeepTheirFiles) {
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"opacity": [[0, 10], [20, 90]]}})")), 0);
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "call": "save", "with": {"name": "Kept"}})")), 0);
+  TsFile kept;
+  ASSERT_TRUE(MotionPresetUtils::GetPresetFilePath("Kept", kept));
+  const std::string before = Contents(kept.Path());
+  ASSERT_FALSE(before.empty());
+  // b has no animation: nothing is written, and the preset's file stays as it was.
+  UIDRef preset;
+  EXPECT_EQ(Animation()->SaveAsPreset(testing::ItemByID(document_, "b"), "Kept", preset, true), 0x2051C);
+  EXPECT_EQ(Contents(kept.Path()), before);
+  const auto other = testing::WriteFile(testing::ScratchFolder() / "other.xml", "not motion");
+  EXPECT_EQ(ErrorOf(Run(R"({"on": "b/animation", "call": "save-file", "with": {"file": ")" + other.string() +
+                        R"("}})")),
+            0x2051C);
+  EXPECT_EQ(Contents(other), "not motion");
+
+  struct Case {
+    const char* request;
+    int error;
+  };
+  const Case cases[] = {
+      {R"({"on": "a/animation", "call": "save", "with": {"name": "a/b"}})", 0x20515},
+      {R"({"on": "app/presets:Kept", "call": "duplicate", "with": {"name": "..\\up"}})", 0x20515},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorOf(Run(c.request)), c.error) << c.request;
+
+  const auto bad = testing::WriteFile(testing::ScratchFolder() / "bad.xml", "<nothing/>");
+  const auto text = testing::WriteFile(testing::ScratchFolder() / "note.txt", "x");
+  UID made = UID(7);
+  EXPECT_EQ(Motion()->ImportPresetFiles({TsFile(bad)}, made, false), 0x2050D);
+  EXPECT_EQ(made, kInvalidUID);
+  EXPECT_EQ(Motion()->ImportPresetFiles({TsFile(bad), TsFile(text)}, made, false), 0x20533);
+  EXPECT_EQ(ErrorUtils::KXGetGlobalErrorCode(), kSuccess);
+  EXPECT_EQ(Contents(bad), "<nothing/>");
+}
+
+TEST_F(MotionPresetsTest, AClosedPathBecomesAMotionPathFromTheOriginAndUndoRestoresBoth) {
+  const UIDRef item = testing::ItemByID(document_, "a");
+  const UIDRef path = testing::ItemByID(document_, "p");
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")), 0);
+  const std::size_t steps = host::UndoCount(document_);
+  ASSERT_TRUE(Animation()->SetMotionPathFromPathItem(item, path, true));
+  EXPECT_FALSE(document_->IsValidUID(path.uid));
+  MotionPath stored;
+  ASSERT_TRUE(Animation()->GetMotionPath(item, stored));
+  ASSERT_EQ(stored.size(), 4u);
+  EXPECT_EQ(stored.front().anchor, (KXPoint{0, 0}));
+  EXPECT_EQ(stored.back().anchor, (KXPoint{0, 0}));
+  EXPECT_EQ(stored[1].anchor, (KXPoint{100, 0}));
+  EXPECT_TRUE(Animation()->SetMotionPath(item, stored));  // the same path: no change, no step
+  while (host::UndoCount(document_) > steps) ASSERT_TRUE(host::Undo(document_));
+  EXPECT_TRUE(document_->IsValidUID(path.uid));
+  EXPECT_FALSE(Attribute("a")->HasMotionPath());
+}
+
+TEST_F(MotionPresetsTest, AMarkedMotionPathItemIsTheOnlyCandidate) {
+  const UIDRef item = testing::ItemByID(document_, "a");
+  const UIDRef path = testing::ItemByID(document_, "p");
+  EXPECT_FALSE(Animation()->IsMotionPathCandidate(path));
+  ASSERT_TRUE(Animation()->SetMotionPath(
+      item, {KXPathPoint{{0, 0}, {0, 0}, {0, 0}}, KXPathPoint{{50, 20}, {50, 20}, {50, 20}}}));
+  const UIDRef drawn = Animation()->CreatePathItemFromMotionPath(item);
+  ASSERT_TRUE(drawn.IsValid());
+  EXPECT_TRUE(Animation()->IsMotionPathCandidate(drawn));
+  EXPECT_FALSE(Animation()->IsMotionPathCandidate(item));
+}
+
+TEST_F(MotionPresetsTest, PresetsAreMadeNamedAndFoundInTheirList) {
+  const ordered_json made = Run(R"({"on": "app/presets", "call": "create"})");
+  ASSERT_EQ(ErrorOf(made), 0) << made.dump();
+  const std::string preset = made["value"]["object"].get<std::string>();
+  ASSERT_EQ(ErrorOf(Run(R"({"on": ")" + preset + R"(", "set": {"name": "Made Here", "description": "d"}})")),
+            0);
+  EXPECT_EQ(Run(R"({"on": "app/presets:Made Here", "get": ["description"]})")["value"]["description"], "d");
+  struct Case {
+    std::string request;
+    int error;
+  };
+  const Case cases[] = {
+      {R"({"on": "app/presets:Made Here", "set": {"name": "Made Here"}})", 0x20514},
+      {R"({"on": "app/presets:Made Here", "set": {"contents": "<AnimationCore/>"}})", 0x2050F},
+      {R"({"on": "app/presets:Made Here", "get": ["edit-locked"]})", 30615},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorOf(Run(c.request)), c.error) << c.request;
+  const ordered_json copy = Run(R"({"on": "app/presets:Made Here", "call": "duplicate"})");
+  ASSERT_EQ(ErrorOf(copy), 0) << copy.dump();
+  EXPECT_NE(Run(R"({"on": ")" + copy["value"]["object"].get<std::string>() +
+                R"(", "get": ["name"]})")["value"]["name"],
+            "Made Here");
+}
+
+TEST_F(MotionPresetsTest, AnAskedDeleteCanBeCancelledAndAnInteractiveImportTellsTheUser) {
+  const ordered_json made = Run(R"({"on": "app/presets", "call": "create"})");
+  ASSERT_EQ(ErrorOf(made), 0);
+  Ref<IMotionPresetMgr> presets = UtilsBoss::QueryUtils<IMotionPresetUtils>()->GetMotionPresetMgr(nullptr);
+  const std::int32_t count = presets->GetPresetCount();
+  const UIDRef preset{presets->GetPresetDataBase(), presets->GetNthPresetUID(count - 1)};
+  host::ResetDontShowAgain();
+  host::TakeRecordedAlerts();
+  host::ScriptAlertAnswers({3});
+  EXPECT_EQ(Motion()->DeletePreset(preset, true), 2);
+  EXPECT_EQ(presets->GetPresetCount(), count);
+  EXPECT_EQ(host::TakeRecordedAlerts().size(), 1u);
+  host::ScriptAlertAnswers({1});
+  EXPECT_EQ(Motion()->DeletePreset(preset, true), kSuccess);
+  EXPECT_EQ(presets->GetPresetCount(), count - 1);
+
+  const auto bad = testing::WriteFile(testing::ScratchFolder() / "broken.xml", "<nothing/>");
+  UID imported = kInvalidUID;
+  EXPECT_EQ(Motion()->ImportPresetFiles({TsFile(bad)}, imported, true), 0x2050D);
+  EXPECT_EQ(ErrorUtils::KXGetGlobalErrorCode(), 0x2050D);
+  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+}
+
+TEST_F(MotionPresetsTest, ATransferredAnimationTakesTheSourcesPlaceAndUnusedPresetsGo) {
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"preset": {"object": "app/presets:1"}}})")), 0);
+  ASSERT_EQ(SpreadTiming()->CountGroups(1), 1u);
+  auto utils = UtilsBoss::QueryUtils<IPrivateDynamicEventTimingUtils>();
+  ASSERT_TRUE(utils);
+  const UIDRef a = testing::ItemByID(document_, "a");
+  const UIDRef b = testing::ItemByID(document_, "b");
+  EXPECT_EQ(utils->TransferAnimation(a, b), kSuccess);
+  EXPECT_FALSE(Attribute("a")->HasAnimation());
+  EXPECT_TRUE(Attribute("b")->HasAnimation());
+  TargetList first;
+  SpreadTiming()->GetGroupTargets(1, 0, first);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0]->GetUID(), b.uid);
+
+  // b still uses the document's copy of the preset; nothing else is in the list.
+  Ref<IMotionPresetMgr> presets = UtilsBoss::QueryUtils<IMotionPresetUtils>()->GetMotionPresetMgr(document_);
+  ASSERT_EQ(presets->GetPresetCount(), 1);
+  utils->RemoveUnusedDocumentPresets(document_);
+  EXPECT_EQ(presets->GetPresetCount(), 1);
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "b/animation", "set": {"preset": "none"}})")), 0);
+  utils->RemoveUnusedDocumentPresets(document_);
+  EXPECT_EQ(presets->GetPresetCount(), 0);
+}
+
+}  // namespace
+}  // namespace lumapage

@@ -1,0 +1,194 @@
+// Event timing through script requests: events, groups and targets of a spread, every form of
+// `move`, the refused values and the rollback of a move that the destination refuses.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lumapage/timing/dynamic_event_timing_mgr.h"
+#include "support/test_host.h"
+#include "tessaryn/page_item.h"
+
+namespace lumapage {
+namespace {
+
+using nlohmann::ordered_json;
+
+constexpr const char* kEvents = "spread:1/timing/events";
+constexpr const char* kPageLoad = "spread:1/timing/events:1/groups";
+
+class TimingScriptsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::StartHost();
+    document_ = testing::MakeDocumentWithItems(
+        R"([{"type": "rect", "id": "A", "x": 10, "y": 10, "width": 50, "height": 50},
+            {"type": "rect", "id": "B", "x": 100, "y": 10, "width": 50, "height": 50},
+            {"type": "rect", "id": "C", "x": 200, "y": 10, "width": 50, "height": 50}])");
+    ASSERT_TRUE(document_);
+    dispatcher_.emplace(testing::Elements(), document_, testing::ScratchFolder());
+    // Each first animation is a page-load group of its own: A, B, C.
+    for (const char* id : {"A", "B", "C"})
+      ASSERT_EQ(ErrorOf(Run(std::string(R"({"on": ")") + id +
+                            R"(/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")),
+                0);
+  }
+  ordered_json Run(const std::string& request) { return dispatcher_->Run(ordered_json::parse(request)); }
+  static int ErrorOf(const ordered_json& answer) { return answer.value("error", 0); }
+  static std::string Object(const std::string& path) { return R"({"object": ")" + path + R"("})"; }
+  ordered_json Move(const std::string& what, const std::string& to, const std::string& reference = {}) {
+    std::string with = R"({"to": ")" + to + R"(")";
+    if (!reference.empty()) with += R"(, "reference": )" + Object(reference);
+    return Run(R"({"on": ")" + what + R"(", "call": "move", "with": )" + with + "}}");
+  }
+  Ref<IDynamicEventTimingMgr> Timing() {
+    const UIDRef item = testing::ItemByID(document_, "A");
+    return Query<IDynamicEventTimingMgr>(UIDRef{document_, Query<IHierarchy>(item)->GetSpreadUID()});
+  }
+  // The labels of the targets of each group of an event.
+  std::vector<std::string> Groups(std::int32_t kind) {
+    std::vector<std::string> groups;
+    for (std::uint32_t g = 0; g < Timing()->CountGroups(kind); ++g) {
+      TargetList targets;
+      Timing()->GetGroupTargets(kind, std::int32_t(g), targets);
+      std::string labels;
+      for (const TargetRef& target : targets)
+        for (const char* id : {"A", "B", "C"})
+          if (testing::ItemByID(document_, id).uid == target->GetUID()) labels += id;
+      groups.push_back(labels);
+    }
+    return groups;
+  }
+  // A, B and C in the first group.
+  void Gather() {
+    ASSERT_EQ(ErrorOf(Move(std::string(kPageLoad) + ":2/targets:1", "end", std::string(kPageLoad) + ":1")),
+              0);
+    ASSERT_EQ(ErrorOf(Move(std::string(kPageLoad) + ":2/targets:1", "end", std::string(kPageLoad) + ":1")),
+              0);
+    ASSERT_EQ(Groups(1), (std::vector<std::string>{"ABC"}));
+  }
+
+  IDataBase* document_ = nullptr;
+  std::optional<host::ScriptDispatcher> dispatcher_;
+};
+
+TEST_F(TimingScriptsTest, ListsGroupsAndTargetsReadAsTheTimingStands) {
+  EXPECT_EQ(Run(std::string(R"({"on": ")") + kEvents + R"(:1", "get": ["event"]})")["value"]["event"],
+            "page-load");
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"A", "B", "C"}));
+  const ordered_json target =
+      Run(std::string(R"({"on": ")") + kPageLoad + R"(:2/targets:1", "get": ["item", "delay"]})");
+  EXPECT_EQ(target["value"]["item"], (ordered_json{{"object", "B"}}));
+  EXPECT_EQ(target["value"]["delay"], 0.0);
+  EXPECT_EQ(ErrorOf(Run(std::string(R"({"on": ")") + kPageLoad + R"(:2/targets:1", "get": ["position"]})")),
+            30615);
+}
+
+TEST_F(TimingScriptsTest, MovesWithinAGroupPlaceTheTargetBesideTheReference) {
+  struct Case {
+    int moved;
+    const char* to;
+    int reference;
+    const char* order;
+  };
+  const Case cases[] = {{1, "after", 3, "BCA"},
+                        {1, "before", 3, "BAC"},
+                        {3, "before", 2, "ACB"},
+                        {1, "after", 2, "BAC"},
+                        {3, "beginning", 0, "CAB"}};
+  for (const Case& c : cases) {
+    SetUp();
+    Gather();
+    const std::string group = std::string(kPageLoad) + ":1";
+    const std::string reference = c.reference ? group + "/targets:" + std::to_string(c.reference) : group;
+    const ordered_json answer = Move(group + "/targets:" + std::to_string(c.moved), c.to, reference);
+    ASSERT_EQ(ErrorOf(answer), 0) << answer.dump();
+    EXPECT_EQ(Groups(1), (std::vector<std::string>{c.order})) << c.moved << " " << c.to << " " << c.reference;
+  }
+}
+
+TEST_F(TimingScriptsTest, MovesToGroupsAndListsMakeOrJoinGroups) {
+  const std::string list = std::string(kEvents) + ":1";
+  ASSERT_EQ(ErrorOf(Move(std::string(kPageLoad) + ":3/targets:1", "before", std::string(kPageLoad) + ":1")),
+            0);
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"C", "A", "B"}));
+  ASSERT_EQ(ErrorOf(Move(std::string(kPageLoad) + ":1/targets:1", "end", list)), 0);
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"A", "B", "C"}));
+  const ordered_json group =
+      Run(std::string(R"({"on": ")") + kPageLoad + R"(:1", "call": "move", "with": {"to": "end"}})");
+  ASSERT_EQ(ErrorOf(group), 0) << group.dump();
+  EXPECT_EQ(group["value"], (ordered_json{{"object", std::string(kPageLoad) + ":3"}}));
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"B", "C", "A"}));
+}
+
+TEST_F(TimingScriptsTest, AMoveThatTheOtherEventRefusesLeavesTheTargetWhereItWas) {
+  const ordered_json click =
+      Run(std::string(R"({"on": ")") + kEvents + R"(", "call": "create", "with": {"event": "page-click"}})");
+  ASSERT_EQ(ErrorOf(click), 0) << click.dump();
+  const std::string clickList = std::string(kEvents) + ":2";
+  ASSERT_EQ(ErrorOf(Run(R"({"on": ")" + clickList + R"(/groups", "call": "create", "with": {"item": )" +
+                        Object("A") + "}}")),
+            0);
+  ASSERT_EQ(Groups(2), (std::vector<std::string>{"A"}));
+  // A is in page click already: the move is refused and A stays in page load.
+  EXPECT_NE(ErrorOf(Move(std::string(kPageLoad) + ":1/targets:1", "end", clickList)), 0);
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(Groups(2), (std::vector<std::string>{"A"}));
+  // B arrives as a new last group, with no delay.
+  ASSERT_EQ(ErrorOf(Move(std::string(kPageLoad) + ":2/targets:1", "end", clickList)), 0);
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(Groups(2), (std::vector<std::string>{"A", "B"}));
+  // A target of another event as reference names no place in this one.
+  EXPECT_EQ(
+      ErrorOf(Move(std::string(kPageLoad) + ":1/targets:1", "after", clickList + "/groups:2/targets:1")),
+      30477);
+}
+
+TEST_F(TimingScriptsTest, RefusedValuesAreReportedAndChangeNothing) {
+  const std::string group = std::string(kPageLoad) + ":1";
+  struct Case {
+    std::string request;
+    int error;
+  };
+  const Case cases[] = {
+      {std::string(R"({"on": ")") + kEvents + R"(", "call": "create", "with": {"event": "click"}})", 0x20528},
+      {R"({"on": ")" + group + R"(", "set": {"play-count": 101}})", 30481},
+      {R"({"on": ")" + group + R"(", "set": {"play-count": 0}})", 30481},
+      {R"({"on": ")" + group + R"(/targets:1", "set": {"delay": 61}})", 30481},
+      {R"({"on": ")" + group + R"(/targets:1", "set": {"delay": -1}})", 30481},
+      {std::string(R"({"on": ")") + kPageLoad + R"(", "call": "create", "with": {"item": )" + Object("B") +
+           R"(, "delay": 61}})",
+       30481},
+      {R"({"on": ")" + group + R"(", "call": "move", "with": {"to": "before"}})", 30477},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorOf(Run(c.request)), c.error) << c.request;
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(Timing()->CountEvents(), 1u);
+  EXPECT_EQ(Run(R"({"on": ")" + group + R"(", "get": ["play-count"]})")["value"]["play-count"], 1);
+  ASSERT_EQ(ErrorOf(Run(R"({"on": ")" + group + R"(/targets:1", "set": {"delay": 1.5}})")), 0);
+  EXPECT_EQ(Run(R"({"on": ")" + group + R"(/targets:1", "get": ["delay"]})")["value"]["delay"], 1.5);
+}
+
+TEST_F(TimingScriptsTest, AnInterchangeAccessCommitsItsTargetChangesOnce) {
+  Gather();
+  dispatcher_->Context().interchange = true;
+  const std::string group = std::string(kPageLoad) + ":1";
+  // Collected, then committed when the access closes: B moves to the front, with its new delay.
+  ASSERT_EQ(ErrorOf(Run(R"({"on": ")" + group + R"(/targets:2", "set": {"delay": 2.5, "position": 0}})")), 0);
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"BAC"}));
+  EXPECT_EQ(Run(R"({"on": ")" + group + R"(/targets:1", "get": ["delay", "position"]})")["value"],
+            ordered_json::parse(R"({"delay": 2.5, "position": 0})"));
+  // The option lands in the stored target's settings.
+  ASSERT_EQ(ErrorOf(Run(R"({"on": ")" + group + R"(/targets:3", "set": {"reverse-on-rolloff": true}})")), 0);
+  EXPECT_EQ(Run(R"({"on": ")" + group +
+                R"(/targets:3", "get": ["reverse-on-rolloff"]})")["value"]["reverse-on-rolloff"],
+            true);
+  ASSERT_EQ(ErrorOf(Run(R"({"on": ")" + group + R"(/targets:3", "set": {"reverse-on-rolloff": false}})")), 0);
+  EXPECT_EQ(Run(R"({"on": ")" + group +
+                R"(/targets:3", "get": ["reverse-on-rolloff"]})")["value"]["reverse-on-rolloff"],
+            false);
+}
+
+}  // namespace
+}  // namespace lumapage

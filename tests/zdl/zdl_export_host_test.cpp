@@ -1,0 +1,363 @@
+// ZDL exports through a running host with the real module, read back from the package's bytes.
+
+#include <gtest/gtest.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "support/test_host.h"
+#include "tervalo/suites.h"
+#include "tervalo/tervalo_testing.h"
+#include "tessaryn/command.h"
+#include "tessaryn/document.h"
+#include "tessaryn/export_provider.h"
+#include "tessaryn/host_session.h"
+#include "tessaryn/session.h"
+#include "tessaryn/stream.h"
+
+namespace lumapage {
+namespace {
+
+constexpr ErrorCode kWriteFailed = 0x20501;
+
+std::size_t Count(const std::string& text, const std::string& pattern) {
+  const std::regex re(pattern);
+  return std::size_t(
+      std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+}
+
+class ZDLExportHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lumapage::testing::StartHost();
+    TervaloTestReset();
+    ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+    output_ = lumapage::testing::ScratchFolder() /
+              (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".vxd");
+  }
+  void TearDown() override { TervaloTestReset(); }
+
+  static Ref<IExportProvider> Provider() {
+    Ref<IServiceRegistry> registry = Query<IServiceRegistry>(GetExecutionContextSession());
+    for (const auto& provider : registry->QueryAllServiceProviders(kExportProviderService))
+      if (Ref<IExportProvider> exporter = Query<IExportProvider>(provider)) return exporter;
+    return {};
+  }
+
+  // The global code that the export leaves.
+  ErrorCode Export(IDataBase* database) {
+    ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+    Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(TsFile(output_));
+    Ref<IDocument> document = Query<IDocument>(UIDRef{database, database->GetRootUID()});
+    Provider()->ExportToStream(stream.get(), document.get(), nullptr, KXString("PackagedZDL"),
+                               ExportUIFlags::kNone);
+    stream.reset();
+    return ErrorUtils::KXGetGlobalErrorCode();
+  }
+
+  std::string Entry(const std::string& name) const {
+    zip_t* zip = zip_open(output_.string().c_str(), ZIP_RDONLY, nullptr);
+    if (!zip) return {};
+    std::string text;
+    if (zip_file_t* entry = zip_fopen(zip, name.c_str(), 0)) {
+      char buffer[4096];
+      for (zip_int64_t n; (n = zip_fread(entry, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, std::size_t(n));
+      zip_fclose(entry);
+    }
+    zip_discard(zip);
+    return text;
+  }
+
+  std::filesystem::path output_;
+};
+
+constexpr const char* kThreePages = R"({"page": {"width": 1025, "height": 769}, "paper": "#ff7f00",
+  "spreads": [
+    {"pages": [{"items": [{"type": "rect", "x": 0, "y": 0, "width": 1, "height": 1, "fill": "#102030"}]}]},
+    {"pages": [{"items": []}]},
+    {"pages": [{"items": [{"type": "rect", "x": 10, "y": 20, "width": 30, "height": 40, "fill": "#ffffff",
+                           "stroke": {"color": "#000000", "width": 1}}]}]}]})";
+
+TEST_F(ZDLExportHostTest, ThreePagesBecomeThreeKeyFramesOfTheirPageSymbols) {
+  IDataBase* document = lumapage::testing::MakeDocument(kThreePages);
+  ASSERT_TRUE(document);
+  ASSERT_EQ(Export(document), kSuccess);
+
+  const std::string main = Entry("document.xml");
+  EXPECT_EQ(Count(main, R"(<Document a1="255" a2="127" a3="0" a4="1025" a5="769" a6="24" )"), 1u) << main;
+  EXPECT_EQ(Count(main, R"(<Timeline a1="Scene 1")"), 1u);
+  EXPECT_EQ(Count(main, R"(<Layer a1="Layer 1")"), 1u);
+  EXPECT_EQ(Count(main, R"(<Frame a1="[012]" )"), 3u);
+  EXPECT_EQ(Count(main, R"(<SolidSwatch )"), 252u);
+  EXPECT_EQ(Count(main, R"(<(Linear|Radial)Gradient )"), 7u);
+  EXPECT_EQ(Count(main, R"(<LibrarySymbol a1="Spread_[123]\.xml")"), 3u);
+
+  EXPECT_EQ(Count(Entry("entries/Spread_1.xml"), R"(<Path a1="M0 0L1 0L1 1L0 1L0 0z")"), 1u);
+  const std::string third = Entry("entries/Spread_3.xml");
+  EXPECT_EQ(Count(third, R"(<SolidColor a1="255" a2="255" a3="255" a4="1"/>)"), 1u);
+  EXPECT_EQ(Count(third, R"(<Stroke a1="1" )"), 1u);
+  EXPECT_EQ(Count(Entry("template"), R"(width="1025" height="769")"), 1u);
+  EXPECT_EQ(TervaloTestLiveHandles(), 0u);
+}
+
+// A button is a symbol with a key frame for each state, a multi-state object one with a key frame
+// for each state holding that state's own symbol; both are placed where the item stands.
+TEST_F(ZDLExportHostTest, ButtonsAndMultiStateObjectsBecomeSymbolsWithAKeyFrameForEachState) {
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 400, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "button", "id": "go", "states": {
+        "up": [{"type": "rect", "x": 60, "y": 50, "width": 100, "height": 40, "fill": "#2060c0"}],
+        "over": [{"type": "rect", "x": 60, "y": 50, "width": 100, "height": 40, "fill": "#3080f0"}],
+        "down": [{"type": "rect", "x": 60, "y": 50, "width": 100, "height": 40, "fill": "#1040a0"}]},
+       "actions": [{"on": "release", "do": "next-page"}]},
+      {"type": "states", "id": "gallery", "name": "Gallery", "states": [
+        {"name": "Red", "items": [{"type": "rect", "x": 10, "y": 200, "width": 30, "height": 20, "fill": "#c02020"}]},
+        {"name": "Green", "items": [{"type": "rect", "x": 10, "y": 200, "width": 30, "height": 20, "fill": "#20c020"}]},
+        {"name": "Blue", "items": [{"type": "rect", "x": 10, "y": 200, "width": 30, "height": 20, "fill": "#2020c0"}]}]},
+      {"type": "states", "id": "twin", "name": "Gallery", "states": [
+        {"name": "One", "items": [{"type": "rect", "x": 300, "y": 200, "width": 30, "height": 20, "fill": "#000000"}]}]}
+    ]}]}]})");
+  ASSERT_TRUE(document);
+  ASSERT_EQ(Export(document), kSuccess);
+
+  const std::string button = Entry("entries/Button.xml");
+  EXPECT_EQ(Count(button, R"(<SymbolItem a1="Button" a2="0")"), 1u);
+  for (const char* state : {"0", "1", "2"})
+    EXPECT_EQ(Count(button, std::string(R"(<Frame a1=")") + state +
+                                R"(" [^>]*>\s*<Property a1="10">\s*<Shape [^>]*>\s*<Property a1="28">\s*)"
+                                R"(<Path a1="M0 0L100 0L100 40L0 40L0 0z")"),
+              1u)
+        << "state " << state;
+
+  const std::string page = Entry("entries/Spread_1.xml");
+  EXPECT_EQ(Count(page, R"(<SymbolInstance a1="Button" [^>]*a4="0" [^>]*>\s*<Property a1="21">\s*)"
+                        R"(<Matrix a1="1" a2="0" a3="0" a4="1" a5="60" a6="50"/>)"),
+            1u);
+  EXPECT_EQ(Count(page, R"(<SymbolInstance a1="Gallery" a2="0" a3="Ts_Gallery" )"), 1u);
+  EXPECT_EQ(Count(page, R"(<SymbolInstance a1="Gallery2" a2="0" a3="Ts_Gallery[^"]+" )"), 1u)
+      << "the second object of the name gets a name of its own";
+
+  const std::string gallery = Entry("entries/Gallery.xml");
+  EXPECT_EQ(Count(gallery, R"(<Frame a1="[012]" [^>]*>\s*<Property a1="10">\s*<SymbolInstance a1="Gallery:)"),
+            3u);
+  EXPECT_EQ(Count(gallery, R"(<SymbolInstance )"), 3u);
+  EXPECT_EQ(TervaloTestLiveHandles(), 0u);
+}
+
+// Transparency lives on instances: the group's blend and opacity on a blend symbol, its soft mask
+// on an alpha layer that holds the group, its extent and the mask.
+TEST_F(ZDLExportHostTest, AMaskedMultiplyGroupAtHalfOpacityBecomesBlendAlphaLayerAndMaskSymbols) {
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 200, "height": 100},
+    "spreads": [{"pages": [{"items": [
+      {"type": "group", "opacity": 0.5, "blend": "multiply", "items": [
+         {"type": "rect", "x": 10, "y": 10, "width": 50, "height": 20, "fill": "#c02020"}],
+       "mask": [{"type": "rect", "x": 10, "y": 10, "width": 25, "height": 20, "fill": "#ffffff"}]}]}]}]})");
+  ASSERT_TRUE(document);
+  ASSERT_EQ(Export(document), kSuccess);
+  EXPECT_EQ(
+      Count(Entry("entries/Spread_1.xml"), R"(<SymbolInstance a1="MultiplyBlendMode" [^>]*a5="10"[^>]*>)"
+                                           R"(\s*<Property a1="6">\s*<ColorTransform [^>]*a6="0.5")"),
+      1u);
+  EXPECT_EQ(Count(Entry("entries/MultiplyBlendMode.xml"), R"(<SymbolInstance a1="AlphaLayer" [^>]*a5="8")"),
+            1u);
+  const std::string layer = Entry("entries/AlphaLayer.xml");
+  EXPECT_EQ(Count(layer, R"(<SymbolInstance a1="IsolatedXPGroup" [^>]*a5="8"[^>]*>\s*<Property a1="43">)"),
+            1u)
+      << "the group carries no opacity of its own";
+  EXPECT_EQ(Count(layer, R"(<SymbolInstance a1="AlphaServer" [^>]*a5="2"[^>]*>\s*<Property a1="43">\s*)"
+                         R"(<Point a1="0" a2="0"/>)"),
+            1u);
+  const std::string group = Entry("entries/IsolatedXPGroup.xml");
+  EXPECT_EQ(
+      Count(group, R"(<Frame a1="0" [^>]*>\s*<Property a1="10">\s*<SymbolInstance a1="AlphaLayerContents" )"
+                   R"([^>]*a5="8"[^>]*>\s*<Property a1="6">\s*<ColorTransform [^>]*a6="0")"),
+      1u)
+      << "the mask's extent comes first, invisible";
+  EXPECT_EQ(Count(Entry("entries/AlphaLayerContents.xml"),
+                  R"(<Path a1="M9.5 9.5L60.5 9.5L60.5 30.5L9.5 30.5L9.5 9.5z")"),
+            1u);
+  EXPECT_EQ(Count(group, R"(<SolidColor a1="192" a2="32" a3="32" a4="1"/>)"), 1u);
+}
+
+// A 100 x 50 picture: one library item measured in twentieths of its pixels, placed by its matrix.
+TEST_F(ZDLExportHostTest, APictureIsALibraryBitmapPlacedByItsMatrix) {
+  const auto folder = output_.parent_path();
+  const auto png = folder / "red.png";
+  {
+    // An uncompressed-deflate RGB image of one colour.
+    std::string raw;
+    for (int y = 0; y < 50; ++y) {
+      raw += '\0';
+      for (int x = 0; x < 100; ++x) raw += "\xc8\x1e\x1e";
+    }
+    const auto crc = [](const std::string& data) {
+      return std::uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
+    };
+    const auto word = [](std::uint32_t v) {
+      return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    const auto chunk = [&](const std::string& type, const std::string& data) {
+      return word(std::uint32_t(data.size())) + type + data + word(crc(type + data));
+    };
+    uLongf size = compressBound(uLong(raw.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+             uLong(raw.size()));
+    packed.resize(size);
+    const std::string header = word(100) + word(50) + std::string{8, 2, 0, 0, 0};
+    lumapage::testing::WriteFile(
+        png, "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", ""));
+  }
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 400, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "image", "file": "red.png", "x": 200, "y": 100, "width": 200, "height": 100}]}]}]})",
+                                                        folder);
+  ASSERT_TRUE(document);
+  ASSERT_EQ(Export(document), kSuccess);
+  const std::string main = Entry("document.xml");
+  EXPECT_EQ(Count(main, R"(<BitmapItem a1="red" [^>]* a27="red\.jpg" [^>]* a31="2000" a32="1000" )"), 1u)
+      << main;
+  EXPECT_EQ(
+      Count(Entry("entries/Spread_1.xml"), R"(<BitmapInstance a1="red" [^>]*>\s*<Property a1="21">\s*)"
+                                           R"(<Matrix a1="2" a2="0" a3="0" a4="2" a5="200" a6="100"/>)"),
+      1u);
+  EXPECT_NE(Entry("entries/red.jpg"), "");
+}
+
+// Names of the user's become entry names that stay inside the package's own folder.
+TEST_F(ZDLExportHostTest, AnItemNamedLikeAPathStaysInsideThePackage) {
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 100, "height": 100},
+    "spreads": [{"pages": [{"items": [
+      {"type": "states", "id": "s", "name": "../x", "states": [
+        {"name": "../../y", "items": [{"type": "rect", "x": 0, "y": 0, "width": 5, "height": 5, "fill": "#000000"}]}]}
+    ]}]}]})");
+  ASSERT_TRUE(document);
+  ASSERT_EQ(Export(document), kSuccess);
+  zip_t* zip = zip_open(output_.string().c_str(), ZIP_RDONLY, nullptr);
+  ASSERT_TRUE(zip);
+  std::vector<std::string> names;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+    names.emplace_back(zip_get_name(zip, zip_uint64_t(i), 0));
+  zip_discard(zip);
+  EXPECT_GE(names.size(), 5u);
+  for (const std::string& name : names) {
+    for (const auto& part : std::filesystem::path(name)) EXPECT_NE(part, "..") << name;
+    EXPECT_TRUE(name.rfind("entries/", 0) == 0 || name.find('/') == std::string::npos) << name;
+  }
+}
+
+// A motion object: an "Animation" layer whose one key frame lasts the motion and carries it as text,
+// holding the item's own drawing as a symbol of its own.
+TEST_F(ZDLExportHostTest, AMotionOfTwoAndAHalfSecondsLastsSixtyFrames) {
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 400, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "rect", "id": "logo", "name": "Logo", "x": 40, "y": 40, "width": 200, "height": 80, "fill": "#c02020"}]}]}]})");
+  ASSERT_TRUE(document);
+  const auto answer = lumapage::testing::RunRequest(
+      document, R"({"on": "logo/animation", "set": {"preset": "fade-in", "duration": 2.5}})");
+  ASSERT_FALSE(answer.contains("error")) << answer.dump();
+  ASSERT_EQ(Export(document), kSuccess);
+  EXPECT_EQ(Count(Entry("entries/Spread_1.xml"), R"(<SymbolInstance a1="Logo" a2="0" a3="Ts_Logo" )"), 1u);
+  const std::string motion = Entry("entries/Logo.xml");
+  EXPECT_EQ(Count(motion,
+                  R"(<Layer a1="Animation" [^>]*>\s*<Property a1="18">\s*<Frame a1="0" a2="60" a3="" a4="0" )"
+                  R"(a5="1" a6="2097151" a7="" a8="3" a9="0" a10="0" a11="0" a12="0" a13="1" )"),
+            1u)
+      << motion;
+  EXPECT_EQ(Count(motion, R"(<Property a1="26">\s*<TextBlock a1="&lt;AnimationCore )"), 1u);
+  EXPECT_EQ(Count(motion, R"(<Property a1="10">\s*<SymbolInstance a1="Logo2" a2="0" a3="Ts_Logo2" )"), 1u);
+  EXPECT_EQ(Count(Entry("entries/Logo2.xml"), R"(<Path a1="M0 0L200 0L200 80L0 80L0 0z")"), 1u)
+      << "the item is drawn from its own corner";
+}
+
+// The example brochure as a user exports it: two spreads with their button and multi-state object.
+TEST_F(ZDLExportHostTest, LumahostExportsTheBrochureAsAPackage) {
+  const auto run = lumapage::testing::RunLumahost(
+      {"export", std::string(LUMAPAGE_EXAMPLES) + "/brochure.json", "-o", output_.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string main = Entry("document.xml");
+  EXPECT_EQ(Count(main, R"(<Document a1="255" a2="255" a3="255" a4="800" a5="600" a6="24" )"), 1u);
+  EXPECT_EQ(Count(main, R"(<SymbolInstance a1="Spread_[12]" )"), 2u);
+  EXPECT_EQ(Count(Entry("entries/Spread_1.xml"), R"(<SymbolInstance a1="Button" [^>]*a4="0" )"), 1u);
+  EXPECT_EQ(Count(Entry("entries/Spread_2.xml"), R"(<SymbolInstance a1="Gallery" [^>]*a3="Ts_Gallery" )"),
+            1u);
+  EXPECT_EQ(Count(Entry("template"), R"(document="[^"]+" width="800" height="600")"), 1u);
+}
+
+// What the package's closing and opening answer decides whether the export counts as written.
+TEST_F(ZDLExportHostTest, ThePackageIsWrittenOnlyWhenItReallyOpenedAndClosed) {
+  IDataBase* document = lumapage::testing::MakeDocument(kThreePages);
+  ASSERT_TRUE(document);
+  struct Case {
+    const char* name;
+    std::uint32_t entry;
+    std::uint64_t status;
+    ErrorCode result;
+  } cases[] = {
+      {"a closing that fails", kTervaloReleaseFile, TERVALO_STATUS_FAILURE, kWriteFailed},
+      {"a closing with information only", kTervaloReleaseFile, TERVALO_STATUS_INFORMATIONAL, kSuccess},
+      {"an open that answers success without a package", kTervaloOpenFile, TERVALO_TEST_SKIP, kWriteFailed},
+  };
+  for (const Case& c : cases) {
+    TervaloTestReset();
+    std::filesystem::remove(output_);
+    TervaloTestFailCall(kTervaloFileFactorySuite, c.entry, 1, c.status);
+    EXPECT_EQ(Export(document), c.result) << c.name;
+    EXPECT_EQ(std::filesystem::exists(output_), c.result == kSuccess) << c.name;
+    EXPECT_EQ(TervaloTestLiveHandles(), 0u) << c.name;
+  }
+}
+
+std::uint64_t LibraryCalls() {
+  constexpr std::pair<std::uint32_t, std::uint32_t> kSuites[] = {
+      {kTervaloFileFactorySuite, kTervaloFileFactoryWords},
+      {kTervaloPrivAttrsSuite, kTervaloPrivAttrsWords},
+      {kTervaloFileSuite, kTervaloFileWords},
+      {kTervaloZDLWriterSuite, kTervaloZDLWriterWords},
+      {kTervaloTLFWriterSuite, kTervaloTLFWriterWords},
+      {kTervaloXmlTreeSuite, kTervaloXmlTreeWords},
+      {kTervaloJSXWriterSuite, kTervaloJSXWriterWords}};
+  std::uint64_t calls = 0;
+  for (const auto& [suite, words] : kSuites)
+    for (std::uint32_t entry = 0; entry < words; ++entry) calls += TervaloTestCallCount(suite, entry);
+  return calls;
+}
+
+// Every library call of a small export may fail. Each failure fails the export without a package and
+// without a leak, except a look-up of a name, whose failure only means that the name is free, and the
+// dropping of a finished writer.
+TEST_F(ZDLExportHostTest, FailingEachLibraryCallInTurnLeavesNoPackage) {
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 200, "height": 100}, "spreads": [{"pages": [{"items": [
+        {"type": "rect", "x": 10, "y": 10, "width": 50, "height": 20, "fill": "#c02020",
+         "stroke": {"color": "#000000", "width": 2}}]}]}]})");
+  ASSERT_TRUE(document);
+  ASSERT_EQ(Export(document), kSuccess);
+  const std::uint64_t calls = LibraryCalls();
+  const std::uint64_t tolerated = TervaloTestCallCount(kTervaloFileSuite, kTervaloFindEntry) +
+                                  TervaloTestCallCount(kTervaloZDLWriterSuite, kTervaloReleaseWriter);
+  ASSERT_GT(calls, 20u);
+  std::uint64_t failed = 0;
+  for (std::uint64_t n = 1; n <= calls; ++n) {
+    TervaloTestReset();
+    std::filesystem::remove(output_);
+    TervaloTestFailCall(0, 0, n, TERVALO_STATUS_FAILURE);
+    const ErrorCode result = Export(document);
+    if (result == kSuccess) {
+      EXPECT_NE(Entry("document.xml"), "") << "call " << n;
+    } else {
+      ++failed;
+      EXPECT_EQ(result, kWriteFailed) << "call " << n;
+      EXPECT_FALSE(std::filesystem::exists(output_)) << "call " << n;
+    }
+    EXPECT_EQ(TervaloTestLiveHandles(), 0u) << "call " << n;
+  }
+  EXPECT_EQ(failed, calls - tolerated);
+}
+
+}  // namespace
+}  // namespace lumapage
