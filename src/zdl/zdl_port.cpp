@@ -252,8 +252,6 @@ zov::CZOVError ZDLPort::Paint(const GState& state, PaintWriter writer) {
 zov::CZOVError ZDLPort::Fill(const GState& state) { return Paint(state, WriteFillShape); }
 zov::CZOVError ZDLPort::Stroke(const GState& state) { return Paint(state, WriteStrokeShape); }
 
-zov::CZOVError ZDLPort::Show(ZOVObject, const DRWMatrix*, std::uint32_t, const GState&) { return error_; }
-
 zov::CZOVError ZDLPort::BeginGroup(std::string_view key, ZOVObject dictionary, const GState& state) {
   if (key == kVectorTextGroup) return error_;
   return FXGPort::BeginGroup(key, dictionary, state);

@@ -22,8 +22,6 @@ namespace lumapage::zdl {
 
 namespace text {
 struct PortTextState;
-struct TextLineInfo;
-struct TextRunInfo;
 }  // namespace text
 
 inline constexpr ErrorCode kZDLWriteFailed = 0x20501;
@@ -119,29 +117,26 @@ class ZDLPort : public FXGPort {
   ZOVObject rasterImage() const { return rasterImage_.get(); }
 
   // Live text: the frames, lines, runs, tables and footnotes that the host announces while it
-  // draws text, and its glyphs. A failure to write is kept as the port's error.
-  void BeginTextFrame(IDataBase* database, UID story, UID frame, const GState& state);
-  void EndTextFrame();
-  void BeginTextLine(const text::TextLineInfo& line, double tabLimit, std::int32_t leadingModel,
-                     const GState& state);
-  void EndTextLine(const KXMatrix& lineMatrix);
-  void BeginTextRun(const text::TextRunInfo& run);
-  void EndTextRun();
-  void PrepareTextRun(bool runFlag, std::uint16_t runFlags, std::int32_t textIndex);
-  void BeginTextSpan(bool runFlag, bool second);
-  void EndTextSpan();
-  void BeginTextAdornment(bool adornment, bool own);
-  void EndTextAdornment();
-  void BeginTableFrame(const UIDRef& table, double tabLimit);
-  void EndTableFrame();
-  void BeginTableCell(bool notLastColumn, bool firstColumn);
-  void EndTableCell(const KXMatrix& cellMatrix);
-  void BeginTableStrokesAndFill();
-  void EndTableStrokesAndFill();
-  void BeginFootnote();
-  void EndFootnote();
-  zov::CZOVError Show(ZOVObject textList, const KXMatrix& matrix, std::uint32_t paintMode,
-                      const GState& state);
+  // draws text. A failure to write is kept as the port's error.
+  zov::CZOVError BeginTextFrame(IDataBase* database, UID story, UID frame, const GState& state) override;
+  zov::CZOVError EndTextFrame(const GState& state) override;
+  zov::CZOVError BeginTextLine(const TextLineBegin& line, const GState& state) override;
+  zov::CZOVError EndTextLine(const GState& state) override;
+  zov::CZOVError PrepareTextRun(bool special, std::uint16_t runFlags, std::int32_t textIndex) override;
+  zov::CZOVError BeginTextRun(const TextRunBegin& run) override;
+  zov::CZOVError EndTextRun(const GState& state) override;
+  zov::CZOVError BeginTextAdornment(bool textAdornment, bool ownAdornment) override;
+  zov::CZOVError EndTextAdornment(const GState& state) override;
+  zov::CZOVError BeginTableFrame(const UIDRef& table, double width) override;
+  zov::CZOVError EndTableFrame(const GState& state) override;
+  zov::CZOVError BeginTableCell(bool notLastColumn, bool firstColumn) override;
+  zov::CZOVError EndTableCell(const GState& state) override;
+  zov::CZOVError BeginTableStrokesAndFill(ZOVObject dictionary, const GState& state) override;
+  zov::CZOVError EndTableStrokesAndFill(const GState& state) override;
+  zov::CZOVError BeginFootnote(ZOVObject dictionary, const GState& state) override;
+  zov::CZOVError EndFootnote(const GState& state) override;
+  zov::CZOVError BeginTextSpan(bool special, bool valueIs1e8) override;
+  zov::CZOVError EndTextSpan(const GState& state) override;
   text::PortTextState& textState();
   const ZDLPortSettings& settings() const { return settings_; }
   const UIDRef& document() const { return document_; }

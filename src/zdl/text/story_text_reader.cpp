@@ -95,34 +95,6 @@ bool StoryIndex::FindHyperlinkAt(std::int32_t index, std::int32_t runStart, std:
   return !href.IsEmpty() && (index == start || (index == runStart && start < index));
 }
 
-TextLineInfo GetTextLineParagraphInfo(const ITextLine& line, bool firstOfBlock) {
-  TextLineInfo info;
-  Ref<ITextModel> model = line.QueryTextModel();
-  if (model) info.story = model->GetStoryRef();
-  const std::int32_t first = line.GetFirstTextIndex();
-  const std::int32_t length = line.GetLength();
-  if (first < 0 || !model) {
-    // A note's or a cell's line: its characters are not the story's.
-    info.paragraphStart = firstOfBlock;
-    info.withinLastSpan = true;
-    info.empty = length == 0;
-    return info;
-  }
-  info.start = first;
-  info.end = first + length - 1;
-  std::int32_t paragraphLength = 0;
-  const std::int32_t paragraphStart = model->GetParagraphStart(first, paragraphLength);
-  info.paragraphStart = paragraphStart == first;
-  if (!info.paragraphStart && first > 0) {
-    const WideString before = model->GetCharacters(first - 1, 1);
-    info.paragraphStart = !before.IsEmpty() && (before[0] == 0x0A || before[0] == 0x16 || before[0] == 0x17);
-  }
-  info.endsParagraph = paragraphStart >= 0 && paragraphStart + paragraphLength == first + length;
-  info.empty = length == 0 || (length == 1 && model->GetCharacters(first, 1) == WideString(u"\r"));
-  info.endsStory = first + length >= model->GetTotalLength();
-  return info;
-}
-
 std::optional<ThreadFrameSet> GetThreadFrameSet(const UIDRef& story, UID frame, const std::vector<UID>& drawn,
                                                 bool inInline) {
   if (inInline) return ThreadFrameSet{frame, 1};

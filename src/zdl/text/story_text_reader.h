@@ -44,10 +44,6 @@ class StoryIndex {
   std::vector<Run> runs_;
 };
 
-// Where a line of a story's frame stands in its paragraph. A line without story indices (of a
-// footnote or a table cell) starts a paragraph when it is the first of its block.
-TextLineInfo GetTextLineParagraphInfo(const ITextLine& line, bool firstOfBlock);
-
 // The frames of the story's thread on the spread of `frame` when all have been drawn: the first of
 // them and their count. None while one is still to come.
 struct ThreadFrameSet {

@@ -85,29 +85,6 @@ struct FrameLevel {
   bool skipped = false;
 };
 
-// The outputs of `GetTextLineParagraphInfo` for the line being begun.
-struct TextLineInfo {
-  UIDRef story;
-  bool paragraphStart = false;
-  std::int32_t start = -1;
-  bool endsParagraph = false;
-  std::int32_t end = -1;
-  bool paragraphEndOverrides = false;
-  bool empty = false;
-  bool endsStory = false;
-  bool withinLastSpan = false;
-};
-
-struct TextRunInfo {
-  UIDRef story;
-  bool dropCR = false;
-  std::int32_t start = -1;
-  std::int32_t length = 0;
-  bool dropLF = false;
-  bool rightToLeft = false;
-  std::optional<DetachedRunText> detached;
-};
-
 // Bits of `PrepareTextRun`: where the glyphs of a run that TLF cannot carry go.
 enum TextRunFlags : std::uint16_t {
   kDeferToGroupA = 1,
@@ -136,7 +113,8 @@ struct PortTextState {
   bool cellFirstColumn = false;
   bool tableStrokes = false;
   bool footnote = false;
-  UID graphicFrame;
+  // The next line without story indices is the first of a footnote or a table cell.
+  bool blockStart = false;
 };
 
 // Whether paints are text decorations, table rules or footnote rules that TLF text carries itself.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "lumapage/graphics_port.h"
 #include "story_text_reader.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/text.h"
@@ -83,11 +84,11 @@ PortTextState& ZDLPort::textState() {
   return *text_;
 }
 
-void ZDLPort::BeginTextFrame(IDataBase* database, UID story, UID frame, const GState& state) {
+zov::CZOVError ZDLPort::BeginTextFrame(IDataBase* database, UID story, UID frame, const GState& state) {
   PortTextState& t = textState();
   t.frames.push_back({t.current, t.skippedFrame});
-  if (t.mode != kTLFMode || error_) return;
-  Guard([&] {
+  if (t.mode != kTLFMode || error_) return error_;
+  return Guard([&] {
     const UIDRef frameRef{database, frame};
     auto textFrame = Query<ITextFrame>(frameRef);
     if (!textFrame || !Query<IStoryText>(UIDRef{database, story})) {
@@ -137,9 +138,9 @@ void ZDLPort::BeginTextFrame(IDataBase* database, UID story, UID frame, const GS
   });
 }
 
-void ZDLPort::EndTextFrame() {
+zov::CZOVError ZDLPort::EndTextFrame(const GState&) {
   PortTextState& t = textState();
-  if (t.frames.empty()) return;
+  if (t.frames.empty()) return error_;
   const FrameLevel outer = t.frames.back();
   t.frames.pop_back();
   TLFTextContextPtr context = t.current;
@@ -148,9 +149,9 @@ void ZDLPort::EndTextFrame() {
   t.footnote = false;
   t.frameMatrix = KXMatrix();
   t.frameDatabase = nullptr;
-  if (!context || error_) return;
+  if (!context || error_) return error_;
   // A writer error is the port's error like that of every other writing operation.
-  Guard([&] {
+  return Guard([&] {
     if (!current_) throw std::runtime_error("text outside every symbol");
     IZDLHandler& writer = *current_->writer();
     auto chainAt = std::find_if(t.chains.begin(), t.chains.end(),
@@ -214,17 +215,23 @@ void ZDLPort::EndTextFrame() {
   });
 }
 
-void ZDLPort::BeginTextLine(const TextLineInfo& line, double tabLimit, std::int32_t leadingModel,
-                            const GState& state) {
-  (void)tabLimit;
-  (void)state;
+zov::CZOVError ZDLPort::BeginTextLine(const TextLineBegin& begin, const GState&) {
   PortTextState& t = textState();
   TLFTextContext* c = t.current.get();
-  if (t.mode != kTLFMode || !c || error_) return;
-  Guard([&] {
+  if (t.mode != kTLFMode || !c || error_) return error_;
+  TextLineParagraphInfo line = begin.paragraph;
+  if (line.start < 0) {
+    // A note's or a cell's line: its first line starts its paragraph, and a row's cells share one.
+    line.paragraphStart = std::exchange(t.blockStart, false);
+    line.withinLastSpan = true;
+    line.endsParagraph = true;
+    line.emptyLine = false;
+  }
+  const std::int32_t leadingModel = begin.leadingModel;
+  return Guard([&] {
     c->paragraphEnd = line.end;
     c->lineEndsParagraph = line.endsParagraph;
-    c->paragraphEndOverrides = line.paragraphEndOverrides;
+    c->paragraphEndOverrides = line.attributeOverrides;
     c->lastLineEndedParagraph = line.endsParagraph || line.start < 0;
     const bool continuesRow = line.withinLastSpan && t.inTableFrame && !t.cellFirstColumn;
     // A frame that begins inside a paragraph holds the paragraph's rest in one of its own, which
@@ -244,7 +251,7 @@ void ZDLPort::BeginTextLine(const TextLineInfo& line, double tabLimit, std::int3
     const ParagraphAttributes attributes = run ? run->paragraph->attributes : ParagraphAttributes{};
     c->paragraphRightToLeft =
         WriteParagraphAttributes(*paragraph, attributes, {t.inTableFrame, c->frameRightToLeft, leadingModel});
-    if (line.empty && !line.endsStory && line.paragraphStart) {
+    if (line.emptyLine && !line.endsStory && line.paragraphStart) {
       ITextFlowNode* span = paragraph->AddSpanChild(c->paragraphRightToLeft ? 0 : -1);
       WriteShortSpanAttributes(*span, run ? run->run->attributes : CharacterAttributes{}, &attributes, {});
       span->AddTextDataChild(u" ");
@@ -252,104 +259,128 @@ void ZDLPort::BeginTextLine(const TextLineInfo& line, double tabLimit, std::int3
   });
 }
 
-void ZDLPort::EndTextLine(const KXMatrix&) {
+zov::CZOVError ZDLPort::EndTextLine(const GState&) {
   PortTextState& t = textState();
-  if (!t.current) return;
-  if (t.mode != kTLFMode) t.mode = kTLFMode;
+  if (t.current && t.mode != kTLFMode) t.mode = kTLFMode;
+  return error_;
 }
 
-void ZDLPort::BeginTextRun(const TextRunInfo& run) {
+zov::CZOVError ZDLPort::BeginTextRun(const TextRunBegin& run) {
   PortTextState& t = textState();
-  if (t.mode != kTLFMode || !t.current) return;
+  if (t.mode != kTLFMode || !t.current) return error_;
   PendingRun& pending = t.current->run;
   pending.start = run.start;
   pending.length = run.length;
-  pending.dropCR = run.dropCR;
-  pending.dropLF = run.dropLF;
+  pending.dropCR = run.dropTrailingCR;
+  pending.dropLF = run.dropTrailingLF;
   pending.rightToLeft = run.rightToLeft;
-  pending.detached = run.detached;
+  pending.detached.reset();
+  if (run.start < 0 && run.composed)
+    pending.detached = DetachedRunText{run.composed->GetCharacters(), run.composed->GetAttributes()};
+  return error_;
 }
 
-void ZDLPort::EndTextRun() {
+zov::CZOVError ZDLPort::EndTextRun(const GState&) {
   PortTextState& t = textState();
   t.runFlag = false;
-  if (!t.current) return;
+  if (!t.current) return error_;
   if (t.mode != kTLFMode) {
     t.mode = kTLFMode;
-    return;
+    return error_;
   }
   t.runFlags = 0;
   t.runTextIndex = -1;
   t.current->run = PendingRun{};
+  return error_;
 }
 
-void ZDLPort::PrepareTextRun(bool runFlag, std::uint16_t runFlags, std::int32_t textIndex) {
+zov::CZOVError ZDLPort::PrepareTextRun(bool special, std::uint16_t runFlags, std::int32_t textIndex) {
   PortTextState& t = textState();
-  t.runFlag = runFlag;
+  t.runFlag = special;
   t.runFlags = runFlags;
   t.runTextIndex = textIndex;
+  return error_;
 }
 
-void ZDLPort::BeginTextSpan(bool runFlag, bool) { textState().runFlag = runFlag; }
-void ZDLPort::EndTextSpan() { textState().runFlag = false; }
+zov::CZOVError ZDLPort::BeginTextSpan(bool special, bool) {
+  textState().runFlag = special;
+  return error_;
+}
 
-void ZDLPort::BeginTextAdornment(bool adornment, bool own) {
+zov::CZOVError ZDLPort::EndTextSpan(const GState&) {
+  textState().runFlag = false;
+  return error_;
+}
+
+zov::CZOVError ZDLPort::BeginTextAdornment(bool textAdornment, bool ownAdornment) {
   PortTextState& t = textState();
   if (t.current) {
-    t.current->adornment = adornment;
-    t.adornment = own;
+    t.current->adornment = textAdornment;
+    t.adornment = ownAdornment;
   } else if (t.mode == kTLFMode) {
-    t.adornment = adornment;
+    t.adornment = textAdornment;
   }
+  return error_;
 }
 
-void ZDLPort::EndTextAdornment() {
+zov::CZOVError ZDLPort::EndTextAdornment(const GState&) {
   PortTextState& t = textState();
   if (t.current) t.current->adornment = false;
   t.adornment = false;
+  return error_;
 }
 
-void ZDLPort::BeginTableFrame(const UIDRef&, double tabLimit) {
+zov::CZOVError ZDLPort::BeginTableFrame(const UIDRef&, double width) {
   PortTextState& t = textState();
   t.inTableFrame = true;
-  t.tableTabLimit = tabLimit;
+  t.tableTabLimit = width;
+  return error_;
 }
 
-void ZDLPort::EndTableFrame() {
+zov::CZOVError ZDLPort::EndTableFrame(const GState&) {
   PortTextState& t = textState();
   t.inTableFrame = false;
   t.tableTabLimit = 0;
+  return error_;
 }
 
-void ZDLPort::BeginTableCell(bool notLastColumn, bool firstColumn) {
+zov::CZOVError ZDLPort::BeginTableCell(bool notLastColumn, bool firstColumn) {
   PortTextState& t = textState();
   t.cellNotLastColumn = notLastColumn;
   t.cellFirstColumn = firstColumn;
+  t.blockStart = true;
+  return error_;
 }
 
-void ZDLPort::EndTableCell(const KXMatrix&) {
+zov::CZOVError ZDLPort::EndTableCell(const GState&) {
   PortTextState& t = textState();
-  if (t.current && t.cellNotLastColumn && !error_) {
-    Guard([&] {
-      TLFTextContext& c = *t.current;
-      ITextFlowNode* span = c.paragraph->AddSpanChild(c.paragraphRightToLeft ? 0 : -1);
-      WriteShortSpanAttributes(*span, CharacterAttributes{}, nullptr, {});
-      span->AddTextDataChild(u"\t");
-    });
-  }
+  const bool tab = t.current && t.cellNotLastColumn && !error_;
   t.cellNotLastColumn = t.cellFirstColumn = false;
+  if (!tab) return error_;
+  return Guard([&] {
+    TLFTextContext& c = *t.current;
+    ITextFlowNode* span = c.paragraph->AddSpanChild(c.paragraphRightToLeft ? 0 : -1);
+    WriteShortSpanAttributes(*span, CharacterAttributes{}, nullptr, {});
+    span->AddTextDataChild(u"\t");
+  });
 }
 
-void ZDLPort::BeginTableStrokesAndFill() {
+zov::CZOVError ZDLPort::BeginTableStrokesAndFill(ZOVObject, const GState&) {
   PortTextState& t = textState();
   if (t.mode == kTLFMode) t.tableStrokes = true;
+  return error_;
 }
-void ZDLPort::EndTableStrokesAndFill() { textState().tableStrokes = false; }
 
-void ZDLPort::BeginFootnote() {
+zov::CZOVError ZDLPort::EndTableStrokesAndFill(const GState&) {
+  textState().tableStrokes = false;
+  return error_;
+}
+
+zov::CZOVError ZDLPort::BeginFootnote(ZOVObject, const GState&) {
   PortTextState& t = textState();
-  if (t.mode != kTLFMode || !t.current || error_) return;
-  Guard([&] {
+  t.blockStart = true;
+  if (t.mode != kTLFMode || !t.current || error_) return error_;
+  return Guard([&] {
     TLFTextContextPtr frame = t.current;
     if (!frame->footnotes) {
       auto notes = MakeGraphicsObject<TLFTextContext>(frame->database, frame->story, frame->frame);
@@ -367,15 +398,16 @@ void ZDLPort::BeginFootnote() {
   });
 }
 
-void ZDLPort::EndFootnote() {
+zov::CZOVError ZDLPort::EndFootnote(const GState&) {
   PortTextState& t = textState();
-  if (t.mode != kTLFMode) return;
+  if (t.mode != kTLFMode) return error_;
   t.footnote = false;
   // Back to the frame whose note this was, whatever the order in which its story's frames are drawn.
   if (t.footnoteReturn) t.current = std::move(t.footnoteReturn);
+  return error_;
 }
 
-zov::CZOVError ZDLPort::Show(ZOVObject textList, const KXMatrix& matrix, std::uint32_t paintMode,
+zov::CZOVError ZDLPort::Show(ZOVObject textList, const DRWMatrix* drwMatrix, std::uint32_t paintMode,
                              const GState& state) {
   if (error_) return error_;
   PortTextState& t = textState();
@@ -385,6 +417,7 @@ zov::CZOVError ZDLPort::Show(ZOVObject textList, const KXMatrix& matrix, std::ui
     if (wrote || t.current->run.length == 0) return error_;
   }
   if (!current_) return Fail(kZDLWriteFailed);
+  const KXMatrix matrix = drwMatrix ? ToKXMatrix(*drwMatrix) : KXMatrix();
   return WriteGlyphsAsText(*this, *current_, textList, matrix, paintMode, state);
 }
 

@@ -23,6 +23,7 @@
 #include "tervalo/tervalo_testing.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing_context.h"
+#include "text_line_paragraph_info.h"
 #include "zdl_port.h"
 
 namespace lumapage::zdl::testing {
@@ -30,9 +31,9 @@ namespace lumapage::zdl::testing {
 inline ZDLPort* gPort = nullptr;
 inline ZOVObject gDRWPort = nullptr;
 
-inline GState CurrentState() { return GState(gDRWPort); }
+inline GStateImpl CurrentState() { return GStateImpl(drw::PortHandle(zov::Object::Share(gDRWPort)), {}, {}); }
 
-// What the export's drawing context does with the host's text callbacks.
+// What the export's drawing context and graphics port make of the host's text callbacks.
 class TextContextBridge : public CKXUnknown<ILumapageContext> {
  public:
   explicit TextContextBridge(IBoss* boss) : CKXUnknown(boss) {}
@@ -43,17 +44,19 @@ class TextContextBridge : public CKXUnknown<ILumapageContext> {
     return kSuccess;
   }
   ErrorCode EndTextFrame(const ITextFrame*, bool) override {
-    gPort->EndTextFrame();
+    gPort->EndTextFrame(CurrentState());
     return kSuccess;
   }
   ErrorCode BeginTextLine(const ITextLine* line, std::uint32_t, bool& began) override {
     began = true;
-    gPort->BeginTextLine(text::GetTextLineParagraphInfo(*line, std::exchange(firstOfBlock_, false)), 0,
-                         line->GetLeadingModel(), CurrentState());
+    TextLineBegin begin;
+    begin.paragraph = GetTextLineParagraphInfo(*line);
+    begin.leadingModel = line->GetLeadingModel();
+    gPort->BeginTextLine(begin, CurrentState());
     return kSuccess;
   }
   ErrorCode EndTextLine(bool) override {
-    gPort->EndTextLine(KXMatrix());
+    gPort->EndTextLine(CurrentState());
     return kSuccess;
   }
   ErrorCode BeginTextRun(const IComposedRun*, std::int32_t) override { return kSuccess; }
@@ -63,7 +66,7 @@ class TextContextBridge : public CKXUnknown<ILumapageContext> {
     return kSuccess;
   }
   ErrorCode EndTextAdornment() override {
-    gPort->EndTextAdornment();
+    gPort->EndTextAdornment(CurrentState());
     return kSuccess;
   }
   ErrorCode BeginInline(const UIDRef&) override { return kSuccess; }
@@ -73,53 +76,51 @@ class TextContextBridge : public CKXUnknown<ILumapageContext> {
     return kSuccess;
   }
   ErrorCode EndTableFrame() override {
-    gPort->EndTableFrame();
+    gPort->EndTableFrame(CurrentState());
     return kSuccess;
   }
   ErrorCode BeginTableRow(std::uint32_t) override { return kSuccess; }
   ErrorCode EndTableRow() override { return kSuccess; }
   ErrorCode BeginTableCell(const ITable* table, std::uint64_t cell) override {
     const auto column = std::int32_t(cell >> 32);
-    firstOfBlock_ = true;
     gPort->BeginTableCell(column < table->GetColumnCount() - 1, column == 0);
     return kSuccess;
   }
   ErrorCode EndTableCell() override {
-    gPort->EndTableCell(KXMatrix());
+    gPort->EndTableCell(CurrentState());
     return kSuccess;
   }
   ErrorCode BeginTableStrokesAndFill() override {
-    gPort->BeginTableStrokesAndFill();
+    gPort->BeginTableStrokesAndFill(nullptr, CurrentState());
     return kSuccess;
   }
   ErrorCode EndTableStrokesAndFill() override {
-    gPort->EndTableStrokesAndFill();
+    gPort->EndTableStrokesAndFill(CurrentState());
     return kSuccess;
   }
   ErrorCode BeginFootnote() override {
-    firstOfBlock_ = true;
-    gPort->BeginFootnote();
+    gPort->BeginFootnote(nullptr, CurrentState());
     return kSuccess;
   }
   ErrorCode EndFootnote() override {
-    gPort->EndFootnote();
+    gPort->EndFootnote(CurrentState());
     return kSuccess;
   }
   ErrorCode BeginTextSpan(ZOVObject, const IKXUnknown*, std::int32_t, std::int32_t, const ITextModel* model,
                           std::int32_t, bool, const IComposedRun* run, std::int32_t, std::int32_t,
                           std::int32_t) override {
-    text::TextRunInfo info;
-    info.story = model ? model->GetStoryRef() : UIDRef();
+    TextRunBegin info;
+    info.text = model ? model->GetStoryRef() : UIDRef();
     info.start = run->GetStart();
     info.length = run->GetLength();
-    info.dropCR = true;
-    if (info.start < 0) info.detached = text::DetachedRunText{run->GetCharacters(), run->GetAttributes()};
+    info.dropTrailingCR = true;
+    if (info.start < 0) info.composed = run;
     gPort->PrepareTextRun(false, 0, info.start);
     gPort->BeginTextRun(info);
     return kSuccess;
   }
   ErrorCode EndTextSpan() override {
-    gPort->EndTextRun();
+    gPort->EndTextRun(CurrentState());
     return kSuccess;
   }
   ErrorCode ProcessHyperlink(GraphicsData*, std::int32_t, const UIDRef&, const KXRect&,
@@ -135,12 +136,9 @@ class TextContextBridge : public CKXUnknown<ILumapageContext> {
     return kSuccess;
   }
   ErrorCode EndTextAdornmentClass() override {
-    gPort->EndTextAdornment();
+    gPort->EndTextAdornment(CurrentState());
     return kSuccess;
   }
-
- private:
-  bool firstOfBlock_ = false;
 };
 
 // The DRW side: paints and glyphs reach the ZDL port with the graphics state they were drawn in.
@@ -153,8 +151,7 @@ struct PortBridge : drw::ForwardingPort<PortBridge> {
   static ZOVError EOFill(ZOVObject) { return Answer(gPort->Fill(CurrentState())); }
   static ZOVError Stroke(ZOVObject) { return Answer(gPort->Stroke(CurrentState())); }
   static ZOVError Show(ZOVObject, ZOVObject list, const DRWMatrix* m, std::uint32_t flags) {
-    const KXMatrix matrix = m ? KXMatrix(m->a, m->b, m->c, m->d, m->tx, m->ty) : KXMatrix();
-    return Answer(gPort->Show(list, matrix, flags, CurrentState()));
+    return Answer(gPort->Show(list, m, flags, CurrentState()));
   }
   static ZOVError Answer(const zov::CZOVError&) { return ZOVError{}; }
 };

@@ -7,6 +7,7 @@
 
 #include <regex>
 
+#include "graphics_state.h"
 #include "static_text_builder.h"
 #include "tervalo/tervalo_testing.h"
 #include "tessaryn/story.h"
@@ -323,12 +324,16 @@ TEST_F(StoryExport, AListOfSeveralRunsIsNoStaticText) {
   std::vector<zov::Object> outlines;
   zov::Object port;
   zov::Check(zov::Procs<drw::GStateProcs>().NewPort(port.Out()));
-  EXPECT_TRUE(text::StaticTextRecordBuilder(list.get(), KXMatrix(), GState(port.get()), records, outlines));
+  EXPECT_TRUE(text::StaticTextRecordBuilder(
+      list.get(), KXMatrix(), GStateImpl(drw::PortHandle(zov::Object::Share(port.get())), {}, {}), records,
+      outlines));
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].text, WideString(u"ab"));
   zov::Check(lists.Append(list.get(), two.get()));
   records.clear();
-  EXPECT_FALSE(text::StaticTextRecordBuilder(list.get(), KXMatrix(), GState(port.get()), records, outlines));
+  EXPECT_FALSE(text::StaticTextRecordBuilder(
+      list.get(), KXMatrix(), GStateImpl(drw::PortHandle(zov::Object::Share(port.get())), {}, {}), records,
+      outlines));
   EXPECT_TRUE(records.empty());
 }
 
