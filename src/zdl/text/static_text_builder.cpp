@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "drw/drw_interfaces.h"
+#include "story_text_reader.h"
 #include "tessaryn/unicode.h"
 
 namespace lumapage::zdl::text {
@@ -19,16 +20,6 @@ struct GlyphEntry {
 };
 
 bool IsHighSurrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-
-void AppendCodePoint(WideString& text, char32_t c) {
-  if (c >= 0x10000) {
-    c -= 0x10000;
-    text.Append(char16_t(0xD800 + (c >> 10)));
-    text.Append(char16_t(0xDC00 + (c & 0x3FF)));
-  } else {
-    text.Append(char16_t(c));
-  }
-}
 
 KXMatrix ToKX(const DRWMatrix& m) { return KXMatrix(m.a, m.b, m.c, m.d, m.tx, m.ty); }
 

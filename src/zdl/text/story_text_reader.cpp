@@ -141,6 +141,16 @@ bool DecodeUTF16Text(const std::uint8_t* bytes, std::size_t count, std::u32strin
   return true;
 }
 
+void AppendCodePoint(WideString& text, char32_t c) {
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    text.Append(char16_t(0xD800 + (c >> 10)));
+    text.Append(char16_t(0xDC00 + (c & 0x3FF)));
+  } else {
+    text.Append(char16_t(c));
+  }
+}
+
 char32_t SubstituteNativeDigit(std::int32_t set, char32_t c) {
   if (c < U'0' || c > U'9' || set < 2 || set > 18) return c;
   const std::size_t d = std::size_t(c - U'0');

@@ -63,6 +63,9 @@ KXString MakeTextObjectId(UID uid);
 // Little-endian UTF-16; false for an odd or empty buffer, a lone or final high surrogate, or U+FFFD.
 bool DecodeUTF16Text(const std::uint8_t* bytes, std::size_t count, std::u32string& text);
 
+// Appends one code point as UTF-16.
+void AppendCodePoint(WideString& text, char32_t c);
+
 // The native digit of digit set `set` (2 to 18) for a Roman digit, or the character itself.
 char32_t SubstituteNativeDigit(std::int32_t set, char32_t c);
 

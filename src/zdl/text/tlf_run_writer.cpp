@@ -16,16 +16,6 @@ bool IsDroppedMarker(char32_t c) { return c == 3 || c == 7 || c == 0x1A || c == 
 // Computed text (page numbers and their kin) that the model holds only as a marker.
 bool IsComputedMarker(char32_t c) { return c == 4 || c == 24 || c == 25; }
 
-void AppendCodePoint(WideString& text, char32_t c) {
-  if (c >= 0x10000) {
-    c -= 0x10000;
-    text.Append(char16_t(0xD800 + (c >> 10)));
-    text.Append(char16_t(0xDC00 + (c & 0x3FF)));
-  } else {
-    text.Append(char16_t(c));
-  }
-}
-
 // The code point at `at` and the units it takes.
 char32_t CodePointAt(const WideString& text, std::int32_t at, std::int32_t& units) {
   const char16_t high = text[std::size_t(at)];
