@@ -3,6 +3,9 @@
 
 #include "lumapage/facades/private_animation_utils.h"
 
+#include <array>
+
+#include "lumapage/animcore/vexal_animation_core.h"
 #include "lumapage/facades/animation_facade.h"
 #include "lumapage/facades/animation_utils.h"
 #include "lumapage/factory_record.h"
@@ -27,6 +30,74 @@ Ref<IAnimationCore> ItemCore(const UIDRef& item) {
       item.database ? Ref<IKXUnknown>::Adopt(item.Instantiate(IKXUnknown::kDefaultIID)) : nullptr;
   return BuildItemAnimationCore(object.get(), &rate, 0);
 }
+
+using VexalMotion::CVexalAnimationCore;
+using PropertyOf = VexalMotion::CubicBezierProperty* (CVexalAnimationCore::*)() const;
+constexpr std::array<PropertyOf, 11> kMotionObjectProperties{
+    &CVexalAnimationCore::GetMotionXProperty,   &CVexalAnimationCore::GetMotionYProperty,
+    &CVexalAnimationCore::GetMotionZProperty,   &CVexalAnimationCore::GetScaleXProperty,
+    &CVexalAnimationCore::GetScaleYProperty,    &CVexalAnimationCore::GetSkewXProperty,
+    &CVexalAnimationCore::GetSkewYProperty,     &CVexalAnimationCore::GetRotationZProperty,
+    &CVexalAnimationCore::GetRotationXProperty, &CVexalAnimationCore::GetRotationYProperty,
+    &CVexalAnimationCore::GetRotationZProperty};
+
+// Holds the item's motion while the caller reads it.
+class MotionObjectImpl : public Facade::IPrivateAnimationFacade::MotionObject {
+ public:
+  explicit MotionObjectImpl(Ref<IAnimationCore> core) : core_(std::move(core)) {}
+  std::int32_t GetFrameCount() const override {
+    const CVexalAnimationCore* model = Model();
+    return model ? model->GetDuration().GetValue() / VexalMotion::TimeValue::kTicksPerFrame : 0;
+  }
+  bool Is3D() const override { return Model() && Model()->Is3D(); }
+  bool HasTransformationPoint() const override {
+    double x = 0, y = 0, z = 0;
+    return Model() && Model()->GetTransformPointOffsets(x, y, z);
+  }
+  bool GetTransformationPoint(double* x, double* y, double* z) const override {
+    double px = 0, py = 0, pz = 0;
+    if (!Model() || !Model()->GetTransformPointOffsets(px, py, pz)) return false;
+    if (x) *x = px;
+    if (y) *y = py;
+    if (z) *z = pz;
+    return true;
+  }
+  bool GetValue(std::int32_t property, std::vector<double>& out) const override {
+    out.clear();
+    const CVexalAnimationCore* model = Model();
+    if (!model || property < 0 || property >= std::int32_t(kMotionObjectProperties.size())) return false;
+    const VexalMotion::CubicBezierProperty* track =
+        (model->*kMotionObjectProperties[std::size_t(property)])();
+    if (!track) return false;
+    const std::uint32_t scale = model->GetTimeScale();
+    for (std::int32_t frame = 0; frame < GetFrameCount(); ++frame) {
+      double value = 0;
+      track->GetValueAtTime(VexalMotion::TimeValue(frame * VexalMotion::TimeValue::kTicksPerFrame, scale),
+                            value, false);
+      out.push_back(value);
+    }
+    return true;
+  }
+
+ private:
+  const CVexalAnimationCore* Model() const { return core_ ? core_->GetEngineModel() : nullptr; }
+  Ref<IAnimationCore> core_;
+};
+
+class PrivateAnimationFacade : public CKXUnknown<Facade::IPrivateAnimationFacade> {
+ public:
+  using CKXUnknown::CKXUnknown;
+  MotionObject* CreateMotionObject(const UIDRef& item) override {
+    Ref<Facade::IAnimationFacade> animation = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
+    if (!animation || !animation->HasAnimation(item)) return nullptr;
+    Ref<IAnimationAttributeData> attribute = Query<IAnimationAttributeData>(item);
+    const std::int32_t rate = attribute ? attribute->GetFrameRate() : 24;
+    Ref<IKXUnknown> object = Ref<IKXUnknown>::Adopt(item.Instantiate(IKXUnknown::kDefaultIID));
+    Ref<IAnimationCore> core = BuildItemAnimationCore(object.get(), &rate, kKeepPathForAnimateMode);
+    if (!core || !core->GetEngineModel()) return nullptr;
+    return new MotionObjectImpl(std::move(core));
+  }
+};
 
 class MotionTestUtils : public CKXUnknown<IMotionTestUtils> {
  public:
@@ -192,6 +263,7 @@ class PrivateDynamicEventTimingUtils : public CKXUnknown<IPrivateDynamicEventTim
 
 }  // namespace
 
+LUMAPAGE_IMPLEMENTATION(PrivateAnimationFacade, kPrivateAnimationFacadeImpl)
 LUMAPAGE_IMPLEMENTATION(MotionTestUtils, kMotionTestUtilsImpl)
 LUMAPAGE_IMPLEMENTATION(PrivateDynamicEventTimingUtils, kPrivateDynamicEventTimingUtilsImpl)
 

@@ -5,6 +5,7 @@
 
 #include "bitmap_writer.h"
 #include "drw/drw_interfaces.h"
+#include "lumapage/offscreen_rendering.h"
 #include "path_data.h"
 #include "zdl_port.h"
 
@@ -83,6 +84,24 @@ bool TryWriteFillAsBitmapInstance(ZDLPort& port, Symbol& symbol, ZOVObject path,
         box.y1 + kSlack >= float(b.y1)))
     return false;
   WriteBitmapInstance(port, symbol, image.image.get(), Multiply(placed, state.GetMatrix()));
+  return true;
+}
+
+// Paints that a shape cannot state in its own terms, and soft masks, are drawn as pictures.
+bool FillNeedsRaster(const GState& state) {
+  const std::uint32_t kind = PaintKind(state.GetPaint());
+  return state.GetAlphaPaint().paint || (kind != kDRWConstantPaint && kind != kDRWImagePaint);
+}
+
+DRWMatrix Translation(const DRWRect& r) { return {1, 0, 0, 1, r.x0, r.y0}; }
+
+// A picture whose rectangle lies wholly inside the visible area is the picture itself.
+bool TryWriteRasterAsBitmapInstance(ZDLPort& port, Symbol& symbol, ZOVObject visible, const DRWMatrix& m,
+                                    const RasterizedImage& picture) {
+  if (!picture.image) return false;
+  const zov::Object output = TransformDRWPath(NormalizeDRWPath(visible).get(), m);
+  if (InPath(output.get(), RoundRectOutward(picture.bounds), nullptr) != 1) return false;
+  WriteBitmapInstance(port, symbol, picture.image.get(), Translation(picture.bounds));
   return true;
 }
 
@@ -166,23 +185,28 @@ zov::CZOVError WriteFillShape(ZDLPort& port, Symbol& symbol, ZOVObject path, con
     zov::Object visible = clip ? IntersectDRWPaths(clip.get(), path) : Shared(path);
     if (!visible) return;
     const PaintWithMatrix paint = state.GetPaint();
-    const PaintWithMatrix alpha = state.GetAlphaPaint();
     const DRWMatrix m = state.GetMatrix();
     zov::Object output = NormalizeDRWPath(TransformDRWPath(visible.get(), m).get());
     if (IsPathInvisible(output.get(), true)) return;
-    if (TryWriteFillAsBitmapInstance(port, symbol, path, state)) return;
-    // Paints that a shape cannot carry are drawn only as pictures, which this writer does not make.
-    const std::uint32_t kind = PaintKind(paint);
-    if ((kind != kDRWConstantPaint && kind != kDRWImagePaint) || alpha.paint) return;
+    const bool raster = FillNeedsRaster(state);
+    const RasterizedImage picture =
+        raster ? RasterizeFillImage(visible.get(), state, true) : RasterizedImage{};
+    if (raster ? TryWriteRasterAsBitmapInstance(port, symbol, visible.get(), m, picture)
+               : TryWriteFillAsBitmapInstance(port, symbol, path, state))
+      return;
+    if (raster && !picture.image) return;
     IZDLHandler& writer = *symbol.writer();
     ShapeElement shape(writer, GetPathDataText(output.get(), true));
     shape.parts.Open<PropertyScoper<Property::kShapeFills>>();
-    if (kind == kDRWImagePaint) {
+    if (raster) {
+      port.EndRasterImage(state);
+      WriteBitmapFill(port, symbol, picture.image.get(), Translation(picture.bounds));
+    } else if (PaintKind(paint) == kDRWImagePaint) {
       const ImagePaint image = ReadImagePaint(paint);
       WriteBitmapFill(port, symbol, image.image.get(), Multiply(Multiply(image.matrix, paint.matrix), m));
-      return;
+    } else {
+      WriteSolidColor(writer, ReadSolidPaint(paint, state));
     }
-    WriteSolidColor(writer, ReadSolidPaint(paint, state));
   });
 }
 
@@ -210,9 +234,23 @@ zov::CZOVError WriteStrokeShape(ZDLPort& port, Symbol& symbol, ZOVObject path, c
     zov::Object output = TransformDRWPath(shapePath.get(), m);
     if (outline) output = NormalizeDRWPath(output.get());
     if (IsPathInvisible(output.get(), outline)) return;
-    if (kind != kDRWConstantPaint) return;  // pictures of paints are not made by this writer
     IZDLHandler& writer = *symbol.writer();
     ShapeElement shape(writer, GetPathDataText(output.get(), outline));
+    // Other paints are outlines filled with a picture; an image paint's own matrix only places it.
+    if (kind == kDRWImagePaint) {
+      shape.parts.Open<PropertyScoper<Property::kShapeFills>>();
+      const ImagePaint image = ReadImagePaint(paint);
+      WriteBitmapFill(port, symbol, image.image.get(), Multiply(image.matrix, m));
+      return;
+    }
+    if (kind != kDRWConstantPaint) {
+      port.EndRasterImage(state);
+      const RasterizedImage picture = RasterizeFillImage(shapePath.get(), state, true);
+      if (!picture.image) return;
+      shape.parts.Open<PropertyScoper<Property::kShapeFills>>();
+      WriteBitmapFill(port, symbol, picture.image.get(), Translation(picture.bounds));
+      return;
+    }
     const SolidPaint solid = ReadSolidPaint(paint, state);
     if (outline) {
       shape.parts.Open<PropertyScoper<Property::kShapeFills>>();

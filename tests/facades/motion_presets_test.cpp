@@ -6,15 +6,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "lumapage/facades/animation_attribute_suite.h"
 #include "lumapage/facades/animation_facade.h"
 #include "lumapage/facades/motion_facade.h"
 #include "lumapage/facades/private_animation_utils.h"
 #include "lumapage/motion/i_animation_data.h"
 #include "lumapage/motion/i_motion_preset.h"
 #include "lumapage/timing/dynamic_event_timing_mgr.h"
+#include "object_model/host_classes.h"
 #include "support/test_host.h"
 #include "tessaryn/command.h"
 #include "tessaryn/file.h"
@@ -230,6 +233,58 @@ TEST_F(MotionPresetsTest, AnAskedDeleteCanBeCancelledAndAnInteractiveImportTells
   EXPECT_EQ(Motion()->ImportPresetFiles({TsFile(bad)}, imported, true), 0x2050D);
   EXPECT_EQ(ErrorUtils::KXGetGlobalErrorCode(), 0x2050D);
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+}
+
+// Answers that once claimed success for what did not happen.
+TEST_F(MotionPresetsTest, RefusalsAreAnsweredAsRefusals) {
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")), 0);
+  const UIDRef a = testing::ItemByID(document_, "a");
+  std::int32_t frame = -7;
+  double value = -7;
+  EXPECT_FALSE(Animation()->GetKeyAtIndex(a, AnimationTrack::kAlpha, 5, frame, value));
+  EXPECT_FALSE(Animation()->GetValueAtKey(a, AnimationTrack::kAlpha, 3, value));
+  EXPECT_EQ(frame, -7);
+  const std::size_t steps = host::UndoCount(document_);
+  EXPECT_FALSE(Animation()->SetKey(a, AnimationTrack::kAlpha, 400, 50));
+  EXPECT_FALSE(Animation()->SetDuration(a, std::nan("")));
+  EXPECT_EQ(host::UndoCount(document_), steps);
+
+  const auto blocked = testing::WriteFile(testing::ScratchFolder() / "plain-file", "x");
+  Ref<IMotionPresetMgr> presets = UtilsBoss::QueryUtils<IMotionPresetUtils>()->GetMotionPresetMgr(nullptr);
+  const UIDRef first{presets->GetPresetDataBase(), presets->GetNthPresetUID(0)};
+  EXPECT_EQ(Motion()->ExportPresetFile(first, TsFile(blocked / "inside.xml")), 0x2051C);
+
+  // With nothing selected, a preset that is not listed is nothing to delete.
+  Ref<IAnimationAttributeSuite> idle = CreateObject<IAnimationAttributeSuite>(host::kDefaultSelectionClass);
+  ASSERT_TRUE(idle);
+  EXPECT_EQ(idle->ApplyPreset(UIDRef{presets->GetPresetDataBase(), UID(0x7FFFFFF0)}), kSuccess);
+  EXPECT_FALSE(idle->CanExportPreset());
+  EXPECT_TRUE(idle->DeletePreset());
+  const std::int32_t count = presets->GetPresetCount();
+  EXPECT_EQ(idle->ApplyPreset(first), kSuccess);
+  EXPECT_TRUE(idle->CanExportPreset());
+  EXPECT_FALSE(idle->CanDeletePreset());  // built in
+  EXPECT_EQ(presets->GetPresetCount(), count);
+}
+
+TEST_F(MotionPresetsTest, AMotionObjectGivesEveryFrameOfAProperty) {
+  auto facade = UtilsBoss::QueryUtils<Facade::IPrivateAnimationFacade>();
+  ASSERT_TRUE(facade);
+  EXPECT_EQ(facade->CreateMotionObject(testing::ItemByID(document_, "b")), nullptr);
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"rotation": [[0, 0], [23, 90]]}})")), 0);
+  std::unique_ptr<Facade::IPrivateAnimationFacade::MotionObject> motion(
+      facade->CreateMotionObject(testing::ItemByID(document_, "a")));
+  ASSERT_TRUE(motion);
+  EXPECT_EQ(motion->GetFrameCount(), 24);
+  std::vector<double> rotation;
+  std::vector<double> again;
+  ASSERT_TRUE(motion->GetValue(7, rotation));
+  ASSERT_EQ(rotation.size(), 24u);
+  EXPECT_DOUBLE_EQ(rotation.front(), 0);
+  EXPECT_DOUBLE_EQ(rotation.back(), 90);
+  ASSERT_TRUE(motion->GetValue(10, again));
+  EXPECT_EQ(again, rotation);
+  EXPECT_FALSE(motion->GetValue(11, again));
 }
 
 TEST_F(MotionPresetsTest, ATransferredAnimationTakesTheSourcesPlaceAndUnusedPresetsGo) {

@@ -113,13 +113,19 @@ TEST_F(TimingScriptsTest, MovesToGroupsAndListsMakeOrJoinGroups) {
   ASSERT_EQ(ErrorOf(Move(std::string(kPageLoad) + ":3/targets:1", "before", std::string(kPageLoad) + ":1")),
             0);
   EXPECT_EQ(Groups(1), (std::vector<std::string>{"C", "A", "B"}));
+  const ordered_json moved =
+      Move(std::string(kPageLoad) + ":2/targets:1", "after", std::string(kPageLoad) + ":3/targets:1");
+  ASSERT_EQ(ErrorOf(moved), 0) << moved.dump();
+  EXPECT_EQ(moved["value"], (ordered_json{{"object", std::string(kPageLoad) + ":2/targets:2"}}));
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"C", "BA"}));
+  ASSERT_EQ(ErrorOf(Move(std::string(kPageLoad) + ":2/targets:2", "end", list)), 0);
   ASSERT_EQ(ErrorOf(Move(std::string(kPageLoad) + ":1/targets:1", "end", list)), 0);
-  EXPECT_EQ(Groups(1), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"B", "A", "C"}));
   const ordered_json group =
       Run(std::string(R"({"on": ")") + kPageLoad + R"(:1", "call": "move", "with": {"to": "end"}})");
   ASSERT_EQ(ErrorOf(group), 0) << group.dump();
   EXPECT_EQ(group["value"], (ordered_json{{"object", std::string(kPageLoad) + ":3"}}));
-  EXPECT_EQ(Groups(1), (std::vector<std::string>{"B", "C", "A"}));
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"A", "C", "B"}));
 }
 
 TEST_F(TimingScriptsTest, AMoveThatTheOtherEventRefusesLeavesTheTargetWhereItWas) {
@@ -168,6 +174,20 @@ TEST_F(TimingScriptsTest, RefusedValuesAreReportedAndChangeNothing) {
   EXPECT_EQ(Run(R"({"on": ")" + group + R"(", "get": ["play-count"]})")["value"]["play-count"], 1);
   ASSERT_EQ(ErrorOf(Run(R"({"on": ")" + group + R"(/targets:1", "set": {"delay": 1.5}})")), 0);
   EXPECT_EQ(Run(R"({"on": ")" + group + R"(/targets:1", "get": ["delay"]})")["value"]["delay"], 1.5);
+}
+
+TEST_F(TimingScriptsTest, ANegativeNumberNamesNoTarget) {
+  auto resolved = dispatcher_->Resolve(std::string(kPageLoad) + ":1");
+  ASSERT_TRUE(std::holds_alternative<host::ScriptDispatcher::Target>(resolved));
+  Ref<IScript> group = std::get<host::ScriptDispatcher::Target>(resolved).object;
+  Ref<IScriptProvider> targets = dispatcher_->ProviderOf(ImplementationID{0x20585});
+  ASSERT_TRUE(targets);
+  host::ScriptRequest request(host::ScriptRequest::Kind::kCollection, dispatcher_->Context());
+  ScriptList found;
+  EXPECT_EQ(targets->AppendNthObject(&request, group.get(), -1, found), 30475);
+  EXPECT_EQ(targets->AppendNthObject(&request, group.get(), 1, found), 30475);
+  EXPECT_EQ(targets->AppendNthObject(&request, group.get(), 0, found), 0);
+  EXPECT_EQ(found.size(), 1u);
 }
 
 TEST_F(TimingScriptsTest, AnInterchangeAccessCommitsItsTargetChangesOnce) {

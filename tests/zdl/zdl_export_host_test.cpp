@@ -181,6 +181,8 @@ TEST_F(ZDLExportHostTest, AMaskedMultiplyGroupAtHalfOpacityBecomesBlendAlphaLaye
                   R"(<Path a1="M9.5 9.5L60.5 9.5L60.5 30.5L9.5 30.5L9.5 9.5z")"),
             1u);
   EXPECT_EQ(Count(group, R"(<SolidColor a1="192" a2="32" a3="32" a4="1"/>)"), 1u);
+  EXPECT_EQ(Count(Entry("entries/AlphaServer.xml"), R"(<BitmapFill a1="image[0-9]*" )"), 1u)
+      << "the mask is drawn as a picture";
 }
 
 // A 100 x 50 picture: one library item measured in twentieths of its pixels, placed by its matrix.
@@ -283,9 +285,42 @@ TEST_F(ZDLExportHostTest, LumahostExportsTheBrochureAsAPackage) {
   EXPECT_EQ(Count(main, R"(<Document a1="255" a2="255" a3="255" a4="800" a5="600" a6="24" )"), 1u);
   EXPECT_EQ(Count(main, R"(<SymbolInstance a1="Spread_[12]" )"), 2u);
   EXPECT_EQ(Count(Entry("entries/Spread_1.xml"), R"(<SymbolInstance a1="Button" [^>]*a4="0" )"), 1u);
+  EXPECT_EQ(
+      Count(Entry("entries/Spread_1.xml"), R"(<BitmapFill a1="image[0-9]*" a2="1">\s*<Property a1="21">\s*)"
+                                           R"(<Matrix a1="20" a2="0" a3="0" a4="20" a5="-1" a6="-1"/>)"),
+      1u)
+      << "the backdrop's gradient is a picture a unit wider than the page";
   EXPECT_EQ(Count(Entry("entries/Spread_2.xml"), R"(<SymbolInstance a1="Gallery" [^>]*a3="Ts_Gallery" )"),
             1u);
   EXPECT_EQ(Count(Entry("template"), R"(document="[^"]+" width="800" height="600")"), 1u);
+}
+
+// Media files go into the working folder beside the package, which a failed export takes away.
+TEST_F(ZDLExportHostTest, MediaFilesLandBesideThePackageOnlyWhenTheExportSucceeds) {
+  const auto folder = output_.parent_path();
+  lumapage::testing::WriteFile(folder / "clip.mp4", "video");
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 200, "height": 100},
+    "spreads": [{"pages": [{"items": [
+      {"type": "video", "file": "clip.mp4", "x": 10, "y": 10, "width": 80, "height": 60},
+      {"type": "sound", "file": "missing.mp3", "x": 100, "y": 10, "width": 20, "height": 20}]}]}]})",
+                                                        folder);
+  ASSERT_TRUE(document);
+  const auto resources = folder / (output_.stem().string() + "_Resources");
+  ASSERT_EQ(Export(document), kSuccess) << "a missing linked file is no error";
+  EXPECT_TRUE(std::filesystem::exists(resources / "clip.mp4"));
+
+  std::filesystem::remove_all(resources);
+  TervaloTestReset();
+  TervaloTestFailCall(kTervaloFileSuite, kTervaloOutputStreamByKind, 1, TERVALO_STATUS_FAILURE);
+  EXPECT_EQ(Export(document), kWriteFailed) << "the template entry did not open";
+  EXPECT_FALSE(std::filesystem::exists(resources));
+  EXPECT_FALSE(std::filesystem::exists(output_));
+
+  TervaloTestReset();
+  TervaloTestFailCall(kTervaloFileFactorySuite, kTervaloReleaseFile, 1, TERVALO_STATUS_FAILURE);
+  EXPECT_EQ(Export(document), kWriteFailed) << "the package did not close";
+  EXPECT_FALSE(std::filesystem::exists(resources));
+  EXPECT_FALSE(std::filesystem::exists(output_));
 }
 
 // What the package's closing and opening answer decides whether the export counts as written.

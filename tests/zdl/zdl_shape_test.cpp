@@ -26,7 +26,9 @@ TEST_F(ShapeTest, ASolidFillIsAShapeWithItsPathAndColour) {
   d.Rect(0, 0, 1, 1).Color(1, 0.5f, 0);
   d.procs().SetAlpha(d.port.get(), 0.5f, false);
   ASSERT_FALSE(port_->Fill(d.state()));
-  EXPECT_EQ(Count(Page(),
+  // The half-opaque fill goes into a blend symbol of its opacity, and still carries that opacity.
+  EXPECT_EQ(Count(Page(), R"(<SymbolInstance a1="NormalBlendMode" )"), 1u);
+  EXPECT_EQ(Count(Entry("entries/NormalBlendMode.xml"),
                   R"(<Shape a2="0" [^>]*>\s*<Property a1="28">\s*<Path a1="M0 0L1 0L1 1L0 1L0 0z" a2="0">\s*)"
                   R"(<Property a1="13">\s*<SolidColor a1="255" a2="127" a3="0" a4="0.5"/>)"),
             1u);

@@ -3,6 +3,8 @@
 // of presets, and the steps that keep animations and timing consistent when items are replaced,
 // copied or removed and when a document's presets fall out of use.
 
+#include <vector>
+
 #include "lumapage/motion/i_animation_core.h"
 #include "tessaryn/kx_string.h"
 #include "tessaryn/unknown.h"
@@ -12,10 +14,38 @@ class IDataBase;
 
 namespace lumapage {
 
+inline constexpr InterfaceID kPrivateAnimationFacadeIID{0x205C2};
+inline constexpr ImplementationID kPrivateAnimationFacadeImpl{0x20530};
 inline constexpr InterfaceID kMotionTestUtilsIID{0x205C0};
 inline constexpr ImplementationID kMotionTestUtilsImpl{0x20531};
 inline constexpr InterfaceID kPrivateDynamicEventTimingUtilsIID{0x205C1};
 inline constexpr ImplementationID kPrivateDynamicEventTimingUtilsImpl{0x20593};
+
+namespace Facade {
+// A page item's motion, frame by frame.
+class IPrivateAnimationFacade : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = kPrivateAnimationFacadeIID;
+
+  // Properties by number: Motion_X, Motion_Y, Motion_Z, Scale_X, Scale_Y, Skew_X, Skew_Y,
+  // Rotation_Z, Rotation_X, Rotation_Y, and Rotation_Z again.
+  class MotionObject {
+   public:
+    virtual ~MotionObject() = default;
+    virtual std::int32_t GetFrameCount() const = 0;
+    virtual bool Is3D() const = 0;
+    virtual bool HasTransformationPoint() const = 0;
+    virtual bool GetTransformationPoint(double* x, double* y, double* z) const = 0;
+    // The property's value at every frame; false for a number above 10.
+    virtual bool GetValue(std::int32_t property, std::vector<double>& out) const = 0;
+  };
+  // Owned by the caller; null for an item without animation.
+  virtual MotionObject* CreateMotionObject(const UIDRef& item) = 0;
+
+ protected:
+  ~IPrivateAnimationFacade() = default;
+};
+}  // namespace Facade
 
 class IMotionTestUtils : public IKXUnknown {
  public:

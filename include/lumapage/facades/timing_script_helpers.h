@@ -38,7 +38,8 @@ class ITimingOwnerRef : public IKXUnknown {
 ErrorCode ReportScriptError(IScriptRequestData* request, ScriptID id, ErrorCode code);
 // The global error code after a facade call, or a failure when the call refused without one.
 ErrorCode FacadeCallResult(bool done);
-Facade::IDynamicEventTimingFacade* TimingFacade();
+// Asked each time: a reference kept for the process would outlive the session and the module.
+Ref<Facade::IDynamicEventTimingFacade> TimingFacade();
 
 // The owner of a manager: the object it sits on.
 UIDRef OwnerOfManager(const IDynamicEventTimingMgr* manager);

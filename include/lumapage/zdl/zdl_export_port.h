@@ -17,7 +17,6 @@ inline constexpr ImplementationID kZDLExportControllerImpl{0x20513};
 inline constexpr ImplementationID kZDLLumapagePortImpl{0x20550};
 inline constexpr ImplementationID kZDLExportPortImpl{0x20551};
 inline constexpr ImplementationID kZDLPortContextHandlerImpl{0x20552};
-inline constexpr ImplementationID kLayerPreservationDrawEventHandlerImpl{0x20590};
 
 // Every operation but Begin answers 0 and does nothing while no page is begun; otherwise it answers
 // the host code of the port's procedure.

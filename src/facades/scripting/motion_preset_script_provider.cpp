@@ -45,10 +45,8 @@ bool MayInteract(const IScriptRequestData* request) {
   return engine && engine->AllowsUserInteraction();
 }
 
-Facade::IMotionFacade* MotionFacade() {
-  static Ref<Facade::IMotionFacade> facade = UtilsBoss::QueryUtils<Facade::IMotionFacade>();
-  return facade.get();
-}
+// Asked each time: a reference kept for the process would outlive the session and the module.
+Ref<Facade::IMotionFacade> MotionFacade() { return UtilsBoss::QueryUtils<Facade::IMotionFacade>(); }
 
 // The script object of a preset: it names the application or its document as its parent.
 class MotionPresetScript : public CScript {

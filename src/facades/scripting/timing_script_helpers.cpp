@@ -101,10 +101,8 @@ ErrorCode FacadeCallResult(bool done) {
   return error != kSuccess ? error : done ? kSuccess : kFailure;
 }
 
-Facade::IDynamicEventTimingFacade* TimingFacade() {
-  static Ref<Facade::IDynamicEventTimingFacade> facade =
-      UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
-  return facade.get();
+Ref<Facade::IDynamicEventTimingFacade> TimingFacade() {
+  return UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
 }
 
 UIDRef OwnerOfManager(const IDynamicEventTimingMgr* manager) {
@@ -161,19 +159,22 @@ Ref<IScript> CreateTimingTargetScriptObject(const ScriptInfo::RequestContext& co
                                             const DynamicTarget& target, const double* delay,
                                             std::int32_t index) {
   auto utils = UtilsBoss::QueryUtils<IScriptUtils>();
-  Ref<IScript> object =
-      utils ? utils->CreateProxy(context, kTimingTargetScriptBoss, kTimingTargetScriptClass, group, 0)
-            : nullptr;
-  if (!object) return nullptr;
   Ref<IDynamicEventTimingMgr> manager = GetTimingMgrForScriptObject(group, context);
-  if (Ref<ITimingOwnerRef> owner = Query<ITimingOwnerRef>(object)) owner->SetManager(manager.get());
-  if (index < 0 && utils->IsInterchange(context) && manager) {
+  if (!utils) return nullptr;
+  // Where the target stands in its group; the host names the object by it.
+  std::int32_t position = -1;
+  if (manager) {
     TargetList targets;
     manager->GetGroupTargets(GetTimingScriptObjectEventKind(context, group), TimingScriptObjectIndex(group),
                              targets);
     TargetRef probe = manager->CloneTarget(target);
-    index = probe ? manager->FindTarget(targets, *probe) : -1;
+    position = probe ? manager->FindTarget(targets, *probe) : -1;
   }
+  Ref<IScript> object = utils->CreateProxy(context, kTimingTargetScriptBoss, kTimingTargetScriptClass, group,
+                                           index >= 0 ? index : position);
+  if (!object) return nullptr;
+  if (Ref<ITimingOwnerRef> owner = Query<ITimingOwnerRef>(object)) owner->SetManager(manager.get());
+  if (index < 0 && utils->IsInterchange(context)) index = position;
   Ref<IDynamicTargetScriptData> record = Query<IDynamicTargetScriptData>(object);
   if (!record) return object;
   record->Set(UIDRef{object->GetDataBase(context), target.GetUID()}, std::int32_t(target.GetKind()),

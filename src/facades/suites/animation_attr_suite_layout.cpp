@@ -52,14 +52,10 @@ enum PropertyKey : std::int32_t {
 constexpr AnimationTrack kTrackOfNumber[] = {AnimationTrack::kAlpha, AnimationTrack::kRotation,
                                              AnimationTrack::kScaleX, AnimationTrack::kScaleY};
 
-Facade::IAnimationFacade* Animation() {
-  static Ref<Facade::IAnimationFacade> facade = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
-  return facade.get();
-}
-Facade::IDynamicEventTimingFacade* Timing() {
-  static Ref<Facade::IDynamicEventTimingFacade> facade =
-      UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
-  return facade.get();
+// Asked each time: a reference kept for the process would outlive the session and the module.
+Ref<Facade::IAnimationFacade> Animation() { return UtilsBoss::QueryUtils<Facade::IAnimationFacade>(); }
+Ref<Facade::IDynamicEventTimingFacade> Timing() {
+  return UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
 }
 
 KXString PresetName(IDataBase* database, UID preset) {

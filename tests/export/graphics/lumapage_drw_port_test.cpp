@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "drw_fixture.h"
 #include "lumapage/info_records.h"
 #include "lumapage/interactive_port_procs.h"
+#include "lumapage/offscreen_rendering.h"
 #include "recording_graphics_port.h"
 
 namespace lumapage {
@@ -150,6 +154,49 @@ TEST_F(LumapageDRWPortTest, TheStructureOfThePageReachesTheGraphicsPort) {
   EXPECT_EQ(graphics_->calls,
             (std::vector<std::string>{"BeginPage 0 0 612 792 1 0", "AddMediaItem 12 1", "BeginMSOState 3",
                                       "BeginMotionPreset 7", "EndPage"}));
+}
+
+// Text of 12 points at (20, 40), y down as the host draws it.
+zov::Object Hello() {
+  zov::Object font, text;
+  zov::Check(P<drw::FontDictProcs>().FindFont("Liberation Sans", "Regular", font.Out()));
+  const DRWMatrix em{12, 0, 0, -12, 0, 0};
+  const std::u16string hello = u"Hello";
+  zov::Check(P<drw::TextProcs>().NewText(font.get(), hello.data(), std::uint32_t(hello.size()), &em, 20, 40,
+                                         text.Out()));
+  return text;
+}
+
+TEST_F(LumapageDRWPortTest, TextClipsToItsOutlinesAndRastersOverItsGlyphs) {
+  const zov::Object text = Hello();
+  procs().Scale(p_, 2, 2);
+  ASSERT_EQ(procs().TextClipNoList(p_, text.get(), nullptr, kDRWTextFill), nullptr);
+  ASSERT_EQ(FillRect(0, 0, 100, 100), nullptr);
+  const DRWRect clip = LastClip();  // device space: twice the text's box
+  EXPECT_GT(clip.x0, 39);
+  EXPECT_LT(clip.x1, 40 + 2 * 12 * 5);
+  EXPECT_GT(clip.y0, 2 * (40 - 12));
+  EXPECT_LT(clip.y1, 2 * 43);
+
+  zov::Object list;
+  zov::Check(P<drw::TextListProcs>().NewTextList(text.get(), list.Out()));
+  const RasterizedImage raster =
+      RasterizeTextImage(list.get(), DRWMatrix{}, kDRWTextFill, graphics_->paints.back().state, true);
+  ASSERT_TRUE(raster.image);
+  testing::ExpectBox(raster.bounds, std::floor(clip.x0), std::floor(clip.y0), std::ceil(clip.x1),
+                     std::ceil(clip.y1));
+  const auto& images = P<drw::ImageProcs>();
+  const std::uint8_t* pixels = images.GetPixels(raster.image.get());
+  const DRWIntRect size = images.GetBounds(raster.image.get());
+  int inked = 0;
+  for (int y = 0; y < size.y1; ++y)
+    for (int x = 0; x < size.x1; ++x)
+      inked += pixels[y * images.GetByteWidth(raster.image.get()) + x * 4] > 128;
+  EXPECT_GT(inked, 20) << "the glyphs in the state's paint";
+  const zov::Object outlines = MakeTextOutlinePath(list.get(), nullptr);
+  const DRWRect box = Box(outlines.get());
+  EXPECT_NEAR(box.x0 * 2, clip.x0, 1e-2);
+  EXPECT_NEAR(box.y1 * 2, clip.y1, 1e-2);
 }
 
 TEST_F(LumapageDRWPortTest, ATracedPortWritesItsClipsAndTheInitialMatrix) {
