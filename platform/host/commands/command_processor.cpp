@@ -4,6 +4,7 @@
 
 #include "../database/data_base.h"
 #include "../object_model/host_classes.h"
+#include "../selection/layout_view.h"
 #include "../session/session_state.h"
 
 namespace host {
@@ -124,6 +125,7 @@ ErrorCode CommandProcessor::End(ErrorCode code, const KXString* sequenceName) {
     Rollback();
   }
   transaction_.reset();
+  DeliverSelectionNotices();
   return code;
 }
 
@@ -172,8 +174,10 @@ bool CommandProcessor::Undo(DataBase& database) {
   ++restoring_;
   database.Revert(step, true);
   NotifyAgain(step.commands, true);
+  ResetSelectionSuites();
   --restoring_;
   database.RedoSteps().push_back(std::move(step));
+  DeliverSelectionNotices();
   return true;
 }
 
@@ -186,6 +190,7 @@ bool CommandProcessor::Redo(DataBase& database) {
   NotifyAgain(step.commands, false);
   --restoring_;
   database.UndoSteps().push_back(std::move(step));
+  DeliverSelectionNotices();
   return true;
 }
 

@@ -52,8 +52,14 @@ class LayoutSelection : public CKXUnknown<ILayoutSelection> {
       if (view->GetDocument() && view->GetDocument()->IsValidUID(item)) live.push_back(item);
     return live;
   }
-  void Select(const UIDList& items) override { selected_ = items.Values(); }
-  void Deselect() override { selected_.clear(); }
+  void Select(const UIDList& items) override {
+    selected_ = items.Values();
+    NoteSelectionChanged();
+  }
+  void Deselect() override {
+    selected_.clear();
+    NoteSelectionChanged();
+  }
 
  private:
   std::vector<UID> selected_;
@@ -92,12 +98,14 @@ HostDeclaration layoutViewClasses{[] {
 
 void ShowInLayoutView(IDataBase* document) {
   if (!document) {
+    StopSelectionManager();
     View().reset();
     Context().reset();
     return;
   }
   if (!View()) View() = CreateObject<IKXUnknown>(kLayoutViewClass, ILayoutView::kDefaultIID);
   if (auto data = Query<ILayoutViewData>(View())) static_cast<LayoutViewData*>(data.get())->Show(document);
+  StartSelectionManager();
   if (auto selection = Query<ILayoutSelection>(View())) selection->Deselect();
 }
 

@@ -8,6 +8,7 @@
 #include "../object_model/host_classes.h"
 #include "../object_model/host_implementations.h"
 #include "../object_model/host_registry.h"
+#include "../selection/layout_view.h"
 #include "session_state.h"
 #include "tessaryn/conversion.h"
 #include "tessaryn/m2m.h"
@@ -133,6 +134,10 @@ class ChangeBroadcast final : public CKXUnknown<IChangeBroadcastUtils> {
     else if (database)
       subject = Query<ISubject>(UIDRef{database, database->GetRootUID()});
     if (subject) subject->ModelChange(change, protocol, changedBy, data);
+    NoteModelBroadcast(protocol);
+    // Outside a command nothing else will tell the selection.
+    const CommandProcessor& processor = CommandProcessor::Get();
+    if (!processor.InCommand() && !processor.IsRestoring()) DeliverSelectionNotices();
   }
 };
 

@@ -254,6 +254,13 @@ class AnimationAttrSuiteDefaultCSB : public CKXUnknown<IAnimationAttributeSuite>
   bool CanSaveAsPreset() override { return false; }
   bool SaveAsPreset(const KXString&) override { return false; }
 
+  // The default selection keeps nothing that the selection or the model could make stale.
+  void OnSelectionChanged(ChangedSuiteList*) {}
+  void OnModelChanged(ChangedSuiteList*, ClassID, const ISelectionModelChange&) {}
+  std::vector<ProtocolID> GetObservedProtocols() const { return {}; }
+  void StartSuite() {}
+  void ShutDownSuite() {}
+
   bool CanExportPreset() override { return remembered_ != kInvalidUID && IndexOfRemembered() >= 0; }
   bool ExportPreset(const TsFile& file) override {
     auto motion = UtilsBoss::QueryUtils<Facade::IMotionFacade>();
@@ -295,5 +302,6 @@ class AnimationAttrSuiteDefaultCSB : public CKXUnknown<IAnimationAttributeSuite>
 
 LUMAPAGE_IMPLEMENTATION(AnimationAttrSuiteASB, kAnimationAttrSuiteASBImpl)
 LUMAPAGE_IMPLEMENTATION(AnimationAttrSuiteDefaultCSB, kAnimationAttrSuiteDefaultCSBImpl)
+LUMAPAGE_IMPLEMENTATION(SelectionExt<AnimationAttrSuiteDefaultCSB>, kAnimationAttrSuiteDefaultExtImpl)
 
 }  // namespace lumapage

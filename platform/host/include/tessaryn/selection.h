@@ -3,6 +3,8 @@
 // (default and layout); a suite is an interface on them, and the abstract side passes each call to the
 // concrete suites that answer it.
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "tessaryn/database.h"
@@ -38,4 +40,70 @@ class ILayoutTarget : public IKXUnknown {
 
  protected:
   ~ILayoutTarget() = default;
+};
+
+// What a concrete suite keeps for the selection's round of notices; the host never looks inside.
+struct SelectionSuiteData {
+  virtual ~SelectionSuiteData() = default;
+};
+// The suites that changed in one round of notices, sorted by interface ID; fresh for each round.
+using ChangedSuiteList = std::vector<std::pair<InterfaceID, std::shared_ptr<SelectionSuiteData>>>;
+
+// The message class of a change to the model that the selection shows.
+inline constexpr ClassID kSelectionModelChangeMessage{0x2C62};
+
+// One broadcast that a selection extension observes.
+class ISelectionModelChange {
+ public:
+  virtual ProtocolID GetProtocol() const = 0;
+
+ protected:
+  ~ISelectionModelChange() = default;
+};
+
+// Beside a concrete suite on a concrete selection boss: passes the selection manager's notices on.
+class ISelectionExtension : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x7F000601};
+  virtual void SelectionChanged(ChangedSuiteList* changed) = 0;
+  virtual void ModelChanged(ChangedSuiteList* changed, ClassID messageClass,
+                            const ISelectionModelChange& change) = 0;
+  // The protocols whose broadcasts the suite hears, in the order it wants them.
+  virtual std::vector<ProtocolID> GetObservedProtocols() const = 0;
+  virtual void StartUp() = 0;
+  virtual void ShutDown() = 0;
+
+ protected:
+  ~ISelectionExtension() = default;
+};
+
+// The host's extension template: asks its boss for the suite beside it and calls the suite's
+// handlers, which every concrete suite has (`OnSelectionChanged`, `OnModelChanged`,
+// `GetObservedProtocols`, `StartSuite`, `ShutDownSuite`).
+template <class Suite>
+class SelectionExt : public CKXUnknown<ISelectionExtension> {
+ public:
+  explicit SelectionExt(IBoss* boss) : CKXUnknown(boss) {}
+  void SelectionChanged(ChangedSuiteList* changed) override {
+    if (Ref<Suite> suite = QuerySuite()) suite->OnSelectionChanged(changed);
+  }
+  void ModelChanged(ChangedSuiteList* changed, ClassID messageClass,
+                    const ISelectionModelChange& change) override {
+    if (Ref<Suite> suite = QuerySuite()) suite->OnModelChanged(changed, messageClass, change);
+  }
+  std::vector<ProtocolID> GetObservedProtocols() const override {
+    Ref<Suite> suite = QuerySuite();
+    return suite ? suite->GetObservedProtocols() : std::vector<ProtocolID>();
+  }
+  void StartUp() override {
+    if (Ref<Suite> suite = QuerySuite()) suite->StartSuite();
+  }
+  void ShutDown() override {
+    if (Ref<Suite> suite = QuerySuite()) suite->ShutDownSuite();
+  }
+
+ private:
+  Ref<Suite> QuerySuite() const {
+    return Ref<Suite>::Adopt(static_cast<Suite*>(QueryInterface(Suite::kDefaultIID)));
+  }
 };
