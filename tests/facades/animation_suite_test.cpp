@@ -8,6 +8,7 @@
 #include "lumapage/facades/animation_utils.h"
 #include "lumapage/motion/i_animation_data.h"
 #include "selection/layout_view.h"
+#include "selection/selection_architecture.h"
 #include "support/test_host.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/layout_view.h"
@@ -39,10 +40,7 @@ class AnimationSuiteTest : public ::testing::Test {
   void Select(std::initializer_list<const char*> ids) {
     UIDList items(document_);
     for (const char* id : ids) items.push_back(testing::ItemByID(document_, id).uid);
-    Ref<ILayoutSelection> selection = Ref<ILayoutSelection>::Adopt(
-        static_cast<ILayoutSelection*>(host::QueryLayoutView(ILayoutSelection::kDefaultIID)));
-    ASSERT_TRUE(selection);
-    selection->Select(items);
+    host::selection::Select(items);
   }
   // A suite as the panel gets it for the selection as it stands now, refreshed as the panel does
   // before it asks anything.
@@ -155,7 +153,7 @@ TEST_F(AnimationSuiteTest, AKeptSuiteFollowsTheSelectionCommandsAndUndo) {
   EXPECT_FALSE(kept->HasSelection());
 }
 
-TEST_F(AnimationSuiteTest, TheProxyFlagOutlivesAnUndoAndTheTimingFollowsItsCommands) {
+TEST_F(AnimationSuiteTest, AnUndoResetsTheProxyFlagAndTheTimingFollowsItsCommands) {
   Select({"a"});
   Ref<IAnimationAttributeSuite> kept = Suite();
   ASSERT_TRUE(kept && kept->HasSelection());
@@ -164,7 +162,7 @@ TEST_F(AnimationSuiteTest, TheProxyFlagOutlivesAnUndoAndTheTimingFollowsItsComma
   ASSERT_TRUE(kept->IsProxyVisible());
   ASSERT_TRUE(kept->SetDuration(2.0));
   ASSERT_TRUE(host::Undo(document_));
-  EXPECT_TRUE(kept->IsProxyVisible());
+  EXPECT_FALSE(kept->IsProxyVisible());
   double seconds = 0;
   ASSERT_TRUE(kept->HasSelection());
   ASSERT_TRUE(kept->GetDuration(&seconds));

@@ -4,8 +4,8 @@
 
 #include "../database/data_base.h"
 #include "../object_model/host_classes.h"
-#include "../selection/layout_view.h"
 #include "../session/session_state.h"
+#include "selection/selection_architecture.h"
 
 namespace host {
 
@@ -125,7 +125,6 @@ ErrorCode CommandProcessor::End(ErrorCode code, const KXString* sequenceName) {
     Rollback();
   }
   transaction_.reset();
-  DeliverSelectionNotices();
   return code;
 }
 
@@ -174,10 +173,9 @@ bool CommandProcessor::Undo(DataBase& database) {
   ++restoring_;
   database.Revert(step, true);
   NotifyAgain(step.commands, true);
-  ResetSelectionSuites();
   --restoring_;
+  selection::AfterUndoOrRedo();
   database.RedoSteps().push_back(std::move(step));
-  DeliverSelectionNotices();
   return true;
 }
 
@@ -189,8 +187,8 @@ bool CommandProcessor::Redo(DataBase& database) {
   database.Reapply(step);
   NotifyAgain(step.commands, false);
   --restoring_;
+  selection::AfterUndoOrRedo();
   database.UndoSteps().push_back(std::move(step));
-  DeliverSelectionNotices();
   return true;
 }
 

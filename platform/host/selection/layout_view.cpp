@@ -3,6 +3,7 @@
 #include "document/document_ids.h"
 #include "object_model/host_registry.h"
 #include "tessaryn/document.h"
+#include "tessaryn/host_session.h"
 
 namespace host {
 namespace {
@@ -52,14 +53,8 @@ class LayoutSelection : public CKXUnknown<ILayoutSelection> {
       if (view->GetDocument() && view->GetDocument()->IsValidUID(item)) live.push_back(item);
     return live;
   }
-  void Select(const UIDList& items) override {
-    selected_ = items.Values();
-    NoteSelectionChanged();
-  }
-  void Deselect() override {
-    selected_.clear();
-    NoteSelectionChanged();
-  }
+  void Select(const UIDList& items) override { selected_ = items.Values(); }
+  void Deselect() override { selected_.clear(); }
 
  private:
   std::vector<UID> selected_;
@@ -97,15 +92,18 @@ HostDeclaration layoutViewClasses{[] {
 }  // namespace
 
 void ShowInLayoutView(IDataBase* document) {
+  ReleaseViewSelectionManager();
   if (!document) {
-    StopSelectionManager();
+    SetActiveContext(nullptr);
     View().reset();
     Context().reset();
     return;
   }
   if (!View()) View() = CreateObject<IKXUnknown>(kLayoutViewClass, ILayoutView::kDefaultIID);
+  // The session's active context is the one that shows this view.
+  if (!Context()) Context() = CreateObject<IKXUnknown>(kActiveContextClass, IActiveContext::kDefaultIID);
+  SetActiveContext(Context().get());
   if (auto data = Query<ILayoutViewData>(View())) static_cast<LayoutViewData*>(data.get())->Show(document);
-  StartSelectionManager();
   if (auto selection = Query<ILayoutSelection>(View())) selection->Deselect();
 }
 

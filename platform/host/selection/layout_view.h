@@ -13,16 +13,7 @@ IKXUnknown* QueryLayoutView(InterfaceID iid);
 // The session's active context, which gives the view.
 IKXUnknown* QueryActiveContextObject(InterfaceID iid);
 
-// The view's selection manager: made with the view (its extensions start up), let go with it.
-void StartSelectionManager();
-void StopSelectionManager();
-// The extensions hear at once that the selection changed.
-void NoteSelectionChanged();
-// A model change was broadcast; the extensions that observe its protocol hear of it once the
-// command, undo or redo is over (DeliverSelectionNotices).
-void NoteModelBroadcast(ProtocolID protocol);
-void DeliverSelectionNotices();
-// At undo: the suites' snapshot is written, they are reset, and the snapshot is read back.
-void ResetSelectionSuites();
+// The view's selection manager goes with the document it was made for.
+void ReleaseViewSelectionManager();
 
 }  // namespace host

@@ -1,16 +1,12 @@
-// The selection road: the view's selection manager is one abstract selection boss over its concrete
-// selections, made with the view and let go with it. The extensions beside the concrete suites hear
-// every change of the selection and, after each command, undo and redo, the broadcasts they observe.
+// The selection road: a view's selection manager is an abstract selection boss whose concrete
+// selections are made with it. It lives with the view's document, so that its suites' caches
+// follow the notices instead of being built afresh at every query.
 
-#include <algorithm>
-#include <set>
-
-#include "database/byte_stream.h"
 #include "document/document_ids.h"
-#include "object_model/boss.h"
 #include "object_model/host_classes.h"
 #include "object_model/host_registry.h"
 #include "selection/layout_view.h"
+#include "selection/selection_architecture.h"
 #include "tessaryn/layout_view.h"
 #include "tessaryn/selection.h"
 
@@ -22,31 +18,20 @@ inline constexpr ImplementationID kConcreteSuiteListImpl{0x7F300082};
 inline constexpr ImplementationID kLayoutTargetImpl{0x7F300083};
 inline constexpr ImplementationID kLayoutControlDataImpl{0x7F300084};
 
-// Never destroyed, like the view it lives with.
-Ref<IKXUnknown>& Manager() {
+// Never destroyed: let go (ReleaseViewSelectionManager) whenever the view shows another document.
+Ref<IKXUnknown>& ViewManager() {
   static auto* manager = new Ref<IKXUnknown>;
   return *manager;
 }
-std::set<ProtocolID>& Broadcasts() {
-  static auto* broadcasts = new std::set<ProtocolID>;
-  return *broadcasts;
-}
-
-class ModelChange final : public ISelectionModelChange {
- public:
-  explicit ModelChange(ProtocolID protocol) : protocol_(protocol) {}
-  ProtocolID GetProtocol() const override { return protocol_; }
-
- private:
-  ProtocolID protocol_;
-};
 
 class SelectionUtils : public CKXUnknown<ISelectionUtils> {
  public:
   explicit SelectionUtils(IBoss* boss) : CKXUnknown(boss) {}
   IKXUnknown* QueryViewSelectionManager(IKXUnknown* view) override {
-    if (!view || !Query<ILayoutView>(view) || !Manager()) return nullptr;
-    return Manager()->QueryInterface(IKXUnknown::kDefaultIID);
+    if (!view || !Query<ILayoutView>(view)) return nullptr;
+    if (!ViewManager())
+      ViewManager() = CreateObject<IKXUnknown>(kAbstractSelectionClass, IConcreteSuiteList::kDefaultIID);
+    return ViewManager() ? ViewManager()->QueryInterface(IKXUnknown::kDefaultIID) : nullptr;
   }
   IKXUnknown* QuerySuite(InterfaceID suite, IKXUnknown* manager) override {
     Ref<IKXUnknown> own;
@@ -65,67 +50,29 @@ class ConcreteSuiteList : public CKXUnknown<IConcreteSuiteList> {
   explicit ConcreteSuiteList(IBoss* boss)
       : CKXUnknown(boss),
         concrete_{CreateObject<IKXUnknown>(kDefaultSelectionClass, IKXUnknown::kDefaultIID),
-                  CreateObject<IKXUnknown>(kLayoutSelectionClass, IKXUnknown::kDefaultIID)} {}
-  // One suite answers: the layout selection's, else the default selection's.
+                  CreateObject<IKXUnknown>(kLayoutSelectionClass, IKXUnknown::kDefaultIID)} {
+    for (const Ref<IKXUnknown>& concrete : concrete_) selection::ConcreteMade(concrete.get());
+  }
+  ~ConcreteSuiteList() override {
+    for (const Ref<IKXUnknown>& concrete : concrete_) selection::ConcreteGone(concrete.get());
+  }
+  // One suite answers: the layout selection's, else the default selection's; or those that a test
+  // chose.
   std::vector<Ref<IKXUnknown>> QueryConcreteSuites(InterfaceID suite) const override {
     std::vector<Ref<IKXUnknown>> suites;
-    for (auto at = concrete_.rbegin(); at != concrete_.rend() && suites.empty(); ++at)
-      if (*at)
-        if (IKXUnknown* found = (*at)->QueryInterface(suite)) suites.push_back(Ref<IKXUnknown>::Adopt(found));
+    auto add = [&](const Ref<IKXUnknown>& concrete) {
+      if (IKXUnknown* found = concrete ? concrete->QueryInterface(suite) : nullptr)
+        suites.push_back(Ref<IKXUnknown>::Adopt(found));
+    };
+    if (const auto& chosen = selection::Answering()) {
+      for (selection::Concrete kind : *chosen) add(concrete_[kind == selection::Concrete::kDefault ? 0 : 1]);
+      return suites;
+    }
+    for (auto at = concrete_.rbegin(); at != concrete_.rend() && suites.empty(); ++at) add(*at);
     return suites;
   }
 
-  void StartUp() {
-    ForEachExtension([](ISelectionExtension& extension) { extension.StartUp(); });
-  }
-  void ShutDown() {
-    ForEachExtension([](ISelectionExtension& extension) { extension.ShutDown(); });
-  }
-  void SelectionChanged() {
-    ChangedSuiteList changed;
-    ForEachExtension([&](ISelectionExtension& extension) { extension.SelectionChanged(&changed); });
-  }
-  // One round for each observed protocol that was broadcast.
-  void ModelChanged(const std::set<ProtocolID>& broadcast) {
-    for (ProtocolID protocol : broadcast) {
-      ChangedSuiteList changed;
-      const ModelChange change(protocol);
-      ForEachExtension([&](ISelectionExtension& extension) {
-        const std::vector<ProtocolID> observed = extension.GetObservedProtocols();
-        if (std::find(observed.begin(), observed.end(), protocol) != observed.end())
-          extension.ModelChanged(&changed, kSelectionModelChangeMessage, change);
-      });
-    }
-  }
-  // The suites that keep state across undo write it, are reset, and read it back.
-  void ResetSuites() {
-    for (const auto& concrete : concrete_) {
-      auto* boss = concrete ? static_cast<host::Boss*>(Query<IBoss>(concrete).get()) : nullptr;
-      if (!boss) continue;
-      for (ImplementationID id : boss->Layout().implementations) {
-        const ImplementationRecord* record = ObjectModel::Get().FindImplementation(id);
-        IKXUnknown* object =
-            record && (record->procs.snapshot || record->procs.reset) ? boss->Instance(id) : nullptr;
-        if (!object) continue;
-        ByteStream written;
-        if (record->procs.snapshot) record->procs.snapshot(object, &written);
-        if (record->procs.reset) record->procs.reset(object, id);
-        if (!record->procs.snapshot) continue;
-        std::vector<std::uint8_t> bytes = written.TakeBytes();
-        ByteStream reading(bytes);
-        record->procs.snapshot(object, &reading);
-      }
-    }
-  }
-
  private:
-  template <class Visit>
-  void ForEachExtension(Visit&& visit) const {
-    for (const auto& concrete : concrete_)
-      if (concrete)
-        if (auto extension = Query<ISelectionExtension>(concrete)) visit(*extension);
-  }
-
   std::vector<Ref<IKXUnknown>> concrete_;
 };
 TESSARYN_HOST_IMPLEMENTATION(ConcreteSuiteList, kConcreteSuiteListImpl, false)
@@ -168,41 +115,8 @@ HostDeclaration selectionSuites{[] {
   DeclareDefaultImplementation(ILayoutControlData::kDefaultIID, kLayoutControlDataImpl);
 }};
 
-ConcreteSuiteList* ManagerSuites() {
-  auto list = Manager() ? Query<IConcreteSuiteList>(Manager()) : nullptr;
-  return static_cast<ConcreteSuiteList*>(list.get());
-}
-
 }  // namespace
 
-void StartSelectionManager() {
-  StopSelectionManager();
-  Manager() = CreateObject<IKXUnknown>(kAbstractSelectionClass, IConcreteSuiteList::kDefaultIID);
-  if (ConcreteSuiteList* suites = ManagerSuites()) suites->StartUp();
-}
-
-void StopSelectionManager() {
-  if (ConcreteSuiteList* suites = ManagerSuites()) suites->ShutDown();
-  Manager().reset();
-  Broadcasts().clear();
-}
-
-void NoteSelectionChanged() {
-  if (ConcreteSuiteList* suites = ManagerSuites()) suites->SelectionChanged();
-}
-
-void NoteModelBroadcast(ProtocolID protocol) {
-  if (Manager()) Broadcasts().insert(protocol);
-}
-
-void DeliverSelectionNotices() {
-  if (Broadcasts().empty()) return;
-  const std::set<ProtocolID> broadcast = std::exchange(Broadcasts(), {});
-  if (ConcreteSuiteList* suites = ManagerSuites()) suites->ModelChanged(broadcast);
-}
-
-void ResetSelectionSuites() {
-  if (ConcreteSuiteList* suites = ManagerSuites()) suites->ResetSuites();
-}
+void ReleaseViewSelectionManager() { ViewManager().reset(); }
 
 }  // namespace host

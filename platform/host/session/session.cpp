@@ -94,7 +94,7 @@ void Session::Stop() {
   SessionState& state = State();
   if (!state.running) return;
   // The view's selection manager holds the plug-in's suites: it goes while they can still shut down.
-  ShowInLayoutView(nullptr);
+  ReleaseViewSelectionManager();
   if (state.applicationData) RunStartupShutdown(false);
   state.activeDocument = nullptr;
   state.activeContext.reset();

@@ -8,7 +8,7 @@
 #include "../object_model/host_classes.h"
 #include "../object_model/host_implementations.h"
 #include "../object_model/host_registry.h"
-#include "../selection/layout_view.h"
+#include "selection/selection_architecture.h"
 #include "session_state.h"
 #include "tessaryn/conversion.h"
 #include "tessaryn/m2m.h"
@@ -134,10 +134,7 @@ class ChangeBroadcast final : public CKXUnknown<IChangeBroadcastUtils> {
     else if (database)
       subject = Query<ISubject>(UIDRef{database, database->GetRootUID()});
     if (subject) subject->ModelChange(change, protocol, changedBy, data);
-    NoteModelBroadcast(protocol);
-    // Outside a command nothing else will tell the selection.
-    const CommandProcessor& processor = CommandProcessor::Get();
-    if (!processor.InCommand() && !processor.IsRestoring()) DeliverSelectionNotices();
+    selection::ModelChanged(database, change, protocol);
   }
 };
 

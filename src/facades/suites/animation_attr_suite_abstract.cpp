@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "animation_suite_extension.h"
 #include "lumapage/facades/animation_attribute_suite.h"
 #include "lumapage/facades/motion_facade.h"
 #include "lumapage/factory_record.h"
@@ -256,10 +257,9 @@ class AnimationAttrSuiteDefaultCSB : public CKXUnknown<IAnimationAttributeSuite>
 
   // The default selection keeps nothing that the selection or the model could make stale.
   void OnSelectionChanged(ChangedSuiteList*) {}
-  void OnModelChanged(ChangedSuiteList*, ClassID, const ISelectionModelChange&) {}
+  void OnModelChanged(ChangedSuiteList*, std::int32_t, ProtocolID) {}
   std::vector<ProtocolID> GetObservedProtocols() const { return {}; }
   void StartSuite() {}
-  void ShutDownSuite() {}
 
   bool CanExportPreset() override { return remembered_ != kInvalidUID && IndexOfRemembered() >= 0; }
   bool ExportPreset(const TsFile& file) override {
@@ -302,6 +302,6 @@ class AnimationAttrSuiteDefaultCSB : public CKXUnknown<IAnimationAttributeSuite>
 
 LUMAPAGE_IMPLEMENTATION(AnimationAttrSuiteASB, kAnimationAttrSuiteASBImpl)
 LUMAPAGE_IMPLEMENTATION(AnimationAttrSuiteDefaultCSB, kAnimationAttrSuiteDefaultCSBImpl)
-LUMAPAGE_IMPLEMENTATION(SelectionExt<AnimationAttrSuiteDefaultCSB>, kAnimationAttrSuiteDefaultExtImpl)
+LUMAPAGE_IMPLEMENTATION(AnimationSuiteExt<AnimationAttrSuiteDefaultCSB>, kAnimationAttrSuiteDefaultExtImpl)
 
 }  // namespace lumapage

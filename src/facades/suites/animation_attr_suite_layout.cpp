@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "animation_suite_extension.h"
 #include "lumapage/facades/animation_attribute_suite.h"
 #include "lumapage/facades/animation_facade.h"
 #include "lumapage/facades/animation_utils.h"
@@ -92,9 +93,8 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
     MarkAllDirty();
     NoteChanged(*changed);
   }
-  void OnModelChanged(ChangedSuiteList* changed, ClassID messageClass, const ISelectionModelChange& change) {
-    if (messageClass != kSelectionModelChangeMessage) return;
-    const ProtocolID protocol = change.GetProtocol();
+  void OnModelChanged(ChangedSuiteList* changed, std::int32_t messageID, ProtocolID protocol) {
+    if (messageID != kSelectionModelChangeMessage) return;
     if (protocol == kDynamicEventTimingProtocol) timingDirty_ = true;
     if (protocol != kAnimationAttributeProtocol && protocol != kPageItemGeometryProtocol &&
         protocol != kDynamicEventTimingProtocol)
@@ -114,7 +114,6 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
     proxyVisible_ = false;
     SetAllStates(PropertyState::kUniform);
   }
-  void ShutDownSuite() {}
   void ResetSuite() {
     MarkAllDirty();
     proxyVisible_ = false;
@@ -802,6 +801,6 @@ void ResetSuiteProc(IKXUnknown* object, ImplementationID) {
 
 LUMAPAGE_SNAPSHOT_IMPLEMENTATION(AnimationAttrSuiteLayoutCSB, kAnimationAttrSuiteLayoutCSBImpl,
                                  &ReadWriteSuiteSnapshot, &ResetSuiteProc)
-LUMAPAGE_IMPLEMENTATION(SelectionExt<AnimationAttrSuiteLayoutCSB>, kAnimationAttrSuiteLayoutExtImpl)
+LUMAPAGE_IMPLEMENTATION(AnimationSuiteExt<AnimationAttrSuiteLayoutCSB>, kAnimationAttrSuiteLayoutExtImpl)
 
 }  // namespace lumapage

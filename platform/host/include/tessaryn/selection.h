@@ -3,6 +3,7 @@
 // (default and layout); a suite is an interface on them, and the abstract side passes each call to the
 // concrete suites that answer it.
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -42,68 +43,52 @@ class ILayoutTarget : public IKXUnknown {
   ~ILayoutTarget() = default;
 };
 
-// What a concrete suite keeps for the selection's round of notices; the host never looks inside.
+// What a suite hands on with a selection message; the host passes it along unread.
 struct SelectionSuiteData {
   virtual ~SelectionSuiteData() = default;
 };
-// The suites that changed in one round of notices, sorted by interface ID; fresh for each round.
+// The suites that a message changed, sorted by interface ID.
 using ChangedSuiteList = std::vector<std::pair<InterfaceID, std::shared_ptr<SelectionSuiteData>>>;
 
-// The message class of a change to the model that the selection shows.
-inline constexpr ClassID kSelectionModelChangeMessage{0x2C62};
-
-// One broadcast that a selection extension observes.
-class ISelectionModelChange {
- public:
-  virtual ProtocolID GetProtocol() const = 0;
-
- protected:
-  ~ISelectionModelChange() = default;
+struct SelectionMessage {
+  ChangedSuiteList changedSuites;
 };
 
-// Beside a concrete suite on a concrete selection boss: passes the selection manager's notices on.
+// The model change that a selection extension hears of.
+struct SelectionModelChange {
+  IDataBase* database = nullptr;
+  ChangeID change;
+  ProtocolID protocol;
+};
+inline constexpr std::int32_t kSelectionModelChangeMessage = 0x2C62;
+
+// On a concrete selection boss, an interface bound under its own implementation's ID is a selection
+// extension: the host finds the extensions of a boss that way, and tells them when the selection or
+// an observed part of the model changed.
 class ISelectionExtension : public IKXUnknown {
  public:
-  static constexpr InterfaceID kDefaultIID{0x7F000601};
-  virtual void SelectionChanged(ChangedSuiteList* changed) = 0;
-  virtual void ModelChanged(ChangedSuiteList* changed, ClassID messageClass,
-                            const ISelectionModelChange& change) = 0;
-  // The protocols whose broadcasts the suite hears, in the order it wants them.
-  virtual std::vector<ProtocolID> GetObservedProtocols() const = 0;
-  virtual void StartUp() = 0;
-  virtual void ShutDown() = 0;
+  static constexpr InterfaceID kDefaultIID{0x7F001090};
+  virtual void SelectionChanged(SelectionMessage* message) = 0;
+  virtual void ModelChanged(SelectionMessage* message, std::int32_t messageID,
+                            const SelectionModelChange& change) = 0;
+  // The protocols whose model changes the extension hears.
+  virtual std::vector<ProtocolID> GetObservedProtocols() = 0;
+  // When its concrete selection is made.
+  virtual void Startup() = 0;
+  virtual void Shutdown() = 0;
 
  protected:
   ~ISelectionExtension() = default;
 };
 
-// The host's extension template: asks its boss for the suite beside it and calls the suite's
-// handlers, which every concrete suite has (`OnSelectionChanged`, `OnModelChanged`,
-// `GetObservedProtocols`, `StartSuite`, `ShutDownSuite`).
-template <class Suite>
-class SelectionExt : public CKXUnknown<ISelectionExtension> {
+// On concrete selections: a suite tells the host that its data changed. The host never calls the
+// suite back from here.
+class ISuiteChangeNotice : public IKXUnknown {
  public:
-  explicit SelectionExt(IBoss* boss) : CKXUnknown(boss) {}
-  void SelectionChanged(ChangedSuiteList* changed) override {
-    if (Ref<Suite> suite = QuerySuite()) suite->OnSelectionChanged(changed);
-  }
-  void ModelChanged(ChangedSuiteList* changed, ClassID messageClass,
-                    const ISelectionModelChange& change) override {
-    if (Ref<Suite> suite = QuerySuite()) suite->OnModelChanged(changed, messageClass, change);
-  }
-  std::vector<ProtocolID> GetObservedProtocols() const override {
-    Ref<Suite> suite = QuerySuite();
-    return suite ? suite->GetObservedProtocols() : std::vector<ProtocolID>();
-  }
-  void StartUp() override {
-    if (Ref<Suite> suite = QuerySuite()) suite->StartSuite();
-  }
-  void ShutDown() override {
-    if (Ref<Suite> suite = QuerySuite()) suite->ShutDownSuite();
-  }
+  static constexpr InterfaceID kDefaultIID{0x166};
+  virtual void SuiteChanged(IKXUnknown* baseInterface, IKXUnknown* suite, ImplementationID implementation,
+                            bool flag) = 0;
 
- private:
-  Ref<Suite> QuerySuite() const {
-    return Ref<Suite>::Adopt(static_cast<Suite*>(QueryInterface(Suite::kDefaultIID)));
-  }
+ protected:
+  ~ISuiteChangeNotice() = default;
 };
