@@ -92,11 +92,15 @@ TEST(Examples, EachExportsAsAPackageOfWellFormedEntries) {
     ASSERT_TRUE(entries->count("manifest.xml"));
     ASSERT_TRUE(entries->count("document.xml"));
     std::size_t xml = 0;
+    bool liveText = false;
     for (const auto& [name, text] : *entries)
       if (name.ends_with(".xml")) {
         ++xml;
         EXPECT_TRUE(WellFormed(text)) << name;
+        liveText = liveText || text.find("<TLFText") != std::string::npos;
       }
+    // Every example has a story, which the package's default text export keeps as live text.
+    EXPECT_TRUE(liveText);
     std::ifstream description(example);
     const auto spreads = nlohmann::json::parse(description)["spreads"].size();
     // The main document, the manifest and at least one symbol for every spread.
