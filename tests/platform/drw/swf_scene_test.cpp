@@ -266,6 +266,22 @@ const Scene kScenes[] = {
        zov::Check(p.EndTransparencyGroup(port));
        zov::Check(p.GRestore(port));
      }},
+    {"knockout_group",
+     [](const drw::PortProcs& p, ZOVObject port) {
+       SetColor(p, port, 0.2f, 0.2f, 0.2f);
+       p.NewPath(port);
+       p.Rect(port, 0, 90, 200, 20);
+       zov::Check(p.Fill(port));
+       zov::Check(p.StartTransparencyGroup(port, nullptr, nullptr, false, true));
+       SetColor(p, port, 0.9f, 0.1f, 0.1f, 0.6f);
+       p.NewPath(port);
+       Circle(p, port, 80, 90, 60);
+       zov::Check(p.Fill(port));
+       SetColor(p, port, 0.1f, 0.2f, 0.9f, 0.6f);
+       Star(p, port, 120, 110, 75);
+       zov::Check(p.Fill(port));
+       zov::Check(p.EndTransparencyGroup(port));
+     }},
 };
 
 class SceneTest : public BoundTest, public ::testing::WithParamInterface<Scene> {};
