@@ -203,16 +203,28 @@ Run RunProgram(const std::vector<std::string>& arguments) {
   return {WIFEXITED(status) && WEXITSTATUS(status) == 0, elapsed.count(), double(usage.ru_maxrss) / 1024};
 }
 
-// The median of `runs` runs; a run that fails makes the whole measure fail.
-std::optional<Run> Measure(const std::vector<std::string>& arguments, int runs) {
-  std::vector<Run> all;
-  for (int i = 0; i < runs; ++i) {
-    Run run = RunProgram(arguments);
-    if (!run.ok) return std::nullopt;
-    all.push_back(run);
+// The median of `runs` runs of each command. The commands take turns, so that whatever else the
+// machine does falls on all of them alike; a command that fails once has no figure.
+std::vector<std::optional<Run>> Measure(const std::vector<std::vector<std::string>>& commands, int runs) {
+  std::vector<std::vector<Run>> all(commands.size());
+  std::vector<bool> failed(commands.size(), false);
+  for (int i = 0; i < runs; ++i)
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+      if (failed[c]) continue;
+      Run run = RunProgram(commands[c]);
+      if (!run.ok) failed[c] = true;
+      all[c].push_back(run);
+    }
+  std::vector<std::optional<Run>> medians;
+  for (std::size_t c = 0; c < commands.size(); ++c) {
+    if (failed[c]) {
+      medians.emplace_back();
+      continue;
+    }
+    std::sort(all[c].begin(), all[c].end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+    medians.emplace_back(all[c][all[c].size() / 2]);
   }
-  std::sort(all.begin(), all.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
-  return all[all.size() / 2];
+  return medians;
 }
 
 std::string Figure(const std::optional<Run>& run) {
@@ -230,7 +242,7 @@ bool OnPath(const std::string& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 3, pages = 40;
+  int runs = 5, pages = 40;
   fs::path keep;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
@@ -257,21 +269,22 @@ int main(int argc, char** argv) {
   for (int factor : {1, 4}) WriteScaledDocuments(folder, factor);
   auto out = [&](const std::string& name) { return (folder / name).string(); };
   auto lumaExport = [&](const std::string& document, const std::string& output) {
-    return Measure({lumahost, "export", out(document), "-o", out(output)}, runs);
+    return std::vector<std::string>{lumahost, "export", out(document), "-o", out(output)};
   };
 
   std::cout << fmt::format("## {} pages of 500 filled, self-crossing curved paths\n\n", pages);
   std::cout << "| export | median time, peak memory | ratio to the SVG converter |\n|---|---|---|\n";
-  std::optional<Run> svg;
-  if (OnPath("rsvg-convert")) {
+  std::vector<std::vector<std::string>> commands{lumaExport("stars.json", "stars.swf"),
+                                                 lumaExport("stars.json", "stars.vxd")};
+  const bool converter = OnPath("rsvg-convert");
+  if (converter) {
     std::vector<std::string> command{"rsvg-convert", "-f", "pdf", "-o", out("stars.pdf")};
     for (const fs::path& file : svgs) command.push_back(file.string());
-    svg = Measure(command, runs);
+    commands.push_back(std::move(command));
   }
-  const std::optional<Run> swf = lumaExport("stars.json", "stars.swf");
-  const std::optional<Run> zdl = lumaExport("stars.json", "stars.vxd");
-  std::cout << fmt::format("| rsvg-convert -f pdf | {} | 1 |\n",
-                           OnPath("rsvg-convert") ? Figure(svg) : "not installed");
+  const auto figures = Measure(commands, runs);
+  const std::optional<Run> swf = figures[0], zdl = figures[1], svg = converter ? figures[2] : std::nullopt;
+  std::cout << fmt::format("| rsvg-convert -f pdf | {} | 1 |\n", converter ? Figure(svg) : "not installed");
   std::cout << fmt::format("| SWF | {} | {} |\n| ZDL | {} | {} |\n\n", Figure(swf), Ratio(swf, svg),
                            Figure(zdl), Ratio(zdl, svg));
 
@@ -279,11 +292,13 @@ int main(int argc, char** argv) {
       << "## Four times as much\n\n| of | format | once | four times | ratio |\n|---|---|---|---|---|\n";
   for (const char* kind : {"pages", "animated", "buttons", "words"}) {
     for (const char* extension : {"swf", "vxd"}) {
-      const auto once = lumaExport(fmt::format("{}-1.json", kind), fmt::format("{}-1.{}", kind, extension));
-      const auto four = lumaExport(fmt::format("{}-4.json", kind), fmt::format("{}-4.{}", kind, extension));
+      const auto pair =
+          Measure({lumaExport(fmt::format("{}-1.json", kind), fmt::format("{}-1.{}", kind, extension)),
+                   lumaExport(fmt::format("{}-4.json", kind), fmt::format("{}-4.{}", kind, extension))},
+                  runs);
       std::cout << fmt::format("| {} | {} | {} | {} | {} |\n", kind,
-                               extension == std::string("swf") ? "SWF" : "ZDL", Figure(once), Figure(four),
-                               Ratio(four, once));
+                               extension == std::string("swf") ? "SWF" : "ZDL", Figure(pair[0]),
+                               Figure(pair[1]), Ratio(pair[1], pair[0]));
     }
   }
   if (keep.empty()) fs::remove_all(folder, error);

@@ -26,8 +26,10 @@ class BaseLumapagePort : public CKXUnknown<ILumapagePort> {
                            std::uint32_t kind) override;
   ErrorCode EndItemGroup(GraphicsData* graphics) override;
 
- private:
+  // An item's group on a graphics port, named for its media kind and carrying the item.
   class ItemGroup;
+
+ private:
   std::vector<std::unique_ptr<ItemGroup>> groups_;  // innermost last
 };
 

@@ -19,6 +19,9 @@ inline constexpr ImplementationID kSWFExportFacadeImpl{0x2051C};
 inline constexpr ImplementationID kZDLExportFacadeImpl{0x2051D};
 inline constexpr ImplementationID kSWFExportPrivatePreferencesImpl{0x2051E};
 inline constexpr ImplementationID kSWFPreviewPreferencesImpl{0x20526};
+inline constexpr ImplementationID kUnsupportedMediaCheckImpl{0x20521};
+inline constexpr ImplementationID kSelectionDrawEventHandlerImpl{0x20522};
+inline constexpr ImplementationID kLumapageDrawEventHandlerImpl{0x20523};
 
 // Interfaces.
 inline constexpr InterfaceID kSWFExportPreferencesIID{0x20504};
@@ -38,6 +41,8 @@ inline constexpr ClassID kZDLExportCommandBoss{0x20507};
 inline constexpr ClassID kSetSWFSessionPrefsCmdBoss{0x2050A};
 inline constexpr ClassID kSetZDLSessionPrefsCmdBoss{0x2050B};
 inline constexpr ClassID kExportProviderBoss{0x205E0};
+inline constexpr ClassID kSelectionDrawEventHandlerBoss{0x2050F};
+inline constexpr ClassID kLumapageDrawEventHandlerBoss{0x20523};
 
 // UI flags of an export: 2 shows the options dialog and alerts, 1 (a preview) progress only.
 inline constexpr std::uint32_t kExportUINone = 0;

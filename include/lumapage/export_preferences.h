@@ -29,7 +29,39 @@ enum class InteractivityMode : std::int32_t { kInteractive = 0, kAppearanceOnly 
 // 1 rasterises text, 2 outlines all text, 3 passes it through; any other value outlines the marked spans.
 enum class TextExportMode : std::int32_t { kLive = 0, kRaster = 1, kVector = 2, kPassThrough = 3 };
 
-class ISWFExportPreferences : public IKXUnknown {
+// The fields that both formats' records have, under the same names and meanings. It has no interface
+// ID of its own: it is reached through either format's interface.
+class IExportPreferences : public IKXUnknown {
+ public:
+  virtual void SetJPEGQuality(std::int32_t value) = 0;
+  virtual std::int32_t GetJPEGQuality() const = 0;
+  virtual void SetResolution(std::int32_t value) = 0;
+  virtual std::int32_t GetResolution() const = 0;
+  virtual void SetResampleMethod(std::int32_t value) = 0;
+  virtual std::int32_t GetResampleMethod() const = 0;
+  virtual void SetResampleResolution(std::int32_t value) = 0;
+  virtual std::int32_t GetResampleResolution() const = 0;
+  virtual void SetExportSpreads(bool value) = 0;
+  virtual bool GetExportSpreads() const = 0;
+  virtual void SetRasterizePages(bool value) = 0;
+  virtual bool GetRasterizePages() const = 0;
+  virtual void SetTextExport(std::int32_t value) = 0;
+  virtual std::int32_t GetTextExport() const = 0;
+  virtual void SetInteractivityMode(std::int32_t value) = 0;
+  virtual std::int32_t GetInteractivityMode() const = 0;
+  virtual void SetFlattenTransparency(std::int32_t value) = 0;
+  virtual std::int32_t GetFlattenTransparency() const = 0;
+  virtual void SetFlattenerStyle(const UID& value) = 0;
+  virtual UID GetFlattenerStyle() const = 0;
+  virtual void SetOutputSize(const OutputSize& value) = 0;
+  virtual OutputSize GetOutputSize() const = 0;
+  virtual void ReadWrite(IKXStream* stream, ImplementationID implementation) = 0;
+
+ protected:
+  ~IExportPreferences() = default;
+};
+
+class ISWFExportPreferences : public IExportPreferences {
  public:
   static constexpr InterfaceID kDefaultIID = kSWFExportPreferencesIID;
 
@@ -38,28 +70,10 @@ class ISWFExportPreferences : public IKXUnknown {
   virtual void CopyFrom(const ISWFExportPreferences* other) = 0;
   virtual void SetRasterCompression(std::int32_t value) = 0;
   virtual std::int32_t GetRasterCompression() const = 0;
-  virtual void SetJPEGQuality(std::int32_t value) = 0;
-  virtual std::int32_t GetJPEGQuality() const = 0;
-  virtual void SetResolution(std::int32_t value) = 0;
-  virtual std::int32_t GetResolution() const = 0;
-  virtual void SetResampleMethod(std::int32_t value) = 0;
-  virtual std::int32_t GetResampleMethod() const = 0;
-  virtual void SetResampleResolution(std::int32_t value) = 0;
-  virtual std::int32_t GetResampleResolution() const = 0;
-  virtual void SetExportSpreads(bool value) = 0;
-  virtual bool GetExportSpreads() const = 0;
-  virtual void SetRasterizePages(bool value) = 0;
-  virtual bool GetRasterizePages() const = 0;
-  virtual void SetTextExport(std::int32_t value) = 0;
-  virtual std::int32_t GetTextExport() const = 0;
   virtual void SetBookOptions(const BookOptions& value) = 0;
   virtual BookOptions GetBookOptions() const = 0;
   virtual void SetCurveQuality(std::int32_t value) = 0;
   virtual std::int32_t GetCurveQuality() const = 0;
-  virtual void SetFlattenerStyle(const UID& value) = 0;
-  virtual UID GetFlattenerStyle() const = 0;
-  virtual void SetInteractivityMode(std::int32_t value) = 0;
-  virtual std::int32_t GetInteractivityMode() const = 0;
   virtual void SetGenerateHTML(bool value) = 0;
   virtual bool GetGenerateHTML() const = 0;
   virtual void SetViewAfterExport(bool value) = 0;
@@ -68,8 +82,6 @@ class ISWFExportPreferences : public IKXUnknown {
   // class leaves the value as it is.
   virtual void SetPageTransition(const ClassID& value) = 0;
   virtual ClassID GetPageTransition() const = 0;
-  virtual void SetOutputSize(const OutputSize& value) = 0;
-  virtual OutputSize GetOutputSize() const = 0;
   virtual void SetNetworkAccess(bool value) = 0;
   virtual bool GetNetworkAccess() const = 0;
   virtual bool GetPreloader() const = 0;
@@ -78,9 +90,6 @@ class ISWFExportPreferences : public IKXUnknown {
   virtual void SetFrameRate(std::int32_t value) = 0;
   virtual bool GetTransparentBackground() const = 0;
   virtual void SetTransparentBackground(bool value) = 0;
-  virtual void SetFlattenTransparency(std::int32_t value) = 0;
-  virtual std::int32_t GetFlattenTransparency() const = 0;
-  virtual void ReadWrite(IKXStream* stream, ImplementationID implementation) = 0;
 
  protected:
   ~ISWFExportPreferences() = default;
@@ -88,38 +97,15 @@ class ISWFExportPreferences : public IKXUnknown {
 
 enum class ZDLRasterFormat : std::int32_t { kJPEG = 0, kGIF = 1, kAutomatic = 2, kBest = 3 };
 
-class IZDLExportPreferences : public IKXUnknown {
+class IZDLExportPreferences : public IExportPreferences {
  public:
   static constexpr InterfaceID kDefaultIID = kZDLExportPreferencesIID;
 
   virtual void CopyFrom(const IZDLExportPreferences* other) = 0;
   virtual void SetRasterFormat(std::int32_t value) = 0;
   virtual std::int32_t GetRasterFormat() const = 0;
-  virtual void SetJPEGQuality(std::int32_t value) = 0;
-  virtual std::int32_t GetJPEGQuality() const = 0;
-  virtual void SetResolution(std::int32_t value) = 0;
-  virtual std::int32_t GetResolution() const = 0;
-  virtual void SetResampleMethod(std::int32_t value) = 0;
-  virtual std::int32_t GetResampleMethod() const = 0;
-  virtual void SetResampleResolution(std::int32_t value) = 0;
-  virtual std::int32_t GetResampleResolution() const = 0;
-  virtual void SetExportSpreads(bool value) = 0;
-  virtual bool GetExportSpreads() const = 0;
-  virtual void SetRasterizePages(bool value) = 0;
-  virtual bool GetRasterizePages() const = 0;
-  virtual void SetInteractivityMode(std::int32_t value) = 0;
-  virtual std::int32_t GetInteractivityMode() const = 0;
-  virtual void SetTextExport(std::int32_t value) = 0;
-  virtual std::int32_t GetTextExport() const = 0;
   virtual void SetIhftFlag(bool value) = 0;
   virtual bool GetIhftFlag() const = 0;
-  virtual void SetFlattenTransparency(std::int32_t value) = 0;
-  virtual std::int32_t GetFlattenTransparency() const = 0;
-  virtual void SetFlattenerStyle(const UID& value) = 0;
-  virtual UID GetFlattenerStyle() const = 0;
-  virtual void SetOutputSize(const OutputSize& value) = 0;
-  virtual OutputSize GetOutputSize() const = 0;
-  virtual void ReadWrite(IKXStream* stream, ImplementationID implementation) = 0;
 
  protected:
   ~IZDLExportPreferences() = default;

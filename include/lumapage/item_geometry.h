@@ -25,4 +25,8 @@ struct ItemsSize {
 };
 ItemsSize MeasureItemList(const UIDList& items, bool byGeometry);
 
+// The union of the selected items' bounds on their spread; an item inside a form field counts as the
+// nearest such field.
+KXRect UnionSelectionBounds(const UIDList& items);
+
 }  // namespace lumapage

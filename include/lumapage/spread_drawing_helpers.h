@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "lumapage/export_options.h"
 #include "tessaryn/geometry.h"
 #include "tessaryn/uid.h"
 #include "tessaryn/unknown.h"
@@ -31,6 +32,11 @@ class InitialMatrix {
 
 // Fills `rect` with an RGB colour (0 to 1) on a DRW port; a DRW error is raised.
 void PaintRect(ZOVObject port, const KXRect& rect, const std::array<double, 3>& rgb);
+
+// The spread drawn as one raster image at the stage's scale and the export's resolution, placed over
+// `bounds` (the spread's or page's, in spread coordinates) on `port`. 0x20508 when no image results.
+ErrorCode DrawRasterizedPage(const KXRect& bounds, const UIDRef& spread, IGraphicsPort* port,
+                             std::int32_t flags, const ExportOptions& options);
 
 // The document's layers that are drawn, the last one first.
 std::vector<UIDRef> CollectDrawLayers(IDataBase* document);

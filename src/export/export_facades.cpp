@@ -20,6 +20,14 @@ class ExportFacadeBase : public CKXUnknown<Facade> {
     height = size.height;
   }
   double GetOutputScale(IKXUnknown* object) const override { return Size(object).scale; }
+  bool GetRasterizePages(IKXUnknown* o) const override { return Read(o, &Prefs::GetRasterizePages); }
+  std::int32_t GetInteractivityMode(IKXUnknown* o) const override {
+    return Read(o, &Prefs::GetInteractivityMode);
+  }
+  std::int32_t GetFlattenTransparency(IKXUnknown* o) const override {
+    return Read(o, &Prefs::GetFlattenTransparency);
+  }
+  std::int32_t GetTextExport(IKXUnknown* o) const override { return Read(o, &Prefs::GetTextExport); }
   void GetPageRange(IKXUnknown* object, KXString& range, std::int32_t& kind) const override {
     auto prefs = Query<IExportPageRangePrefs>(object, PrefsFormat<Prefs>::kRangeIID);
     if (!prefs) return;
@@ -40,10 +48,13 @@ class ExportFacadeBase : public CKXUnknown<Facade> {
   }
 
  protected:
+  // An object without preferences breaks the callers' contract; it reads as a value-initialised field
+  // rather than crashing the host.
   template <class Getter>
   static auto Read(IKXUnknown* object, Getter getter) {
     Ref<Prefs> prefs = Query<Prefs>(object);
-    return ((*prefs).*getter)();
+    using Value = decltype(((*prefs).*getter)());
+    return prefs ? ((*prefs).*getter)() : Value{};
   }
   static OutputSize Size(IKXUnknown* object) { return Read(object, &Prefs::GetOutputSize); }
 };
@@ -53,17 +64,9 @@ class VexalSWFExportFacade : public ExportFacadeBase<ISWFExportPreferences, Faca
 
  public:
   using ExportFacadeBase::ExportFacadeBase;
-  std::int32_t GetFlattenTransparency(IKXUnknown* o) const override {
-    return Read(o, &Prefs::GetFlattenTransparency);
-  }
-  bool GetRasterizePages(IKXUnknown* o) const override { return Read(o, &Prefs::GetRasterizePages); }
   bool GetGenerateHTML(IKXUnknown* o) const override { return Read(o, &Prefs::GetGenerateHTML); }
   bool GetViewAfterExport(IKXUnknown* o) const override { return Read(o, &Prefs::GetViewAfterExport); }
   std::int32_t GetFrameRate(IKXUnknown* o) const override { return Read(o, &Prefs::GetFrameRate); }
-  std::int32_t GetTextExport(IKXUnknown* o) const override { return Read(o, &Prefs::GetTextExport); }
-  std::int32_t GetInteractivityMode(IKXUnknown* o) const override {
-    return Read(o, &Prefs::GetInteractivityMode);
-  }
   ClassID GetPageTransition(IKXUnknown* o) const override { return Read(o, &Prefs::GetPageTransition); }
   bool GetBook(IKXUnknown* o) const override { return Read(o, &Prefs::GetBookOptions).book; }
   bool GetTransparentBackground(IKXUnknown* o) const override {
@@ -82,14 +85,6 @@ class VexalZDLExportFacade : public ExportFacadeBase<IZDLExportPreferences, Faca
  public:
   using ExportFacadeBase::ExportFacadeBase;
   bool GetExportSpreads(IKXUnknown* o) const override { return Read(o, &Prefs::GetExportSpreads); }
-  bool GetRasterizePages(IKXUnknown* o) const override { return Read(o, &Prefs::GetRasterizePages); }
-  std::int32_t GetInteractivityMode(IKXUnknown* o) const override {
-    return Read(o, &Prefs::GetInteractivityMode);
-  }
-  std::int32_t GetFlattenTransparency(IKXUnknown* o) const override {
-    return Read(o, &Prefs::GetFlattenTransparency);
-  }
-  std::int32_t GetTextExport(IKXUnknown* o) const override { return Read(o, &Prefs::GetTextExport); }
   bool GetIhftFlag(IKXUnknown* o) const override { return Read(o, &Prefs::GetIhftFlag); }
 };
 

@@ -185,42 +185,32 @@ ErrorCode ExportPrefsScriptProvider<Prefs>::AccessProperty(ScriptID id, IScriptR
   if (!session) return PrefsScriptProvider::AccessProperty(id, request, target);
   const bool get = request->IsPropertyGet();
 
-  // An enumerated or plain field: its getter, and the setter with the coupling that the change brings.
-  auto enumerated = [&](const ScriptEnumeration& table, std::int32_t (Prefs::*getter)() const,
-                        void (Prefs::*setter)(std::int32_t), auto&& couple) -> ErrorCode {
-    if (get) return GetEnumeration(request, target, id, table, ((*session).*getter)());
-    std::int32_t value = 0;
-    if (ErrorCode error = ExtractEnumeration(request, id, table, value)) return error;
-    return ChangePrefs([&](Prefs& prefs) {
-      (prefs.*setter)(value);
-      couple(prefs, value);
-    });
-  };
-  auto none = [](Prefs&, auto) {};
-
   switch (id.Get()) {
     case "pdjq"_id.Get():
-      return enumerated(kJPEGQuality, &Prefs::GetJPEGQuality, &Prefs::SetJPEGQuality, none);
+      return this->AccessEnumeratedField(id, request, target, kJPEGQuality, &Prefs::GetJPEGQuality,
+                                         &Prefs::SetJPEGQuality);
     case "pdrt"_id.Get():
-      return enumerated(kResampleMethod, &Prefs::GetResampleMethod, &Prefs::SetResampleMethod, none);
+      return this->AccessEnumeratedField(id, request, target, kResampleMethod, &Prefs::GetResampleMethod,
+                                         &Prefs::SetResampleMethod);
     case "pdte"_id.Get():
-      return enumerated(kTextExport, &Prefs::GetTextExport, &Prefs::SetTextExport,
-                        [](Prefs& prefs, std::int32_t value) {
-                          if (value != std::int32_t(TextExportMode::kRaster))
-                            ApplyCoupling(prefs, Coupling::kTextNotRaster);
-                        });
+      return this->AccessEnumeratedField(id, request, target, kTextExport, &Prefs::GetTextExport,
+                                         &Prefs::SetTextExport, [](Prefs& prefs, std::int32_t value) {
+                                           if (value != std::int32_t(TextExportMode::kRaster))
+                                             ApplyCoupling(prefs, Coupling::kTextNotRaster);
+                                         });
     case "pddm"_id.Get(): {
-      ErrorCode result = enumerated(kInteractivity, &Prefs::GetInteractivityMode,
-                                    &Prefs::SetInteractivityMode, [](Prefs& prefs, std::int32_t value) {
-                                      if (value == 0) ApplyCoupling(prefs, Coupling::kInteractive);
-                                    });
+      ErrorCode result =
+          this->AccessEnumeratedField(id, request, target, kInteractivity, &Prefs::GetInteractivityMode,
+                                      &Prefs::SetInteractivityMode, [](Prefs& prefs, std::int32_t value) {
+                                        if (value == 0) ApplyCoupling(prefs, Coupling::kInteractive);
+                                      });
       if (get || result != kSuccess) return result;
       if (SessionPrefs()->GetInteractivityMode() == 0 && SessionPrefs()->GetRasterizePages())
         result = ChangePrefs([](Prefs& prefs) { prefs.SetRasterizePages(false); });
       return result;
     }
     case "pder"_id.Get(): {
-      if (get) return Answer(request, target, id, ScriptData(session->GetResolution()));
+      if (get) return this->AccessField(id, request, target, &Prefs::GetResolution, &Prefs::SetResolution);
       ScriptData data;
       if (ErrorCode error = request->ExtractRequestData(id, data)) return error;
       std::int32_t value = 0;
@@ -231,29 +221,17 @@ ErrorCode ExportPrefsScriptProvider<Prefs>::AccessProperty(ScriptID id, IScriptR
       }
       return ChangePrefs([&](Prefs& prefs) { prefs.SetResolution(value); });
     }
-    case "pdet"_id.Get(): {
-      if (get) return Answer(request, target, id, ScriptData(session->GetResampleResolution()));
-      std::int32_t value = 0;
-      if (ErrorCode error = Extract(request, id, value)) return error;
-      return ChangePrefs([&](Prefs& prefs) { prefs.SetResampleResolution(value); });
-    }
-    case "pdrs"_id.Get(): {
-      if (get) return Answer(request, target, id, ScriptData(session->GetExportSpreads()));
-      bool value = false;
-      if (ErrorCode error = Extract(request, id, value)) return error;
-      return ChangePrefs([&](Prefs& prefs) { prefs.SetExportSpreads(value); });
-    }
+    case "pdet"_id.Get():
+      return this->AccessField(id, request, target, &Prefs::GetResampleResolution,
+                               &Prefs::SetResampleResolution);
+    case "pdrs"_id.Get():
+      return this->AccessField(id, request, target, &Prefs::GetExportSpreads, &Prefs::SetExportSpreads);
     case "pdrp"_id.Get(): {
-      if (get) return Answer(request, target, id, ScriptData(session->GetRasterizePages()));
-      bool value = false;
-      if (ErrorCode error = Extract(request, id, value)) return error;
-      ErrorCode result = ChangePrefs([&](Prefs& prefs) {
-        prefs.SetRasterizePages(value);
-        if (value) ApplyCoupling(prefs, Coupling::kRasterizePagesOn);
-      });
-      if (!value) return result;
+      ErrorCode result = this->AccessField(id, request, target, &Prefs::GetRasterizePages,
+                                           &Prefs::SetRasterizePages, WhenOn{Coupling::kRasterizePagesOn});
+      if (get || result != kSuccess || !SessionPrefs()->GetRasterizePages()) return result;
       // Rasterised pages are neither interactive nor live text.
-      if (result == kSuccess && SessionPrefs()->GetInteractivityMode() == 0)
+      if (SessionPrefs()->GetInteractivityMode() == 0)
         result = ChangePrefs([](Prefs& prefs) {
           prefs.SetInteractivityMode(std::int32_t(InteractivityMode::kAppearanceOnly));
         });

@@ -44,6 +44,19 @@ enum class Coupling {
 void ApplyCoupling(ISWFExportPreferences& prefs, Coupling coupling);
 void ApplyCoupling(IZDLExportPreferences& prefs, Coupling coupling);
 
+struct NoCoupling {
+  template <class Prefs, class T>
+  void operator()(Prefs&, const T&) const {}
+};
+// A coupling that applies only when a flag is turned on.
+struct WhenOn {
+  Coupling coupling;
+  template <class Prefs>
+  void operator()(Prefs& prefs, bool on) const {
+    if (on) ApplyCoupling(prefs, coupling);
+  }
+};
+
 template <class Prefs>
 class ExportPrefsScriptProvider : public PrefsScriptProvider {
  public:
@@ -84,6 +97,59 @@ class ExportPrefsScriptProvider : public PrefsScriptProvider {
   }
   static ErrorCode ExtractEnumeration(IScriptRequestData* request, ScriptID id,
                                       const ScriptEnumeration& table, std::int32_t& out);
+
+  // One property of the session's preferences: a get answers `read` of them as a `Value`; a set
+  // extracts a `Value` and stores it with `write` on the copy that the command carries.
+  template <class Value, class Read, class Write>
+  ErrorCode AccessValue(ScriptID id, IScriptRequestData* request, IScript* target, Read read, Write write) {
+    if (request->IsPropertyGet())
+      return Answer(request, target, id, ScriptData(Value(read(*SessionPrefs()))));
+    Value value{};
+    if (ErrorCode error = Extract(request, id, value)) return error;
+    return ChangePrefs([&](Prefs& prefs) { write(prefs, value); });
+  }
+  // The same for a field stored as its position in `table`.
+  template <class Read, class Write>
+  ErrorCode AccessEnumerated(ScriptID id, IScriptRequestData* request, IScript* target,
+                             const ScriptEnumeration& table, Read read, Write write) {
+    if (request->IsPropertyGet()) return GetEnumeration(request, target, id, table, read(*SessionPrefs()));
+    std::int32_t value = 0;
+    if (ErrorCode error = ExtractEnumeration(request, id, table, value)) return error;
+    return ChangePrefs([&](Prefs& prefs) { write(prefs, value); });
+  }
+  // A field with a getter and a setter, and what else a set of it changes: `couple`(prefs, value).
+  template <class Record, class T, class Couple = NoCoupling>
+  ErrorCode AccessField(ScriptID id, IScriptRequestData* request, IScript* target,
+                        T (Record::*getter)() const, void (Record::*setter)(T), Couple couple = {}) {
+    return AccessValue<T>(
+        id, request, target, [getter](const Prefs& prefs) { return (prefs.*getter)(); },
+        [&](Prefs& prefs, T value) {
+          (prefs.*setter)(value);
+          couple(prefs, value);
+        });
+  }
+  template <class Record, class Couple = NoCoupling>
+  ErrorCode AccessEnumeratedField(ScriptID id, IScriptRequestData* request, IScript* target,
+                                  const ScriptEnumeration& table, std::int32_t (Record::*getter)() const,
+                                  void (Record::*setter)(std::int32_t), Couple couple = {}) {
+    return AccessEnumerated(
+        id, request, target, table, [getter](const Prefs& prefs) { return (prefs.*getter)(); },
+        [&](Prefs& prefs, std::int32_t value) {
+          (prefs.*setter)(value);
+          couple(prefs, value);
+        });
+  }
+
+  // Flattening is stored as 1 (on) or any other value (off) and scripted as a boolean.
+  template <class Couple = NoCoupling>
+  ErrorCode AccessFlattenFlag(ScriptID id, IScriptRequestData* request, IScript* target, Couple couple = {}) {
+    return AccessValue<bool>(
+        id, request, target, [](const Prefs& prefs) { return prefs.GetFlattenTransparency() == 1; },
+        [&](Prefs& prefs, bool on) {
+          prefs.SetFlattenTransparency(on ? 1 : 0);
+          couple(prefs, on);
+        });
+  }
 
  private:
   ErrorCode AccessPageRange(ScriptID id, IScriptRequestData* request, IScript* target);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "lumapage/export_check.h"
 #include "lumapage/export_command_data.h"
 #include "lumapage/export_facades.h"
 #include "lumapage/export_ids.h"
@@ -205,11 +206,6 @@ class LumapageExportProvider : public CExportProvider {
     if (!message.empty()) CAlert::ErrorAlert(message);
     // A caller without the alert learns of the failure from the global error code.
     if (uiFlags != kExportUIInteractive) ErrorUtils::KXSetGlobalErrorCode(code);
-  }
-
-  // The document check before an export reports its own findings.
-  static bool CheckDocumentBeforeExport(IKXUnknown*, const UIDList&, IDataBase*, std::uint32_t) {
-    return true;
   }
 };
 

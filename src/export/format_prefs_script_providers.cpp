@@ -40,124 +40,100 @@ class SWFExportPrefsScriptProvider : public ExportPrefsScriptProvider<ISWFExport
  protected:
   std::optional<ErrorCode> AccessFormatProperty(ScriptID id, IScriptRequestData* request,
                                                 IScript* target) override {
-    Ref<Prefs> session = SessionPrefs();
-    if (!session) return std::nullopt;
-    const bool get = request->IsPropertyGet();
-    auto answer = [&](const ScriptData& value) { return Answer(request, target, id, value); };
-    // A boolean field, and what turning it on also sets.
-    auto flag = [&](bool (Prefs::*getter)() const, void (Prefs::*setter)(bool),
-                    std::optional<Coupling> whenOn = std::nullopt) -> ErrorCode {
-      if (get) return answer(ScriptData(((*session).*getter)()));
-      bool value = false;
-      if (ErrorCode error = Extract(request, id, value)) return error;
-      return ChangePrefs([&](Prefs& prefs) {
-        (prefs.*setter)(value);
-        if (value && whenOn) ApplyCoupling(prefs, *whenOn);
-      });
-    };
-
+    if (!SessionPrefs()) return std::nullopt;
     switch (id.Get()) {
-      case "psrc"_id.Get(): {
-        if (get)
-          return GetEnumeration(request, target, id, kRasterCompression, session->GetRasterCompression());
-        std::int32_t value = 0;
-        if (ErrorCode error = ExtractEnumeration(request, id, kRasterCompression, value)) return error;
-        return ChangePrefs([&](Prefs& prefs) { prefs.SetRasterCompression(value); });
-      }
-      case "pscq"_id.Get(): {
-        if (get) {
-          const std::int32_t stored = session->GetCurveQuality();
-          for (const auto& step : kCurveSteps)
-            if (stored <= step.readUpTo) return answer(ScriptData(step.value));
-        }
-        ScriptID value;
-        if (ErrorCode error = Extract(request, id, value)) return error;
-        std::int32_t stored = kOtherCurveQuality;
-        for (const auto& step : kCurveSteps)
-          if (step.value == value) stored = step.stored;
-        return ChangePrefs([&](Prefs& prefs) { prefs.SetCurveQuality(stored); });
-      }
-      case "pseh"_id.Get(): return flag(&Prefs::GetGenerateHTML, &Prefs::SetGenerateHTML);
+      case "psrc"_id.Get():
+        return AccessEnumeratedField(id, request, target, kRasterCompression, &Prefs::GetRasterCompression,
+                                     &Prefs::SetRasterCompression);
+      case "pscq"_id.Get(): return AccessCurveQuality(id, request, target);
+      case "pseh"_id.Get():
+        return AccessField(id, request, target, &Prefs::GetGenerateHTML, &Prefs::SetGenerateHTML);
       case "psva"_id.Get():
-        return flag(&Prefs::GetViewAfterExport, &Prefs::SetViewAfterExport, Coupling::kViewAfterExportOn);
-      case "psun"_id.Get(): return flag(&Prefs::GetNetworkAccess, &Prefs::SetNetworkAccess);
-      case "psit"_id.Get(): {
-        if (get) return answer(ScriptData(session->GetPageTransition() != kInvalidClass));
-        bool value = false;
-        if (ErrorCode error = Extract(request, id, value)) return error;
-        return ChangePrefs([&](Prefs& prefs) {
-          prefs.SetPageTransition(value ? kDocumentPageTransition : kInvalidClass);
-          if (value) ApplyCoupling(prefs, Coupling::kPageTransitionOn);
-        });
-      }
-      case "iPpt"_id.Get(): return AccessTransition(id, request, target, *session);
-      case "psip"_id.Get(): {
-        if (get) return answer(ScriptData(session->GetBookOptions().book));
-        bool value = false;
-        if (ErrorCode error = Extract(request, id, value)) return error;
-        return ChangePrefs([&](Prefs& prefs) {
-          BookOptions book = prefs.GetBookOptions();
-          book.book = value;
-          prefs.SetBookOptions(book);
-          if (value) ApplyCoupling(prefs, Coupling::kBookOn);
-        });
-      }
-      case "phtb"_id.Get(): {
-        if (get)
-          return answer(
-              ScriptData(session->GetTransparentBackground() ? kBackgroundTransparent : kBackgroundPaper));
-        ScriptID value;
-        if (ErrorCode error = Extract(request, id, value)) return error;
-        const bool transparent = value == kBackgroundTransparent;
-        return ChangePrefs([&](Prefs& prefs) {
-          prefs.SetTransparentBackground(transparent);
-          if (transparent) ApplyCoupling(prefs, Coupling::kTransparentBackgroundOn);
-        });
-      }
+        return AccessField(id, request, target, &Prefs::GetViewAfterExport, &Prefs::SetViewAfterExport,
+                           WhenOn{Coupling::kViewAfterExportOn});
+      case "psun"_id.Get():
+        return AccessField(id, request, target, &Prefs::GetNetworkAccess, &Prefs::SetNetworkAccess);
+      case "psit"_id.Get():
+        return AccessValue<bool>(
+            id, request, target,
+            [](const Prefs& prefs) { return prefs.GetPageTransition() != kInvalidClass; },
+            [](Prefs& prefs, bool on) {
+              prefs.SetPageTransition(on ? kDocumentPageTransition : kInvalidClass);
+              WhenOn{Coupling::kPageTransitionOn}(prefs, on);
+            });
+      case "iPpt"_id.Get(): return AccessTransition(id, request, target);
+      case "psip"_id.Get():
+        return AccessValue<bool>(
+            id, request, target, [](const Prefs& prefs) { return prefs.GetBookOptions().book; },
+            [](Prefs& prefs, bool on) {
+              BookOptions book = prefs.GetBookOptions();
+              book.book = on;
+              prefs.SetBookOptions(book);
+              WhenOn{Coupling::kBookOn}(prefs, on);
+            });
+      case "phtb"_id.Get():
+        return AccessValue<ScriptID>(
+            id, request, target,
+            [](const Prefs& prefs) {
+              return prefs.GetTransparentBackground() ? kBackgroundTransparent : kBackgroundPaper;
+            },
+            [](Prefs& prefs, ScriptID value) {
+              const bool transparent = value == kBackgroundTransparent;
+              prefs.SetTransparentBackground(transparent);
+              WhenOn{Coupling::kTransparentBackgroundOn}(prefs, transparent);
+            });
       case "psfr"_id.Get(): {
-        if (get) return answer(ScriptData(session->GetFrameRate()));
+        if (request->IsPropertyGet())
+          return AccessField(id, request, target, &Prefs::GetFrameRate, &Prefs::SetFrameRate);
         std::int32_t value = 0;
         if (ErrorCode error = Extract(request, id, value)) return error;
         if (value < kMinimumFrameRate || value > kMaximumFrameRate) return BadValue(request, id);
         return ChangePrefs([&](Prefs& prefs) { prefs.SetFrameRate(value); });
       }
-      case "pdth"_id.Get(): {
-        if (get) return answer(ScriptData(session->GetFlattenTransparency() == 1));
-        bool value = false;
-        if (ErrorCode error = Extract(request, id, value)) return error;
-        return ChangePrefs([&](Prefs& prefs) {
-          prefs.SetFlattenTransparency(value ? 1 : 0);
-          if (value) ApplyCoupling(prefs, Coupling::kFlattenOn);
-        });
-      }
+      case "pdth"_id.Get(): return AccessFlattenFlag(id, request, target, WhenOn{Coupling::kFlattenOn});
       case "psib"_id.Get():
-      case "inHL"_id.Get(): {
+      case "inHL"_id.Get():
         // Only older scripts know these.
         if (request->GetScriptVersion() >= kRV5ScriptVersion) return kScriptNotApplicableNowError;
-        if (get) return answer(ScriptData(session->GetInteractivityMode() == 0));
-        bool value = false;
-        if (ErrorCode error = Extract(request, id, value)) return error;
-        return ChangePrefs([&](Prefs& prefs) {
-          if (value) {
-            prefs.SetInteractivityMode(std::int32_t(InteractivityMode::kInteractive));
-            prefs.SetRasterizePages(false);
-            prefs.SetFlattenTransparency(0);
-          } else {
-            prefs.SetInteractivityMode(std::int32_t(InteractivityMode::kAppearanceOnly));
-          }
-        });
-      }
+        return AccessValue<bool>(
+            id, request, target, [](const Prefs& prefs) { return prefs.GetInteractivityMode() == 0; },
+            [](Prefs& prefs, bool interactive) {
+              if (interactive) {
+                prefs.SetInteractivityMode(std::int32_t(InteractivityMode::kInteractive));
+                prefs.SetRasterizePages(false);
+                prefs.SetFlattenTransparency(0);
+              } else {
+                prefs.SetInteractivityMode(std::int32_t(InteractivityMode::kAppearanceOnly));
+              }
+            });
       default: return std::nullopt;
     }
   }
 
  private:
+  // Curve quality is stored as 1 to 10 but scripted in five steps.
+  ErrorCode AccessCurveQuality(ScriptID id, IScriptRequestData* request, IScript* target) {
+    return AccessValue<ScriptID>(
+        id, request, target,
+        [](const Prefs& prefs) {
+          const std::int32_t stored = prefs.GetCurveQuality();
+          for (const auto& step : kCurveSteps)
+            if (stored <= step.readUpTo) return step.value;
+          return kCurveSteps[std::size(kCurveSteps) - 1].value;
+        },
+        [](Prefs& prefs, ScriptID value) {
+          std::int32_t stored = kOtherCurveQuality;
+          for (const auto& step : kCurveSteps)
+            if (step.value == value) stored = step.stored;
+          prefs.SetCurveQuality(stored);
+        });
+  }
+
   // Only the document's own transitions have a script value here; other kinds are named by the host's
   // transition utilities, which this host does not offer.
-  ErrorCode AccessTransition(ScriptID id, IScriptRequestData* request, IScript* target,
-                             const Prefs& session) {
+  ErrorCode AccessTransition(ScriptID id, IScriptRequestData* request, IScript* target) {
     if (request->IsPropertyGet()) {
-      if (session.GetPageTransition() != kDocumentPageTransition) return BadValue(request, id);
+      if (SessionPrefs()->GetPageTransition() != kDocumentPageTransition) return BadValue(request, id);
       return Answer(request, target, id, ScriptData(kDocumentTransition));
     }
     ScriptID value;
@@ -180,28 +156,13 @@ class ZDLExportPrefsScriptProvider : public ExportPrefsScriptProvider<IZDLExport
  protected:
   std::optional<ErrorCode> AccessFormatProperty(ScriptID id, IScriptRequestData* request,
                                                 IScript* target) override {
-    Ref<Prefs> session = SessionPrefs();
-    if (!session) return std::nullopt;
-    const bool get = request->IsPropertyGet();
+    if (!SessionPrefs()) return std::nullopt;
     switch (id.Get()) {
-      case "pxrf"_id.Get(): {
-        if (get) return GetEnumeration(request, target, id, kRasterFormat, session->GetRasterFormat());
-        std::int32_t value = 0;
-        if (ErrorCode error = ExtractEnumeration(request, id, kRasterFormat, value)) return error;
-        return ChangePrefs([&](Prefs& prefs) { prefs.SetRasterFormat(value); });
-      }
-      case "pdth"_id.Get(): {
-        if (get) return Answer(request, target, id, ScriptData(session->GetFlattenTransparency() == 1));
-        bool value = false;
-        if (ErrorCode error = Extract(request, id, value)) return error;
-        return ChangePrefs([&](Prefs& prefs) { prefs.SetFlattenTransparency(value ? 1 : 0); });
-      }
-      case "ihft"_id.Get(): {
-        if (get) return Answer(request, target, id, ScriptData(session->GetIhftFlag()));
-        bool value = false;
-        if (ErrorCode error = Extract(request, id, value)) return error;
-        return ChangePrefs([&](Prefs& prefs) { prefs.SetIhftFlag(value); });
-      }
+      case "pxrf"_id.Get():
+        return AccessEnumeratedField(id, request, target, kRasterFormat, &Prefs::GetRasterFormat,
+                                     &Prefs::SetRasterFormat);
+      case "pdth"_id.Get(): return AccessFlattenFlag(id, request, target);
+      case "ihft"_id.Get(): return AccessField(id, request, target, &Prefs::GetIhftFlag, &Prefs::SetIhftFlag);
       default: return std::nullopt;
     }
   }

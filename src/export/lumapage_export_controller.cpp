@@ -3,10 +3,13 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "drw/drw_interfaces.h"
 #include "export_progress.h"
 #include "lumapage/error_conversion.h"
+#include "lumapage/export_draw_event_handlers.h"
+#include "lumapage/export_ids.h"
 #include "lumapage/interactive_port_procs.h"
 #include "lumapage/item_geometry.h"
 #include "lumapage/spread_drawing.h"
@@ -49,19 +52,6 @@ KXRect ItemBounds(const UIDRef& item, bool spreads) {
   return geometry ? geometry->GetBoundingBox() : KXRect{};
 }
 
-KXRect UnionBounds(const UIDList& items) {
-  KXRect bounds;
-  bool empty = true;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    Ref<IGeometry> geometry = Query<IGeometry>(items.GetRef(i));
-    if (!geometry) continue;
-    const KXRect b = geometry->GetBoundingBox();
-    bounds = empty ? b : bounds.Union(b);
-    empty = false;
-  }
-  return bounds;
-}
-
 DRWIntRect RoundOutward(const KXRect& r) {
   return {std::int32_t(std::floor(r.left)), std::int32_t(std::floor(r.top)), std::int32_t(RoundUp(r.right)),
           std::int32_t(RoundUp(r.bottom))};
@@ -82,6 +72,7 @@ struct ExportRun {
   ExportProgress* progress;
   std::optional<std::array<double, 3>> paper;
   KXRect stage;
+  std::vector<UIDRef> layers;  // drawn one by one when not empty
 
   ErrorCode DrawSpread(const UIDRef& item);
   ErrorCode DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnknown* boss, const KXMatrix& matrix);
@@ -119,7 +110,7 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
       matrix.GetYScale() > matrix.GetXScale() + 1e-8 ? matrix.GetYScale() : matrix.GetXScale();
   if (!SetUpSpreadDrawing(item, drwPort.get(), graphics.get(), options, SpreadDrawingMode::kOwnPort))
     return kGenericFailure;
-  const KXRect bounds = selection ? UnionBounds(items) : ItemBounds(item, options.exportSpreads);
+  const KXRect bounds = selection ? UnionSelectionBounds(items) : ItemBounds(item, options.exportSpreads);
 
   if (Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(boss)) {
     attributes->SetRealAttr(view_port_attributes::kScale, scale);
@@ -131,13 +122,26 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
   ShellGraphicsContext context(boss);
 
   InteractivePortProcs interactive = InteractivePortProcs::FromPort(GetBossDRWPort(boss));
-  if (interactive) zov::CZOVError(interactive.BeginPage(spread, RoundOutward(bounds), false, false));
+  if (interactive)
+    zov::CZOVError(interactive.BeginPage(spread, RoundOutward(bounds), false, !layers.empty()));
   if (!options.transparentBackground && paper) PaintRect(drwPort.get(), stage, *paper);
 
   ErrorCode result = kSuccess;
-  if (IDrawManager* manager = graphics->GetDrawManager()) {
+  if (options.rasterizePages) {
+    result = DrawRasterizedPage(ItemBounds(item, options.exportSpreads), spread, graphics.get(),
+                                drawing_flags::kExport, options);
+  } else if (IDrawManager* manager = graphics->GetDrawManager()) {
     if (options.bracketDrawing) manager->BeginBracket();
-    result = manager->Draw(context.GetGraphicsData(), spread, drawing_flags::kExport);
+    if (layers.empty()) {
+      result = manager->Draw(context.GetGraphicsData(), spread, drawing_flags::kExport);
+    } else {
+      // One pass for each document layer, which lets only its own items through.
+      for (const UIDRef& layer : layers) {
+        const DrawEventHandlerHolder only = InstallLayerDrawEventHandler(layer);
+        if (result == kSuccess)
+          result = manager->Draw(context.GetGraphicsData(), spread, drawing_flags::kExport);
+      }
+    }
     if (options.bracketDrawing) manager->EndBracket();
   }
   if (result == kSuccess) result = CheckBossPortError(boss);
@@ -151,8 +155,12 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
 ErrorCode LumapageExportController::Export(IKXStream* stream, const UIDList* items, std::int32_t uiFlags,
                                            const KXString& format, bool selection) {
   if (!items) return kFailure;
+  DrawEventHandlerHolder selectionHandler;
+  if (selection) selectionHandler = InstallSelectionDrawEventHandler(*items);
   ExportOptions options;
   GetOptions(options);
+  DrawEventHandlerHolder groupingHandler;
+  if (options.groupTransparentItems) groupingHandler = InstallDrawEventHandler(kLumapageDrawEventHandlerBoss);
 
   const UIDList list = !options.exportSpreads && !selection ? *items : MapItemsToParents(*items);
   bool preview = false;
@@ -167,6 +175,8 @@ ErrorCode LumapageExportController::Export(IKXStream* stream, const UIDList* ite
   if (options.flattenTransparency == 1 || WantsPaperColor())
     run.paper = DocumentPaperColor(items->GetDataBase()).value_or(kWhitePaper);
   GetBounds(run.stage);
+  if (options.drawLayersSeparately && !options.rasterizePages && !selection)
+    run.layers = CollectDrawLayers(items->GetDataBase());
 
   for (std::size_t i = 0; i < list.size() && result == kSuccess; ++i) result = run.DrawSpread(list.GetRef(i));
 

@@ -1,7 +1,11 @@
 #include "lumapage/spread_drawing_helpers.h"
 
+#include <map>
+
 #include "drw/drw_interfaces.h"
+#include "lumapage/ids.h"
 #include "lumapage/info_records.h"
+#include "lumapage/output_size.h"
 #include "tessaryn/database.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
@@ -52,6 +56,37 @@ std::vector<UIDRef> CollectDrawLayers(IDataBase* document) {
       layers.push_back(layer);
   }
   return layers;
+}
+
+ErrorCode DrawRasterizedPage(const KXRect& bounds, const UIDRef& spread, IGraphicsPort* port,
+                             std::int32_t flags, const ExportOptions& options) {
+  if (!port || bounds.IsEmpty()) return kRasterizingFailed;
+  const PixelSize stage = ComputeOutputPixelSize(bounds.Width(), bounds.Height(), options.outputSize);
+  const double byWidth = stage.width / bounds.Width(), byHeight = stage.height / bounds.Height();
+  const double scale = byWidth > byHeight + 1e-8 ? byHeight : byWidth;
+
+  std::map<ClassID, double> drawOptions{{ClassID{0x20501}, 1.0}};
+  if (options.groupTransparentItems) {
+    if (!options.transparentBackground) drawOptions[ClassID{0xA0A}] = 1.0;
+    drawOptions[ClassID{0x7C0B}] = 2.0;
+  } else {
+    drawOptions[ClassID{0x7C0B}] = 1.0;
+  }
+  drawOptions[ClassID{0x10881}] = 1.0;
+  drawOptions[ClassID{0xA0C}] = 3.0;
+  drawOptions[ClassID{0x19001}] = 1.0;
+
+  SnapshotUtilsEx snapshot(bounds, KXMatrix(), spread, scale, scale, options.resolution, options.resolution);
+  if (const std::int32_t failed = snapshot.Draw(flags, drawOptions))
+    return failed == 1 ? kRasterizingFailed : failed;
+  ZOVObject image = snapshot.CreateDRWImageAccessor();
+  if (!image) return kRasterizingFailed;
+  const DRWIntRect pixels = zov::Procs<drw::ImageProcs>().GetBounds(image);
+  const double width = pixels.x1 - pixels.x0, height = pixels.y1 - pixels.y0;
+  if (width <= 0 || height <= 0) return kRasterizingFailed;
+  KXMatrix place(bounds.Width() / width, 0, 0, bounds.Height() / height, 0, 0);
+  place = place * KXMatrix(1, 0, 0, 1, bounds.left, bounds.top);
+  return port->Image(image, place, 0);
 }
 
 }  // namespace lumapage

@@ -1,9 +1,8 @@
 #include <cmath>
 
-#include "lumapage/export_preferences.h"
+#include "export_preferences_record.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/page_transition_facade.h"
-#include "lumapage/preference_setter.h"
 #include "tessaryn/session.h"
 #include "tessaryn/stream.h"
 
@@ -22,59 +21,30 @@ bool IsKnownPageTransition(ClassID transition) {
   return facade && facade->GetTransition(transition);
 }
 
-class SWFExportPreferences : public CKXUnknown<ISWFExportPreferences> {
+class SWFExportPreferences : public ExportPreferencesRecord<ISWFExportPreferences> {
  public:
-  explicit SWFExportPreferences(IBoss* boss) : CKXUnknown(boss) {}
+  explicit SWFExportPreferences(IBoss* boss)
+      : ExportPreferencesRecord(boss, std::int32_t(TextExportMode::kLive)) {}
 
-  void CopyFrom(const ISWFExportPreferences* other) override {
-    if (!other) return;
-    SetRasterCompression(other->GetRasterCompression());
-    SetJPEGQuality(other->GetJPEGQuality());
-    SetResolution(other->GetResolution());
-    SetResampleMethod(other->GetResampleMethod());
-    SetResampleResolution(other->GetResampleResolution());
-    SetExportSpreads(other->GetExportSpreads());
-    SetRasterizePages(other->GetRasterizePages());
-    SetTextExport(other->GetTextExport());
-    SetBookOptions(other->GetBookOptions());
-    SetCurveQuality(other->GetCurveQuality());
-    SetFlattenerStyle(other->GetFlattenerStyle());
-    SetInteractivityMode(other->GetInteractivityMode());
-    SetGenerateHTML(other->GetGenerateHTML());
-    SetViewAfterExport(other->GetViewAfterExport());
-    SetOutputSize(other->GetOutputSize());
-    SetPageTransition(other->GetPageTransition());
-    SetNetworkAccess(other->GetNetworkAccess());
-    SetPreloader(other->GetPreloader());
-    SetFrameRate(other->GetFrameRate());
-    SetTransparentBackground(other->GetTransparentBackground());
-    SetFlattenTransparency(other->GetFlattenTransparency());
+  void CopyOwnFrom(const ISWFExportPreferences& other) override {
+    SetRasterCompression(other.GetRasterCompression());
+    SetBookOptions(other.GetBookOptions());
+    SetCurveQuality(other.GetCurveQuality());
+    SetGenerateHTML(other.GetGenerateHTML());
+    SetViewAfterExport(other.GetViewAfterExport());
+    SetPageTransition(other.GetPageTransition());
+    SetNetworkAccess(other.GetNetworkAccess());
+    SetPreloader(other.GetPreloader());
+    SetFrameRate(other.GetFrameRate());
+    SetTransparentBackground(other.GetTransparentBackground());
   }
 
   void SetRasterCompression(std::int32_t value) override { Set(rasterCompression_, value); }
   std::int32_t GetRasterCompression() const override { return rasterCompression_; }
-  void SetJPEGQuality(std::int32_t value) override { Set(jpegQuality_, value); }
-  std::int32_t GetJPEGQuality() const override { return jpegQuality_; }
-  void SetResolution(std::int32_t value) override { Set(resolution_, value); }
-  std::int32_t GetResolution() const override { return resolution_; }
-  void SetResampleMethod(std::int32_t value) override { Set(resampleMethod_, value); }
-  std::int32_t GetResampleMethod() const override { return resampleMethod_; }
-  void SetResampleResolution(std::int32_t value) override { Set(resampleResolution_, value); }
-  std::int32_t GetResampleResolution() const override { return resampleResolution_; }
-  void SetExportSpreads(bool value) override { Set(exportSpreads_, value); }
-  bool GetExportSpreads() const override { return exportSpreads_; }
-  void SetRasterizePages(bool value) override { Set(rasterizePages_, value); }
-  bool GetRasterizePages() const override { return rasterizePages_; }
-  void SetTextExport(std::int32_t value) override { Set(textExport_, value); }
-  std::int32_t GetTextExport() const override { return textExport_; }
   void SetBookOptions(const BookOptions& value) override { Set(book_, value); }
   BookOptions GetBookOptions() const override { return book_; }
   void SetCurveQuality(std::int32_t value) override { Set(curveQuality_, value); }
   std::int32_t GetCurveQuality() const override { return curveQuality_; }
-  void SetFlattenerStyle(const UID& value) override { Set(flattenerStyle_, value); }
-  UID GetFlattenerStyle() const override { return flattenerStyle_; }
-  void SetInteractivityMode(std::int32_t value) override { Set(interactivityMode_, value); }
-  std::int32_t GetInteractivityMode() const override { return interactivityMode_; }
   void SetGenerateHTML(bool value) override { Set(generateHTML_, value); }
   bool GetGenerateHTML() const override { return generateHTML_; }
   void SetViewAfterExport(bool value) override { Set(viewAfterExport_, value); }
@@ -83,8 +53,6 @@ class SWFExportPreferences : public CKXUnknown<ISWFExportPreferences> {
     if (value != pageTransition_ && IsKnownPageTransition(value)) Set(pageTransition_, value);
   }
   ClassID GetPageTransition() const override { return pageTransition_; }
-  void SetOutputSize(const OutputSize& value) override { Set(outputSize_, value); }
-  OutputSize GetOutputSize() const override { return outputSize_; }
   void SetNetworkAccess(bool value) override { Set(networkAccess_, value); }
   bool GetNetworkAccess() const override { return networkAccess_; }
   bool GetPreloader() const override { return preloader_; }
@@ -93,8 +61,6 @@ class SWFExportPreferences : public CKXUnknown<ISWFExportPreferences> {
   void SetFrameRate(std::int32_t value) override { Set(frameRate_, value); }
   bool GetTransparentBackground() const override { return transparentBackground_; }
   void SetTransparentBackground(bool value) override { Set(transparentBackground_, value); }
-  void SetFlattenTransparency(std::int32_t value) override { Set(flattenTransparency_, value); }
-  std::int32_t GetFlattenTransparency() const override { return flattenTransparency_; }
 
   // The page transition comes last in the stream, although it sits among the others; no version is
   // written, so this order is the stored format.
@@ -116,11 +82,7 @@ class SWFExportPreferences : public CKXUnknown<ISWFExportPreferences> {
     stream->XferReference(flattenerStyle_);
     stream->XferBool(generateHTML_);
     stream->XferBool(viewAfterExport_);
-    stream->XferInt32(outputSize_.mode);
-    stream->XferInt32(outputSize_.preset);
-    stream->XferInt32(outputSize_.width);
-    stream->XferInt32(outputSize_.height);
-    stream->XferRealNumber(outputSize_.scale);
+    XferOutputSize(stream);
     stream->XferBool(networkAccess_);
     stream->XferBool(preloader_);
     stream->XferInt32(frameRate_);
@@ -130,32 +92,16 @@ class SWFExportPreferences : public CKXUnknown<ISWFExportPreferences> {
   }
 
  private:
-  template <class T>
-  void Set(T& field, const T& value) {
-    SetPreference(*this, field, value);
-  }
-
   std::int32_t rasterCompression_ = 0;
-  std::int32_t jpegQuality_ = 3;
-  std::int32_t resolution_ = 72;
-  std::int32_t resampleMethod_ = 3;
-  std::int32_t resampleResolution_ = 72;
-  bool exportSpreads_ = true;
-  bool rasterizePages_ = false;
-  std::int32_t textExport_ = 0;
   BookOptions book_;
-  std::int32_t interactivityMode_ = 0;
   std::int32_t curveQuality_ = 7;
-  UID flattenerStyle_ = kInvalidUID;
   bool generateHTML_ = true;
   ClassID pageTransition_ = kDocumentPageTransition;
   bool viewAfterExport_ = true;
-  OutputSize outputSize_;
   bool networkAccess_ = false;
   bool preloader_ = true;
   std::int32_t frameRate_ = 24;
   bool transparentBackground_ = false;
-  std::int32_t flattenTransparency_ = 0;
 };
 
 }  // namespace

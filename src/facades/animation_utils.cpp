@@ -248,27 +248,6 @@ bool SetTrackKeyByScriptID(const ScriptID& property, std::uint32_t& mask, IAnima
   return frame >= 0 && data->SetKey(*track, std::uint32_t(frame), value);
 }
 
-bool FindTimingReferencesToItem(const UIDRef& item, std::vector<std::int32_t>& events) {
-  const UIDRef owner{item.database, GetDynamicEventOwnerUID(item)};
-  Ref<IDynamicEventTimingMgr> manager =
-      owner.database && owner.uid.IsValid() ? Query<IDynamicEventTimingMgr>(owner) : nullptr;
-  if (!manager) return false;
-  bool found = false;
-  for (std::uint32_t n = 0; n < manager->CountEvents(); ++n) {
-    const std::int32_t kind = manager->GetNthEventKind(n);
-    for (std::uint32_t group = 0; group < manager->CountGroups(kind); ++group) {
-      TargetList targets;
-      manager->GetGroupTargets(kind, std::int32_t(group), targets);
-      for (const TargetRef& target : targets)
-        if (target && target->GetUID() == item.uid) {
-          events.push_back(kind);
-          found = true;
-        }
-    }
-  }
-  return found;
-}
-
 KXPoint PickDistinctPoint(KXPoint p1, KXPoint p2, KXPoint p3, KXPoint p4) {
   auto apart = [&](KXPoint p) { return std::fabs(p.x - p4.x) >= 1e-8 || std::fabs(p.y - p4.y) >= 1e-8; };
   if (apart(p3)) return p3;

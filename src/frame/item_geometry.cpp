@@ -58,4 +58,33 @@ ItemsSize MeasureItemList(const UIDList& items, bool byGeometry) {
   return size;
 }
 
+KXRect UnionSelectionBounds(const UIDList& items) {
+  constexpr ClassID kFormFieldClass{0x1450C};
+  IDataBase* database = items.GetDataBase();
+  KXRect bounds;
+  bool empty = true;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    UIDRef item = items.GetRef(i);
+    if (database && database->GetClass(item.uid) != kFormFieldClass)
+      for (Ref<IHierarchy> at = Query<IHierarchy>(item); at; at = at->QueryParent()) {
+        const UID parent = at->GetParentUID();
+        if (parent == kInvalidUID) break;
+        if (database->GetClass(parent) == kFormFieldClass) {
+          item = {database, parent};
+          break;
+        }
+      }
+    Ref<IGeometry> geometry = Query<IGeometry>(item);
+    if (!geometry) continue;
+    const KXRect itemBounds = geometry->GetBoundingBox(InnerToSpreadMatrix(geometry.get()));
+    if (empty) {
+      bounds = itemBounds;
+      empty = false;
+    } else if (!itemBounds.IsEmpty()) {
+      bounds = bounds.Union(itemBounds);
+    }
+  }
+  return bounds;
+}
+
 }  // namespace lumapage

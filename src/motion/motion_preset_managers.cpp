@@ -5,6 +5,7 @@
 
 #include "lumapage/factory_record.h"
 #include "lumapage/motion/i_motion_preset.h"
+#include "stream_reading.h"
 #include "tessaryn/data_interfaces.h"
 #include "tessaryn/database.h"
 #include "tessaryn/style_lock.h"
@@ -341,11 +342,34 @@ class AppMotionPresetMgr : public MotionPresetMgrBase {
     return kSuccess;
   }
 
+  // Reading starts afresh and stops at the first failed transfer.
+  void ReadWrite(IKXStream* stream, ImplementationID) {
+    StreamFields fields(stream);
+    if (stream->IsWriting()) {
+      fields.Count(records_.size());
+      for (MotionPresetRecord& record : records_) TransferRecord(fields, record);
+      return;
+    }
+    records_.clear();
+    for (std::int32_t n = fields.ReadCount(); n > 0 && fields.Good(); --n) {
+      MotionPresetRecord record;
+      TransferRecord(fields, record);
+      if (fields.Good()) records_.push_back(record);
+    }
+  }
+
  protected:
   void Prepare() override { EnsureMotionPresetsLoaded(); }
   bool TranslatesNames() const override { return true; }
 
  private:
+  static void TransferRecord(StreamFields& fields, MotionPresetRecord& record) {
+    if (fields.Good()) record.path.ReadWrite(fields.Stream());
+    fields.UInt32(record.date);
+    fields.Bool(record.custom);
+    fields.Reference(record.uid);
+  }
+
   UID CreatePresetData(const MotionPresetRecord& record) {
     const UID uid = database_->NewUID(kMotionPresetBoss);
     if (uid == kInvalidUID) return kInvalidUID;
@@ -376,7 +400,7 @@ class AppMotionPresetMgr : public MotionPresetMgrBase {
 
 }  // namespace
 
-LUMAPAGE_IMPLEMENTATION(AppMotionPresetMgr, kAppMotionPresetMgrImpl.Get())
+LUMAPAGE_PERSISTENT_IMPLEMENTATION(AppMotionPresetMgr, kAppMotionPresetMgrImpl.Get())
 LUMAPAGE_PERSISTENT_IMPLEMENTATION(DocMotionPresetMgr, kDocMotionPresetMgrImpl.Get())
 
 }  // namespace lumapage

@@ -12,6 +12,8 @@
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/reference_conversion.h"
+#include "tessaryn/script.h"
 #include "tessaryn/session.h"
 #include "tessaryn/style_lock.h"
 
@@ -190,9 +192,9 @@ class MotionPresetUtilsImpl : public CKXUnknown<IMotionPresetUtils> {
     return Query<ISubject>(GetMotionPresetMgr(database));
   }
 
-  Ref<IMotionPresetMgr> GetScriptMotionPresetMgr(IScriptRequestData*, IScript* object) override {
-    Ref<IBoss> boss = Query<IBoss>(reinterpret_cast<IKXUnknown*>(object));
-    return GetMotionPresetMgr(boss ? boss->GetDataBase() : nullptr);
+  Ref<IMotionPresetMgr> GetScriptMotionPresetMgr(IScriptRequestData* request, IScript* object) override {
+    if (!request || !object) return nullptr;
+    return GetMotionPresetMgr(object->GetDataBase(request->GetRequestContext()));
   }
 
   void GetItemMotionPath(const UIDRef& item, MotionPath& path, MotionPath& framePoints) override {
@@ -324,6 +326,22 @@ LUMAPAGE_IMPLEMENTATION(MotionPresetUtilsImpl, kMotionPresetUtilsImpl.Get())
 }  // namespace lumapage
 
 namespace lumapage {
+
+namespace {
+
+// A preset reference copied into another document lands on that document's preset of the same name.
+class MotionPresetRefConverter : public CKXUnknown<IReferenceConverter> {
+ public:
+  using CKXUnknown::CKXUnknown;
+  bool HandlesClass(ClassID cls) const override { return cls == kMotionPresetBoss; }
+  UID ConvertReference(IDataBase* source, UID uid, IDataBase* destination, bool create) override {
+    return ConvertPresetReference(source, uid, destination, create);
+  }
+};
+
+}  // namespace
+
+LUMAPAGE_IMPLEMENTATION(MotionPresetRefConverter, kMotionPresetRefConverterImpl.Get())
 
 UID ConvertPresetReference(IDataBase* source, UID preset, IDataBase* destination, bool create) {
   if (source == destination) return preset;

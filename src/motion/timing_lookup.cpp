@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "lumapage/motion/animation_helpers.h"
+#include "lumapage/timing/dynamic_event_timing_mgr.h"
+#include "lumapage/timing/spread_dynamic_content_mgr.h"
 #include "tessaryn/command.h"
 #include "tessaryn/data_interfaces.h"
 #include "tessaryn/database.h"
@@ -94,8 +96,39 @@ void FilterUIDListByInterface(UIDList& list, InterfaceID iid) {
 
 bool IsEventKindAllowedForOwner(const UIDRef& owner, std::int32_t kind) {
   if (Ref<IKXUnknown>::Adopt(owner.Instantiate(kSpreadIID))) return kind == 1 || kind == 2;
-  // Other owners answer through their timing lists, which event timing provides.
-  return false;
+  Ref<IDynamicEventTimingMgr> timing = Query<IDynamicEventTimingMgr>(owner);
+  return timing && timing->NormalizeEventKind(kind) != 0;
+}
+
+bool FindTimingReferencesToItem(const UIDRef& item, std::vector<std::int32_t>& kinds) {
+  kinds.clear();
+  const UID owner = GetDynamicEventOwnerUID(item);
+  Ref<ISpreadDynamicContentMgr> content =
+      Query<ISpreadDynamicContentMgr>(UIDRef{item.database, GetItemSpreadUID(item)});
+  if (!content) return false;
+  UIDList buttons(item.database);
+  content->GetFormFields(buttons);
+  for (std::size_t b = 0; b < buttons.size(); ++b) {
+    const UIDRef button = buttons.GetRef(b);
+    // A button inside a state points only at what shares that state.
+    if (const UIDRef state = GetContainingMSOStateRef(button); state != UIDRef::gNull && state.uid != owner)
+      continue;
+    Ref<IDynamicEventTimingMgr> timing = Query<IDynamicEventTimingMgr>(button);
+    if (!timing) continue;
+    for (std::uint32_t n = 0; n < timing->CountEvents(); ++n) {
+      const std::int32_t kind = timing->GetNthEventKind(n);
+      bool found = false;
+      for (std::uint32_t g = 0; g < timing->CountGroups(kind) && !found; ++g) {
+        TargetList targets;
+        timing->GetGroupTargets(kind, std::int32_t(g), targets);
+        found = std::ranges::any_of(targets, [&](const TargetRef& target) {
+          return target && GetBehaviorTargetUID({item.database, target->GetUID()}) == item.uid;
+        });
+      }
+      if (found && std::ranges::find(kinds, kind) == kinds.end()) kinds.push_back(kind);
+    }
+  }
+  return !kinds.empty();
 }
 
 bool IsMediaOrMotionBehavior(const UIDRef& item) {

@@ -11,6 +11,7 @@
 #include "lumapage/factory_record.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/timing/timing_commands.h"
+#include "named_sequence.h"
 #include "tessaryn/command.h"
 #include "tessaryn/interactive.h"
 #include "tessaryn/page_item.h"
@@ -58,21 +59,6 @@ bool RunCommand(ClassID cls, const UIDRef& owner, std::int32_t kind, Fill fill, 
 }
 
 UIDList ItemsOf(const UIDRef& owner, UID uid) { return UIDList(UIDRef{owner.GetDataBase(), uid}); }
-
-// A command sequence under a message key; ended on every way out, or by End.
-class NamedSequence {
- public:
-  explicit NamedSequence(const char* nameKey = nullptr) {
-    if (nameKey) Name(nameKey);
-  }
-  void Name(const char* nameKey) {
-    if (sequence_) sequence_->SetName(KXString(nameKey, KXString::Translation::kTranslatable));
-  }
-  ErrorCode End() { return sequence_.End(); }
-
- private:
-  SequencePtr sequence_;
-};
 
 class DynamicEventTimingFacade : public CKXUnknown<Facade::IDynamicEventTimingFacade> {
  public:

@@ -58,4 +58,15 @@ void DynamicTargetImpl::ReadWriteFields(IKXStream* stream) {
   stream->XferRealNumber(delay_);
 }
 
+void CopyDelayAndSettings(const DynamicTarget& from, DynamicTarget& to) {
+  to.SetDelay(from.GetDelay());
+  std::vector<std::int32_t> keys;
+  if (!from.GetSettingKeys(&keys)) return;
+  for (std::int32_t key : keys) {
+    ScriptData value;
+    from.GetSetting(key, value);
+    to.SetSetting(key, value);
+  }
+}
+
 }  // namespace lumapage

@@ -64,4 +64,7 @@ class DynamicTargetImpl final : public DynamicTarget {
   std::map<std::int32_t, ScriptData> settings_;
 };
 
+// The source's delay, and each of its settings set on the destination.
+void CopyDelayAndSettings(const DynamicTarget& from, DynamicTarget& to);
+
 }  // namespace lumapage

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "dynamic_target.h"
 #include "lumapage/facades/animation_facade.h"
 #include "lumapage/facades/animation_utils.h"
 #include "lumapage/factory_record.h"
@@ -30,17 +31,6 @@ struct TimingReferenceRecord {
 bool HasAnimation(const UIDRef& item) {
   auto animation = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
   return animation && animation->HasAnimation(item);
-}
-
-void CopyDelayAndSettings(const DynamicTarget& from, DynamicTarget& to) {
-  to.SetDelay(from.GetDelay());
-  std::vector<std::int32_t> keys;
-  if (!from.GetSettingKeys(&keys)) return;
-  for (std::int32_t key : keys) {
-    ScriptData value;
-    from.GetSetting(key, value);
-    to.SetSetting(key, value);
-  }
 }
 
 class BasePrivateDynamicEventStateData : public CKXUnknown<IPrivateDynamicEventStateData> {
@@ -142,6 +132,10 @@ class BasePrivateDynamicEventStateData : public CKXUnknown<IPrivateDynamicEventS
     for (const TimingReferenceRecord& record : references_)
       if (record.kind == kind) out.push_back(record.target);
   }
+  TargetRef GetRecordedSelfEvent(std::int32_t& kind) const override {
+    kind = kNoEvent;
+    return nullptr;
+  }
 
  protected:
   IDataBase* Database() const { return GetDataBase(); }
@@ -153,6 +147,7 @@ class BasePrivateDynamicEventStateData : public CKXUnknown<IPrivateDynamicEventS
   }
   bool Busy() const { return busy_; }
   std::vector<TimingReferenceRecord>& Pending() { return pending_; }
+  const std::vector<TimingReferenceRecord>& References() const { return references_; }
 
   void AppendReference(UID owner, std::int32_t kind, const DynamicTarget& target, const TargetList& mates) {
     references_.push_back({owner, kind, -1, -1, Copy(target), mates});
@@ -283,9 +278,30 @@ class FormFieldPrivateDynamicEventStateData : public BasePrivateDynamicEventStat
   }
 };
 
+// A state also keeps the self event of its object, which a copy or a return puts back.
 class MSOStatePrivateDynamicEventStateData : public BasePrivateDynamicEventStateData {
  public:
   using BasePrivateDynamicEventStateData::BasePrivateDynamicEventStateData;
+
+  void RecordReference(UID owner, std::int32_t kind, const DynamicTarget& target,
+                       const TargetList& groupTargets) override {
+    if (!IsItemInMSOState(Self()))
+      BasePrivateDynamicEventStateData::RecordReference(owner, kind, target, groupTargets);
+    RecordSelfEvent(Self());
+  }
+  void CopyPageEventReferences(const UIDRef& item) override {
+    if (!IsItemInMSOState(Self())) BasePrivateDynamicEventStateData::CopyPageEventReferences(item);
+    RecordSelfEvent(item);
+  }
+  TargetRef GetRecordedSelfEvent(std::int32_t& kind) const override {
+    for (const TimingReferenceRecord& record : References())
+      if (IsSelfEventCode(record.kind)) {
+        kind = record.kind;
+        return record.target;
+      }
+    kind = kNoEvent;
+    return nullptr;
+  }
 
  protected:
   bool IsStale(IDynamicEventTimingMgr&, std::int32_t kind, const DynamicTarget& target, std::int32_t,
@@ -294,6 +310,20 @@ class MSOStatePrivateDynamicEventStateData : public BasePrivateDynamicEventState
     const UIDRef item = ItemRef(target.GetUID());
     return !(TargetStillFits(item, target) && IsItemInMSOState(Self()) &&
              GetDynamicEventOwnerUID(item) == Self().GetUID());
+  }
+
+ private:
+  // This data's own recorded self event is the one kept; else the item's current one.
+  void RecordSelfEvent(const UIDRef& item) {
+    std::int32_t kind = kNoEvent;
+    if (TargetRef recorded = GetRecordedSelfEvent(kind))
+      return AppendReference(kInvalidUID, kind, *recorded, {});
+    auto facade = Facade();
+    if (!facade) return;
+    kind = facade->GetSelfEventKind(item);
+    if (kind == kNoEvent) return;
+    if (TargetRef current = facade->GetSelfEventTarget(item))
+      AppendReference(kInvalidUID, kind, *current, {});
   }
 };
 

@@ -6,29 +6,24 @@
 #include "lumapage/factory_record.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/timing/spread_dynamic_content_mgr.h"
-#include "lumapage/timing/timing_commands.h"
 #include "tessaryn/class_info.h"
-#include "tessaryn/m2m.h"
 #include "tessaryn/media.h"
-#include "tessaryn/notification.h"
 #include "tessaryn/page_item.h"
+#include "timing_listener_table.h"
 
 namespace lumapage {
 namespace {
 
+using namespace timing_listeners;
+
 inline constexpr ProtocolID kAnimationProtocol{0x2052F};
 inline constexpr ProtocolID kItemInsertedProtocol{0x2C67};
 inline constexpr ProtocolID kItemRemovedProtocol{0x2C68};
-inline constexpr ProtocolID kTimingReferenceProtocol{0x20544};
 inline constexpr ProtocolID kMediaAttributesProtocol{0x14008};
 inline constexpr InterfaceID kAnimationAttributeIID{0x2052F};
 inline constexpr InterfaceID kMultiStateObjectIID{0x1450F};
 inline constexpr InterfaceID kSpreadIID{0x502};
-inline constexpr ChangeID kStaleReferencesRemoved{0x20531};
 inline constexpr ChangeID kMediaPageLoadChanged{0x20543};
-
-using Helper = IM2MMessageListener::MessageHelper;
-using Base = CM2MMessageListener::myPrivateData;
 
 bool HasAnimation(const UIDRef& item) {
   auto animation = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
@@ -44,10 +39,6 @@ Ref<IDynamicEventTimingMgr> OwnerManagerOf(const UIDRef& item) {
 bool PlaysOnPageLoad(const UIDRef& item) {
   Ref<IMediaAttributes> media = Query<IMediaAttributes>(item);
   return media && media->GetFlagOr(media_keys::kPlayOnPageLoad, false);
-}
-void BroadcastTimingChange(IDataBase* database, ChangeID change) {
-  if (auto broadcast = UtilsBoss::QueryUtils<IChangeBroadcastUtils>())
-    broadcast->BroadcastModelChange(database, change, kDynamicEventTimingProtocol);
 }
 TargetRef ProbeFor(IDynamicEventTimingMgr& manager, UID item) {
   return manager.CreateTarget(item, TimingTargetKind::kOther, kDefaultTargetAction);
@@ -146,17 +137,8 @@ class SpreadDynContentListnerData : public Base {
   bool flag_ = true;
 };
 
-// The spread's own references: refreshed when its state data asks.
-class SpreadTimingListnerData : public Base {
- public:
-  void HandleMessages(Helper& helper) override {
-    const auto* first = helper.FirstMessage();
-    if (!first || first->protocol != kTimingReferenceProtocol) return;
-    const UIDRef spread = helper.GetObjectRef();
-    auto data = Query<IPrivateDynamicEventStateData>(spread);
-    if (data && data->Refresh()) BroadcastTimingChange(spread.GetDataBase(), kStaleReferencesRemoved);
-  }
-};
+// The spread's own references: refreshed when its state data posts.
+using SpreadTimingListnerData = ReferenceRefreshData;
 
 // A media item's page-load flag puts it into its owner's page load, or takes it out.
 class SpreadTimingForMediaAttributeListnerData : public Base {
@@ -198,18 +180,6 @@ class SpreadTimingForMediaAttributeListnerData : public Base {
   UID spread_ = kInvalidUID;
 };
 
-template <class Data>
-IM2MMessageListener::PrivateData* MakeData(Helper& helper) {
-  return new Data(helper);
-}
-template <class Data>
-IM2MMessageListener::PrivateData* ReadData(IKXStream* stream) {
-  auto* data = new Data();
-  data->ReadWrite(stream);
-  return data;
-}
-IM2MMessageListener::PrivateData* MakeSpreadTimingData(Helper&) { return new SpreadTimingListnerData(); }
-
 bool IsContentClass(ClassID cls) {
   return ClassInformation::HasImplementation(cls, kAnimationAttributeIID) ||
          ClassInformation::HasImplementation(cls, kMultiStateObjectIID) ||
@@ -220,52 +190,16 @@ bool IsMediaClass(ClassID cls) {
   return ClassInformation::HasImplementation(cls, IMediaAttributes::kDefaultIID);
 }
 
-// One row for each sub-listener.
-struct SubListener {
-  IM2MMessageListener::ClassFilter filter;
-  std::span<const ProtocolID> protocols;
-  std::span<const ProtocolID> secondProtocols;
-  IM2MMessageListener::DataFactory factory;
-  IM2MMessageListener::DataReader reader;
-};
-
-template <std::size_t N>
-class TableListener : public CM2MMessageListener {
- public:
-  TableListener(IBoss* boss, const std::array<SubListener, N>& rows)
-      : CM2MMessageListener(boss), rows_(rows) {}
-  std::int32_t GetSubListenerCount() override { return std::int32_t(N); }
-  ClassFilter GetClassFilter(std::int32_t i) override { return rows_[std::size_t(i)].filter; }
-  std::span<const ProtocolID> GetProtocolList(std::int32_t i) override {
-    return rows_[std::size_t(i)].protocols;
-  }
-  std::span<const ProtocolID> GetSecondProtocolList(std::int32_t i) override {
-    return rows_[std::size_t(i)].secondProtocols;
-  }
-  DataFactory GetDataFactory(std::int32_t i) override { return rows_[std::size_t(i)].factory; }
-  DataReader GetDataReader(std::int32_t i) override { return rows_[std::size_t(i)].reader; }
-
- private:
-  const std::array<SubListener, N>& rows_;
-};
-
 constexpr ProtocolID kContentProtocols[] = {kAnimationProtocol, kItemInsertedProtocol};
 constexpr ProtocolID kContentSecondProtocols[] = {kItemInsertedProtocol, kItemRemovedProtocol};
 constexpr ProtocolID kReferenceProtocols[] = {kTimingReferenceProtocol};
 constexpr ProtocolID kMediaProtocols[] = {kMediaAttributesProtocol};
 
-const std::array<SubListener, 1> kContentRows{{
-    {&IsContentClass, kContentProtocols, kContentSecondProtocols, &MakeData<SpreadDynContentListnerData>,
-     &ReadData<SpreadDynContentListnerData>},
-}};
-const std::array<SubListener, 2> kSpreadTimingRows{{
-    {&IsSpreadClass, kReferenceProtocols, {}, &MakeSpreadTimingData, &ReadData<SpreadTimingListnerData>},
-    {&IsMediaClass,
-     kMediaProtocols,
-     {},
-     &MakeData<SpreadTimingForMediaAttributeListnerData>,
-     &ReadData<SpreadTimingForMediaAttributeListnerData>},
-}};
+const std::array kContentRows{
+    Row<SpreadDynContentListnerData>(&IsContentClass, kContentProtocols, kContentSecondProtocols)};
+const std::array kSpreadTimingRows{
+    Row<SpreadTimingListnerData>(&IsSpreadClass, kReferenceProtocols),
+    Row<SpreadTimingForMediaAttributeListnerData>(&IsMediaClass, kMediaProtocols)};
 
 class SpreadDynContentM2MListner : public TableListener<1> {
  public:

@@ -10,38 +10,30 @@
 #include "lumapage/factory_record.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/timing/spread_dynamic_content_mgr.h"
-#include "lumapage/timing/timing_commands.h"
 #include "tessaryn/class_info.h"
 #include "tessaryn/host_state.h"
 #include "tessaryn/interactive.h"
-#include "tessaryn/m2m.h"
 #include "tessaryn/media.h"
-#include "tessaryn/notification.h"
 #include "tessaryn/page_item.h"
+#include "timing_listener_table.h"
 
 namespace lumapage {
 namespace {
 
+using namespace timing_listeners;
+
 inline constexpr ProtocolID kBehaviorListProtocol{0x15601};
 inline constexpr ProtocolID kBehaviorProtocol{0x15607};
 inline constexpr ProtocolID kMediaAttributesProtocol{0x14008};
-inline constexpr ProtocolID kTimingReferenceProtocol{0x20544};
 inline constexpr ChangeID kButtonTimingRepaired{0x20539};
-inline constexpr ChangeID kStaleReferencesRemoved{0x20531};
 inline constexpr ClassID kGroupClass{0x401};
 
-using Helper = IM2MMessageListener::MessageHelper;
-using Base = CM2MMessageListener::myPrivateData;
 // Behaviour event to the behaviours that act on an item, in order.
 using BehaviorEventMap = std::map<std::uint32_t, std::vector<UID>>;
 
 constexpr BehaviorEventID kButtonEvents[] = {behavior_events::kPress, behavior_events::kRelease,
                                              behavior_events::kRollover, behavior_events::kRolloff};
 
-void Broadcast(IDataBase* database, ChangeID change) {
-  if (auto broadcast = UtilsBoss::QueryUtils<IChangeBroadcastUtils>())
-    broadcast->BroadcastModelChange(database, change, kDynamicEventTimingProtocol);
-}
 std::int32_t KindOf(std::uint32_t event) { return BehaviorEventIDToEventCode(std::int32_t(event)); }
 TargetRef NewTarget(IDynamicEventTimingMgr& manager, UID uid) {
   return manager.CreateTarget(uid, TimingTargetKind::kOther, kDefaultTargetAction);
@@ -210,7 +202,7 @@ class DynamicEventTimingListnerData : public Base {
         if (auto data = Query<IPrivateDynamicEventStateData>(button)) data->Refresh();
       }
     }
-    if (changed) Broadcast(button.GetDataBase(), kButtonTimingRepaired);
+    if (changed) BroadcastTimingChange(button.GetDataBase(), kButtonTimingRepaired);
   }
 
   void ReadWrite(IKXStream* stream) override {
@@ -255,7 +247,7 @@ class BehaviorDataSubListnerData : public Base {
     const bool changed = Update(helper.GetObjectRef(), *data);
     behavior_ = owner_ = ownerSpread_ = kInvalidUID;
     oldValue_ = false;
-    if (changed) Broadcast(helper.GetObjectRef().GetDataBase(), kButtonTimingRepaired);
+    if (changed) BroadcastTimingChange(helper.GetObjectRef().GetDataBase(), kButtonTimingRepaired);
   }
 
   void ReadWrite(IKXStream* stream) override {
@@ -376,30 +368,8 @@ class MediaAttributeSubListnerData : public Base {
   std::vector<NavigationPoint> points_;
 };
 
-// A state's own references.
-class MSOTimingListnerData : public Base {
- public:
-  void HandleMessages(Helper& helper) override {
-    const auto* first = helper.FirstMessage();
-    if (!first || first->protocol != kTimingReferenceProtocol) return;
-    const UIDRef state = helper.GetObjectRef();
-    auto data = Query<IPrivateDynamicEventStateData>(state);
-    if (Query<IDynamicEventTimingMgr>(state) && data && data->Refresh())
-      Broadcast(state.GetDataBase(), kStaleReferencesRemoved);
-  }
-};
-
-template <class Data>
-IM2MMessageListener::PrivateData* MakeData(Helper& helper) {
-  return new Data(helper);
-}
-IM2MMessageListener::PrivateData* MakeStateData(Helper&) { return new MSOTimingListnerData(); }
-template <class Data>
-IM2MMessageListener::PrivateData* ReadData(IKXStream* stream) {
-  auto* data = new Data();
-  data->ReadWrite(stream);
-  return data;
-}
+// A state's own references: refreshed when its state data posts.
+using MSOTimingListnerData = ReferenceRefreshData;
 
 bool IsButtonClass(ClassID cls) {
   return ClassInformation::HasImplementation(cls, IBehaviorList::kDefaultIID) &&
@@ -416,32 +386,16 @@ constexpr ProtocolID kBehaviorProtocols[] = {kBehaviorProtocol};
 constexpr ProtocolID kMediaProtocols[] = {kMediaAttributesProtocol};
 constexpr ProtocolID kStateProtocols[] = {kTimingReferenceProtocol};
 
-struct SubListener {
-  IM2MMessageListener::ClassFilter filter;
-  std::span<const ProtocolID> protocols;
-  IM2MMessageListener::DataFactory factory;
-  IM2MMessageListener::DataReader reader;
+const std::array kSubListeners{
+    Row<DynamicEventTimingListnerData>(&IsButtonClass, kButtonProtocols),
+    Row<BehaviorDataSubListnerData>(&IsBehaviorClass, kBehaviorProtocols),
+    Row<MediaAttributeSubListnerData>(&IsMediaClass, kMediaProtocols),
+    Row<MSOTimingListnerData>(&IsGroupClass, kStateProtocols),
 };
-const std::array<SubListener, 4> kSubListeners{{
-    {&IsButtonClass, kButtonProtocols, &MakeData<DynamicEventTimingListnerData>,
-     &ReadData<DynamicEventTimingListnerData>},
-    {&IsBehaviorClass, kBehaviorProtocols, &MakeData<BehaviorDataSubListnerData>,
-     &ReadData<BehaviorDataSubListnerData>},
-    {&IsMediaClass, kMediaProtocols, &MakeData<MediaAttributeSubListnerData>,
-     &ReadData<MediaAttributeSubListnerData>},
-    {&IsGroupClass, kStateProtocols, &MakeStateData, &ReadData<MSOTimingListnerData>},
-}};
 
-class DynamicEventTimingM2MListner : public CM2MMessageListener {
+class DynamicEventTimingM2MListner : public TableListener<kSubListeners.size()> {
  public:
-  explicit DynamicEventTimingM2MListner(IBoss* boss) : CM2MMessageListener(boss) {}
-  std::int32_t GetSubListenerCount() override { return std::int32_t(kSubListeners.size()); }
-  ClassFilter GetClassFilter(std::int32_t i) override { return kSubListeners[std::size_t(i)].filter; }
-  std::span<const ProtocolID> GetProtocolList(std::int32_t i) override {
-    return kSubListeners[std::size_t(i)].protocols;
-  }
-  DataFactory GetDataFactory(std::int32_t i) override { return kSubListeners[std::size_t(i)].factory; }
-  DataReader GetDataReader(std::int32_t i) override { return kSubListeners[std::size_t(i)].reader; }
+  explicit DynamicEventTimingM2MListner(IBoss* boss) : TableListener(boss, kSubListeners) {}
 };
 
 }  // namespace

@@ -146,6 +146,9 @@ class ZDLExportController : public LumapageExportController {
     if (result == kSuccess) result = WriteTemplate();
     if (result != kSuccess && packageAssets_) packageAssets_->Discard();
     packageAssets_.reset();
+    // The package closes first: the files beside it stay only with a package that was written.
+    const ErrorCode closing = ClosePackage(std::exchange(package_, nullptr));
+    if (result == kSuccess) result = closing;
     if (workingAssets_) {
       if (result != kSuccess)
         workingAssets_->Discard();
@@ -153,8 +156,7 @@ class ZDLExportController : public LumapageExportController {
         result = workingAssets_->Commit();
     }
     workingAssets_.reset();
-    const ErrorCode closing = ClosePackage(std::exchange(package_, nullptr));
-    return result != kSuccess ? result : closing;
+    return result;
   }
 
   void AbortExport() override {

@@ -120,6 +120,8 @@ class ZDLLumapagePort : public BaseLumapagePort {
   ErrorCode EndMultiStateObject(GraphicsData*, const UIDRef& object) override {
     return Forward(&IZDLExportPort::EndMSOPageItem, object);
   }
+  ErrorCode BeginLayer(const UIDRef& layer) override { return Forward(&IZDLExportPort::BeginLayer, layer); }
+  ErrorCode EndLayer(const UIDRef& layer) override { return Forward(&IZDLExportPort::EndLayer, layer); }
   std::int32_t GetTextMode() const override {
     Ref<IZDLExportPreferences> preferences = Query<IZDLExportPreferences>(this);
     return preferences ? preferences->GetTextExport() : kTLFText;

@@ -162,6 +162,47 @@ TEST_F(ExportProviderHostTest, AFailedExportSendsTheFailureSignal) {
   EXPECT_EQ(Signals(), (std::vector<std::uint32_t>{0x16305, 0x16307}));
 }
 
+// Cancelling at the second spread removes the movie, leaves no draw-event handler behind and is
+// announced as a failed export.
+TEST_F(ExportProviderHostTest, CancellingAtTheSecondSpreadLeavesNothing) {
+  const auto movie = lumapage::testing::ScratchFolder() / "cancelled.swf";
+  Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(TsFile(movie));
+  Ref<IDocument> document = Query<IDocument>(UIDRef{document_, document_->GetRootUID()});
+  const std::size_t handlers = host::testing::CountDrawEventHandlers();
+  host::ScriptCancel(2);
+  provider_->ExportToStream(stream.get(), document.get(), nullptr, KXString("SWF"),
+                            ExportUIFlags(kExportUIProgress));
+  host::ResetCancel();
+  stream->Close();
+  EXPECT_FALSE(std::filesystem::exists(movie));
+  EXPECT_FALSE(std::filesystem::exists(movie.parent_path() / "cancelled.html"));
+  EXPECT_EQ(host::testing::CountDrawEventHandlers(), handlers);
+  EXPECT_EQ(Signals(), (std::vector<std::uint32_t>{0x16305, 0x16307}));
+  EXPECT_EQ(ErrorUtils::KXGetGlobalErrorCode(), kSuccess);  // a cancel is no error to report
+  EXPECT_TRUE(host::TakeRecordedAlerts().empty());
+}
+
+// Media that the player cannot play (here: linked files that are gone) is warned about once; the
+// user's cancel stops the export before it begins.
+TEST_F(ExportProviderHostTest, UnplayableMediaIsWarnedAboutOnceAndMayStopTheExport) {
+  document_ = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 400, "height": 300}, "spreads": [{"pages": [{"items": [
+          {"type": "video", "file": "gone.mp4", "x": 0, "y": 0, "width": 100, "height": 80},
+          {"type": "video", "file": "lost.mp4", "x": 120, "y": 0, "width": 100, "height": 80}]}]}]})",
+      lumapage::testing::ScratchFolder());
+  ASSERT_TRUE(document_);
+  for (int answer : {CAlert::kCancelled, CAlert::kContinue}) {
+    host::ResetDontShowAgain();
+    host::testing::ClearRecorded();
+    host::ScriptAlertAnswers({answer});
+    Export("SWF", kExportUINone);
+    std::vector<host::RecordedAlert> alerts = host::TakeRecordedAlerts();
+    std::erase_if(alerts, [](const host::RecordedAlert& alert) { return alert.alertID != 0x14003; });
+    EXPECT_EQ(alerts.size(), 1u) << answer;
+    EXPECT_EQ(ExportCommands(), answer == CAlert::kCancelled ? 0u : 1u) << answer;
+  }
+}
+
 TEST_F(ExportProviderHostTest, CommandDataStartsAtItsDefaults) {
   Ref<ICommand> command = CmdUtils::CreateCommand(kSWFExportCommandBoss);
   Ref<ILumapageExportCommandData> data = Query<ILumapageExportCommandData>(command);

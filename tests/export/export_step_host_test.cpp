@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct Script {
   int failAtSpread = -1;  // the spread whose drawing raises a library error
   int spreads = 0;
   bool exportSpreads = true;
+  zov::Object rasterPort;  // when set, every spread is drawn into it
+  bool rasterizePages = false;
+  bool layersApart = false;
 };
 Script& TheScript() {
   static Script script;
@@ -56,6 +60,14 @@ class StepPort : public CKXUnknown<ILumapagePort> {
   ErrorCode EndMultiStateState(std::int32_t) override { return 0; }
   ErrorCode EndMultiStateObject(GraphicsData*, const UIDRef&) override { return 0; }
   std::int32_t GetTextMode() const override { return 0; }
+  ErrorCode BeginLayer(const UIDRef& layer) override {
+    TheScript().calls.push_back("layer " + Query<ISpreadLayer>(layer)->GetName().GetUTF8String());
+    return kSuccess;
+  }
+  ErrorCode EndLayer(const UIDRef&) override {
+    TheScript().calls.push_back("end layer");
+    return kSuccess;
+  }
 };
 
 class StepController : public LumapageExportController {
@@ -69,8 +81,8 @@ class StepController : public LumapageExportController {
     ++TheScript().spreads;
     TheScript().calls.push_back("spread");
     Ref<IKXUnknown> boss = CreateObject<IKXUnknown>(kStepPortBoss);
-    zov::Object port;
-    zov::Check(zov::Procs<drw::GStateProcs>().NewPort(port.Out()));
+    zov::Object port = TheScript().rasterPort;
+    if (!port) zov::Check(zov::Procs<drw::GStateProcs>().NewPort(port.Out()));
     Query<IDRWPortHolder>(boss)->SetDRWPort(port.get());
     return boss;
   }
@@ -86,6 +98,8 @@ class StepController : public LumapageExportController {
   void GetOptions(ExportOptions& options) override {
     options.exportSpreads = TheScript().exportSpreads;
     options.bracketDrawing = false;
+    options.rasterizePages = TheScript().rasterizePages;
+    options.drawLayersSeparately = TheScript().layersApart;
   }
   void GetBounds(KXRect& bounds) override { bounds = {0, 0, 100, 100}; }
   bool WantsPaperColor() override { return true; }
@@ -106,8 +120,6 @@ class ExportStepTest : public ::testing::Test {
   void SetUp() override {
     lumapage::testing::StartHost();
     ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
-    // The host binds its drawing at its first drawing call; the ports made here need it bound.
-    Query<IGraphicsPort>(CreateObject<IKXUnknown>(kStepPortBoss))->GetDRWPort();
     TheScript() = Script{};
     host::ResetCancel();
     document_ = lumapage::testing::MakeDocument(
@@ -158,6 +170,116 @@ TEST_F(ExportStepTest, CancellingStopsAtTheNextSpread) {
   auto log = host::TakeProgressLog();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.front().max, 3);
+}
+
+// The RGB bytes of one pixel of a raster port's image.
+std::array<int, 3> PixelAt(ZOVObject port, int x, int y) {
+  zov::Object image;
+  zov::Check(zov::Procs<drw::RasterPortProcs>().GetImage(port, image.Out(), nullptr));
+  const auto& images = zov::Procs<drw::ImageProcs>();
+  const std::uint32_t bytes = images.GetBitsPerPixel(image.get()) / 8;
+  const std::uint8_t* p = images.GetPixels(image.get()) + std::size_t(y) * images.GetByteWidth(image.get()) +
+                          std::size_t(x) * bytes;
+  return {p[0], p[1], p[2]};
+}
+
+zov::Object NewRasterPort(int side) {
+  zov::Object space, image, port;
+  const DRWIntRect size{0, 0, side, side};
+  zov::Check(
+      zov::Procs<drw::ColorSpaceProcs>().NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard, space.Out()));
+  zov::Check(zov::Procs<drw::ImageProcs>().NewAlloc(&size, 24, space.get(), image.Out()));
+  zov::Check(zov::Procs<drw::RasterPortProcs>().NewImagePort(image.get(), port.Out()));
+  return port;
+}
+
+// Only the selected item is drawn, at its place inside its group; its neighbours are left out.
+TEST_F(ExportStepTest, ASelectionDrawsOnlyItsItems) {
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 100, "height": 100}, "spreads": [{"pages": [{"items": [
+          {"type": "rect", "id": "a", "x": 10, "y": 10, "width": 20, "height": 20, "fill": "#ff0000"},
+          {"type": "group", "transform": [1, 0, 0, 1, 40, 40], "items": [
+            {"type": "rect", "id": "b", "x": 10, "y": 10, "width": 20, "height": 20, "fill": "#00ff00"},
+            {"type": "rect", "id": "c", "x": -30, "y": 10, "width": 20, "height": 20, "fill": "#0000ff"}]}]}]}]})");
+  ASSERT_TRUE(document);
+  zov::Object image;
+  const DRWIntRect size{0, 0, 100, 100};
+  zov::Object space;
+  zov::Check(
+      zov::Procs<drw::ColorSpaceProcs>().NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard, space.Out()));
+  zov::Check(zov::Procs<drw::ImageProcs>().NewAlloc(&size, 24, space.get(), image.Out()));
+  zov::Check(zov::Procs<drw::RasterPortProcs>().NewImagePort(image.get(), TheScript().rasterPort.Out()));
+  UIDList selected(document);
+  selected.push_back(lumapage::testing::ItemByID(document, "b").uid);
+  selected.push_back(lumapage::testing::ItemByID(document, "a").uid);
+
+  ASSERT_EQ(controller_->Export(nullptr, &selected, 0, "SWF", true), kSuccess);
+  ZOVObject port = TheScript().rasterPort.get();
+  // The stage starts at the selection's corner (10, 10); "c" lies between the two and is left out.
+  using RGB = std::array<int, 3>;
+  EXPECT_EQ(PixelAt(port, 10, 10), (RGB{255, 0, 0}));
+  EXPECT_EQ(PixelAt(port, 50, 50), (RGB{0, 255, 0}));
+  EXPECT_EQ(PixelAt(port, 10, 50), (RGB{255, 255, 255}));
+  TheScript() = Script{};
+}
+
+// Two selected items inside one button draw the button once: a half-opaque fill drawn twice would be
+// darker.
+TEST_F(ExportStepTest, ItemsInsideOneButtonDrawItOnce) {
+  TheScript().rasterPort = NewRasterPort(100);
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 100, "height": 100}, "spreads": [{"pages": [{"items": [
+          {"type": "button", "id": "go", "states": {"up": [
+            {"type": "rect", "id": "p", "x": 0, "y": 0, "width": 50, "height": 50, "fill": "#ff0000", "opacity": 0.5},
+            {"type": "rect", "id": "q", "x": 50, "y": 50, "width": 50, "height": 50, "fill": "#ff0000",
+             "opacity": 0.5}]}}]}]}]})");
+  ASSERT_TRUE(document);
+  UIDList selected(document);
+  for (const char* id : {"p", "q"}) selected.push_back(lumapage::testing::ItemByID(document, id).uid);
+  ASSERT_EQ(controller_->Export(nullptr, &selected, 0, "SWF", true), kSuccess);
+  const std::array<int, 3> once = PixelAt(TheScript().rasterPort.get(), 25, 25);
+  EXPECT_EQ(once[0], 255);
+  EXPECT_NEAR(once[1], 128, 2);
+  TheScript() = Script{};
+}
+
+// A rasterised spread is one image of the whole spread at its place on the stage.
+TEST_F(ExportStepTest, ARasterisedSpreadIsDrawnAsOneImage) {
+  TheScript().rasterPort = NewRasterPort(100);
+  TheScript().rasterizePages = true;
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 100, "height": 100}, "spreads": [{"pages": [{"items": [
+          {"type": "rect", "x": 20, "y": 30, "width": 40, "height": 20, "fill": "#0000ff"}]}]}]})");
+  ASSERT_TRUE(document);
+  UIDList pages(document);
+  pages.push_back(Query<IPageList>(UIDRef{document, document->GetRootUID()})->GetNthPageUID(0));
+  ASSERT_EQ(controller_->Export(nullptr, &pages, 0, "SWF", false), kSuccess);
+  using RGB = std::array<int, 3>;
+  ZOVObject port = TheScript().rasterPort.get();
+  EXPECT_EQ(PixelAt(port, 40, 40), (RGB{0, 0, 255}));
+  EXPECT_EQ(PixelAt(port, 10, 10), (RGB{255, 255, 255}));
+  TheScript() = Script{};
+}
+
+// Layer by layer: one pass for each document layer, the last one first, each with only its own items.
+TEST_F(ExportStepTest, LayersAreDrawnEachInAPassOfItsOwn) {
+  TheScript().rasterPort = NewRasterPort(100);
+  TheScript().layersApart = true;
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 100, "height": 100}, "layers": ["back", "front"], "spreads": [{"pages": [{"items": [
+          {"type": "rect", "layer": "back", "x": 0, "y": 0, "width": 50, "height": 50, "fill": "#ff0000"},
+          {"type": "rect", "layer": "front", "x": 50, "y": 50, "width": 50, "height": 50, "fill": "#0000ff"}]}]}]})");
+  ASSERT_TRUE(document);
+  UIDList pages(document);
+  pages.push_back(Query<IPageList>(UIDRef{document, document->GetRootUID()})->GetNthPageUID(0));
+  ASSERT_EQ(controller_->Export(nullptr, &pages, 0, "SWF", false), kSuccess);
+  EXPECT_EQ(TheScript().calls, (Calls{"begin 1", "spread", "layer front", "end layer", "layer back",
+                                      "end layer", "complete", "finish"}));
+  using RGB = std::array<int, 3>;
+  ZOVObject port = TheScript().rasterPort.get();
+  EXPECT_EQ(PixelAt(port, 25, 25), (RGB{255, 0, 0}));
+  EXPECT_EQ(PixelAt(port, 75, 75), (RGB{0, 0, 255}));
+  TheScript() = Script{};
 }
 
 }  // namespace

@@ -83,7 +83,6 @@ class PortWrapperTest : public ::testing::Test {
     lumapage::testing::StartHost();
     ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
     boss_ = CreateObject<IKXUnknown>(kWrapperTestBoss);
-    Query<IGraphicsPort>(boss_)->GetDRWPort();  // the host binds its drawing
     zov::Object space;
     zov::Check(P<drw::ColorSpaceProcs>().NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard, space.Out()));
     DRWIntRect bounds{0, 0, 4, 4};

@@ -6,6 +6,7 @@
 #include "drw/drw_interfaces.h"
 #include "drw/drw_library.h"
 #include "lumapage/drw_port_stack.h"
+#include "lumapage/lumo_utils.h"
 #include "lumapage/public_utils.h"
 #include "lumapage/spread_drawing.h"
 #include "lumapage/spread_drawing_helpers.h"
@@ -41,7 +42,6 @@ class SpreadDrawingTest : public ::testing::Test {
     ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
     boss_ = CreateObject<IKXUnknown>(kTestPortBoss);
     ASSERT_TRUE(boss_);
-    Query<IGraphicsPort>(boss_)->GetDRWPort();  // the host binds its drawing at its first drawing call
     holder_ = Query<IDRWPortHolder>(boss_);
     stack_ = Query<IDRWPortStack>(boss_);
     ASSERT_TRUE(holder_ && stack_);
@@ -155,6 +155,68 @@ TEST_F(SpreadDrawingTest, HyperlinksResolveToAURLOrAPage) {
   EXPECT_TRUE(utils->BeginHyperlinkGroup(graphics.get(), lumapage::testing::ItemByID(document, "web")));
   EXPECT_EQ(utils->EndHyperlinkGroup(graphics.get()), kSuccess);
   EXPECT_FALSE(utils->BeginHyperlinkGroup(graphics.get(), lumapage::testing::ItemByID(document, "plain")));
+}
+
+}  // namespace
+}  // namespace lumapage
+
+namespace lumapage {
+namespace {
+
+// Fills what it is given with one colour when the paint is played.
+class FillCallback final : public ILumoUtils::EPSPaintCallback {
+ public:
+  explicit FillCallback(int* calls) : calls_(calls) {}
+  bool Paint(GraphicsData* graphics, std::uint32_t) override {
+    ++*calls_;
+    graphics->port->NewPath();
+    graphics->port->RectPath({0, 0, 10, 10});
+    graphics->port->SetRGBColor(1, 0, 0);
+    return graphics->port->Fill() == kSuccess;
+  }
+
+ private:
+  int* calls_;
+};
+
+// The drawing tests that the ports and the flattener rely on, and an EPS paint that draws when played.
+TEST_F(SpreadDrawingTest, PlugInUtilitiesTellExportDrawingsAndPaintEPS) {
+  Ref<ILumoUtils> utils = UtilsBoss::QueryUtils<ILumoUtils>();
+  ASSERT_TRUE(utils);
+  Ref<IGraphicsPort> graphics = Query<IGraphicsPort>(boss_);
+  zov::Object gstate = NewPort();
+  holder_->SetDRWPort(gstate.get());
+  graphics->PortChanged();
+  EXPECT_FALSE(utils->IsExportViewPort(graphics.get()));
+  EXPECT_FALSE(utils->IsEPSPort(graphics.get()));
+  EXPECT_TRUE(utils->HasGStatePort(graphics.get()));
+  ShellGraphicsContext context(boss_.get());
+  graphics->Concat(KXMatrix(2, 0, 0, 2, 5, 5));
+  EXPECT_TRUE(utils->GetPortMatrix(context.GetGraphicsData()).IsIdentity());  // not an export's
+  Query<IViewPortAttributes>(boss_)->SetAttr(view_port_attributes::kExportPort, 1);
+  EXPECT_TRUE(utils->IsExportViewPort(graphics.get()));
+  EXPECT_EQ(utils->GetPortMatrix(context.GetGraphicsData()), KXMatrix(2, 0, 0, 2, 5, 5));
+
+  int calls = 0;
+  EXPECT_FALSE(utils->PaintEPS(nullptr, {0, 0, 10, 10}, 0, std::make_unique<FillCallback>(&calls)));
+  zov::Object space, image, raster;
+  const DRWIntRect size{0, 0, 10, 10};
+  zov::Check(
+      zov::Procs<drw::ColorSpaceProcs>().NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard, space.Out()));
+  zov::Check(zov::Procs<drw::ImageProcs>().NewAlloc(&size, 24, space.get(), image.Out()));
+  zov::Check(zov::Procs<drw::RasterPortProcs>().NewImagePort(image.get(), raster.Out()));
+  zov::Check(zov::Procs<drw::RasterPortProcs>().Erase(raster.get()));
+  holder_->SetDRWPort(raster.get());
+  graphics->PortChanged();
+  ShellGraphicsContext onRaster(boss_.get());
+  EXPECT_TRUE(utils->PaintEPS(onRaster.GetGraphicsData(), {0.5, 0.5, 9.2, 9.7}, 0,
+                              std::make_unique<FillCallback>(&calls)));
+  EXPECT_EQ(calls, 1);
+  zov::Object drawn;
+  zov::Check(zov::Procs<drw::RasterPortProcs>().GetImage(raster.get(), drawn.Out(), nullptr));
+  const std::uint8_t* pixel = zov::Procs<drw::ImageProcs>().GetPixels(drawn.get());
+  EXPECT_EQ(pixel[0], 255);
+  EXPECT_EQ(pixel[1], 0);
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <map>
 
+#include "document/document_model.h"
 #include "lumapage/facades/animation_facade.h"
 #include "lumapage/facades/animation_utils.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "motion_fixture.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/reference_conversion.h"
 
 namespace lumapage::motion_test {
 namespace {
@@ -153,6 +155,7 @@ TEST_F(MotionTest, TheFacadeValidatesPlayCountsAndDurations) {
   EXPECT_EQ(facade->GetKeyCount(a, AnimationTrack::kRotation), keys);
 }
 
+// The host's copy between documents passes each reference through the converter of its class.
 TEST_F(MotionTest, APresetReferenceLandsOnOnePresetOfTheOtherDocument) {
   IDataBase* first = TwoRects();
   IDataBase* second = TwoRects();
@@ -160,13 +163,58 @@ TEST_F(MotionTest, APresetReferenceLandsOnOnePresetOfTheOtherDocument) {
   items.push_back(Item(first, "a").uid);
   ASSERT_EQ(ApplyPreset(items, AppPreset("pulse")), kSuccess);
   const UID preset = Attribute(Item(first, "a"))->GetPresetUID();
-  EXPECT_EQ(ConvertPresetReference(first, preset, first, true), preset);
-  EXPECT_EQ(ConvertPresetReference(first, preset, second, false), kInvalidUID);
-  const UID copy = ConvertPresetReference(first, preset, second, true);
+  EXPECT_EQ(host::ConvertCopiedReference(first, preset, first, true), preset);
+  EXPECT_EQ(host::ConvertCopiedReference(first, preset, second, false), kInvalidUID);
+  const UID copy = host::ConvertCopiedReference(first, preset, second, true);
   ASSERT_NE(copy, kInvalidUID);
-  EXPECT_EQ(ConvertPresetReference(first, preset, second, true), copy);
+  EXPECT_EQ(host::ConvertCopiedReference(first, preset, second, true), copy);
   EXPECT_EQ(Utils()->GetMotionPresetMgr(second)->GetPresetCount(), 1);
-  EXPECT_EQ(ConvertPresetReference(first, Item(first, "b").uid, second, true), kInvalidUID);
+  EXPECT_EQ(host::ConvertCopiedReference(first, Item(first, "b").uid, second, true), kInvalidUID);
+}
+
+TEST_F(MotionTest, CopyingAnAnimatedItemTwiceIntoAnotherDocumentLeavesOnePresetThere) {
+  IDataBase* first = TwoRects();
+  IDataBase* second = TwoRects();
+  const UIDRef a = Item(first, "a");
+  ASSERT_EQ(ApplyPreset(UIDList(a), AppPreset("fly-in-left")), kSuccess);
+  const UIDRef layer{second, Query<IHierarchy>(Item(second, "a"))->GetParentUID()};
+  UIDList once(second), twice(second);
+  ASSERT_EQ(host::commands::CopyItemsToDataBase(UIDList(a), layer, &once), kSuccess);
+  ASSERT_EQ(host::commands::CopyItemsToDataBase(UIDList(a), layer, &twice), kSuccess);
+  Ref<IMotionPresetMgr> presets = Utils()->GetMotionPresetMgr(second);
+  ASSERT_EQ(presets->GetPresetCount(), 1);
+  for (const UIDList* copies : {&once, &twice}) {
+    Ref<IAnimationAttributeData> copied = Attribute(copies->GetRef(0));
+    ASSERT_TRUE(copied && copied->HasAnimation());
+    EXPECT_EQ(copied->GetPresetUID(), presets->GetNthPresetUID(0));
+    EXPECT_EQ(copied->GetDuration(), Attribute(a)->GetDuration());
+  }
+  // Undo in the other document takes the second copy away and keeps the preset the first one uses.
+  ASSERT_TRUE(host::Undo(second));
+  EXPECT_FALSE(second->IsValidUID(twice[0]));
+  EXPECT_EQ(presets->GetPresetCount(), 1);
+}
+
+TEST_F(MotionTest, AnOwnerTakesTheEventKindsOfItsTimingList) {
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems(
+      R"([{"type": "states", "id": "m", "states": [
+            {"name": "A", "items": [{"type": "rect", "id": "in", "x": 10, "y": 10, "width": 50, "height": 50}]},
+            {"name": "B", "items": [{"type": "rect", "x": 10, "y": 10, "width": 50, "height": 50}]}]}])");
+  const UIDRef item = Item(document, "in");
+  const UIDRef state = GetContainingMSOStateRef(item);
+  ASSERT_NE(state, UIDRef::gNull);
+  EXPECT_EQ(GetDynamicEventOwnerUID(item), state.uid);
+  const UIDRef spread{document, GetItemSpreadUID(item)};
+  struct Case {
+    UIDRef owner;
+    std::int32_t kind;
+    bool allowed;
+  };
+  const Case cases[] = {{spread, 1, true}, {spread, 2, true}, {spread, 3, false},
+                        {state, 1, true},  {state, 2, false}, {state, 3, true},
+                        {state, 5, false}, {item, 5, true},   {UIDRef::gNull, 1, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(IsEventKindAllowedForOwner(c.owner, c.kind), c.allowed) << c.owner.uid.Get() << " " << c.kind;
 }
 
 TEST_F(MotionTest, EachFilterGetsItsOwnValuesEvenBesideAnEmptyOne) {

@@ -183,6 +183,27 @@ TEST_F(PresetTest, APresetWithoutAFileOutlivesAReload) {
   EXPECT_EQ(presets->RemovePreset(presets->FindPresetByName("scripted", true), true), kSuccess);
 }
 
+TEST_F(PresetTest, UndoOfANewPresetTakesItsRecordAwayAndRedoBringsItBack) {
+  Ref<IMotionPresetMgr> presets = AppPresets();
+  const std::int32_t before = presets->GetPresetCount();
+  Ref<ICommand> command = CmdUtils::CreateCommand(kNewMotionPresetCmdBoss);
+  Ref<IMotionPresetCmdData> data = Query<IMotionPresetCmdData>(command);
+  data->SetName("undone");
+  data->SetContents(WideString::FromUTF8(BuiltInText("pulse")));
+  ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+  ASSERT_EQ(presets->GetPresetCount(), before + 1);
+  IDataBase* application = presets->GetPresetDataBase();
+  ASSERT_TRUE(host::Undo(application));
+  EXPECT_EQ(presets->GetPresetCount(), before);
+  EXPECT_LT(presets->FindPresetByName("undone", true), 0);
+  ASSERT_TRUE(host::Redo(application));
+  const std::int32_t index = presets->FindPresetByName("undone", true);
+  ASSERT_EQ(index, before);
+  EXPECT_FALSE(presets->IsBuiltInPreset(index));
+  EXPECT_EQ(presets->QueryPresetData(index)->GetContents(), WideString::FromUTF8(BuiltInText("pulse")));
+  EXPECT_EQ(presets->RemovePreset(index, true), kSuccess);
+}
+
 TEST_F(PresetTest, NamesAreChecked) {
   Ref<IMotionPresetMgr> presets = AppPresets();
   KXString fadeIn = KXString::Translated("fade-in");

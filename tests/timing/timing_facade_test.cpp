@@ -1,5 +1,7 @@
 // The event timing facade: its range checks, its sequences and the failures it tolerates.
 
+#include <functional>
+
 #include "lumapage/timing/dynamic_event_timing_facade.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/session.h"
@@ -116,6 +118,49 @@ TEST_F(TimingFacadeTest, ReassigningKeepsMediaAndRefusesAbsentTargets) {
   EXPECT_EQ(Groups(kPageClick), "A");
   ASSERT_TRUE(host::Undo(document_));
   EXPECT_EQ(Groups(kPageLoad), "V|A");
+}
+
+// An animated item times itself: one self event holding the item, which the editing operations
+// replace or refuse.
+TEST_F(TimingFacadeTest, AnAnimatedItemKeepsOneSelfEvent) {
+  ASSERT_EQ(lumapage::testing::RunRequest(document_,
+                                          R"({"on": "A/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")
+                .dump(),
+            R"({"value":null})");
+  const UIDRef a = lumapage::testing::ItemByID(document_, "A");
+  auto own = Query<IDynamicEventTimingMgr>(a);
+  TargetRef self = own->CreateTarget(a.GetUID(), TimingTargetKind::kOther, kDefaultTargetAction);
+  const std::size_t steps = host::UndoCount(document_);
+  ASSERT_TRUE(facade_->AddTarget(a, kClick, self, -1));
+  EXPECT_EQ(host::UndoCount(document_), steps + 1);
+  EXPECT_EQ(facade_->GetSelfEventKind(a), kSelfClick);
+  EXPECT_EQ(facade_->IndexOfEvent(a, kClick), 0);
+  ASSERT_TRUE(facade_->AddTarget(a, kRollover, self, -1));
+  EXPECT_EQ(own->CountEvents(), 1u);
+  EXPECT_EQ(facade_->GetSelfEventKind(a), kSelfRollover);
+  EXPECT_TRUE(facade_->HasSelfEvent(a));
+
+  ASSERT_TRUE(facade_->SetTargetDelay(a, kSelfRollover, self, 0, 1.5));
+  EXPECT_EQ(facade_->GetSelfEventDelay(a), 1.5);
+  EXPECT_TRUE(facade_->SetGroupPlayCount(a, kSelfRollover, 0, 7));
+  EXPECT_EQ(facade_->GetGroupPlayCount(a, kSelfRollover, 0), 1);
+
+  const struct {
+    const char* what;
+    std::function<bool()> run;
+    ErrorCode error;
+  } refused[] = {
+      {"move", [&] { return facade_->MoveTargetToNewGroupBefore(a, kSelfRollover, self, 0, 0); }, 0x20524},
+      {"replace", [&] { return facade_->ReplaceTarget(a, kSelfRollover, self, self, 0); }, 0x20526},
+      {"unlink", [&] { return facade_->UnlinkTarget(a, kSelfRollover, self, 0); }, 0x20527},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(c.run()) << c.what;
+    EXPECT_EQ(TakeError(), c.error) << c.what;
+  }
+  ASSERT_TRUE(host::Undo(document_));
+  ASSERT_TRUE(host::Undo(document_));
+  EXPECT_EQ(facade_->GetSelfEventKind(a), kSelfClick);
 }
 
 }  // namespace

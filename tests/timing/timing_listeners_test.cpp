@@ -6,6 +6,7 @@
 #include "document/document_model.h"
 #include "lumapage/timing/dynamic_event_timing_facade.h"
 #include "lumapage/timing/spread_dynamic_content_mgr.h"
+#include "tessaryn/document.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/interactive.h"
 #include "tessaryn/session.h"
@@ -102,6 +103,71 @@ TEST_F(TimingListenersTest, ButtonTimingFollowsItsBehaviors) {
   ASSERT_EQ(host::commands::RemoveBehavior({document_, rollover}), kSuccess);
   EXPECT_EQ(manager->CountGroups(kRollover), 0u);
   EXPECT_EQ(groups(), "a b");
+}
+
+}  // namespace
+}  // namespace lumapage
+
+namespace lumapage {
+namespace {
+
+// An item that moves to another spread takes its timing with it: its place there is remembered
+// when it leaves, and given back when it arrives.
+TEST(TimingMoveTest, AMovedItemTakesItsTimingToTheNewSpread) {
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 800, "height": 600},
+    "spreads": [{"pages": [{"items": [
+      {"type": "rect", "id": "A", "x": 0, "y": 0, "width": 10, "height": 10},
+      {"type": "rect", "id": "B", "x": 20, "y": 0, "width": 10, "height": 10},
+      {"type": "rect", "id": "C", "x": 40, "y": 0, "width": 10, "height": 10}]}]},
+      {"pages": [{"items": []}]}]})");
+  ASSERT_TRUE(document);
+  for (const char* id : {"A", "B", "C"})
+    ASSERT_EQ(lumapage::testing::RunRequest(document,
+                                            std::string(R"({"on": ")") + id +
+                                                R"(/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")
+                  .dump(),
+              R"({"value":null})");
+  auto spreads = Query<ISpreadList>(UIDRef{document, document->GetRootUID()});
+  const UIDRef first{document, spreads->GetNthSpreadUID(0)}, second{document, spreads->GetNthSpreadUID(1)};
+  auto ids = [&](const UIDRef& spread) {
+    auto manager = Query<IDynamicEventTimingMgr>(spread);
+    std::string text;
+    for (std::uint32_t g = 0; g < manager->CountGroups(kPageLoad); ++g) {
+      TargetList targets;
+      manager->GetGroupTargets(kPageLoad, std::int32_t(g), targets);
+      for (const TargetRef& target : targets)
+        for (const char* id : {"A", "B", "C"})
+          if (lumapage::testing::ItemByID(document, id).GetUID() == target->GetUID())
+            text += std::string(g ? "|" : "") + id;
+    }
+    return text;
+  };
+  // A first animation times its item on page load.
+  auto facade = UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
+  auto timing = Query<IDynamicEventTimingMgr>(first);
+  const UIDRef b = lumapage::testing::ItemByID(document, "B");
+  TargetRef stored = timing->GetNthTarget(kPageLoad, 1, 0);
+  ASSERT_TRUE(facade->SetTargetDelay(first, kPageLoad, stored, 1, 2.0));
+  ASSERT_EQ(ids(first), "A|B|C");
+  ASSERT_EQ(Query<ISpreadDynamicContentMgr>(first)->CountItems(), 3);
+
+  const UID docLayer =
+      Query<ISpreadLayer>(UIDRef{document, Query<IHierarchy>(b)->GetParentUID()})->GetDocLayerUID();
+  const UIDRef layer{document, host::SpreadLayerFor(document, second.GetUID(), docLayer)};
+  ASSERT_EQ(host::commands::MoveItems(UIDList(b), layer), kSuccess);
+  EXPECT_EQ(ids(first), "A|C");
+  EXPECT_EQ(ids(second), "B");
+  TargetRef moved = Query<IDynamicEventTimingMgr>(second)->GetNthTarget(kPageLoad, 0, 0);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->GetDelay(), 2.0);
+
+  ASSERT_TRUE(host::Undo(document));
+  EXPECT_EQ(ids(first), "A|B|C");
+  EXPECT_EQ(ids(second), "");
+
+  ASSERT_EQ(host::commands::DeleteItems(UIDList(lumapage::testing::ItemByID(document, "A"))), kSuccess);
+  EXPECT_EQ(ids(first), "B|C");
+  host::CloseDocument(document);
 }
 
 }  // namespace

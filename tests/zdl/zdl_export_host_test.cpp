@@ -295,6 +295,34 @@ TEST_F(ZDLExportHostTest, LumahostExportsTheBrochureAsAPackage) {
   EXPECT_EQ(Count(Entry("template"), R"(document="[^"]+" width="800" height="600")"), 1u);
 }
 
+// Media files go into the working folder beside the package, which a failed export takes away.
+TEST_F(ZDLExportHostTest, MediaFilesLandBesideThePackageOnlyWhenTheExportSucceeds) {
+  const auto folder = output_.parent_path();
+  lumapage::testing::WriteFile(folder / "clip.mp4", "video");
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 200, "height": 100},
+    "spreads": [{"pages": [{"items": [
+      {"type": "video", "file": "clip.mp4", "x": 10, "y": 10, "width": 80, "height": 60},
+      {"type": "sound", "file": "missing.mp3", "x": 100, "y": 10, "width": 20, "height": 20}]}]}]})",
+                                                        folder);
+  ASSERT_TRUE(document);
+  const auto resources = folder / (output_.stem().string() + "_Resources");
+  ASSERT_EQ(Export(document), kSuccess) << "a missing linked file is no error";
+  EXPECT_TRUE(std::filesystem::exists(resources / "clip.mp4"));
+
+  std::filesystem::remove_all(resources);
+  TervaloTestReset();
+  TervaloTestFailCall(kTervaloFileSuite, kTervaloOutputStreamByKind, 1, TERVALO_STATUS_FAILURE);
+  EXPECT_EQ(Export(document), kWriteFailed) << "the template entry did not open";
+  EXPECT_FALSE(std::filesystem::exists(resources));
+  EXPECT_FALSE(std::filesystem::exists(output_));
+
+  TervaloTestReset();
+  TervaloTestFailCall(kTervaloFileFactorySuite, kTervaloReleaseFile, 1, TERVALO_STATUS_FAILURE);
+  EXPECT_EQ(Export(document), kWriteFailed) << "the package did not close";
+  EXPECT_FALSE(std::filesystem::exists(resources));
+  EXPECT_FALSE(std::filesystem::exists(output_));
+}
+
 // What the package's closing and opening answer decides whether the export counts as written.
 TEST_F(ZDLExportHostTest, ThePackageIsWrittenOnlyWhenItReallyOpenedAndClosed) {
   IDataBase* document = lumapage::testing::MakeDocument(kThreePages);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <variant>
 
 #include "document/document_files.h"
 #include "document/document_model.h"
@@ -69,14 +70,22 @@ struct Stopper {
   }
 };
 
-int RunScript(const std::string& doc, const std::string& requestsFile, const std::string& save) {
-  host::ScriptElements elements;
-  if (host::Status loaded = host::LoadScriptElements(elements); !loaded) return Fail(loaded.message);
+// Opens DOC as the active document, shown in the layout view.
+std::variant<IDataBase*, std::string> OpenInView(const std::string& doc, host::ScriptElements& elements) {
+  if (host::Status loaded = host::LoadScriptElements(elements); !loaded) return loaded.message;
   auto opened = host::OpenDocumentFile(doc, elements);
-  if (auto* error = std::get_if<std::string>(&opened)) return Fail(*error);
+  if (auto* error = std::get_if<std::string>(&opened)) return *error;
   IDataBase* document = std::get<IDataBase*>(opened);
   host::SetActiveDocument(document);
   host::ShowInLayoutView(document);
+  return document;
+}
+
+int RunScript(const std::string& doc, const std::string& requestsFile, const std::string& save) {
+  host::ScriptElements elements;
+  auto opened = OpenInView(doc, elements);
+  if (auto* error = std::get_if<std::string>(&opened)) return Fail(*error);
+  IDataBase* document = std::get<IDataBase*>(opened);
 
   std::ifstream in(requestsFile, std::ios::binary);
   if (!in) return Fail(fmt::format("{}: cannot be read", requestsFile));
@@ -160,19 +169,22 @@ std::optional<std::string> ApplyChoices(const host::ScriptElements& elements, ID
 int RunExport(const std::string& doc, const std::string& format, const std::string& output,
               const ExportChoices& choices) {
   host::ScriptElements elements;
-  if (host::Status loaded = host::LoadScriptElements(elements); !loaded) return Fail(loaded.message);
-  auto opened = host::OpenDocumentFile(doc, elements);
+  auto opened = OpenInView(doc, elements);
   if (auto* error = std::get_if<std::string>(&opened)) return Fail(*error);
   IDataBase* database = std::get<IDataBase*>(opened);
-  host::SetActiveDocument(database);
-  host::ShowInLayoutView(database);
-  if (auto failure = ApplyChoices(elements, database, format, choices)) return Fail(*failure);
+  if (auto failure = ApplyChoices(elements, database, format, choices)) return Fail(doc + ": " + *failure);
   auto document = Query<IDocument>(UIDRef{database, database->GetRootUID()});
   Ref<IExportProvider> provider = FindExportProvider(document.get(), KXString::FromUTF8(format));
   if (!provider) return Fail(fmt::format("{}: no export provider offers the format {}", doc, format));
   // The provider writes the file through its own stream or package: the host's creates nothing.
   Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(TsFile(std::filesystem::path(output)));
-  if (!stream) return Fail(fmt::format("{}: cannot be written", output));
+  if (!stream) {
+    const std::filesystem::path folder = std::filesystem::absolute(output).parent_path();
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+      return Fail(fmt::format("{}: the folder {} does not exist", output, folder.string()));
+    return Fail(fmt::format("{}: cannot be written", output));
+  }
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
   provider->ExportToStream(stream.get(), document.get(), nullptr, KXString::FromUTF8(format),
                            ExportUIFlags::kProgressOnly);
@@ -192,13 +204,10 @@ int RunExport(const std::string& doc, const std::string& format, const std::stri
 // page range, or the selection with --select.
 int RunPreview(const std::string& doc, const std::string& movie, const ExportChoices& choices) {
   host::ScriptElements elements;
-  if (host::Status loaded = host::LoadScriptElements(elements); !loaded) return Fail(loaded.message);
-  auto opened = host::OpenDocumentFile(doc, elements);
+  auto opened = OpenInView(doc, elements);
   if (auto* error = std::get_if<std::string>(&opened)) return Fail(*error);
   IDataBase* database = std::get<IDataBase*>(opened);
-  host::SetActiveDocument(database);
-  host::ShowInLayoutView(database);
-  if (auto failure = ApplyChoices(elements, database, "SWF", choices)) return Fail(*failure);
+  if (auto failure = ApplyChoices(elements, database, "SWF", choices)) return Fail(doc + ": " + *failure);
 
   const std::optional<ClassID> cls = host::ObjectModel::Get().FindClassNamed("kSWFPreviewCmdBoss");
   Ref<ICommand> command = cls ? CmdUtils::CreateCommand(*cls) : Ref<ICommand>();

@@ -92,8 +92,6 @@ ScriptID EasingToScriptEnum(const std::int32_t& easing);
 // Sets the key on the track the script ID names and adds its mask bit; false for another ID.
 bool SetTrackKeyByScriptID(const ScriptID& property, std::uint32_t& mask, IAnimationData* data,
                            std::int32_t frame, const double& value);
-// Appends the events under which the item's owner lists the item; true when there is one.
-bool FindTimingReferencesToItem(const UIDRef& item, std::vector<std::int32_t>& events);
 // p3 when it lies apart from p4, else p2 when that does, else p1.
 KXPoint PickDistinctPoint(KXPoint p1, KXPoint p2, KXPoint p3, KXPoint p4);
 

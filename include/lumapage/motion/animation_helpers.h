@@ -82,6 +82,8 @@ bool IsTargetInSameMSOStateAsOwner(const UIDRef& owner, const UIDRef& target);
 DynamicItemKind GetDynamicItemKind(const UIDRef& item, bool* hasAnimation = nullptr);
 void PruneInvalidTargetUIDs(IDataBase* database, std::vector<UID>& uids);
 void PruneShowHideFieldTargets(const UIDRef& formField);
+// The event kinds of the buttons' timing lists that play the item; true when there is one.
+bool FindTimingReferencesToItem(const UIDRef& item, std::vector<std::int32_t>& kinds);
 
 // Script forms of animation values. Each answers 0 or a script error; partial results are the
 // caller's to drop.

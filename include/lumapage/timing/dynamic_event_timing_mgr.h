@@ -142,6 +142,9 @@ class IPrivateDynamicEventStateData : public IKXUnknown {
   virtual void CopyPageEventReferences(const UIDRef& item) = 0;
   virtual bool GetRecordedPageEventKinds(std::vector<std::int32_t>& kinds) const = 0;
   virtual void GetRecordedTargets(std::int32_t kind, TargetList& out) const = 0;
+  // The target and kind of the first recorded self event; null and 0 when there is none, and
+  // always for objects other than states.
+  virtual TargetRef GetRecordedSelfEvent(std::int32_t& kind) const = 0;
 
  protected:
   ~IPrivateDynamicEventStateData() = default;

@@ -11,9 +11,19 @@ namespace drwlib {
 namespace {
 
 using ProcKey = std::pair<std::string, std::string>;
+using ProcName = std::pair<std::string_view, std::string_view>;
+
+// Looks procedures up by views of their names, so that a call allocates nothing.
+struct ProcKeyLess {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    return ProcName(a.first, a.second) < ProcName(b.first, b.second);
+  }
+};
 
 struct CustomRegistry {
-  std::map<std::string, std::map<ProcKey, ZOVProcAddress>> interfaces;
+  std::map<std::string, std::map<ProcKey, ZOVProcAddress, ProcKeyLess>, std::less<>> interfaces;
   std::uint64_t generation = 1;
 };
 CustomRegistry& Custom() {
@@ -22,12 +32,12 @@ CustomRegistry& Custom() {
 }
 std::uint64_t layerGeneration = 1;
 
-ZOVProcAddress FindCustom(const std::string& interfaceName, const std::string& shortName,
-                          const std::string& typeName) {
+ZOVProcAddress FindCustom(std::string_view interfaceName, std::string_view shortName,
+                          std::string_view typeName) {
   auto& interfaces = Custom().interfaces;
   auto found = interfaces.find(interfaceName);
   if (found == interfaces.end()) return nullptr;
-  auto proc = found->second.find({shortName, typeName});
+  auto proc = found->second.find(ProcName(shortName, typeName));
   return proc == found->second.end() ? nullptr : proc->second;
 }
 
@@ -47,11 +57,15 @@ const ZOVProcAddress kBase[] = {
 #undef DRWLIB_BASE_ROW_
 };
 
-std::optional<std::size_t> RowOf(const std::string& shortName, const std::string& typeName) {
-  for (std::size_t i = 0; i < drw::kPortProcCount; ++i)
-    if (shortName == drw::kPortProcNames[i].shortName && typeName == drw::kPortProcNames[i].typeName)
-      return i;
-  return std::nullopt;
+std::optional<std::size_t> RowOf(std::string_view shortName, std::string_view typeName) {
+  static const auto rows = [] {
+    std::map<ProcName, std::size_t> made;
+    for (std::size_t i = 0; i < drw::kPortProcCount; ++i)
+      made.emplace(ProcName(drw::kPortProcNames[i].shortName, drw::kPortProcNames[i].typeName), i);
+    return made;
+  }();
+  auto found = rows.find(ProcName(shortName, typeName));
+  return found == rows.end() ? std::nullopt : std::optional<std::size_t>(found->second);
 }
 
 }  // namespace
@@ -61,18 +75,24 @@ ZOVProcAddress BaseProcedure(std::size_t row) { return kBase[row]; }
 ZOVProcAddress Port::Resolve(std::size_t row) {
   std::uint64_t now = Custom().generation ^ (layerGeneration << 20);
   if (resolvedFor != now) {
-    for (std::size_t i = 0; i < drw::kPortProcCount; ++i) {
-      resolved[i] = kBase[i];
-      for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
-        if (ZOVProcAddress proc = FindCustom(layer->name->text, drw::kPortProcNames[i].shortName,
-                                             drw::kPortProcNames[i].typeName)) {
-          resolved[i] = proc;
-          break;
-        }
-    }
+    constexpr std::size_t kRows = drw::kPortProcCount;
+    reach.resize((layers.size() + 1) * kRows);
+    std::copy(std::begin(kBase), std::end(kBase), reach.begin());
+    for (std::size_t l = 0; l < layers.size(); ++l)
+      for (std::size_t i = 0; i < kRows; ++i) {
+        ZOVProcAddress own = FindCustom(layers[l].name->text, drw::kPortProcNames[i].shortName,
+                                        drw::kPortProcNames[i].typeName);
+        reach[(l + 1) * kRows + i] = own ? own : reach[l * kRows + i];
+      }
+    std::copy_n(reach.begin() + std::ptrdiff_t(layers.size() * kRows), kRows, resolved.begin());
     resolvedFor = now;
   }
   return resolved[row];
+}
+
+ZOVProcAddress Port::Below(std::size_t layer, std::size_t row) {
+  Resolve(row);
+  return reach[layer * drw::kPortProcCount + row];
 }
 
 #define DRWLIB_PORT_CALL_(name, type, ret, params, args)                                                   \
@@ -114,12 +134,8 @@ void* LayerRecord(const Port& port, const std::string& name) {
 ZOVProcAddress ParentOf(Port& port, const std::string& name, std::size_t row) {
   auto layer = std::find_if(port.layers.rbegin(), port.layers.rend(),
                             [&](const Port::Layer& candidate) { return candidate.name->text == name; });
-  if (layer != port.layers.rend())
-    for (++layer; layer != port.layers.rend(); ++layer)
-      if (ZOVProcAddress proc = FindCustom(layer->name->text, drw::kPortProcNames[row].shortName,
-                                           drw::kPortProcNames[row].typeName))
-        return proc;
-  return kBase[row];
+  if (layer == port.layers.rend()) return kBase[row];
+  return port.Below(std::size_t(port.layers.rend() - layer) - 1, row);
 }
 
 Port::Port(std::uint32_t portKind) : kind(portKind) { state.color = NewConstant({0, 0, 0, 1}); }
@@ -581,9 +597,12 @@ ZOVError GetParentMethod(ZOVObject port, ZOVObject name, ZOVObject shortName, ZO
                             [&](const Port::Layer& candidate) { return candidate.name->text == text; });
   if (layer == held->layers.rend())
     return MakeError(zov::ErrorID::kBadArgument, std::string("the port does not carry ") + text);
+  if (auto row = RowOf(shortText, typeText)) {
+    *parent = held->Below(std::size_t(held->layers.rend() - layer) - 1, *row);
+    return nullptr;
+  }
   for (++layer; layer != held->layers.rend(); ++layer)
     if ((*parent = FindCustom(layer->name->text, shortText, typeText))) return nullptr;
-  if (auto row = RowOf(shortText, typeText)) *parent = kBase[*row];
   return nullptr;
 }
 

@@ -81,8 +81,12 @@ struct Port : ZOVObjectRec {
   std::vector<Layer> layers;
   // The procedure that row i reaches, refreshed when the stack or the registrations change.
   std::array<ZOVProcAddress, drw::kPortProcCount> resolved{};
+  // Row i as reached from below layer L, at [L * kPortProcCount + i]: a layer's parent procedures.
+  std::vector<ZOVProcAddress> reach;
   std::uint64_t resolvedFor = ~std::uint64_t{0};
   ZOVProcAddress Resolve(std::size_t row);
+  // Row `row` as the layer at index `layer` reaches it: the first custom one below, or the base.
+  ZOVProcAddress Below(std::size_t layer, std::size_t row);
 };
 
 // What a port procedure answers when it is handed something other than a port.

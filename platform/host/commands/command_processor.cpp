@@ -5,6 +5,7 @@
 #include "../database/data_base.h"
 #include "../object_model/host_classes.h"
 #include "../session/session_state.h"
+#include "selection/selection_architecture.h"
 
 namespace host {
 
@@ -173,6 +174,7 @@ bool CommandProcessor::Undo(DataBase& database) {
   database.Revert(step, true);
   NotifyAgain(step.commands, true);
   --restoring_;
+  selection::AfterUndoOrRedo();
   database.RedoSteps().push_back(std::move(step));
   return true;
 }
@@ -185,6 +187,7 @@ bool CommandProcessor::Redo(DataBase& database) {
   database.Reapply(step);
   NotifyAgain(step.commands, false);
   --restoring_;
+  selection::AfterUndoOrRedo();
   database.UndoSteps().push_back(std::move(step));
   return true;
 }

@@ -18,6 +18,7 @@
 #include "../session/session_state.h"
 #include "byte_stream.h"
 #include "document_signal.h"
+#include "tessaryn/host_testing.h"
 
 namespace host {
 
@@ -592,5 +593,15 @@ void DataBase::RespondToOpening(const std::map<PluginID, VersionID>& recorded) {
   for (const auto& provider : ServiceProviders(kResponderService))
     if (auto responder = Query<IResponder>(provider)) responder->Respond(signal.get());
 }
+
+namespace testing {
+void RespondAsOpened(IDataBase* document, PluginID plugin, std::optional<VersionID> version) {
+  DataBase* database = DataBase::From(document);
+  if (!database) return;
+  std::map<PluginID, VersionID> recorded;
+  if (version) recorded[plugin] = *version;
+  database->RespondToOpening(recorded);
+}
+}  // namespace testing
 
 }  // namespace host

@@ -29,6 +29,9 @@ class DataBase final : public IDataBase {
   static const DataBase* From(const IDataBase* database) { return dynamic_cast<const DataBase*>(database); }
   ~DataBase() override;
 
+  // Hands the document's signal of opening, with the data versions it recorded, to the responders.
+  void RespondToOpening(const std::map<PluginID, VersionID>& recorded);
+
   IKXUnknown* Instantiate(UID uid, InterfaceID iid) override;
   bool IsValidUID(UID uid) const override;
   UID GetRootUID() const override { return root_; }
@@ -89,7 +92,6 @@ class DataBase final : public IDataBase {
   void SetReferences(UID holder, ImplementationID implementation, std::vector<UID> referenced) const;
   void ForgetReferences(UID holder) const;
   std::string Load(std::vector<StoredObject>& objects);
-  void RespondToOpening(const std::map<PluginID, VersionID>& recorded);
 
   Kind kind_;
   std::map<UID, Entry> entries_;

@@ -92,6 +92,8 @@ inline constexpr ImplementationID kPathCreationUtils{0x7F30007F};
 inline constexpr ImplementationID kScriptUtils{0x7F30007A};
 inline constexpr ImplementationID kScriptErrorUtils{0x7F30007B};
 inline constexpr ImplementationID kScriptEnumerationUtils{0x7F300080};
+inline constexpr ImplementationID kExportCheckCommand{0x7F3000A1};
+inline constexpr ImplementationID kExportCheckData{0x7F3000A2};
 }  // namespace impl
 
 // Presence markers: interfaces whose existence is the answer.
@@ -106,6 +108,7 @@ inline constexpr ClassID kCreateItems{0x7F100100};
 inline constexpr ClassID kDeleteItems{0x7F100101};
 inline constexpr ClassID kMoveItems{0x7F100102};
 inline constexpr ClassID kDuplicateItems{0x7F100103};
+inline constexpr ClassID kCopyItemsToDataBase{0x7F100110};
 inline constexpr ClassID kRenameItem{0x7F100104};
 inline constexpr ClassID kAddBehavior{0x7F100105};
 inline constexpr ClassID kRemoveBehavior{0x7F100106};

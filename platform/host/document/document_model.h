@@ -68,6 +68,9 @@ ErrorCode DeleteItems(const UIDList& items);
 ErrorCode MoveItems(const UIDList& items, const UIDRef& parent, std::int32_t at = -1);
 // Copies under the same parent, each on top of its original; `made` gets the copies.
 ErrorCode DuplicateItems(const UIDList& items, UIDList* made = nullptr);
+// Copies into another database, on top of `parent`'s children, as a paste would; `made` gets the
+// copies. Refuses text frames and buttons.
+ErrorCode CopyItemsToDataBase(const UIDList& items, const UIDRef& parent, UIDList* made = nullptr);
 ErrorCode RenameItem(const UIDRef& item, const KXString& name);
 
 ErrorCode AddBehavior(const UIDRef& button, BehaviorEventID event, BehaviorTypeID type,

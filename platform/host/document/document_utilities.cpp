@@ -305,6 +305,7 @@ class MediaUtils : public CKXUnknown<IMediaUtils> {
   }
   // A linked file that does not exist cannot be carried.
   bool IsUnsupported(const UIDRef& media) const override {
+    if (!Query<IMediaData>(media)) return false;  // not media at all
     KXString url;
     if (PlaysFromURL(media, url)) return false;
     auto file = GetLinkedFile(media);

@@ -6,15 +6,16 @@
 #include "database/data_base.h"
 #include "document/document_model.h"
 #include "object_model/boss.h"
+#include "streams/reference_mapper.h"
 #include "tessaryn/command.h"
+#include "tessaryn/reference_conversion.h"
 
 namespace host {
 namespace {
 
-bool CopyData(IDataBase* database, UID from, UID to) {
-  DataBase* db = DataBase::From(database);
-  Boss* source = db ? db->Find(from) : nullptr;
-  Boss* target = db ? db->Find(to) : nullptr;
+// Every persistent implementation of `source` read into `target` through its own ReadWrite; `mapper`,
+// when given, says what the references read name.
+bool CopyData(Boss* source, Boss* target, ReferenceMapper* mapper = nullptr) {
   if (!source || !target) return false;
   for (const auto& [implementation, readWrite] : source->PersistentImplementations()) {
     IKXUnknown* original = source->Instance(implementation);
@@ -28,10 +29,16 @@ bool CopyData(IDataBase* database, UID from, UID to) {
     bytes.Rewind();
     Ref<IKXStream> in = StreamUtil::CreateMemoryStreamRead(&bytes);
     if (!in) return false;
+    if (mapper) in->SetReferenceRecorder(mapper);
     target->PreDirty(copy, implementation, true);
     readWrite(copy, in.get(), implementation);
   }
   return true;
+}
+
+bool CopyData(IDataBase* database, UID from, UID to) {
+  DataBase* db = DataBase::From(database);
+  return db && CopyData(db->Find(from), db->Find(to));
 }
 
 class Duplicator {
@@ -113,6 +120,60 @@ class Duplicator {
   std::vector<UID> behaviorsCopied_;
 };
 
+// Copies item trees into another database. References inside a tree name the copies; every other
+// reference goes through the converter of the referenced object's class. Text frames and buttons
+// (whose stories and behaviours are objects of their own) are not copied this way.
+class DataBaseCopier : public ReferenceMapper {
+ public:
+  DataBaseCopier(IDataBase* from, IDataBase* to) : from_(from), to_(to) {}
+
+  static bool CanCopy(IDataBase* database, UID item) {
+    if (At<ITextFrame>(database, item)) return false;
+    if (auto behaviors = At<IBehaviorList>(database, item); behaviors && !behaviors->GetAll().empty())
+      return false;
+    auto hierarchy = At<IHierarchy>(database, item);
+    for (std::int32_t i = 0; hierarchy && i < hierarchy->GetChildCount(); ++i)
+      if (!CanCopy(database, hierarchy->GetChildUID(i))) return false;
+    auto clip = At<IClipData>(database, item);
+    return !clip || !clip->GetMaskUID().IsValid() || CanCopy(database, clip->GetMaskUID());
+  }
+
+  UID Copy(UID item, UID parent, std::int32_t at) {
+    Plan(item);
+    for (const auto& [original, copy] : copies_)
+      CopyData(DataBase::From(from_)->Find(original), DataBase::From(to_)->Find(copy), this);
+    const UID copy = copies_[item];
+    At<IHierarchy>(to_, copy)->SetParentUID(parent);
+    if (auto target = At<IHierarchy>(to_, parent)) target->AddChild(copy, at);
+    for (const auto& [original, made] : copies_) {
+      if (auto names = At<IItemName>(to_, made)) names->SetLabel({});
+      if (auto source = At<IHyperlinkSourceRef>(to_, made)) source->SetSourceUID(kInvalidUID);
+    }
+    return copy;
+  }
+
+  void RecordReference(UID) override {}
+  UID MapReference(UID referenced) override {
+    auto found = copies_.find(referenced);
+    return found != copies_.end() ? found->second
+                                  : ConvertCopiedReference(from_, referenced, to_, /*create=*/true);
+  }
+
+ private:
+  void Plan(UID item) {
+    copies_[item] = to_->NewUID(from_->GetClass(item));
+    auto hierarchy = At<IHierarchy>(from_, item);
+    for (std::int32_t i = 0; hierarchy && i < hierarchy->GetChildCount(); ++i)
+      Plan(hierarchy->GetChildUID(i));
+    if (auto clip = At<IClipData>(from_, item); clip && clip->GetMaskUID().IsValid())
+      Plan(clip->GetMaskUID());
+  }
+
+  IDataBase* from_;
+  IDataBase* to_;
+  std::map<UID, UID> copies_;
+};
+
 }  // namespace
 
 UID DuplicateItem(IDataBase* database, UID item, UID parent, std::int32_t at) {
@@ -133,6 +194,22 @@ ErrorCode DuplicateItems(const UIDList& items, UIDList* made) {
       copies.push_back(
           DuplicateItem(database, item, hierarchy->GetParentUID(), parent->GetChildIndex(item) + 1));
     }
+    if (made) *made = copies;
+    return kSuccess;
+  });
+}
+
+ErrorCode CopyItemsToDataBase(const UIDList& items, const UIDRef& parent, UIDList* made) {
+  IDataBase* from = items.GetDataBase();
+  IDataBase* to = parent.database;
+  if (!from || !to || from == to || items.empty() || !DataBase::From(from) || !DataBase::From(to) ||
+      !At<IHierarchy>(to, parent.uid))
+    return kFailure;
+  for (UID item : items)
+    if (!from->IsValidUID(item) || !DataBaseCopier::CanCopy(from, item)) return kFailure;
+  return Process(kCopyItemsToDataBase, "Paste", to, [&] {
+    UIDList copies(to);
+    for (UID item : items) copies.push_back(DataBaseCopier(from, to).Copy(item, parent.uid, -1));
     if (made) *made = copies;
     return kSuccess;
   });

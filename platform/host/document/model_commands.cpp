@@ -91,7 +91,7 @@ HostDeclaration modelCommandClasses{[] {
        {commands::kCreateItems, commands::kDeleteItems, commands::kMoveItems, commands::kDuplicateItems,
         commands::kRenameItem, commands::kAddBehavior, commands::kRemoveBehavior, commands::kReorderBehavior,
         commands::kEditBehavior, commands::kSetBehaviorEnabled, commands::kEditNavigationPoints,
-        commands::kEditItem, commands::kAddSpread})
+        commands::kEditItem, commands::kAddSpread, commands::kCopyItemsToDataBase})
     DeclareHostClass({cls,
                       kInvalidClass,
                       {{ICommand::kDefaultIID, impl::kModelCommand},

@@ -8,6 +8,8 @@
 #include "object_model/host_classes.h"
 #include "object_model/host_registry.h"
 #include "tessaryn/drawing.h"
+#include "tessaryn/host_testing.h"
+#include "tessaryn/session.h"
 
 namespace host {
 namespace {
@@ -39,6 +41,12 @@ class DrawEventDispatcher : public CKXUnknown<IDrawEventDispatcher> {
     return 0;
   }
 
+  std::size_t CountHandlers() const {
+    std::size_t count = 0;
+    for (const auto& [event, entries] : handlers_) count += entries.size();
+    return count;
+  }
+
  private:
   struct Entry {
     Ref<IDrwEvtHandler> handler;
@@ -54,3 +62,9 @@ HostDeclaration dispatcherAddIn{[] {
 
 }  // namespace
 }  // namespace host
+
+std::size_t host::testing::CountDrawEventHandlers() {
+  auto dispatcher = Query<IDrawEventDispatcher>(GetExecutionContextSession());
+  auto* own = dynamic_cast<host::DrawEventDispatcher*>(dispatcher.get());
+  return own ? own->CountHandlers() : 0;
+}

@@ -14,6 +14,8 @@ inline constexpr ImplementationID kDrawingSettings{0x7F500003};
 inline constexpr ImplementationID kViewPortAttributes{0x7F500004};
 inline constexpr ImplementationID kViewPort{0x7F500005};
 inline constexpr ImplementationID kDrawEventDispatcher{0x7F500006};
+inline constexpr ImplementationID kDrawable{0x7F500007};
+inline constexpr ImplementationID kTransparencyUtils{0x7F500008};
 inline constexpr ImplementationID kTextModel{0x7F500010};
 }  // namespace impl
 

@@ -9,6 +9,7 @@
 #include "drawing/drawing_ids.h"
 #include "drawing/drw_client.h"
 #include "object_model/host_classes.h"
+#include "object_model/host_registry.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing_context.h"
 #include "tessaryn/interactive.h"
@@ -76,6 +77,8 @@ class SpreadDrawer {
     Dispatch(draw_events::kSpreadEnds, spread);
     return error_;
   }
+
+  ErrorCode Error() const { return error_; }
 
   // One item with its descendants, in the current coordinates of its parent.
   void DrawItem(const UIDRef& item) {
@@ -527,6 +530,41 @@ class DrawManager final : public IDrawManager {
  private:
   int depth_ = 0;
 };
+
+class Drawable : public CKXUnknown<IDrawable> {
+ public:
+  explicit Drawable(IBoss* boss) : CKXUnknown(boss) {}
+  ErrorCode Draw(GraphicsData* graphics, std::int32_t flags) override {
+    return DrawWithMatrix(KXMatrix(), graphics, flags);
+  }
+  ErrorCode DrawWithMatrix(const KXMatrix& matrix, GraphicsData* graphics, std::int32_t flags) override {
+    if (!graphics || !graphics->port || !BindDRW()) return kFailure;
+    SavedState saved(graphics);
+    graphics->port->Concat(matrix);
+    graphics->matrix = matrix * graphics->matrix;
+    SpreadDrawer drawer(graphics, flags);
+    drawer.DrawItem(GetUIDRef());
+    return drawer.Error();
+  }
+};
+TESSARYN_HOST_IMPLEMENTATION(Drawable, impl::kDrawable, false)
+
+class TransparencyUtils : public CKXUnknown<ITransparencyUtils> {
+ public:
+  explicit TransparencyUtils(IBoss* boss) : CKXUnknown(boss) {}
+  bool ItemNeedsGroup(const UIDRef& item) const override {
+    auto style = Query<IGraphicStyle>(item);
+    auto clip = Query<IClipData>(item);
+    return (style && (style->GetOpacity() < 1 || style->GetBlendMode() != BlendMode::kNormal)) ||
+           (clip && clip->GetMaskUID() != kInvalidUID);
+  }
+};
+TESSARYN_HOST_IMPLEMENTATION(TransparencyUtils, impl::kTransparencyUtils, false)
+
+HostDeclaration drawableItems{[] {
+  DeclareHostAddIn(kPageItemClass, {{IDrawable::kDefaultIID, impl::kDrawable}});
+  DeclareHostAddIn(kUtilsClass, {{ITransparencyUtils::kDefaultIID, impl::kTransparencyUtils}});
+}};
 
 }  // namespace
 

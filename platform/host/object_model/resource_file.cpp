@@ -14,6 +14,7 @@
 #include "tessaryn/command.h"
 #include "tessaryn/conversion.h"
 #include "tessaryn/m2m.h"
+#include "tessaryn/reference_conversion.h"
 #include "tessaryn/stream.h"
 
 namespace host {
@@ -43,6 +44,7 @@ constexpr std::array kInterfaceNames{
     Named{"IConversionProvider", IConversionProvider::kDefaultIID.Get()},
     Named{"IResponder", IResponder::kDefaultIID.Get()},
     Named{"IM2MMessageListener", IM2MMessageListener::kDefaultIID.Get()},
+    Named{"IReferenceConverter", IReferenceConverter::kDefaultIID.Get()},
 };
 
 constexpr std::array kServiceNames{

@@ -3,6 +3,7 @@
 #include "document/document_ids.h"
 #include "object_model/host_registry.h"
 #include "tessaryn/document.h"
+#include "tessaryn/host_session.h"
 
 namespace host {
 namespace {
@@ -92,11 +93,15 @@ HostDeclaration layoutViewClasses{[] {
 
 void ShowInLayoutView(IDataBase* document) {
   if (!document) {
+    SetActiveContext(nullptr);
     View().reset();
     Context().reset();
     return;
   }
   if (!View()) View() = CreateObject<IKXUnknown>(kLayoutViewClass, ILayoutView::kDefaultIID);
+  // The session's active context is the one that shows this view.
+  if (!Context()) Context() = CreateObject<IKXUnknown>(kActiveContextClass, IActiveContext::kDefaultIID);
+  SetActiveContext(Context().get());
   if (auto data = Query<ILayoutViewData>(View())) static_cast<LayoutViewData*>(data.get())->Show(document);
   if (auto selection = Query<ILayoutSelection>(View())) selection->Deselect();
 }

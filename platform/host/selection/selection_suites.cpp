@@ -5,6 +5,7 @@
 #include "object_model/host_classes.h"
 #include "object_model/host_registry.h"
 #include "selection/layout_view.h"
+#include "selection/selection_architecture.h"
 #include "tessaryn/layout_view.h"
 #include "tessaryn/selection.h"
 
@@ -40,13 +41,25 @@ class ConcreteSuiteList : public CKXUnknown<IConcreteSuiteList> {
   explicit ConcreteSuiteList(IBoss* boss)
       : CKXUnknown(boss),
         concrete_{CreateObject<IKXUnknown>(kDefaultSelectionClass, IKXUnknown::kDefaultIID),
-                  CreateObject<IKXUnknown>(kLayoutSelectionClass, IKXUnknown::kDefaultIID)} {}
-  // One suite answers: the layout selection's, else the default selection's.
+                  CreateObject<IKXUnknown>(kLayoutSelectionClass, IKXUnknown::kDefaultIID)} {
+    for (const Ref<IKXUnknown>& concrete : concrete_) selection::ConcreteMade(concrete.get());
+  }
+  ~ConcreteSuiteList() override {
+    for (const Ref<IKXUnknown>& concrete : concrete_) selection::ConcreteGone(concrete.get());
+  }
+  // One suite answers: the layout selection's, else the default selection's; or those that a test
+  // chose.
   std::vector<Ref<IKXUnknown>> QueryConcreteSuites(InterfaceID suite) const override {
     std::vector<Ref<IKXUnknown>> suites;
-    for (auto at = concrete_.rbegin(); at != concrete_.rend() && suites.empty(); ++at)
-      if (*at)
-        if (IKXUnknown* found = (*at)->QueryInterface(suite)) suites.push_back(Ref<IKXUnknown>::Adopt(found));
+    auto add = [&](const Ref<IKXUnknown>& concrete) {
+      if (IKXUnknown* found = concrete ? concrete->QueryInterface(suite) : nullptr)
+        suites.push_back(Ref<IKXUnknown>::Adopt(found));
+    };
+    if (const auto& chosen = selection::Answering()) {
+      for (selection::Concrete kind : *chosen) add(concrete_[kind == selection::Concrete::kDefault ? 0 : 1]);
+      return suites;
+    }
+    for (auto at = concrete_.rbegin(); at != concrete_.rend() && suites.empty(); ++at) add(*at);
     return suites;
   }
 

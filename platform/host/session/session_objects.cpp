@@ -8,6 +8,7 @@
 #include "../object_model/host_classes.h"
 #include "../object_model/host_implementations.h"
 #include "../object_model/host_registry.h"
+#include "selection/selection_architecture.h"
 #include "session_state.h"
 #include "tessaryn/conversion.h"
 #include "tessaryn/m2m.h"
@@ -133,6 +134,7 @@ class ChangeBroadcast final : public CKXUnknown<IChangeBroadcastUtils> {
     else if (database)
       subject = Query<ISubject>(UIDRef{database, database->GetRootUID()});
     if (subject) subject->ModelChange(change, protocol, changedBy, data);
+    selection::ModelChanged(database, change, protocol);
   }
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "reference_mapper.h"
+
 void IKXStream::XferBool(bool& value) {
   std::int16_t raw = value ? 1 : 0;
   XferInt16(raw);
@@ -13,8 +15,11 @@ void IKXStream::XferReference(UID& uid) {
   XferInt32(raw);
   if (GetStreamState() != StreamState::kGood) return;
   uid = UID(raw);
-  if (IReferenceRecorder* recorder = GetReferenceRecorder(); recorder && uid != kInvalidUID)
-    recorder->RecordReference(uid);
+  IReferenceRecorder* recorder = GetReferenceRecorder();
+  if (!recorder || uid == kInvalidUID) return;
+  if (auto* mapper = dynamic_cast<host::ReferenceMapper*>(recorder); mapper && IsReading())
+    uid = mapper->MapReference(uid);
+  if (uid != kInvalidUID) recorder->RecordReference(uid);
 }
 
 void IKXStream::XferBytes(std::vector<std::uint8_t>& bytes) {

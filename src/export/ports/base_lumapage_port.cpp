@@ -2,6 +2,9 @@
 
 #include "drw/drw_interfaces.h"
 #include "lumapage/info_records.h"
+#include "lumapage/lumo_utils.h"
+#include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
 #include "zov/zov_handle.h"
 
 namespace lumapage {
@@ -39,18 +42,53 @@ class BaseLumapagePort::ItemGroup {
   zov::Object dictionary_;
 };
 
+namespace {
+
+// Draws the item at play time of the flattener, inside its item group, in its own coordinates.
+class LumoEPSPaint final : public ILumoUtils::EPSPaintCallback {
+ public:
+  LumoEPSPaint(const char* key, const UIDRef& item) : key_(key), item_(item) {}
+  bool Paint(GraphicsData* graphics, std::uint32_t flags) override {
+    Ref<IDrawable> drawable = Query<IDrawable>(item_);
+    if (!drawable || !graphics) return true;
+    const KXMatrix ownPlace = InnerToParentMatrix(Query<ITransform>(item_).get());
+    BaseLumapagePort::ItemGroup group(graphics->port, item_, key_);
+    drawable->DrawWithMatrix(ownPlace.Inverse(), graphics, std::int32_t(flags));
+    return true;
+  }
+
+ private:
+  const char* key_;
+  UIDRef item_;
+};
+
+bool PaintedAsEPS(const GraphicsData* graphics) {
+  Ref<ILumoUtils> utils = UtilsBoss::QueryUtils<ILumoUtils>();
+  return graphics && utils && utils->IsEPSPort(graphics->port);
+}
+
+}  // namespace
+
 BaseLumapagePort::BaseLumapagePort(IBoss* boss) : CKXUnknown(boss) {}
 BaseLumapagePort::~BaseLumapagePort() = default;
 
-ErrorCode BaseLumapagePort::BeginItemGroup(GraphicsData* graphics, std::int32_t, const UIDRef& item,
+ErrorCode BaseLumapagePort::BeginItemGroup(GraphicsData* graphics, std::int32_t value, const UIDRef& item,
                                            std::uint32_t kind) {
+  // A flattener takes the item as one EPS paint over its bounds, which draws it when played.
+  if (PaintedAsEPS(graphics)) {
+    Ref<IGeometry> geometry = Query<IGeometry>(item);
+    if (Ref<ILumoUtils> utils = UtilsBoss::QueryUtils<ILumoUtils>(); utils && geometry)
+      utils->PaintEPS(graphics, geometry->GetInnerBounds(), value,
+                      std::make_unique<LumoEPSPaint>(MediaKindKey(kind), item));
+    return kSuccess;
+  }
   groups_.push_back(
       std::make_unique<ItemGroup>(graphics ? graphics->port : nullptr, item, MediaKindKey(kind)));
   return kSuccess;
 }
 
-ErrorCode BaseLumapagePort::EndItemGroup(GraphicsData*) {
-  if (!groups_.empty()) groups_.pop_back();
+ErrorCode BaseLumapagePort::EndItemGroup(GraphicsData* graphics) {
+  if (!PaintedAsEPS(graphics) && !groups_.empty()) groups_.pop_back();
   return kSuccess;
 }
 

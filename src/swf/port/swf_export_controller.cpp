@@ -310,7 +310,9 @@ class SWFExportController : public LumapageExportController {
     if (!stream) return kGenericFailure;
     const bool written = swf::Animation().Export2(animation_.get(), stream.get(), 1);
     out->Close();
-    return written && out->GetStreamState() != StreamState::kFailed ? kSuccess : kGenericFailure;
+    // A movie that the file did not take (a full disk, a folder that cannot be written) says so.
+    if (out->GetStreamState() == StreamState::kFailed) return kHTMLPageNotWritten;
+    return written ? kSuccess : kGenericFailure;
   }
   static std::int32_t WriteToStream(void* client, const void* data, std::size_t size) {
     auto* bytes = static_cast<std::uint8_t*>(const_cast<void*>(data));

@@ -205,8 +205,9 @@ ErrorCode SWFExportPort::FailPage(ErrorCode code) {
 }
 
 ErrorCode SWFExportPort::BeginContext(GraphicsSmartPtr<SymbolContext> context) {
-  contexts_.push_back(context);
+  // Pushed only after its Begin, which places the symbol in what is drawn into now.
   const ErrorCode result = context->Begin(*this);
+  contexts_.push_back(std::move(context));
   return result == kSuccess ? kSuccess : FailPage(result);
 }
 

@@ -72,8 +72,9 @@ class SWFPortContextHandler : public BaseLumapagePortContextHandler {
       case Group::kVideo:
       case Group::kSound:
       case Group::kSWF: {
-        if (auto* info = InfoOf<MediaItemInfo>(dictionary); info && info->item.database)
-          port->BeginMedia(MediaKindOf(row->group), info->item);
+        auto* info = InfoOf<MediaItemInfo>(dictionary);
+        mediaBegun_.push_back(info && info->item.database);
+        if (mediaBegun_.back()) port->BeginMedia(MediaKindOf(row->group), info->item);
         if (row->group == Group::kSound) PushGStateProxyPort(KXString(kSuppressPosterProxy));
         return kSuccess;
       }
@@ -106,7 +107,13 @@ class SWFPortContextHandler : public BaseLumapagePortContextHandler {
     switch (row->group) {
       case Group::kSound: PopAndReleaseProxyPort(); [[fallthrough]];
       case Group::kVideo:
-      case Group::kSWF: port->EndMedia(MediaKindOf(row->group)); return kSuccess;
+      case Group::kSWF: {
+        // A group without an item began nothing, so its end must not finish an enclosing symbol.
+        const bool begun = !mediaBegun_.empty() && mediaBegun_.back();
+        if (!mediaBegun_.empty()) mediaBegun_.pop_back();
+        if (begun) port->EndMedia(MediaKindOf(row->group));
+        return kSuccess;
+      }
       case Group::kHyperlink: {
         if (hyperlinks_.empty()) return kGenericFailure;
         GraphicsSmartPtr<lumo::HyperlinkInfo> info = hyperlinks_.back();
@@ -122,6 +129,7 @@ class SWFPortContextHandler : public BaseLumapagePortContextHandler {
 
  private:
   std::vector<GraphicsSmartPtr<lumo::HyperlinkInfo>> hyperlinks_;
+  std::vector<bool> mediaBegun_;  // one for each open media group
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace lumapage {
 namespace {
 
-// The preview is shown scaled to its panel.
+// The scale mode that the description gives a preview shown in the panel.
 constexpr std::int32_t kShowAll = 2;
 
 }  // namespace

@@ -47,11 +47,6 @@ std::string_view GroupName(ZOVObject name) {
 
 ZOVError PendingError(ZOVObject port) { return zov::Procs<drw::PortProcs>().GetZOVError(port); }
 
-// What the drawing context records for a text span: its special flag.
-struct TextSpanFlag : GraphicsRefCountedObject {
-  bool special = false;
-};
-
 void* DictionaryEntry(ZOVObject dictionary, const char* key) {
   if (!dictionary) return nullptr;
   DRWDictionaryValue value;
@@ -91,7 +86,7 @@ ZOVError VectorizingBeginGroup(ZOVObject port, ZOVObject name, ZOVObject diction
   if (ZOVError error = PendingError(port)) return error;
   TextVectorizingFilter* filter = VectorizingOf(port);
   if (filter && GroupName(name) == kTextSpanGroup && filter->mode != kOutlineAllText) {
-    auto* info = static_cast<TextSpanFlag*>(
+    auto* info = static_cast<lumo::TextSpanInfo*>(
         static_cast<GraphicsRefCountedObject*>(DictionaryEntry(dictionary, "Info")));
     filter->spanFlag = info && info->special;
     if (filter->mode != kPassTextThrough) return nullptr;
@@ -230,22 +225,26 @@ void CopyGState(ZOVObject from, const drw::PortHandle& to) {
   if (paint) to->SetColorServer(to.get(), paint.get(), &matrix, flag & 1);
 }
 
+// The frame's image covers its inner bounds at the pixel density that the frame has on the page.
 drw::PortHandle NewFrameRaster(TextRasterizingFilter& filter, ZOVObject dictionary, bool& empty) {
   empty = false;
-  auto* info = static_cast<DrawingInfo*>(DictionaryEntry(dictionary, "Info"));
-  Ref<IGeometry> geometry = info ? Query<IGeometry>(UIDRef{info->database, info->uid}) : nullptr;
+  auto* info = static_cast<lumo::TextFrameInfo*>(
+      static_cast<GraphicsRefCountedObject*>(DictionaryEntry(dictionary, "Info")));
+  Ref<IGeometry> geometry = info ? Query<IGeometry>(UIDRef{info->database, info->frame}) : nullptr;
   if (!geometry) return {};
-  const KXRect b = geometry->GetBoundingBox();
-  const std::uint32_t w = std::uint32_t(std::max<double>(0, std::ceil(filter.scale * b.Width())));
-  const std::uint32_t h = std::uint32_t(std::max<double>(0, std::ceil(filter.scale * b.Height())));
+  const KXRect b = geometry->GetInnerBounds();
+  const KXMatrix toPasteboard = InnerToPasteboardMatrix(geometry.get());
+  const double xs = std::abs(filter.scale * toPasteboard.GetXScale());
+  const double ys = std::abs(filter.scale * toPasteboard.GetYScale());
+  const std::uint32_t w = std::uint32_t(std::max<double>(0, std::ceil(xs * b.Width())));
+  const std::uint32_t h = std::uint32_t(std::max<double>(0, std::ceil(ys * b.Height())));
   if (w == 0 || h == 0) {
     empty = true;
     return {};
   }
-  const float s = float(filter.scale);
-  filter.imageMatrix = {1 / s, 0, 0, 1 / s, float(b.left), float(b.top)};
+  filter.imageMatrix = {float(1 / xs), 0, 0, float(1 / ys), float(b.left), float(b.top)};
   drw::PortHandle raster = NewRasterPort(w, h);
-  raster->Scale(raster.get(), s, s);
+  raster->Scale(raster.get(), float(xs), float(ys));
   raster->Translate(raster.get(), -float(b.left), -float(b.top));
   return raster;
 }

@@ -169,21 +169,150 @@ TEST(SWFExport, EveryTextModeLooksLikeThePage) {
   }
 }
 
+bool HasGradient(const swfreader::Movie& movie) {
+  for (const auto& [id, shape] : movie.shapes)
+    for (const auto& layer : shape.layers)
+      for (const auto& fill : layer.fills)
+        if (fill.type == 0x10) return true;
+  return false;
+}
+
+// A button's up state: a clip that shows at least one shape.
+bool UpStateDraws(const swfreader::Movie& movie, const swfreader::Button& button) {
+  auto up = movie.sprites.find(button.up);
+  if (up == movie.sprites.end() || up->second.frames.empty()) return false;
+  for (const auto& [depth, place] : up->second.frames.front())
+    if (movie.shapes.count(place.character)) return true;
+  return false;
+}
+
+TEST(SWFExport, ItemsThatOnceFailedThePageExportWhole) {
+  constexpr const char* kDocument =
+      R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [
+    {"type": "button", "id": "b", "states": {"up": [
+       {"type": "rect", "x": 10, "y": 10, "width": 100, "height": 40, "fill": "#2020c0"},
+       {"type": "swf", "id": "s", "file": "missing.swf", "x": 20, "y": 20, "width": 50, "height": 20}]}},
+    {"type": "rect", "x": 150, "y": 10, "width": 100, "height": 100, "link": {"url": "https://example.org"},
+     "fill": {"linear": [150, 10, 250, 110], "stops": [[0, "#ff0000"], [1, "#0000ff"]]}},
+    {"type": "text", "x": 10, "y": 120, "width": 3, "height": 60, "paragraphs": [
+       {"runs": [{"text": "W", "font": "Liberation Sans", "size": 10, "color": "#000000"}]}]},
+    {"type": "text", "x": 100, "y": 150, "width": 0, "height": 0, "paragraphs": []}]}]}]})";
+  struct Case {
+    const char* what;
+    std::vector<std::string> settings;
+    bool raster;
+  };
+  const Case cases[] = {
+      {"outlined text", {}, false},
+      {"rasterised text", {"--set", "text-export=raster"}, true},
+      {"rasterised text at a twentieth of the size",
+       {"--set", "text-export=raster", "--set", "size-mode=scale", "--set", "scale=5"},
+       true},
+  };
+  for (const Case& c : cases) {
+    const Exported e = Export(kDocument, c.settings);
+    // A media item that began no symbol ends none: the button around it stays whole.
+    EXPECT_EQ(e.movie.buttons.size(), 2u) << c.what;
+    std::size_t drawn = 0;
+    for (const auto& [id, button] : e.movie.buttons) drawn += UpStateDraws(e.movie, button);
+    EXPECT_EQ(drawn, 2u) << c.what << ": the hyperlink's state clip keeps its drawing";
+    EXPECT_TRUE(HasGradient(e.movie)) << c.what << ": a gradient outside a text frame";
+    EXPECT_EQ(!e.movie.bitmaps.empty(), c.raster) << c.what;
+  }
+}
+
+TEST(SWFExport, AnAnimatedItemIsAClipWithItsMotionAsData) {
+  constexpr const char* kAnimated =
+      R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [
+    {"type": "rect", "id": "r", "x": 20, "y": 20, "width": 100, "height": 60, "fill": "#c02020"}]}]}],
+    "script": [{"on": "r/animation", "set": {"preset": "fade-in"}}]})";
+  const Exported e = Export(kAnimated);
+  const swfreader::Timeline* page = PageClip(e.movie, e.movie.main.frames.size() - 1);
+  ASSERT_TRUE(page);
+  std::string instance;
+  for (const auto& [depth, place] : page->frames.back())
+    if (e.movie.sprites.count(place.character)) instance = place.name;
+  ASSERT_FALSE(instance.empty()) << "the item is a named clip of its own";
+  const std::string data = RuntimeClassName("BinaryData_1");
+  EXPECT_NE(e.description.find("<Motion f=\"1\" t=\"" + instance + "\" c=\"" + data + "\" id=\"" + instance +
+                               "_MP\"/>"),
+            std::string::npos)
+      << e.description;
+  // Loading the page plays a sequence that plays the motion.
+  const std::size_t play = e.description.find("<PlaySeq f=\"1\" id=\"");
+  ASSERT_NE(play, std::string::npos) << e.description;
+  const std::size_t idStart = play + std::string_view("<PlaySeq f=\"1\" id=\"").size();
+  const std::string sequence = e.description.substr(idStart, e.description.find('"', idStart) - idStart);
+  EXPECT_NE(e.description.find("<PlaySeq f=\"1\" id=\"" + sequence + "\" e=\"pl\"/>"), std::string::npos);
+  EXPECT_NE(e.description.find("<Sequence id=\"" + sequence + "\" f=\"1\"><Motion id=\"" + instance +
+                               "_MP\" op=\"play\"/>"),
+            std::string::npos)
+      << e.description;
+  std::uint16_t dataID = 0;
+  for (const auto& [id, name] : e.movie.symbols)
+    if (name == data) dataID = id;
+  ASSERT_TRUE(e.movie.binaries.count(dataID));
+  const auto& motion = e.movie.binaries.at(dataID);
+  EXPECT_NE(std::string(motion.begin(), motion.end()).find("<TsMotion"), std::string::npos);
+}
+
+TEST(SWFExport, SymbolsLandWhereTheirItemsAre) {
+  constexpr const char* kSymbols =
+      R"({"page": {"width": 400, "height": 300}, "spreads": [{"pages": [{"items": [
+    {"type": "rect", "id": "r", "x": 20, "y": 20, "width": 100, "height": 60, "fill": "#ff0000"},
+    {"type": "button", "id": "b", "states": {"up": [
+       {"type": "rect", "x": 250, "y": 200, "width": 100, "height": 40, "fill": "#0000ff"},
+       {"type": "rect", "id": "inner", "x": 260, "y": 210, "width": 20, "height": 20, "fill": "#ff0000"}]},
+     "actions": [{"on": "release", "do": "next-page"}]},
+    {"type": "states", "id": "m", "states": [
+       {"name": "A", "items": [{"type": "rect", "x": 150, "y": 20, "width": 60, "height": 30, "fill": "#00ff00"}]}]}]}]}],
+    "script": [{"on": "r/animation", "set": {"preset": "fade-in"}},
+               {"on": "inner/animation", "set": {"preset": "fade-in"}}]})";
+  const Exported e = Export(kSymbols);
+  cairo_surface_t* surface = swfreader::PaintFrame(e.movie, e.movie.main.frames.size() - 1);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  auto rgb = [&](int x, int y) {
+    return *reinterpret_cast<const std::uint32_t*>(data + y * stride + 4 * x) & 0xFFFFFF;
+  };
+  struct Spot {
+    const char* what;
+    int x, y;
+    std::uint32_t color;
+  };
+  // Each item's middle, and where a symbol turned over would have put it.
+  for (const Spot& spot : {Spot{"the motion", 70, 50, 0xFF0000}, Spot{"the button", 300, 220, 0x0000FF},
+                           Spot{"a motion in the button", 270, 220, 0xFF0000},
+                           Spot{"the multi-state object", 180, 35, 0x00FF00}}) {
+    EXPECT_EQ(rgb(spot.x, spot.y), spot.color) << spot.what;
+    EXPECT_NE(rgb(spot.x, 300 - spot.y), spot.color) << spot.what << " turned over";
+  }
+  cairo_surface_destroy(surface);
+}
+
 TEST(SWFExport, PreviewPrintsAReadableMovie) {
   const auto folder = ScratchFolder();
   const auto doc = WriteFile(folder / "doc.json", kTwoSpreads);
-  const ProgramRun run = RunLumahost({"preview", doc.string()});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const std::size_t end = run.out.find(".swf");
-  ASSERT_NE(end, std::string::npos) << run.out;
-  const std::size_t start = run.out.rfind('\n', end);
-  const std::string path = run.out.substr(start == std::string::npos ? 0 : start + 1,
-                                          end + 4 - (start == std::string::npos ? 0 : start + 1));
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-  auto movie = swfreader::Read(bytes, nullptr);
-  ASSERT_TRUE(movie);
-  EXPECT_GE(movie->main.frames.size(), 2u);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::size_t pageFrames;
+  };
+  // The session's pages, or the spread of the selected item alone.
+  for (const Case& c :
+       {Case{{"preview", doc.string()}, 2}, Case{{"preview", doc.string(), "--select", "m1"}, 1}}) {
+    const ProgramRun run = RunLumahost(c.arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string path = run.out.substr(0, run.out.find('\n'));
+    ASSERT_TRUE(path.ends_with(".swf")) << run.out;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    auto movie = swfreader::Read(bytes, nullptr);
+    ASSERT_TRUE(movie) << path;
+    std::size_t pages = 0;
+    for (std::size_t frame = 0; frame < movie->main.frames.size(); ++frame)
+      pages += PageClip(*movie, frame) != nullptr;
+    EXPECT_EQ(pages, c.pageFrames) << c.arguments.size();
+  }
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ TEST_F(PreviewTest, EachModeExportsItsPart) {
     EXPECT_EQ(read.has_value(), c.movie) << "mode " << c.mode;
     if (read) {
       EXPECT_EQ(read->main.frames.size(), c.frames) << "mode " << c.mode;
+      EXPECT_EQ(read->background.r, 232) << "a preview has the grey background";
     }
     EXPECT_EQ(fs::exists(folder_ / ("mode" + std::to_string(c.mode) + ".html")), c.html) << "mode " << c.mode;
   }

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <optional>
 
 #include "support/test_host.h"
+#include "swf_reader.h"
 
 namespace {
 
@@ -121,6 +125,69 @@ TEST(Lumahost, BadUsageIsStatusTwo) {
   EXPECT_EQ(RunLumahost({}).status, 2);
   EXPECT_EQ(RunLumahost({"export", "doc.json"}).status, 2);
   EXPECT_EQ(RunLumahost({"export", "doc.json", "-o", "out.pdf"}).status, 2);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kThreeLetterPages = R"({"page": {"width": 612, "height": 792}, "spreads": [
+  {"pages": [{"items": [{"type": "rect", "id": "a", "x": 10, "y": 10, "width": 50, "height": 50, "fill": "#ff0000"}]}]},
+  {"pages": [{"items": []}]}, {"pages": [{"items": []}]}]})";
+
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Fitted to the preset of 1024 x 768, the pages keep their proportions and the sizes round up.
+TEST(LumahostExport, ThreePagesFittedToAPresetGiveOneFrameEachAfterThePreloader) {
+  const auto doc = WriteFile("three.json", kThreeLetterPages);
+  const auto movie = lumapage::testing::ScratchFolder() / "three.swf";
+  auto run = RunLumahost({"export", doc.string(), "-o", movie.string(), "--set", "ftop=ftof"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string error;
+  const std::vector<std::uint8_t> bytes = ReadBytes(movie);
+  std::optional<swfreader::Movie> read = swfreader::Read(bytes, &error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(read->version, 10);
+  EXPECT_EQ(read->width, 594);
+  EXPECT_EQ(read->height, 768);
+  EXPECT_EQ(read->rate, 24);
+  EXPECT_EQ(read->frameCount, 4);
+}
+
+// Each failure is one line that begins with the file concerned, the status is 1 and nothing is left.
+TEST(LumahostExport, EachFailureIsOneClearLineAndLeavesNoMovie) {
+  const auto doc = WriteFile("failing.json", kThreeLetterPages);
+  const auto folder = lumapage::testing::ScratchFolder();
+  const auto full = folder / "full.swf";
+  std::filesystem::create_symlink("/dev/full", full);
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string begins;
+    const char* says;
+  } cases[] = {
+      {"bad page range", {"-o", (folder / "range.swf").string(), "--pages", "7"}, doc.string(), "--pages 7"},
+      {"missing folder",
+       {"-o", (folder / "none" / "x.swf").string()},
+       (folder / "none" / "x.swf").string(),
+       "does not exist"},
+      {"unwritable folder", {"-o", "/proc/lumapage.swf"}, "/proc/lumapage.swf", "could not be written"},
+      {"full disk", {"-o", full.string()}, full.string(), "could not be written"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments{"export", doc.string()};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    auto run = RunLumahost(arguments);
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.name << ": " << run.err;
+    EXPECT_EQ(run.err.rfind(c.begins + ": ", 0), 0u) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "range.swf"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "full.html"));
 }
 
 }  // namespace

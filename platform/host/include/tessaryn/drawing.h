@@ -255,6 +255,30 @@ class IDrawManager {
   ~IDrawManager() = default;
 };
 
+// A page item draws itself, its own transform included, into the current coordinates of its parent.
+class IDrawable : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x16CA};
+  virtual ErrorCode Draw(GraphicsData* graphics, std::int32_t flags) = 0;
+  // The form for an iterated item: `matrix` goes before the item's own transform.
+  virtual ErrorCode DrawWithMatrix(const KXMatrix& matrix, GraphicsData* graphics, std::int32_t flags) = 0;
+
+ protected:
+  ~IDrawable() = default;
+};
+
+// On the utility boss: what the transparency of a document's items asks of a drawing.
+class ITransparencyUtils : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x10817};
+  // Whether the item is drawn with opacity, a blend mode or a soft mask, so that it is best composed as
+  // one group. A spread or a layer never is.
+  virtual bool ItemNeedsGroup(const UIDRef& item) const = 0;
+
+ protected:
+  ~ITransparencyUtils() = default;
+};
+
 // An adornment draws before or after the items that list its class.
 class IAdornmentShape : public IKXUnknown {
  public:

@@ -91,6 +91,9 @@ class ILumapagePort : public IKXUnknown {
   virtual ErrorCode EndMultiStateObject(GraphicsData* graphics, const UIDRef& object) = 0;
   // 1 rasterises text frames, 2 outlines all text, 3 passes text through, else outlines marked spans.
   virtual std::int32_t GetTextMode() const = 0;
+  // Around the items of one layer, when an export draws each layer of its document on its own.
+  virtual ErrorCode BeginLayer(const UIDRef& /*layer*/) { return kSuccess; }
+  virtual ErrorCode EndLayer(const UIDRef& /*layer*/) { return kSuccess; }
 
  protected:
   ~ILumapagePort() = default;

@@ -41,12 +41,19 @@ struct Registration {
   bool hasReset;
 };
 
+// A selection suite told the host that its data changed.
+struct SuiteNotice {
+  ImplementationID implementation;
+  bool flag;
+};
+
 struct Journal {
   std::vector<ProcessedCommand> commands;
   std::vector<EndedSequence> sequences;
   std::vector<PreDirtyCall> preDirty;
   std::vector<Broadcast> broadcasts;
   std::vector<Registration> registrations;
+  std::vector<SuiteNotice> suiteNotices;
 };
 
 const Journal& Recorded();
@@ -54,5 +61,12 @@ void ClearRecorded();
 
 // Database files fail after this many bytes have been written, as on a full disk; none = never.
 void FailFileWritesAfter(std::optional<std::size_t> bytes);
+
+// Lets the responders repair an open document as though it had just been opened from a file that
+// recorded `version` for `plugin` (none: recorded nothing), without the stream conversions.
+void RespondAsOpened(IDataBase* document, PluginID plugin, std::optional<VersionID> version);
+
+// How many (event, handler) registrations the session's draw-event dispatcher holds.
+std::size_t CountDrawEventHandlers();
 
 }  // namespace host::testing

@@ -1,0 +1,140 @@
+// Opening documents of older versions: the repairs that each version needs, and only those.
+
+#include "document/document_model.h"
+#include "lumapage/timing/spread_dynamic_content_mgr.h"
+#include "tessaryn/host_database.h"
+#include "tessaryn/interactive.h"
+#include "timing_fixture.h"
+
+namespace lumapage {
+namespace {
+
+class TimingConversionTest : public lumapage::testing::TimingFixture {
+ protected:
+  void SetUp() override { MakeOldDocument(); }
+
+  // A document as stored before its repairs: A timed on page load as a plain item with a delay,
+  // animated since and not listed; the button's behaviour not in its timing; S1, inside a state,
+  // timed by the spread.
+  void MakeOldDocument() {
+    TimingFixture::SetUp();
+    ASSERT_EQ(Add(kPageLoad, {"A", "S1"}), kSuccess);
+    manager_->SetTargetDelayAt(kPageLoad, 0, 0, 2.0);
+    const auto animated = lumapage::testing::RunRequest(
+        document_, R"({"on": "A/animation", "set": {"opacity": [[0, 0], [12, 100]]}})");
+    ASSERT_EQ(animated.dump(), R"({"value":null})");
+    // The animation timed A again, as the item it is now; the old document knew only the first.
+    ASSERT_EQ(Groups(kPageLoad), "A|S1|A");
+    manager_->RemoveGroup(kPageLoad, 2);
+    auto content = Query<ISpreadDynamicContentMgr>(spread_);
+    content->UpdateItem(Item("A"));
+    ASSERT_EQ(content->IndexOfItem(Item("A")), -1);
+    ASSERT_TRUE(content->AddItem(Item("V")));
+    const UIDRef button{document_, Item("btn")};
+    ASSERT_EQ(host::commands::AddBehavior(button, behavior_events::kPress, behavior_types::kVideo,
+                                          [&](IBehavior* behavior) { behavior->SetTargetUID(Item("V")); }),
+              kSuccess);
+    Query<IDynamicEventTimingMgr>(button)->RemoveEvent(kClick);
+  }
+
+  struct Repairs {
+    bool registered, reclassified, buttonConverted, movedIntoState;
+    double delay;
+  };
+  Repairs RepairsIn(IDataBase* database) const {
+    auto at = [&](const char* id) { return UIDRef{database, Item(id)}; };
+    auto spreads = Query<ISpreadList>(UIDRef{database, database->GetRootUID()});
+    const UIDRef spread{database, spreads->GetNthSpreadUID(0)};
+    auto timing = Query<IDynamicEventTimingMgr>(spread);
+    TargetRef a = timing->GetNthTarget(kPageLoad, 0, 0);
+    TargetList inState;
+    auto state = Query<IDynamicEventTimingMgr>(UIDRef{database, Query<IHierarchy>(at("S1"))->GetParentUID()});
+    state->GetGroupTargets(kPageLoad, 0, inState);
+    return {.registered = Query<ISpreadDynamicContentMgr>(spread)->IndexOfItem(Item("A")) >= 0,
+            .reclassified = a && a->GetKind() == TimingTargetKind::kAnimated,
+            .buttonConverted = Query<IDynamicEventTimingMgr>(at("btn"))->CountGroups(kClick) == 1,
+            .movedIntoState = timing->CountGroups(kPageLoad) == 1 && inState.size() == 1,
+            .delay = a ? a->GetDelay() : -1};
+  }
+};
+
+TEST_F(TimingConversionTest, EachVersionRunsItsRepairsAndKeepsDelays) {
+  const struct {
+    std::optional<VersionID> version;
+    bool registered, reclassified, buttonConverted, movedIntoState;
+  } cases[] = {
+      {std::nullopt, true, true, true, false},        {VersionID{8, 20}, true, true, true, false},
+      {VersionID{9, 4}, false, true, false, false},   {VersionID{9, 5}, false, true, true, true},
+      {VersionID{9, 7}, false, false, true, true},    {VersionID{9, 9}, false, false, false, true},
+      {VersionID{9, 10}, false, false, false, false}, {VersionID{10, 0}, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    MakeOldDocument();
+    host::testing::RespondAsOpened(document_, kPluginID, c.version);
+    const Repairs repairs = RepairsIn(document_);
+    const std::string version =
+        c.version ? std::to_string(c.version->major) + "." + std::to_string(c.version->minor) : "none";
+    EXPECT_EQ(repairs.registered, c.registered) << version;
+    EXPECT_EQ(repairs.reclassified, c.reclassified) << version;
+    EXPECT_EQ(repairs.buttonConverted, c.buttonConverted) << version;
+    EXPECT_EQ(repairs.movedIntoState, c.movedIntoState) << version;
+    EXPECT_EQ(repairs.delay, 2.0) << version;
+    host::CloseDocument(document_);
+  }
+}
+
+// The repairs run when a stored document opens.
+TEST_F(TimingConversionTest, OpeningADocumentWithoutAVersionRepairsIt) {
+  document_->SetPluginVersion(kPluginID, std::nullopt);
+  const std::filesystem::path file = lumapage::testing::ScratchFolder() / "old.doc";
+  ASSERT_TRUE(host::SaveDataBase(document_, file));
+  host::OpenResult opened = host::OpenDocument(file);
+  ASSERT_TRUE(opened.database) << opened.error;
+  const Repairs repairs = RepairsIn(opened.database);
+  EXPECT_TRUE(repairs.registered && repairs.reclassified && repairs.buttonConverted);
+  EXPECT_EQ(repairs.delay, 2.0);
+  host::CloseDocument(opened.database);
+}
+
+// Inside a state: every target of the spread's timing reaches the state, also after a group that
+// emptied; a button there keeps its action on an item of its own state.
+TEST(TimingConversionInStatesTest, StatesTakeTheirItemsAndButtonsKeepTheirOwnStates) {
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems(R"([
+    {"type": "states", "id": "mso", "states": [{"name": "one", "items": [
+      {"type": "rect", "id": "S1", "x": 0, "y": 0, "width": 9, "height": 9},
+      {"type": "rect", "id": "S2", "x": 20, "y": 0, "width": 9, "height": 9},
+      {"type": "video", "id": "V2", "file": "clip.mp4", "x": 40, "y": 0, "width": 9, "height": 9},
+      {"type": "button", "id": "b2", "states": {"up": [{"type": "rect", "x": 60, "y": 0, "width": 9, "height": 9}]}}
+    ]}]}])");
+  ASSERT_TRUE(document);
+  auto ref = [&](const char* id) { return lumapage::testing::ItemByID(document, id); };
+  const UIDRef video{document, Query<IHierarchy>(ref("V2"))->GetChildUID(0)};
+  const UIDRef spread{document,
+                      Query<ISpreadList>(UIDRef{document, document->GetRootUID()})->GetNthSpreadUID(0)};
+  auto timing = Query<IDynamicEventTimingMgr>(spread);
+  for (const char* id : {"S1", "S2"})
+    timing->AddTarget(kPageLoad, timing->CreateTarget(ref(id).GetUID(), TimingTargetKind::kOther, 0x20501),
+                      -1);
+  ASSERT_EQ(timing->CountGroups(kPageLoad), 2u);
+  auto content = Query<ISpreadDynamicContentMgr>(spread);
+  ASSERT_TRUE(content->AddItem(video.GetUID()));
+  ASSERT_TRUE(content->AddItem(ref("b2").GetUID()));
+  UID behavior;
+  ASSERT_EQ(host::commands::AddBehavior(
+                ref("b2"), behavior_events::kPress, behavior_types::kVideo,
+                [&](IBehavior* made) { made->SetTargetUID(video.GetUID()); }, &behavior),
+            kSuccess);
+  auto button = Query<IDynamicEventTimingMgr>(ref("b2"));
+  button->RemoveEvent(kClick);
+
+  host::testing::RespondAsOpened(document, kPluginID, VersionID{9, 9});
+  EXPECT_EQ(timing->CountGroups(kPageLoad), 0u);
+  auto state = Query<IDynamicEventTimingMgr>(UIDRef{document, Query<IHierarchy>(ref("S1"))->GetParentUID()});
+  EXPECT_EQ(state->CountGroups(kPageLoad), 2u);
+  EXPECT_EQ(button->CountGroups(kClick), 1u);
+  EXPECT_EQ(Query<IBehavior>(UIDRef{document, behavior})->GetTargetUID(), video.GetUID());
+  host::CloseDocument(document);
+}
+
+}  // namespace
+}  // namespace lumapage
