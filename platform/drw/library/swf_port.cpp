@@ -90,7 +90,10 @@ class SWFPort : public Port {
     if (capture_) {
       ZOVError error = Captured(
           [&](RasterPort& r) { return r.OnStartTransparencyGroup(bounds, colorSpace, isolated, knockout); });
-      if (error) return error;
+      if (error) {
+        if (capture_->raster->groups.empty()) capture_.reset();
+        return error;
+      }
       // The captured group lands in the movie with its blend mode, not in the pixels.
       if (capture_->raster->groups.size() == 1) capture_->raster->groups.back().blend = kDRWBlendNormal;
       return Port::OnStartTransparencyGroup(bounds, colorSpace, isolated, knockout);
@@ -200,19 +203,9 @@ class SWFPort : public Port {
     return Emit(
         [&]() -> ZOVError {
           capture.raster->Sync();
-          FillStyle fill;
-          fill.kind = FillStyle::kClippedBitmap;
-          fill.bitmap = movie_->Bitmap(capture.raster->image);
-          fill.matrix = {20, 0, 0, 20, capture.x0 * 20, (float(height_) - capture.y1) * 20};
           PathData area;
           area.AddRect(capture.x0, capture.y0, capture.x1, capture.y1);
-          ShapePart part;
-          part.path = ToTwips(area);
-          part.fill = fill;
-          Placement placement;
-          placement.character = NewShape(std::move(part), true);
-          placement.movieMatrix = DRWMatrix{};
-          return Place(std::move(placement));
+          return PlacePixels(capture.raster->image, capture.x0, capture.y1, area);
         },
         capture.blend);
   }
@@ -474,9 +467,14 @@ class SWFPort : public Port {
     raster->state.clip = state.clip ? NewPath(Transformed(state.clip->data, raster->state.ctm)) : nullptr;
     if (ZOVError error = raster->PaintArea(Transformed(device, raster->state.ctm))) return error;
     raster->Sync();
+    return PlacePixels(image, x0, y1, device);
+  }
+
+  // Places `device` filled with pixels whose top left corner lies at (x0, y1) of device space.
+  ZOVError PlacePixels(Ref<Image> image, float x0, float y1, const PathData& device) {
     FillStyle fill;
     fill.kind = FillStyle::kClippedBitmap;
-    fill.bitmap = movie_->Bitmap(image);
+    fill.bitmap = movie_->Bitmap(std::move(image));
     fill.matrix = {20, 0, 0, 20, x0 * 20, (float(height_) - y1) * 20};
     ShapePart part;
     part.path = ToTwips(device);
