@@ -74,3 +74,18 @@ void ReadWriteImplementation(IKXUnknown* object, IKXStream* stream, Implementati
   ::lumapage::FactoryRecordLink LUMAPAGE_FACTORY_CONCAT(factoryLink_, __LINE__){                 \
       LUMAPAGE_FACTORY_CONCAT(factoryRecord_, __LINE__)};                                        \
   }
+
+// One record of a non-persistent implementation whose state the host snapshots and resets.
+#define LUMAPAGE_SNAPSHOT_IMPLEMENTATION(ImplClass, implementationID, snapshotProc, resetProc) \
+  namespace {                                                                                  \
+  ::lumapage::FactoryRecord LUMAPAGE_FACTORY_CONCAT(factoryRecord_, __LINE__){                 \
+      ImplementationID(implementationID),                                                      \
+      &::lumapage::CreateImplementation<ImplClass>,                                            \
+      &::lumapage::DestroyImplementation<ImplClass>,                                           \
+      &::lumapage::ImplementationSize<ImplClass>,                                              \
+      nullptr,                                                                                 \
+      (snapshotProc),                                                                          \
+      (resetProc)};                                                                            \
+  ::lumapage::FactoryRecordLink LUMAPAGE_FACTORY_CONCAT(factoryLink_, __LINE__){               \
+      LUMAPAGE_FACTORY_CONCAT(factoryRecord_, __LINE__)};                                      \
+  }

@@ -16,6 +16,8 @@
 #include "tessaryn/uid.h"
 #include "zov/zov_handle.h"
 
+class IComposedRun;
+
 namespace lumapage {
 
 // The width and height of the movie's stage, in pixels.
@@ -54,6 +56,8 @@ struct TextRunBegin {
   std::int32_t value = 0;
   bool dropTrailingLF = false;
   bool rightToLeft = false;
+  // A run without story indices (of a footnote or a table cell, `start` -1) carries its text itself.
+  const IComposedRun* composed = nullptr;
 };
 
 class LumapageGraphicsPort : public GraphicsRefCountedObject {

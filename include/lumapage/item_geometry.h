@@ -25,6 +25,12 @@ struct ItemsSize {
 };
 ItemsSize MeasureItemList(const UIDList& items, bool byGeometry);
 
+// What an export of the item covers: a spread's pages; with `spreads`, the pages of an item's spread;
+// else the item's own bounding box.
+KXRect ExportBoundsOf(const UIDRef& item, bool spreads);
+// The union of ExportBoundsOf over the items; empty for none.
+KXRect UnionExportBounds(const UIDList& items, bool spreads);
+
 // The union of the selected items' bounds on their spread; an item inside a form field counts as the
 // nearest such field.
 KXRect UnionSelectionBounds(const UIDList& items);

@@ -13,6 +13,7 @@
 #include "lumapage/motion/i_motion_preset.h"
 #include "lumapage/timing/dynamic_event_timing_mgr.h"
 #include "lumapage/timing/spread_dynamic_content_mgr.h"
+#include "tessaryn/document.h"
 #include "tessaryn/interactive.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
@@ -183,15 +184,28 @@ class DynamicTargetsFacade : public CKXUnknown<Facade::IDynamicTargetsFacade> {
 
   // The spread's dynamic content of that kind that may play in the owner's timing: what lies in the
   // owner's own state, or for the spread what lies in no state.
+  // With master items, those of the master spreads drawn on the spread's pages come first; a UID
+  // that two masters list is offered twice.
   bool CollectDynamicTargets(const UIDRef& owner, const std::int32_t& itemKind, std::vector<UID>& out,
-                             bool) override {
+                             bool includeMasterItems) override {
     out.clear();
     const UID spread = Query<ISpreadDynamicContentMgr>(owner) ? owner.uid : lumapage::GetItemSpreadUID(owner);
     Ref<ISpreadDynamicContentMgr> content =
         spread.IsValid() ? Query<ISpreadDynamicContentMgr>(UIDRef{owner.database, spread}) : nullptr;
     if (!content) return false;
+    UIDList own(owner.database);
+    content->GetItemsOfKind(itemKind, own);
     UIDList candidates(owner.database);
-    content->GetItemsOfKind(itemKind, candidates);
+    if (includeMasterItems)
+      for (UID master : MastersOfSpread(UIDRef{owner.database, spread})) {
+        Ref<ISpreadDynamicContentMgr> masterContent =
+            Query<ISpreadDynamicContentMgr>(UIDRef{owner.database, master});
+        UIDList items(owner.database);
+        if (masterContent) masterContent->GetItemsOfKind(itemKind, items);
+        for (UID item : items.Values())
+          if (std::ranges::find(own.Values(), item) == own.Values().end()) candidates.push_back(item);
+      }
+    for (UID item : own.Values()) candidates.push_back(item);
     const UIDRef ownerState = GetContainingMSOStateRef(owner);
     const bool isSpread = owner.uid == spread;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -200,6 +214,19 @@ class DynamicTargetsFacade : public CKXUnknown<Facade::IDynamicTargetsFacade> {
       if (stays) out.push_back(candidates[i]);
     }
     return true;
+  }
+
+ private:
+  // Each master spread once, in the order of the pages that show it.
+  static std::vector<UID> MastersOfSpread(const UIDRef& spread) {
+    std::vector<UID> masters;
+    Ref<ISpread> pages = Query<ISpread>(spread);
+    for (std::int32_t n = 0; pages && n < pages->GetNumPages(); ++n) {
+      Ref<IPageMaster> page = Query<IPageMaster>(UIDRef{spread.database, pages->GetNthPageUID(n)});
+      const UID master = page ? page->GetMasterSpreadUID() : kInvalidUID;
+      if (master.IsValid() && std::ranges::find(masters, master) == masters.end()) masters.push_back(master);
+    }
+    return masters;
   }
 };
 

@@ -13,8 +13,12 @@
 #include "lumapage/motion/i_animation_data.h"
 #include "lumapage/motion/i_motion_preset.h"
 #include "lumapage/timing/dynamic_event_timing_facade.h"
+#include "lumapage/timing/dynamic_event_timing_mgr.h"
+#include "lumapage/timing/spread_dynamic_content_mgr.h"
 #include "tessaryn/command.h"
+#include "tessaryn/data_interfaces.h"
 #include "tessaryn/database.h"
+#include "tessaryn/interactive.h"
 #include "tessaryn/session.h"
 
 namespace lumapage {
@@ -194,6 +198,8 @@ class PrivateDynamicEventTimingUtils : public CKXUnknown<IPrivateDynamicEventTim
       ErrorUtils::KXSetGlobalErrorCode(kSuccess);
       if (copied != kSuccess) return copied;
     }
+    CopyBehaviorsToItem(from, to, SpreadButtons(from));
+    ErrorUtils::KXSetGlobalErrorCode(kSuccess);
     animation->RemoveAnimationFromItems(from);
     return kSuccess;
   }
@@ -204,11 +210,113 @@ class PrivateDynamicEventTimingUtils : public CKXUnknown<IPrivateDynamicEventTim
     const ErrorCode copied = CopyAnimationAndTiming(*animation, from, to);
     ErrorUtils::KXSetGlobalErrorCode(kSuccess);
     if (copied != kSuccess) return copied;
+    if (to.size() == 1) {
+      CopyBehaviorsToItem(from, to.GetRef(0), SpreadButtons(from));
+      ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+    }
     animation->RemoveAnimation(from);
     return kSuccess;
   }
 
  private:
+  // The buttons and form fields of the spread of `item`: the owners whose behaviours may target it.
+  static UIDList SpreadButtons(const UIDRef& item) {
+    UIDList buttons(item.database);
+    const UID spread = item.database ? GetItemSpreadUID(item) : kInvalidUID;
+    if (Ref<ISpreadDynamicContentMgr> content =
+            spread.IsValid() ? Query<ISpreadDynamicContentMgr>(UIDRef{item.database, spread}) : nullptr)
+      content->GetFormFields(buttons);
+    return buttons;
+  }
+
+  struct CopiedBehavior {
+    UID old;
+    BehaviorEventID event;
+    UIDRef made;
+  };
+
+  // Every behaviour of the buttons that targets `from` gets a copy that targets `to`, placed in
+  // the button's timing right after the original. Answers the first failure to copy.
+  static ErrorCode CopyBehaviorsToItem(const UIDRef& from, const UIDRef& to, const UIDList& buttons) {
+    ErrorCode first = kSuccess;
+    std::vector<CopiedBehavior> copied;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      const UIDRef button = buttons.GetRef(i);
+      Ref<IBehaviorList> behaviors = Query<IBehaviorList>(button);
+      if (!behaviors) continue;
+      for (const auto& [event, behavior] : behaviors->GetAll()) {
+        if (GetBehaviorTargetUID(UIDRef{button.database, behavior}) != from.uid) continue;
+        UIDRef made = UIDRef::gNull;
+        const ErrorCode error =
+            DuplicateBehaviorForItem(button, event, {button.database, behavior}, to, made);
+        if (first == kSuccess) first = error;
+        ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+        if (made.IsValid()) copied.push_back({behavior, event, made});
+      }
+    }
+    auto timing = UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
+    for (std::size_t i = 0; i < buttons.size() && timing; ++i) {
+      const UIDRef button = buttons.GetRef(i);
+      Ref<IDynamicEventTimingMgr> manager = Query<IDynamicEventTimingMgr>(button);
+      if (!manager) continue;
+      for (const CopiedBehavior& record : copied) {
+        TargetRef oldTarget =
+            manager->CreateTarget(record.old, TimingTargetKind::kOther, kDefaultTargetAction);
+        TargetRef newTarget =
+            manager->CreateTarget(record.made.uid, TimingTargetKind::kOther, kDefaultTargetAction);
+        if (!oldTarget || !newTarget) continue;
+        const std::int32_t kind = BehaviorEventIDToEventCode(record.event.Get());
+        TargetList group;
+        // Attaching the copy already gave it a group of its own: it leaves that group for its place
+        // beside the original, which would otherwise refuse it as already in the event.
+        if (const std::int32_t placed = manager->FindTargetGroup(kind, *newTarget, group, nullptr);
+            placed >= 0)
+          timing->RemoveTarget(button, kind, newTarget, placed);
+        std::int32_t index = -1;
+        const std::int32_t at = manager->FindTargetGroup(kind, *oldTarget, group, &index);
+        if (at < 0) continue;
+        if (TargetRef stored = manager->GetTarget(kind, *oldTarget, at))
+          CopyTargetSettings(*stored, *newTarget);
+        if (timing->AddTarget(button, kind, newTarget, at))
+          timing->MoveTargetIntoGroup(button, kind, newTarget, at, at, index + 1);
+        ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+      }
+    }
+    return first;
+  }
+
+  // A copy of `behavior` under `event` of `button` that targets `target`.
+  static ErrorCode DuplicateBehaviorForItem(const UIDRef& button, BehaviorEventID event,
+                                            const UIDRef& behavior, const UIDRef& target, UIDRef& made) {
+    made = UIDRef::gNull;
+    Ref<IServiceRegistry> services = Query<IServiceRegistry>(GetExecutionContextSession());
+    auto provider = services ? Ref<IKXUnknown>::Adopt(services->QueryServiceProviderByClassID(
+                                   kBehaviorProviderServiceID, kMotionBehaviorProviderClass))
+                             : Ref<IKXUnknown>();
+    Ref<IBehavior> values = Query<IBehavior>(provider);
+    Ref<IBehaviorCommandFactory> factory = Query<IBehaviorCommandFactory>(provider);
+    Ref<IBehavior> old = Query<IBehavior>(behavior);
+    if (!values || !factory || !old) return kFailure;
+    values->CopyFrom(old.get());
+    values->SetTargetUID(target.uid);
+    Ref<ICommand> create = factory->CreateNewBehaviorCommand();
+    if (!create) return kFailure;
+    create->SetItemList(UIDList(button));
+    ErrorCode error = CmdUtils::ProcessCommand(create);
+    const UIDList created = create->GetItemList();
+    if (error != kSuccess || created.size() != 1) return error;
+    Ref<ICommand> attach = CmdUtils::CreateCommand(kAttachBehaviorCmdBoss);
+    Ref<IBehaviorEventData> eventData = Query<IBehaviorEventData>(attach);
+    Ref<IUIDRefData> owner = Query<IUIDRefData>(attach);
+    if (!attach || !eventData || !owner) return kFailure;
+    eventData->SetEvent(event);
+    owner->Set(button);
+    attach->SetItemList(created);
+    error = CmdUtils::ProcessCommand(attach);
+    if (error == kSuccess) made = created.GetRef(0);
+    return error;
+  }
+
   static void CopyTargetSettings(const DynamicTarget& from, DynamicTarget& to) {
     to.SetDelay(from.GetDelay());
     std::vector<std::int32_t> keys;

@@ -1,5 +1,7 @@
 #include "lumapage/item_geometry.h"
 
+#include <optional>
+
 #include "tessaryn/database.h"
 #include "tessaryn/document.h"
 #include "tessaryn/page_item.h"
@@ -56,6 +58,23 @@ ItemsSize MeasureItemList(const UIDList& items, bool byGeometry) {
     if (bounds.Height() > size.height + 1e-8) size.height = bounds.Height();
   }
   return size;
+}
+
+KXRect ExportBoundsOf(const UIDRef& item, bool spreads) {
+  if (Ref<ISpread> spread = Query<ISpread>(item)) return spread->GetPagesBounds();
+  if (spreads)
+    if (Ref<ISpread> parent = Query<ISpread>(GetParentItem(item))) return parent->GetPagesBounds();
+  Ref<IGeometry> geometry = Query<IGeometry>(item);
+  return geometry ? geometry->GetBoundingBox() : KXRect{};
+}
+
+KXRect UnionExportBounds(const UIDList& items, bool spreads) {
+  std::optional<KXRect> bounds;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const KXRect b = ExportBoundsOf(items.GetRef(i), spreads);
+    bounds = bounds ? bounds->Union(b) : b;
+  }
+  return bounds.value_or(KXRect{});
 }
 
 KXRect UnionSelectionBounds(const UIDList& items) {

@@ -29,23 +29,6 @@ constexpr ErrorCode kNoOutputFile = 0x20503;
 constexpr std::uint32_t kTemplateEntry = 2;
 constexpr ViewPortAttribute kInteractiveAttribute{0x20505};
 
-KXRect BoundsOf(const UIDRef& item, bool spreads) {
-  if (Ref<ISpread> spread = Query<ISpread>(item)) return spread->GetPagesBounds();
-  if (spreads)
-    if (Ref<ISpread> parent = Query<ISpread>(GetParentItem(item))) return parent->GetPagesBounds();
-  Ref<IGeometry> geometry = Query<IGeometry>(item);
-  return geometry ? geometry->GetBoundingBox() : KXRect{};
-}
-
-KXRect UnionBounds(const UIDList& items, bool spreads) {
-  std::optional<KXRect> bounds;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const KXRect b = BoundsOf(items.GetRef(i), spreads);
-    bounds = bounds ? bounds->Union(b) : b;
-  }
-  return bounds.value_or(KXRect{});
-}
-
 // The closing's verdict: a record that is not informational is a package that was not written.
 ErrorCode ClosePackage(tvlo::CZDLFile* package) {
   if (!package) return kGenericFailure;
@@ -104,7 +87,7 @@ class ZDLExportController : public LumapageExportController {
   Ref<IKXUnknown> CreatePortForSpread(const UIDRef& item, KXMatrix& matrix) override {
     ReadOptions();
     if (!port_) return nullptr;
-    const KXRect bounds = BoundsOf(item, options_.exportSpreads);
+    const KXRect bounds = ExportBoundsOf(item, options_.exportSpreads);
     const double pageWidth = std::min(double(stageWidth_), std::ceil(scale_ * bounds.Width()));
     const double pageHeight = std::min(double(stageHeight_), std::ceil(scale_ * bounds.Height()));
 
@@ -210,7 +193,7 @@ class ZDLExportController : public LumapageExportController {
   }
 
   void MeasureStage(const UIDList& items, bool selection) {
-    bounds_ = UnionBounds(items, !selection && options_.exportSpreads);
+    bounds_ = UnionExportBounds(items, !selection && options_.exportSpreads);
     const ItemsSize size = selection ? ItemsSize{bounds_.Width(), bounds_.Height()}
                                      : MeasureItemList(items, options_.exportSpreads);
     const PixelSize stage = ComputeOutputPixelSize(size.width, size.height, options_.outputSize);

@@ -11,6 +11,7 @@
 #include "shape_writer.h"
 #include "swatches.h"
 #include "tessaryn/document.h"
+#include "text/tlf_text_context.h"
 
 namespace lumapage::zdl {
 namespace {
@@ -241,6 +242,7 @@ zov::CZOVError ZDLPort::Paint(const GState& state, PaintWriter writer) {
   if (error_) return error_;
   // A paint outside every symbol has nowhere to go.
   if (!current_) return Fail(kZDLWriteFailed);
+  if (text_ && text::SuppressesPaint(*text_)) return error_;
   zov::Object path;
   if (zov::CZOVError error = Guard([&] { path = state.GetPath(); })) return error;
   if (zov::CZOVError error = Guard([&] { UpdateBlendSymbol(state, path.get(), nullptr); })) return error;
@@ -249,8 +251,6 @@ zov::CZOVError ZDLPort::Paint(const GState& state, PaintWriter writer) {
 
 zov::CZOVError ZDLPort::Fill(const GState& state) { return Paint(state, WriteFillShape); }
 zov::CZOVError ZDLPort::Stroke(const GState& state) { return Paint(state, WriteStrokeShape); }
-
-zov::CZOVError ZDLPort::Show(ZOVObject, const DRWMatrix*, std::uint32_t, const GState&) { return error_; }
 
 zov::CZOVError ZDLPort::BeginGroup(std::string_view key, ZOVObject dictionary, const GState& state) {
   if (key == kVectorTextGroup) return error_;

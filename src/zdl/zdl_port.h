@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "graphics_state.h"
 #include "lumapage/graphics_port.h"
 #include "symbol.h"
+#include "tessaryn/geometry.h"
 #include "tessaryn/ids.h"
 #include "tessaryn/uid.h"
 #include "zov/zov_handle.h"
@@ -17,6 +19,10 @@
 class IZDLExportPreferences;
 
 namespace lumapage::zdl {
+
+namespace text {
+struct PortTextState;
+}  // namespace text
 
 inline constexpr ErrorCode kZDLWriteFailed = 0x20501;
 inline constexpr ErrorCode kZDLImageNotWritten = 0x20507;
@@ -110,6 +116,31 @@ class ZDLPort : public FXGPort {
   const UIDRef& rasterImageItem() const { return rasterItem_; }
   ZOVObject rasterImage() const { return rasterImage_.get(); }
 
+  // Live text: the frames, lines, runs, tables and footnotes that the host announces while it
+  // draws text. A failure to write is kept as the port's error.
+  zov::CZOVError BeginTextFrame(IDataBase* database, UID story, UID frame, const GState& state) override;
+  zov::CZOVError EndTextFrame(const GState& state) override;
+  zov::CZOVError BeginTextLine(const TextLineBegin& line, const GState& state) override;
+  zov::CZOVError EndTextLine(const GState& state) override;
+  zov::CZOVError PrepareTextRun(bool special, std::uint16_t runFlags, std::int32_t textIndex) override;
+  zov::CZOVError BeginTextRun(const TextRunBegin& run) override;
+  zov::CZOVError EndTextRun(const GState& state) override;
+  zov::CZOVError BeginTextAdornment(bool textAdornment, bool ownAdornment) override;
+  zov::CZOVError EndTextAdornment(const GState& state) override;
+  zov::CZOVError BeginTableFrame(const UIDRef& table, double width) override;
+  zov::CZOVError EndTableFrame(const GState& state) override;
+  zov::CZOVError BeginTableCell(bool notLastColumn, bool firstColumn) override;
+  zov::CZOVError EndTableCell(const GState& state) override;
+  zov::CZOVError BeginTableStrokesAndFill(ZOVObject dictionary, const GState& state) override;
+  zov::CZOVError EndTableStrokesAndFill(const GState& state) override;
+  zov::CZOVError BeginFootnote(ZOVObject dictionary, const GState& state) override;
+  zov::CZOVError EndFootnote(const GState& state) override;
+  zov::CZOVError BeginTextSpan(bool special, bool valueIs1e8) override;
+  zov::CZOVError EndTextSpan(const GState& state) override;
+  text::PortTextState& textState();
+  const ZDLPortSettings& settings() const { return settings_; }
+  const UIDRef& document() const { return document_; }
+
   const std::vector<PageFrameRecord>& pages() const { return pageList_; }
   tvlo::CZDLFile* file() const { return file_; }
   AssetManager& assets() const { return *assets_; }
@@ -178,6 +209,7 @@ class ZDLPort : public FXGPort {
   zov::Object rasterImage_;
   GraphicsSmartPtr<Symbol> current_;
   std::vector<GraphicsSmartPtr<SymbolContext>> stack_;
+  std::shared_ptr<text::PortTextState> text_;
 
   friend void AddMediaObject(ZDLPort& port, GraphicsSmartPtr<ExternalObject> object);
 };

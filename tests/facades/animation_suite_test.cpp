@@ -5,8 +5,10 @@
 
 #include "lumapage/facades/animation_attribute_suite.h"
 #include "lumapage/facades/animation_facade.h"
+#include "lumapage/facades/animation_utils.h"
 #include "lumapage/motion/i_animation_data.h"
 #include "selection/layout_view.h"
+#include "selection/selection_architecture.h"
 #include "support/test_host.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/layout_view.h"
@@ -38,10 +40,7 @@ class AnimationSuiteTest : public ::testing::Test {
   void Select(std::initializer_list<const char*> ids) {
     UIDList items(document_);
     for (const char* id : ids) items.push_back(testing::ItemByID(document_, id).uid);
-    Ref<ILayoutSelection> selection = Ref<ILayoutSelection>::Adopt(
-        static_cast<ILayoutSelection*>(host::QueryLayoutView(ILayoutSelection::kDefaultIID)));
-    ASSERT_TRUE(selection);
-    selection->Select(items);
+    host::selection::Select(items);
   }
   // A suite as the panel gets it for the selection as it stands now, refreshed as the panel does
   // before it asks anything.
@@ -114,6 +113,73 @@ TEST_F(AnimationSuiteTest, AnItemAndAClosedPathBecomeAMotionPathInOneStep) {
   ASSERT_TRUE(host::Undo(document_));
   EXPECT_TRUE(testing::ItemByID(document_, "p").IsValid());
   EXPECT_FALSE(Query<IAnimationAttributeData>(testing::ItemByID(document_, "a"))->HasMotionPath());
+}
+
+}  // namespace
+}  // namespace lumapage
+
+namespace lumapage {
+namespace {
+
+// One suite kept across changes, as the panel keeps it: the selection's notices alone make it
+// rebuild, whoever changes the model.
+TEST_F(AnimationSuiteTest, AKeptSuiteFollowsTheSelectionCommandsAndUndo) {
+  Select({"a", "b"});
+  Ref<IAnimationAttributeSuite> kept = Suite();
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(Suite().get(), kept.get());
+  KXPoint point{};
+  ASSERT_TRUE(kept->IsMultipleSelection());
+  EXPECT_FALSE(kept->GetReferencePoint(&point));
+
+  // A command that is not the suite's own.
+  const char* sameAsA = R"({"on": "b/animation", "set": {"reference-point": [0.5, 0.5]}})";
+  ASSERT_EQ(testing::RunRequest(document_, sameAsA).value("error", 0), 0);
+  ASSERT_TRUE(kept->HasSelection());
+  EXPECT_TRUE(kept->GetReferencePoint(&point));
+  EXPECT_EQ(point, (KXPoint{0.5, 0.5}));
+
+  ASSERT_TRUE(host::Undo(document_));
+  ASSERT_TRUE(kept->HasSelection());
+  EXPECT_FALSE(kept->GetReferencePoint(&point));
+  ASSERT_TRUE(host::Redo(document_));
+  ASSERT_TRUE(kept->HasSelection());
+  EXPECT_TRUE(kept->GetReferencePoint(&point));
+
+  Select({"b"});
+  EXPECT_FALSE(kept->IsMultipleSelection());
+  EXPECT_TRUE(kept->HasSelection());
+  Select({});
+  EXPECT_FALSE(kept->HasSelection());
+}
+
+TEST_F(AnimationSuiteTest, AnUndoResetsTheProxyFlagAndTheTimingFollowsItsCommands) {
+  Select({"a"});
+  Ref<IAnimationAttributeSuite> kept = Suite();
+  ASSERT_TRUE(kept && kept->HasSelection());
+  EXPECT_FALSE(kept->IsProxyVisible());
+  kept->SetProxyVisible(true);
+  ASSERT_TRUE(kept->IsProxyVisible());
+  ASSERT_TRUE(kept->SetDuration(2.0));
+  ASSERT_TRUE(host::Undo(document_));
+  EXPECT_FALSE(kept->IsProxyVisible());
+  double seconds = 0;
+  ASSERT_TRUE(kept->HasSelection());
+  ASSERT_TRUE(kept->GetDuration(&seconds));
+  EXPECT_NE(seconds, 2.0);
+
+  auto inClickEvent = [&] {
+    std::int32_t count = 0;
+    kept->CountSelectionEvents(&count);
+    for (std::int32_t i = 0; i < count; ++i)
+      if (std::int32_t event = 0; kept->GetNthSelectionEvent(i, &event) && event == kPageClick) return true;
+    return false;
+  };
+  EXPECT_FALSE(inClickEvent());
+  ASSERT_TRUE(kept->AddToEvent(kPageClick));
+  EXPECT_TRUE(inClickEvent());
+  ASSERT_TRUE(host::Undo(document_));
+  EXPECT_FALSE(inClickEvent());
 }
 
 }  // namespace

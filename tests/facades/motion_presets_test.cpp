@@ -12,16 +12,20 @@
 
 #include "lumapage/facades/animation_attribute_suite.h"
 #include "lumapage/facades/animation_facade.h"
+#include "lumapage/facades/animation_utils.h"
 #include "lumapage/facades/motion_facade.h"
 #include "lumapage/facades/private_animation_utils.h"
+#include "lumapage/motion/animation_helpers.h"
 #include "lumapage/motion/i_animation_data.h"
 #include "lumapage/motion/i_motion_preset.h"
 #include "lumapage/timing/dynamic_event_timing_mgr.h"
+#include "lumapage/timing/spread_dynamic_content_mgr.h"
 #include "object_model/host_classes.h"
 #include "support/test_host.h"
 #include "tessaryn/command.h"
 #include "tessaryn/file.h"
 #include "tessaryn/host_database.h"
+#include "tessaryn/interactive.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 #include "tessaryn/ui.h"
@@ -310,6 +314,60 @@ TEST_F(MotionPresetsTest, ATransferredAnimationTakesTheSourcesPlaceAndUnusedPres
   ASSERT_EQ(ErrorOf(Run(R"({"on": "b/animation", "set": {"preset": "none"}})")), 0);
   utils->RemoveUnusedDocumentPresets(document_);
   EXPECT_EQ(presets->GetPresetCount(), 0);
+}
+
+}  // namespace
+}  // namespace lumapage
+
+namespace lumapage {
+namespace {
+
+// A button that plays the animation of a plays it where it went too: the copy of its behaviour
+// comes right after the original in the button's timing, with the original's delay.
+TEST(MovedAnimationTest, AButtonsBehaviourFollowsTheAnimationItPlays) {
+  IDataBase* document = testing::MakeDocument(R"({"page": {"width": 400, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "rect", "id": "a", "x": 10, "y": 10, "width": 50, "height": 50},
+      {"type": "rect", "id": "b", "x": 100, "y": 10, "width": 50, "height": 50},
+      {"type": "button", "id": "go", "states": {
+        "up": [{"type": "rect", "x": 60, "y": 150, "width": 100, "height": 40}]},
+       "actions": [{"on": "release", "do": "motion", "target": "a"}]}]}]}]})");
+  ASSERT_TRUE(document);
+  ASSERT_EQ(testing::RunRequest(document, R"({"on": "a/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")
+                .value("error", 0),
+            0);
+  const UIDRef a = testing::ItemByID(document, "a");
+  const UIDRef b = testing::ItemByID(document, "b");
+  const UIDRef button = testing::ItemByID(document, "go");
+  Ref<IBehaviorList> behaviors = Query<IBehaviorList>(button);
+  ASSERT_TRUE(behaviors && behaviors->GetAll().size() == 1);
+  const auto [release, old] = behaviors->GetAll().front();
+  // The loader makes no commands, so the spread's listeners never heard of the button: tell the
+  // spread, and put the behaviour in the button's timing after a delay of its own.
+  Ref<ISpreadDynamicContentMgr> content =
+      Query<ISpreadDynamicContentMgr>(UIDRef{document, GetItemSpreadUID(button)});
+  ASSERT_TRUE(content && content->AddFormField(button.uid));
+  Ref<IDynamicEventTimingMgr> timing = Query<IDynamicEventTimingMgr>(button);
+  ASSERT_TRUE(timing);
+  const std::int32_t kind = BehaviorEventIDToEventCode(release.Get());
+  TargetRef oldTarget = timing->CreateTarget(old, TimingTargetKind::kOther, kDefaultTargetAction);
+  oldTarget->SetDelay(1.5);
+  ASSERT_TRUE(timing->AddTarget(kind, oldTarget, -1));
+
+  auto utils = UtilsBoss::QueryUtils<IPrivateDynamicEventTimingUtils>();
+  ASSERT_EQ(utils->MoveAnimationToItems(a, UIDList(b)), kSuccess);
+  const auto all = behaviors->GetAll();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(GetBehaviorTargetUID(UIDRef{document, all[0].second}), a.uid);
+  EXPECT_EQ(all[1].first, release);
+  EXPECT_EQ(GetBehaviorTargetUID(UIDRef{document, all[1].second}), b.uid);
+  TargetList group;
+  ASSERT_TRUE(timing->GetGroupTargets(kind, 0, group));
+  ASSERT_EQ(group.size(), 2u);
+  EXPECT_EQ(timing->CountGroups(kind), 1u);
+  EXPECT_EQ(group[0]->GetUID(), old);
+  EXPECT_EQ(group[1]->GetUID(), all[1].second);
+  EXPECT_DOUBLE_EQ(group[1]->GetDelay(), 1.5);
 }
 
 }  // namespace

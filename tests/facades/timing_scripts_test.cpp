@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "lumapage/facades/animation_utils.h"
+#include "lumapage/motion/animation_helpers.h"
 #include "lumapage/timing/dynamic_event_timing_mgr.h"
 #include "support/test_host.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
 
 namespace lumapage {
 namespace {
@@ -208,6 +211,39 @@ TEST_F(TimingScriptsTest, AnInterchangeAccessCommitsItsTargetChangesOnce) {
   EXPECT_EQ(Run(R"({"on": ")" + group +
                 R"(/targets:3", "get": ["reverse-on-rolloff"]})")["value"]["reverse-on-rolloff"],
             false);
+}
+
+}  // namespace
+}  // namespace lumapage
+
+namespace lumapage {
+namespace {
+
+// The master's animated items come before the spread's own, and only when they are asked for.
+TEST(DynamicTargetsTest, MasterItemsComeFirstWhenAskedFor) {
+  testing::StartHost();
+  IDataBase* document = testing::MakeDocument(R"({
+    "page": {"width": 200, "height": 100},
+    "masters": [{"name": "A", "pages": [{"items": [
+      {"type": "rect", "id": "folio", "x": 0, "y": 0, "width": 20, "height": 20}]}]}],
+    "spreads": [{"pages": [{"master": "A", "items": [
+      {"type": "rect", "id": "own", "x": 50, "y": 50, "width": 20, "height": 20}]}]}]})");
+  ASSERT_TRUE(document);
+  for (const char* id : {"folio", "own"})
+    ASSERT_EQ(testing::RunRequest(document, std::string(R"({"on": ")") + id +
+                                                R"(/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")
+                  .value("error", 0),
+              0);
+  const UID folio = testing::ItemByID(document, "folio").uid;
+  const UIDRef own = testing::ItemByID(document, "own");
+  const UIDRef spread{document, GetItemSpreadUID(own)};
+  auto targets = UtilsBoss::QueryUtils<Facade::IDynamicTargetsFacade>();
+  ASSERT_TRUE(targets);
+  std::vector<UID> found;
+  ASSERT_TRUE(targets->CollectDynamicTargets(spread, 0, found, true));
+  EXPECT_EQ(found, (std::vector<UID>{folio, own.uid}));
+  ASSERT_TRUE(targets->CollectDynamicTargets(spread, 0, found, false));
+  EXPECT_EQ(found, (std::vector<UID>{own.uid}));
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ inline constexpr InterfaceID kAnimationAttributeSuiteIID{0x20522};
 inline constexpr ImplementationID kAnimationAttrSuiteASBImpl{0x20544};
 inline constexpr ImplementationID kAnimationAttrSuiteDefaultCSBImpl{0x20545};
 inline constexpr ImplementationID kAnimationAttrSuiteLayoutCSBImpl{0x20546};
+inline constexpr ImplementationID kAnimationAttrSuiteDefaultExtImpl{0x20548};
+inline constexpr ImplementationID kAnimationAttrSuiteLayoutExtImpl{0x20549};
 
 // Tracks by number: 0 Alpha_Amount, 1 Rotation_Z, 2 Scale_X, 3 Scale_Y.
 class IAnimationAttributeSuite : public IKXUnknown {

@@ -483,6 +483,17 @@ std::uint32_t TranslateGlyphID(ZOVObject object, std::uint32_t glyph) {
   Translator* held = As<Translator>(object);
   return held && held->font->Composite() ? glyph & 0xFFFF : glyph;
 }
+// The first character of the font's character map that names the glyph.
+std::uint32_t TranslateGlyphToCharacter(ZOVObject object, std::uint32_t glyph) {
+  Translator* held = As<Translator>(object);
+  if (!held) return 0;
+  FT_Face face = held->font->Component(glyph).face;
+  if (!face) return 0;
+  FT_UInt index = 0;
+  for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0; c = FT_Get_Next_Char(face, c, &index))
+    if (index == (glyph & 0xFFFF)) return std::uint32_t(c);
+  return 0;
+}
 
 }  // namespace translator
 }  // namespace

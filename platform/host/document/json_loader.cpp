@@ -542,6 +542,16 @@ class Loader {
     a.rightIndent = fields.Number("rightIndent", 0);
     a.firstLineIndent = fields.Number("firstLineIndent", 0);
     a.rightToLeft = fields.Boolean("rightToLeft", false);
+    static constexpr std::pair<const char*, std::int32_t> kDigitStyles[] = {{"font", -1},
+                                                                            {"lining-tabular", 0},
+                                                                            {"old-style-proportional", 1},
+                                                                            {"lining-proportional", 2},
+                                                                            {"old-style-tabular", 3},
+                                                                            {"default", 4}};
+    a.digitStyle = Choose(fields.Text("digitStyle", "font"), kDigitStyles, fields.At("digitStyle"));
+    a.digitSet = std::int32_t(fields.Number("digitSet", 0));
+    if (a.digitSet != 0 && (a.digitSet < 2 || a.digitSet > 18))
+      Fail(fields.At("digitSet"), "is 0 or 2 to 18");
     if (const ojson* table = fields.Find("table")) {
       if (fields.Has("runs")) Fail(place, "has either \"runs\" or \"table\"");
       if (nested_) Fail(fields.At("table"), "a footnote or a table's cell holds no table");
@@ -613,6 +623,11 @@ class Loader {
         run.footnote.push_back(ReadParagraph((*note)[p], Index(fields.At("footnote"), p)));
       nested_ = false;
     }
+    if (const ojson* link = fields.Find("link")) {
+      Fields target(*link, fields.At("link"));
+      run.link = WideString::FromUTF8(target.Text("url"));
+      target.Done();
+    }
     auto& a = run.attributes;
     a.font = KXString::FromUTF8(fields.Text("font", "Liberation Sans"));
     a.style = KXString::FromUTF8(fields.Text("style", "Regular"));
@@ -634,6 +649,7 @@ class Loader {
     a.position = Choose(fields.Text("position", "normal"), kPositions, fields.At("position"));
     a.capitals = Choose(fields.Text("capitals", "normal"), kCapitals, fields.At("capitals"));
     a.language = KXString::FromUTF8(fields.Text("language", "en"));
+    a.tateChuYoko = fields.Boolean("tateChuYoko", false);
     fields.Done();
     return run;
   }

@@ -21,6 +21,7 @@ void XferCharacterAttributes(IKXStream* stream, CharacterAttributes& a) {
   XferEnum(stream, a.position);
   XferEnum(stream, a.capitals);
   a.language.ReadWrite(stream);
+  stream->XferBool(a.tateChuYoko);
 }
 
 void XferParagraphAttributes(IKXStream* stream, ParagraphAttributes& a) {
@@ -29,6 +30,8 @@ void XferParagraphAttributes(IKXStream* stream, ParagraphAttributes& a) {
        {&a.leading, &a.spaceBefore, &a.spaceAfter, &a.leftIndent, &a.rightIndent, &a.firstLineIndent})
     stream->XferRealNumber(*value);
   stream->XferBool(a.rightToLeft);
+  stream->XferInt32(a.digitStyle);
+  stream->XferInt32(a.digitSet);
 }
 
 void XferTable(IKXStream* stream, TextTable& table);
@@ -41,6 +44,7 @@ void XferParagraphs(IKXStream* stream, std::vector<Paragraph>& paragraphs, bool 
       XferWideString(stream, run.text);
       XferCharacterAttributes(stream, run.attributes);
       stream->XferReference(run.inlineItem);
+      XferWideString(stream, run.link);
       if (withNotes) XferParagraphs(stream, run.footnote, false);
     });
     if (withNotes)

@@ -92,6 +92,7 @@ HostDeclaration layoutViewClasses{[] {
 }  // namespace
 
 void ShowInLayoutView(IDataBase* document) {
+  ReleaseViewSelectionManager();
   if (!document) {
     SetActiveContext(nullptr);
     View().reset();

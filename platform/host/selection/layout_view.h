@@ -13,4 +13,7 @@ IKXUnknown* QueryLayoutView(InterfaceID iid);
 // The session's active context, which gives the view.
 IKXUnknown* QueryActiveContextObject(InterfaceID iid);
 
+// The view's selection manager goes with the document it was made for.
+void ReleaseViewSelectionManager();
+
 }  // namespace host

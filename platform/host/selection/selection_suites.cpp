@@ -1,5 +1,6 @@
-// The selection road: a view's selection manager is a fresh abstract selection boss whose concrete
-// selections are made with it; the suites keep nothing between calls, so nothing else is kept.
+// The selection road: a view's selection manager is an abstract selection boss whose concrete
+// selections are made with it. It lives with the view's document, so that its suites' caches
+// follow the notices instead of being built afresh at every query.
 
 #include "document/document_ids.h"
 #include "object_model/host_classes.h"
@@ -17,12 +18,20 @@ inline constexpr ImplementationID kConcreteSuiteListImpl{0x7F300082};
 inline constexpr ImplementationID kLayoutTargetImpl{0x7F300083};
 inline constexpr ImplementationID kLayoutControlDataImpl{0x7F300084};
 
+// Never destroyed: let go (ReleaseViewSelectionManager) whenever the view shows another document.
+Ref<IKXUnknown>& ViewManager() {
+  static auto* manager = new Ref<IKXUnknown>;
+  return *manager;
+}
+
 class SelectionUtils : public CKXUnknown<ISelectionUtils> {
  public:
   explicit SelectionUtils(IBoss* boss) : CKXUnknown(boss) {}
   IKXUnknown* QueryViewSelectionManager(IKXUnknown* view) override {
     if (!view || !Query<ILayoutView>(view)) return nullptr;
-    return CreateObject<IKXUnknown>(kAbstractSelectionClass, IConcreteSuiteList::kDefaultIID).Detach();
+    if (!ViewManager())
+      ViewManager() = CreateObject<IKXUnknown>(kAbstractSelectionClass, IConcreteSuiteList::kDefaultIID);
+    return ViewManager() ? ViewManager()->QueryInterface(IKXUnknown::kDefaultIID) : nullptr;
   }
   IKXUnknown* QuerySuite(InterfaceID suite, IKXUnknown* manager) override {
     Ref<IKXUnknown> own;
@@ -107,4 +116,7 @@ HostDeclaration selectionSuites{[] {
 }};
 
 }  // namespace
+
+void ReleaseViewSelectionManager() { ViewManager().reset(); }
+
 }  // namespace host

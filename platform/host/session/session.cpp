@@ -7,6 +7,7 @@
 #include "../database/data_base.h"
 #include "../object_model/boss.h"
 #include "../object_model/host_classes.h"
+#include "../selection/layout_view.h"
 #include "plugin_loader.h"
 #include "session_state.h"
 #include "tessaryn/file.h"
@@ -92,6 +93,8 @@ Status Session::Start(const SessionOptions& options) {
 void Session::Stop() {
   SessionState& state = State();
   if (!state.running) return;
+  // The view's selection manager holds the plug-in's suites: it goes while they can still shut down.
+  ReleaseViewSelectionManager();
   if (state.applicationData) RunStartupShutdown(false);
   state.activeDocument = nullptr;
   state.activeContext.reset();

@@ -367,6 +367,7 @@ class Composer {
         ComposedPiece piece;
         piece.start = indexed_ ? p.start + std::int32_t(at) : -1;
         piece.length = std::int32_t(end - at);
+        piece.characters = p.chars.substr(at, end - at);
         piece.attributes = p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[at]].attributes;
         piece.x = x;
         piece.baseline = baseline + BaselineOffset(piece.attributes);

@@ -15,6 +15,7 @@ namespace host::text {
 struct ComposedPiece {
   std::int32_t start = 0;  // story index
   std::int32_t length = 0;
+  std::u16string characters;  // as the story holds them
   CharacterAttributes attributes;
   double x = 0;         // frame's inner coordinates
   double baseline = 0;  // this piece's own, shifted for position and baseline shift

@@ -39,6 +39,7 @@ class RunBoss final : public StandaloneBoss {
     std::int32_t GetStart() const override { return piece.start; }
     Ref<ITextLine> QueryLine() const override;
     const CharacterAttributes& GetAttributes() const override { return piece.attributes; }
+    WideString GetCharacters() const override { return WideString(piece.characters); }
     ZOVObject GetDRWText() const override { return piece.text.get(); }
     double GetX() const override { return piece.x; }
     double GetAdvance() const override { return piece.advance; }

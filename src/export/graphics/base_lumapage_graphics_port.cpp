@@ -88,9 +88,14 @@ struct InfoKinds {
     if (auto error = port.PrepareTextRun(special, runFlags, start); error || special) return error;
     // An inline item's run has no glyphs of its own: its content is drawn apart.
     if (!run.GetDRWText()) return port.PrepareTextRun(true, std::uint16_t(runFlags | 4), start);
-    if (start == -1) return {};
-
     TextRunBegin begin;
+    if (start == -1) {
+      begin.start = start;
+      begin.length = run.GetLength();
+      begin.dropTrailingCR = true;
+      begin.composed = &run;
+      return port.BeginTextRun(begin);
+    }
     begin.start = start;
     begin.length = run.GetLength();
     begin.value = value;

@@ -197,7 +197,8 @@ struct LumoPort : drw::ForwardingPort<LumoPort> {
     return Sticky(port, [&] {
       const DRWMatrix m = matrix ? *matrix : DRWMatrix{};
       const DRWIntRect r = P<drw::ImageProcs>().GetBounds(image);
-      const zov::Object source = flags & kDRWImageInvertDecode ? WithInvertedDecode(image) : zov::Object::Share(image);
+      const zov::Object source =
+          flags & kDRWImageInvertDecode ? WithInvertedDecode(image) : zov::Object::Share(image);
       auto map = [&](std::int32_t x, std::int32_t y) {
         return DRWPoint{m.a * float(x) + m.c * float(y) + m.tx, m.b * float(x) + m.d * float(y) + m.ty};
       };
@@ -209,8 +210,8 @@ struct LumoPort : drw::ForwardingPort<LumoPort> {
       outline.ClosePath();
       const zov::Object path = outline.MakePath(kDRWNonZero);
       zov::Object paint;
-      zov::Check(P<drw::PaintProcs>().NewImageServer(source.get(), &m, flags & ~(kDRWImageInvertDecode | kDRWImageAsAlpha),
-                                                     paint.Out()));
+      zov::Check(P<drw::PaintProcs>().NewImageServer(
+          source.get(), &m, flags & ~(kDRWImageInvertDecode | kDRWImageAsAlpha), paint.Out()));
 
       const auto& procs = P<drw::PortProcs>();
       zov::Check(GSave(port));

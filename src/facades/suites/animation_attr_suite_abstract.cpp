@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "animation_suite_extension.h"
 #include "lumapage/facades/animation_attribute_suite.h"
 #include "lumapage/facades/motion_facade.h"
 #include "lumapage/factory_record.h"
@@ -254,6 +255,12 @@ class AnimationAttrSuiteDefaultCSB : public CKXUnknown<IAnimationAttributeSuite>
   bool CanSaveAsPreset() override { return false; }
   bool SaveAsPreset(const KXString&) override { return false; }
 
+  // The default selection keeps nothing that the selection or the model could make stale.
+  void OnSelectionChanged(ChangedSuiteList*) {}
+  void OnModelChanged(ChangedSuiteList*, std::int32_t, ProtocolID) {}
+  std::vector<ProtocolID> GetObservedProtocols() const { return {}; }
+  void StartSuite() {}
+
   bool CanExportPreset() override { return remembered_ != kInvalidUID && IndexOfRemembered() >= 0; }
   bool ExportPreset(const TsFile& file) override {
     auto motion = UtilsBoss::QueryUtils<Facade::IMotionFacade>();
@@ -295,5 +302,6 @@ class AnimationAttrSuiteDefaultCSB : public CKXUnknown<IAnimationAttributeSuite>
 
 LUMAPAGE_IMPLEMENTATION(AnimationAttrSuiteASB, kAnimationAttrSuiteASBImpl)
 LUMAPAGE_IMPLEMENTATION(AnimationAttrSuiteDefaultCSB, kAnimationAttrSuiteDefaultCSBImpl)
+LUMAPAGE_IMPLEMENTATION(AnimationSuiteExt<AnimationAttrSuiteDefaultCSB>, kAnimationAttrSuiteDefaultExtImpl)
 
 }  // namespace lumapage

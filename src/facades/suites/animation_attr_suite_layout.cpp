@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "animation_suite_extension.h"
 #include "lumapage/facades/animation_attribute_suite.h"
 #include "lumapage/facades/animation_facade.h"
 #include "lumapage/facades/animation_utils.h"
@@ -16,6 +17,7 @@
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/motion/i_animation_data.h"
 #include "lumapage/motion/i_motion_preset.h"
+#include "lumapage/motion/motion_ids.h"
 #include "lumapage/timing/dynamic_event_timing_facade.h"
 #include "lumapage/timing/timing_commands.h"
 #include "tessaryn/command.h"
@@ -49,6 +51,9 @@ enum PropertyKey : std::int32_t {
   kKeyCount = 19,
 };
 
+// The changes that can make the cache stale: animation, event timing and page-item geometry.
+constexpr ProtocolID kPageItemGeometryProtocol{0x2C03};
+
 constexpr AnimationTrack kTrackOfNumber[] = {AnimationTrack::kAlpha, AnimationTrack::kRotation,
                                              AnimationTrack::kScaleX, AnimationTrack::kScaleY};
 
@@ -79,6 +84,47 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
   bool IsMultipleSelection() override {
     RefreshSelection();
     return items_.size() > 1;
+  }
+
+  // What the selection extension passes on.
+  void OnSelectionChanged(ChangedSuiteList* changed) {
+    if (!changed) return;
+    if (current_.database && current_.database->IsValidUID(current_.uid)) InvalidateProxy();
+    MarkAllDirty();
+    NoteChanged(*changed);
+  }
+  void OnModelChanged(ChangedSuiteList* changed, std::int32_t messageID, ProtocolID protocol) {
+    if (messageID != kSelectionModelChangeMessage) return;
+    if (protocol == kDynamicEventTimingProtocol) timingDirty_ = true;
+    if (protocol != kAnimationAttributeProtocol && protocol != kPageItemGeometryProtocol &&
+        protocol != kDynamicEventTimingProtocol)
+      return;
+    if (changed && IsNoted(*changed)) return;
+    valuesDirty_ = true;
+    if (changed) NoteChanged(*changed);
+  }
+  std::vector<ProtocolID> GetObservedProtocols() const {
+    return {kAnimationAttributeProtocol, kDynamicEventTimingProtocol, kPageItemGeometryProtocol};
+  }
+  void StartSuite() {
+    Ref<ILayoutTarget> target = Query<ILayoutTarget>(this);
+    items_ = target ? target->GetItemList() : UIDList();
+    current_ = UIDRef::gNull;
+    MarkAllDirty();
+    proxyVisible_ = false;
+    SetAllStates(PropertyState::kUniform);
+  }
+  void ResetSuite() {
+    MarkAllDirty();
+    proxyVisible_ = false;
+    Forget();
+  }
+  // The proxy flag is all that outlives an undo; the rest is rebuilt from the model.
+  void ReadWriteSnapshot(IKXStream* stream) {
+    stream->XferBool(proxyVisible_);
+    if (!stream->IsReading()) return;
+    MarkAllDirty();
+    Forget();
   }
   bool HasSelection() override {
     RefreshSelection();
@@ -710,6 +756,25 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
     CmdUtils::ProcessCommand(command);
   }
 
+  void MarkAllDirty() { selectionDirty_ = timingDirty_ = valuesDirty_ = true; }
+  void Forget() {
+    current_ = UIDRef::gNull;
+    items_ = UIDList(database_);
+    perItemEvents_.clear();
+    summary_.clear();
+    first_ = nullptr;
+  }
+  static bool IsNoted(const ChangedSuiteList& changed) {
+    return std::any_of(changed.begin(), changed.end(),
+                       [](const auto& entry) { return entry.first == kAnimationAttributeSuiteIID; });
+  }
+  static void NoteChanged(ChangedSuiteList& changed) {
+    if (IsNoted(changed)) return;
+    auto at = std::lower_bound(changed.begin(), changed.end(), kAnimationAttributeSuiteIID,
+                               [](const auto& entry, InterfaceID iid) { return entry.first < iid; });
+    changed.insert(at, {kAnimationAttributeSuiteIID, nullptr});
+  }
+
   UIDList items_;
   UIDRef current_ = UIDRef::gNull;
   IDataBase* database_ = nullptr;
@@ -725,8 +790,17 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
   std::map<std::int32_t, PropertyState> states_;
 };
 
+void ReadWriteSuiteSnapshot(IKXUnknown* object, IKXStream* stream) {
+  if (object && stream) static_cast<AnimationAttrSuiteLayoutCSB*>(object)->ReadWriteSnapshot(stream);
+}
+void ResetSuiteProc(IKXUnknown* object, ImplementationID) {
+  if (object) static_cast<AnimationAttrSuiteLayoutCSB*>(object)->ResetSuite();
+}
+
 }  // namespace
 
-LUMAPAGE_IMPLEMENTATION(AnimationAttrSuiteLayoutCSB, kAnimationAttrSuiteLayoutCSBImpl)
+LUMAPAGE_SNAPSHOT_IMPLEMENTATION(AnimationAttrSuiteLayoutCSB, kAnimationAttrSuiteLayoutCSBImpl,
+                                 &ReadWriteSuiteSnapshot, &ResetSuiteProc)
+LUMAPAGE_IMPLEMENTATION(AnimationSuiteExt<AnimationAttrSuiteLayoutCSB>, kAnimationAttrSuiteLayoutExtImpl)
 
 }  // namespace lumapage

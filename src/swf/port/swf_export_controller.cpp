@@ -42,23 +42,6 @@ std::uint32_t JPEGQualityOf(std::int32_t quality) {
   return quality >= 0 && quality < std::int32_t(kQualities.size()) ? kQualities[std::size_t(quality)] : 72;
 }
 
-KXRect BoundsOf(const UIDRef& item, bool spreads) {
-  if (Ref<ISpread> spread = Query<ISpread>(item)) return spread->GetPagesBounds();
-  if (spreads)
-    if (Ref<ISpread> parent = Query<ISpread>(GetParentItem(item))) return parent->GetPagesBounds();
-  Ref<IGeometry> geometry = Query<IGeometry>(item);
-  return geometry ? geometry->GetBoundingBox() : KXRect{};
-}
-
-KXRect UnionBounds(const UIDList& items, bool spreads) {
-  std::optional<KXRect> bounds;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const KXRect b = BoundsOf(items.GetRef(i), spreads);
-    bounds = bounds ? bounds->Union(b) : b;
-  }
-  return bounds.value_or(KXRect{});
-}
-
 std::array<float, 3> PaperColor(IDataBase* document) {
   if (document)
     if (Ref<IDocument> root = Query<IDocument>(UIDRef{document, document->GetRootUID()}))
@@ -257,13 +240,13 @@ class SWFExportController : public LumapageExportController {
   void MeasureStage() {
     double width = 0, height = 0;
     if (selection_) {
-      bounds_ = UnionBounds(items_, false);
+      bounds_ = UnionExportBounds(items_, false);
       width = bounds_.Width();
       height = bounds_.Height();
     } else {
-      bounds_ = UnionBounds(items_, options_.exportSpreads);
+      bounds_ = UnionExportBounds(items_, options_.exportSpreads);
       for (std::size_t i = 0; i < items_.size(); ++i) {
-        const KXRect b = BoundsOf(items_.GetRef(i), options_.exportSpreads);
+        const KXRect b = ExportBoundsOf(items_.GetRef(i), options_.exportSpreads);
         width = std::max(width, b.Width());
         height = std::max(height, b.Height());
       }

@@ -213,6 +213,9 @@ inline constexpr const char* kDRWTracingInterface = "DRWTracingPort";
 #define GQ_TRANSLATOR_PROCS(X)                                                                \
   X(NewTranslator, "GQTranslatorNewProc", ZOVError, (ZOVObject font, ZOVObject * translator)) \
   X(TranslateGlyphID, "GQTranslatorTranslateGlyphIDProc", std::uint32_t,                      \
+    (ZOVObject translator, std::uint32_t glyph))                                              \
+  /* The character that the font draws with the glyph, or 0. */                               \
+  X(TranslateGlyphToCharacter, "GQTranslatorTranslateGlyphToCharacterProc", std::uint32_t,    \
     (ZOVObject translator, std::uint32_t glyph))
 
 namespace drw {

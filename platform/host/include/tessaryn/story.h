@@ -23,7 +23,18 @@ struct CharacterAttributes {
   Position position = Position::kNormal;
   Capitals capitals = Capitals::kNormal;
   KXString language = "en";
+  // Set upright, across the line, in vertical text.
+  bool tateChuYoko = false;
   bool operator==(const CharacterAttributes&) const = default;
+};
+
+// How the document sets superscript, subscript and small capitals, in per cent of the size.
+struct TextPositionPreferences {
+  double superscriptSize = 58.3;
+  double superscriptPosition = 33.0;  // up
+  double subscriptSize = 58.3;
+  double subscriptPosition = 20.0;  // down
+  double smallCapsSize = 75.0;
 };
 
 struct ParagraphAttributes {
@@ -36,6 +47,11 @@ struct ParagraphAttributes {
   double rightIndent = 0;
   double firstLineIndent = 0;
   bool rightToLeft = false;
+  // How digits are set: -1 as the font has them, 0 lining tabular, 1 old-style proportional,
+  // 2 lining proportional, 3 old-style tabular, 4 the font's default.
+  std::int32_t digitStyle = -1;
+  // 0 Roman digits; 2 to 18 a set of native digits that stand in for them.
+  std::int32_t digitSet = 0;
   bool operator==(const ParagraphAttributes&) const = default;
 };
 
@@ -49,6 +65,9 @@ struct TextRun {
   // A footnote's reference: the run is its marker, the note sits at the foot of the frame that the
   // marker lands in. A note holds no further notes.
   std::vector<Paragraph> footnote;
+  // A hyperlink whose source is the run's text: its URL, or empty. Neighbouring runs with one URL
+  // are one source.
+  WideString link;
   bool operator==(const TextRun&) const = default;
 };
 

@@ -63,6 +63,8 @@ class IComposedRun : public IKXUnknown {
   virtual std::int32_t GetStart() const = 0;
   virtual Ref<ITextLine> QueryLine() const = 0;
   virtual const CharacterAttributes& GetAttributes() const = 0;
+  // The run's characters as the story holds them (a note's or a cell's run has no story index).
+  virtual WideString GetCharacters() const = 0;
   // The shaped glyphs as a DRW text (no reference added), or null for an inline item's run.
   virtual ZOVObject GetDRWText() const = 0;
   virtual double GetX() const = 0;

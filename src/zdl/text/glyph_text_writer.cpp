@@ -1,0 +1,111 @@
+// Glyphs that are not live text: outlines of the glyph runs, filled with the text's paint.
+
+#include "drw/drw_interfaces.h"
+#include "lumapage/export_preferences.h"
+#include "shape_writer.h"
+#include "static_text_builder.h"
+#include "text_flow_node.h"
+#include "tlf_run_writer.h"
+#include "zdl_port.h"
+
+namespace lumapage::zdl {
+namespace {
+
+DRWMatrix ToDRW(const KXMatrix& m) {
+  return {float(m[0]), float(m[1]), float(m[2]), float(m[3]), float(m[4]), float(m[5])};
+}
+
+DRWMatrix Concat(const DRWMatrix& first, const DRWMatrix& then) {
+  return {first.a * then.a + first.b * then.c,
+          first.a * then.b + first.b * then.d,
+          first.c * then.a + first.d * then.c,
+          first.c * then.b + first.d * then.d,
+          first.tx * then.a + first.ty * then.c + then.tx,
+          first.tx * then.b + first.ty * then.d + then.ty};
+}
+
+}  // namespace
+
+zov::CZOVError WriteGlyphOutlines(ZDLPort& port, Symbol& symbol, ZOVObject textList, const KXMatrix& matrix,
+                                  const GState& state) {
+  const auto& lists = zov::Procs<drw::TextListProcs>();
+  const auto& texts = zov::Procs<drw::TextProcs>();
+  const DRWMatrix toDevice = Concat(ToDRW(matrix), state.GetMatrix());
+  const std::uint32_t count = lists.GetNumText(textList);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    zov::Object text, path;
+    zov::Check(lists.GetNthText(textList, i, text.Out()));
+    zov::Check(texts.GetOutlines(text.get(), &toDevice, nullptr, path.Out()));
+    if (zov::CZOVError error = WriteFillShape(port, symbol, path.get(), state)) return error;
+  }
+  return port.GetZOVError();
+}
+
+namespace {
+
+// Text left as live text becomes static text; as vectors, and live text that has no frame of its
+// own, outlines.
+bool AsOutlines(std::int32_t textExport) {
+  return textExport == std::int32_t(TextExportMode::kPassThrough) ||
+         textExport == std::int32_t(TextExportMode::kVector);
+}
+
+void WriteStaticTextRecords(IZDLHandler& writer, const std::vector<text::StaticTextRecord>& records,
+                            bool vertical) {
+  using text::TextFlowKind;
+  for (const text::StaticTextRecord& r : records) {
+    text::TextFlowNodePtr root;
+    text::CreateStaticTextFlowNode(root, r.x, r.y, vertical ? 1 : 0, true);
+    if (!root) throw std::bad_alloc();
+    root->AddSimpleChild(TextFlowKind::kElementMatrix)->AddMatrixChild(r.matrix);
+    text::ITextFlowNode* run =
+        root->AddSimpleChild(TextFlowKind::kTextRuns)->AddSimpleChild(TextFlowKind::kTextRun);
+    run->AddSimpleChild(TextFlowKind::kRunCharacters)->AddTextDataChild(r.text);
+    text::ITextFlowNode::TextAttributes a;
+    a.font = r.font;
+    a.pointSize = r.pointSize;
+    a.bold = r.bold;
+    a.italic = r.italic;
+    a.red = r.red;
+    a.green = r.green;
+    a.blue = r.blue;
+    a.alpha = r.alpha;
+    a.letterSpacing = r.letterSpacing;
+    a.position = r.position;
+    run->AddSimpleChild(TextFlowKind::kRunAttributes)->AddTextAttributesChild(a);
+    root->Write(writer);
+  }
+}
+
+}  // namespace
+
+zov::CZOVError WriteGlyphsAsText(ZDLPort& port, Symbol& symbol, ZOVObject textList, const KXMatrix& matrix,
+                                 std::uint32_t paintMode, const GState& state) {
+  (void)paintMode;
+  return port.Guard([&] {
+    std::vector<text::StaticTextRecord> records;
+    std::vector<zov::Object> handedBack;
+    if (AsOutlines(port.settings().textExport) ||
+        !text::StaticTextRecordBuilder(textList, matrix, state, records, handedBack)) {
+      if (zov::CZOVError error = WriteGlyphOutlines(port, symbol, textList, matrix, state))
+        port.SetZOVError(error);
+      return;
+    }
+    const auto& lists = zov::Procs<drw::TextListProcs>();
+    zov::Object first;
+    zov::Check(lists.GetNthText(textList, 0, first.Out()));
+    WriteStaticTextRecords(*symbol.writer(), records,
+                           zov::Procs<drw::TextProcs>().HasVertGlyphs(first.get()));
+    // What static text cannot carry follows as outlines.
+    for (const zov::Object& glyph : handedBack) {
+      zov::Object list;
+      zov::Check(lists.NewTextList(glyph.get(), list.Out()));
+      if (zov::CZOVError error = WriteGlyphOutlines(port, symbol, list.get(), matrix, state)) {
+        port.SetZOVError(error);
+        return;
+      }
+    }
+  });
+}
+
+}  // namespace lumapage::zdl

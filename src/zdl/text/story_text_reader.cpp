@@ -1,0 +1,161 @@
+#include "story_text_reader.h"
+
+#include <algorithm>
+#include <array>
+
+#include "lumapage/public_utils.h"
+#include "tessaryn/page_item.h"
+
+namespace lumapage::zdl::text {
+namespace {
+
+bool IsHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+UID SpreadOf(const UIDRef& item) {
+  auto hierarchy = Query<IHierarchy>(item);
+  return hierarchy ? hierarchy->GetSpreadUID() : kInvalidUID;
+}
+
+// The frames of the thread of `frame`'s story, in thread order.
+UIDList ThreadOf(const UIDRef& frame) {
+  auto textFrame = Query<ITextFrame>(frame);
+  auto story = textFrame ? Query<IStoryText>(UIDRef{frame.database, textFrame->GetStoryUID()}) : nullptr;
+  return story ? story->GetFrames() : UIDList();
+}
+
+UID NeighbourOnSpread(const UIDRef& frame, int step) {
+  const UIDList thread = ThreadOf(frame);
+  const auto& values = thread.Values();
+  auto at = std::find(values.begin(), values.end(), frame.uid);
+  if (at == values.end()) return kInvalidUID;
+  const auto index = std::ptrdiff_t(at - values.begin()) + step;
+  if (index < 0 || index >= std::ptrdiff_t(values.size())) return kInvalidUID;
+  const UID neighbour = values[std::size_t(index)];
+  return SpreadOf({frame.database, neighbour}) == SpreadOf(frame) ? neighbour : kInvalidUID;
+}
+
+// Ten code points per set, from set 2; all but set 3 are consecutive.
+constexpr char32_t kFirstNativeDigit[] = {0x0660, 0,      0x06F0, 0x0E50, 0x0ED0, 0x0966,
+                                          0x09E6, 0x0A66, 0x0AE6, 0x0B66, 0x0BE6, 0x0C66,
+                                          0x0CE6, 0x0D66, 0x0F20, 0x17E0, 0x1040};
+constexpr std::array<char32_t, 10> kEasternArabicMixed{0x0660, 0x0661, 0x0662, 0x0663, 0x06F4,
+                                                       0x06F5, 0x06F6, 0x0667, 0x0668, 0x0669};
+
+}  // namespace
+
+StoryIndex::StoryIndex(const UIDRef& story) : story_(Query<IStoryText>(story)) {
+  if (!story_) return;
+  characters_ = story_->GetCharacters();
+  std::int32_t at = 0;
+  for (const Paragraph& paragraph : story_->GetParagraphs()) {
+    std::int32_t length = 1;
+    for (const TextRun& run : paragraph.runs) length += std::int32_t(run.text.Length());
+    const std::int32_t paragraphStart = at;
+    for (const TextRun& run : paragraph.runs) {
+      const auto size = std::int32_t(run.text.Length());
+      if (size > 0) runs_.push_back({&run, &paragraph, at, size, paragraphStart, length});
+      at += size;
+    }
+    ++at;
+  }
+}
+
+std::optional<StoryIndex::Run> StoryIndex::At(std::int32_t index) const {
+  auto after = std::upper_bound(runs_.begin(), runs_.end(), index,
+                                [](std::int32_t i, const Run& run) { return i < run.start; });
+  if (after == runs_.begin()) return std::nullopt;
+  const Run& run = *std::prev(after);
+  if (index < run.start + run.length) return run;
+  // The paragraph break belongs to the paragraph of the run before it.
+  if (index < run.paragraphStart + run.paragraphLength)
+    return Run{run.run, run.paragraph, index, 1, run.paragraphStart, run.paragraphLength};
+  return std::nullopt;
+}
+
+bool StoryIndex::FindHyperlinkAt(std::int32_t index, std::int32_t runStart, std::int32_t& start,
+                                 std::int32_t& end, WideString& href) const {
+  start = end = -1;
+  auto it = std::upper_bound(runs_.begin(), runs_.end(), index,
+                             [](std::int32_t i, const Run& run) { return i < run.start; });
+  if (it == runs_.begin()) return false;
+  --it;
+  // A paragraph break is no source's text.
+  if (index >= it->start + it->length || it->run->link.IsEmpty()) return false;
+  const WideString& link = it->run->link;
+  // A source runs over neighbouring runs of one URL.
+  auto joins = [&](const Run& before, const Run& after) {
+    return after.run->link == link && before.run->link == link && before.start + before.length == after.start;
+  };
+  auto first = it, last = it;
+  while (first != runs_.begin() && joins(*std::prev(first), *first)) --first;
+  while (std::next(last) != runs_.end() && joins(*last, *std::next(last))) ++last;
+  start = first->start;
+  end = last->start + last->length;
+  href = DecodePercentEscapes(KXString(link)).GetWideString();
+  return !href.IsEmpty() && (index == start || (index == runStart && start < index));
+}
+
+std::optional<ThreadFrameSet> GetThreadFrameSet(const UIDRef& story, UID frame, const std::vector<UID>& drawn,
+                                                bool inInline) {
+  if (inInline) return ThreadFrameSet{frame, 1};
+  auto text = Query<IStoryText>(story);
+  if (!text) return std::nullopt;
+  const UID spread = SpreadOf({story.database, frame});
+  std::vector<UID> set;
+  for (UID uid : text->GetFrames())
+    if (SpreadOf({story.database, uid}) == spread) set.push_back(uid);
+  if (set.empty()) set.push_back(frame);
+  for (UID uid : set)
+    if (std::find(drawn.begin(), drawn.end(), uid) == drawn.end()) return std::nullopt;
+  return ThreadFrameSet{set.front(), std::int32_t(set.size())};
+}
+
+UID PreviousFrameOnSpread(const UIDRef& frame) { return NeighbourOnSpread(frame, -1); }
+UID NextFrameOnSpread(const UIDRef& frame) { return NeighbourOnSpread(frame, 1); }
+
+KXString MakeTextObjectId(UID uid) {
+  const std::string digits = std::to_string(uid.Get());
+  std::string id = "AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE";
+  id.resize(id.size() - std::min(digits.size(), id.size()));
+  return KXString::FromUTF8(id + digits);
+}
+
+bool DecodeUTF16Text(const std::uint8_t* bytes, std::size_t count, std::u32string& text) {
+  if (count == 0 || count % 2 != 0) return false;
+  const std::size_t units = count / 2;
+  auto unit = [&](std::size_t i) {
+    return std::uint32_t(bytes[2 * i]) | (std::uint32_t(bytes[2 * i + 1]) << 8);
+  };
+  std::u32string out;
+  for (std::size_t i = 0; i < units; ++i) {
+    std::uint32_t c = unit(i);
+    if (IsHighSurrogate(c)) {
+      // A high surrogate with nothing after it is no character.
+      if (i + 1 == units) return false;
+      c = (c - 0xD800) * 0x400 + (unit(++i) - 0xDC00) + 0x10000;
+    }
+    if (c == 0xFFFD) return false;
+    out.push_back(char32_t(c));
+  }
+  text += out;
+  return true;
+}
+
+void AppendCodePoint(WideString& text, char32_t c) {
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    text.Append(char16_t(0xD800 + (c >> 10)));
+    text.Append(char16_t(0xDC00 + (c & 0x3FF)));
+  } else {
+    text.Append(char16_t(c));
+  }
+}
+
+char32_t SubstituteNativeDigit(std::int32_t set, char32_t c) {
+  if (c < U'0' || c > U'9' || set < 2 || set > 18) return c;
+  const std::size_t d = std::size_t(c - U'0');
+  if (set == 3) return kEasternArabicMixed[d];
+  return kFirstNativeDigit[std::size_t(set - 2)] + char32_t(d);
+}
+
+}  // namespace lumapage::zdl::text

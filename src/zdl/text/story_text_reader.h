@@ -1,0 +1,72 @@
+#pragma once
+// Questions about a story's text, answered from the host's text model: which run and paragraph hold
+// an index, where a hyperlink source lies, where a line stands in its paragraph, which frames of a
+// thread are written together.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "tessaryn/story.h"
+#include "tessaryn/text.h"
+#include "tlf_text_context.h"
+#include "zov/zov_core.h"
+
+namespace lumapage::zdl::text {
+
+// A story's runs laid out by story index; paragraph breaks lie between paragraphs.
+class StoryIndex {
+ public:
+  explicit StoryIndex(const UIDRef& story);
+  bool IsValid() const { return story_ != nullptr; }
+
+  struct Run {
+    const TextRun* run;
+    const Paragraph* paragraph;
+    std::int32_t start;
+    std::int32_t length;
+    std::int32_t paragraphStart;
+    std::int32_t paragraphLength;  // its break included
+  };
+  // The run that holds `index`; for a paragraph break, the paragraph's last run (or none).
+  std::optional<Run> At(std::int32_t index) const;
+  const WideString& Characters() const { return characters_; }
+  std::int32_t Length() const { return std::int32_t(characters_.Length()); }
+
+  // The hyperlink source that begins at `index`, or began before it when `index` is where the run
+  // to be written starts: its range [start, end) and its destination.
+  bool FindHyperlinkAt(std::int32_t index, std::int32_t runStart, std::int32_t& start, std::int32_t& end,
+                       WideString& href) const;
+
+ private:
+  Ref<IStoryText> story_;
+  WideString characters_;
+  std::vector<Run> runs_;
+};
+
+// The frames of the story's thread on the spread of `frame` when all have been drawn: the first of
+// them and their count. None while one is still to come.
+struct ThreadFrameSet {
+  UID first;
+  std::int32_t count;
+};
+std::optional<ThreadFrameSet> GetThreadFrameSet(const UIDRef& story, UID frame, const std::vector<UID>& drawn,
+                                                bool inInline);
+
+// The frames before and after `frame` in its thread that lie on its spread.
+UID PreviousFrameOnSpread(const UIDRef& frame);
+UID NextFrameOnSpread(const UIDRef& frame);
+
+// "AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE" with its end replaced by the UID's decimal digits.
+KXString MakeTextObjectId(UID uid);
+
+// Little-endian UTF-16; false for an odd or empty buffer, a lone or final high surrogate, or U+FFFD.
+bool DecodeUTF16Text(const std::uint8_t* bytes, std::size_t count, std::u32string& text);
+
+// Appends one code point as UTF-16.
+void AppendCodePoint(WideString& text, char32_t c);
+
+// The native digit of digit set `set` (2 to 18) for a Roman digit, or the character itself.
+char32_t SubstituteNativeDigit(std::int32_t set, char32_t c);
+
+}  // namespace lumapage::zdl::text

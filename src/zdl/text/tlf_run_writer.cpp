@@ -1,0 +1,211 @@
+#include "tlf_run_writer.h"
+
+#include <algorithm>
+
+#include "story_text_reader.h"
+#include "tessaryn/unicode.h"
+#include "tlf_attributes.h"
+#include "zdl_port.h"
+
+namespace lumapage::zdl::text {
+namespace {
+
+constexpr std::int32_t kAppend = -1;
+
+bool IsDroppedMarker(char32_t c) { return c == 3 || c == 7 || c == 0x1A || c == 0xFFFD; }
+// Computed text (page numbers and their kin) that the model holds only as a marker.
+bool IsComputedMarker(char32_t c) { return c == 4 || c == 24 || c == 25; }
+
+// The code point at `at` and the units it takes.
+char32_t CodePointAt(const WideString& text, std::int32_t at, std::int32_t& units) {
+  const char16_t high = text[std::size_t(at)];
+  units = 1;
+  if (high >= 0xD800 && high <= 0xDBFF && std::size_t(at) + 1 < text.Length()) {
+    const char16_t low = text[std::size_t(at) + 1];
+    if (low >= 0xDC00 && low <= 0xDFFF) {
+      units = 2;
+      return 0x10000 + ((char32_t(high) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
+    }
+  }
+  return high;
+}
+
+// With small capitals a run is cut where the case changes, since only its lowercase part is set
+// smaller.
+std::int32_t SmallCapsRunLength(const WideString& text, std::int32_t from, std::int32_t length) {
+  if (length <= 0) return length;
+  const bool upperFirst = UnicodeClass::IsUpperCase(text[std::size_t(from)]);
+  std::int32_t n = 1;
+  for (; n < length; ++n) {
+    const char16_t c = text[std::size_t(from + n)];
+    if (upperFirst ? UnicodeClass::IsLowerCase(c) : UnicodeClass::IsUpperCase(c)) break;
+  }
+  return n;
+}
+
+class RunWriter {
+ public:
+  RunWriter(ZDLPort& port, TLFTextContext& context)
+      : port_(port), c_(context), story_({context.database, context.story}) {}
+
+  void WriteStoryRun();
+  void WriteDetachedRun();
+
+ private:
+  std::int32_t Position() const { return c_.paragraphRightToLeft ? c_.spanCounter : kAppend; }
+  ITextFlowNode* AddSpan(ITextFlowNode& parent, const WideString& text, const CharacterAttributes& a,
+                         const ParagraphAttributes& paragraph, bool smallCaps);
+  ITextFlowNode* Parent(const WideString& text, const CharacterAttributes& a, ITextFlowNode& under);
+
+  ZDLPort& port_;
+  TLFTextContext& c_;
+  StoryIndex story_;
+};
+
+ITextFlowNode* RunWriter::AddSpan(ITextFlowNode& parent, const WideString& text, const CharacterAttributes& a,
+                                  const ParagraphAttributes& paragraph, bool smallCaps) {
+  ITextFlowNode* span = parent.AddSpanChild(&parent == c_.paragraph.get() ? Position() : kAppend);
+  CharacterSetting setting;
+  setting.paragraph = &paragraph;
+  setting.smallCaps = smallCaps;
+  setting.rightToLeftRun = c_.run.rightToLeft;
+  static std::vector<FontRecord> none;
+  WriteCharacterAttributes(*span, a, setting, c_.chain ? c_.chain->fonts : none);
+  span->AddTextDataChild(text);
+  return span;
+}
+
+// A tate-chu-yoko run gets a "tcy" node of its own under `under`.
+ITextFlowNode* RunWriter::Parent(const WideString& text, const CharacterAttributes& a, ITextFlowNode& under) {
+  if (!IsTateChuYokoRun(a, text)) return &under;
+  ITextFlowNode* tcy = under.AddTCYChild(&under == c_.paragraph.get() ? Position() : kAppend);
+  return tcy;
+}
+
+void RunWriter::WriteStoryRun() {
+  const WideString& chars = story_.Characters();
+  const std::int32_t runStart = c_.run.start;
+  const std::int32_t end = std::min(runStart + c_.run.length, story_.Length());
+  std::int32_t index = runStart;
+  bool inLink = false;
+  std::int32_t linkStart = -1, linkEnd = -1;
+  WideString href;
+  while (index < end) {
+    const auto run = story_.At(index);
+    if (!run) break;
+    const CharacterAttributes& a = run->run->attributes;
+    const ParagraphAttributes& paragraph = run->paragraph->attributes;
+    std::int32_t runLength = run->start + run->length - index;
+    if (a.capitals == CharacterAttributes::Capitals::kSmallCaps)
+      runLength = SmallCapsRunLength(chars, index, std::min(runLength, end - index));
+    const std::int32_t walkEnd = std::min(index + runLength, end);
+
+    WideString text;
+    bool smallCaps = false;
+    bool atLinkEnd = false;
+    std::int32_t pos = index;
+    while (pos < walkEnd) {
+      if (inLink && pos == linkEnd) {
+        if (!text.IsEmpty()) {
+          atLinkEnd = true;
+          break;
+        }
+        inLink = false;
+      }
+      if (!inLink) {
+        std::int32_t s = -1, e = -1;
+        WideString h;
+        if (story_.FindHyperlinkAt(pos, runStart, s, e, h)) {
+          inLink = true;
+          linkStart = s;
+          linkEnd = e;
+          href = std::move(h);
+          // The text before the source is a span of its own.
+          if (!text.IsEmpty() && pos > runStart && pos == linkStart) break;
+        }
+      }
+      std::int32_t units = 1;
+      const char32_t ch = CodePointAt(chars, pos, units);
+      pos += units;
+      if (pos >= end && ((ch == u'\r' && c_.run.dropCR) || (ch == u'\n' && c_.run.dropLF))) break;
+      AppendRunCharacter(ch, a, paragraph, smallCaps, text);
+    }
+    const std::int32_t stop = pos;
+
+    if (text.IsEmpty()) {
+      // Only markers: nothing of this attribute run is written, the rest of the range still is.
+      index = std::max(stop, index + 1);
+      continue;
+    }
+    const bool linkSegment = inLink && pos > linkStart && (atLinkEnd || stop == walkEnd);
+    if (!linkSegment) {
+      AddSpan(*Parent(text, a, *c_.paragraph), text, a, paragraph, smallCaps);
+      ++c_.spanCounter;
+      index = stop;
+      continue;
+    }
+    ITextFlowNode* link = c_.paragraph->AddHyperlinkChild(Position());
+    link->SetStringValue(u"href", href);
+    link->SetStringValue(u"target", u"_self");
+    const std::int32_t saved = c_.spanCounter + 1;
+    c_.spanCounter = 0;
+    AddSpan(*Parent(text, a, *link), text, a, paragraph, smallCaps);
+    c_.spanCounter = saved;
+    // A source that goes on into the next attribute run continues there as a further "a" node.
+    if (stop == linkEnd) inLink = false;
+    index = stop;
+  }
+}
+
+void RunWriter::WriteDetachedRun() {
+  const DetachedRunText& detached = *c_.run.detached;
+  const WideString& chars = detached.characters;
+  const auto count = std::int32_t(std::min<std::size_t>(std::size_t(c_.run.length), chars.Length()));
+  WideString text;
+  bool smallCaps = false;
+  const ParagraphAttributes paragraph;
+  for (std::int32_t pos = 0; pos < count;) {
+    std::int32_t units = 1;
+    const char32_t ch = CodePointAt(chars, pos, units);
+    pos += units;
+    if (pos >= count && ((ch == u'\r' && c_.run.dropCR) || (ch == u'\n' && c_.run.dropLF))) break;
+    AppendRunCharacter(ch, detached.attributes, paragraph, smallCaps, text);
+  }
+  if (text.IsEmpty()) return;
+  AddSpan(*Parent(text, detached.attributes, *c_.paragraph), text, detached.attributes, paragraph, smallCaps);
+  ++c_.spanCounter;
+}
+
+}  // namespace
+
+void AppendRunCharacter(char32_t c, const CharacterAttributes& a, const ParagraphAttributes& paragraph,
+                        bool& smallCaps, WideString& text) {
+  if (IsDroppedMarker(c) || IsComputedMarker(c)) return;
+  if (c == 8) c = u'\t';
+  if (c >= U'0' && c <= U'9' && paragraph.digitSet != 0) c = SubstituteNativeDigit(paragraph.digitSet, c);
+  if (a.capitals == CharacterAttributes::Capitals::kSmallCaps && UnicodeClass::IsLowerCase(c)) {
+    c = UnicodeClass::ToUpper(c);
+    smallCaps = true;
+  }
+  AppendCodePoint(text, c);
+}
+
+bool IsTateChuYokoRun(const CharacterAttributes& a, const WideString& text) {
+  return !text.IsEmpty() && a.tateChuYoko;
+}
+
+bool WriteTLFRunText(ZDLPort& port) {
+  PortTextState& t = port.textState();
+  TLFTextContext* c = t.current.get();
+  if (!c || c->run.length <= 0 || t.mode != 3) return false;
+  RunWriter writer(port, *c);
+  if (c->run.detached)
+    writer.WriteDetachedRun();
+  else
+    writer.WriteStoryRun();
+  c->run.start = 0;
+  c->run.length = 0;
+  return true;
+}
+
+}  // namespace lumapage::zdl::text

@@ -1,0 +1,41 @@
+#pragma once
+// The characters of a run as TLF spans, under "a" nodes for hyperlinks and "tcy" nodes for
+// tate-chu-yoko runs, and glyphs that are not live text.
+
+#include <cstdint>
+
+#include "graphics_state.h"
+#include "symbol.h"
+#include "tessaryn/story.h"
+#include "zov/zov_handle.h"
+
+namespace lumapage::zdl {
+
+class ZDLPort;
+
+namespace text {
+
+// Writes the current context's pending run; false when there is none.
+bool WriteTLFRunText(ZDLPort& port);
+
+// Appends one character as TLF text carries it: markers are dropped, a right tab becomes a tab, a
+// Roman digit becomes the paragraph's native digit, a lowercase letter in small capitals its
+// capital (which sets `smallCaps`).
+void AppendRunCharacter(char32_t c, const CharacterAttributes& attributes,
+                        const ParagraphAttributes& paragraph, bool& smallCaps, WideString& text);
+
+// Whether a run's characters are set upright across a vertical line.
+bool IsTateChuYokoRun(const CharacterAttributes& attributes, const WideString& text);
+
+}  // namespace text
+
+// The outlines of a list of glyph runs, as filled shapes.
+zov::CZOVError WriteGlyphOutlines(ZDLPort& port, Symbol& symbol, ZOVObject textList, const KXMatrix& matrix,
+                                  const GState& state);
+
+// Glyphs that are not written as TLF text: static text where the text export asks for it and the
+// glyphs allow it, outlines otherwise.
+zov::CZOVError WriteGlyphsAsText(ZDLPort& port, Symbol& symbol, ZOVObject textList, const KXMatrix& matrix,
+                                 std::uint32_t paintMode, const GState& state);
+
+}  // namespace lumapage::zdl

@@ -1,0 +1,126 @@
+#pragma once
+// The state of the ZDL port's live text: one context for each text frame being written as TLF
+// text, the frames of each story gathered until the story's frames on the spread are all drawn,
+// and the frames and footnotes that are current while the host draws.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "tessaryn/story.h"
+#include "tessaryn/uid.h"
+#include "text_flow_node.h"
+
+namespace lumapage::zdl::text {
+
+// A font that the TLF text of a story names; each is listed once with the story's text.
+struct FontRecord {
+  KXString family;
+  KXString style;
+  bool bold = false;
+  bool italic = false;
+  bool operator==(const FontRecord&) const = default;
+};
+
+struct TextStoryChain;
+
+// Characters that are not the story's own (a footnote's, a table cell's): the run carries them.
+struct DetachedRunText {
+  WideString characters;
+  CharacterAttributes attributes;
+};
+
+// The run whose characters are written when its first glyphs arrive.
+struct PendingRun {
+  std::int32_t start = -1;
+  std::int32_t length = 0;
+  bool dropCR = false;
+  bool dropLF = false;
+  bool rightToLeft = false;
+  std::optional<DetachedRunText> detached;
+};
+
+struct TLFTextContext : GraphicsRefCountedObject {
+  TLFTextContext(IDataBase* db, UID storyUID, UID frameUID)
+      : database(db), story(storyUID), frame(frameUID) {}
+
+  IDataBase* database;
+  UID story;
+  UID frame;
+  TextStoryChain* chain = nullptr;  // the story's, which outlives the context
+
+  PendingRun run;
+  std::int32_t paragraphEnd = -1;
+  bool lineEndsParagraph = false;
+  bool paragraphEndOverrides = false;
+  // Whether the frame's last line ended its paragraph: if not, the paragraph goes on in the next
+  // frame and the two halves are one paragraph when the story is written.
+  bool lastLineEndedParagraph = true;
+  bool adornment = false;
+  bool frameRightToLeft = false;
+  bool paragraphRightToLeft = false;
+  bool vertical = false;
+  std::int32_t spanCounter = 0;
+
+  TextFlowNodePtr root;       // the TLF text element
+  TextFlowNodePtr flow;       // its TextFlow node, or a footnote context's div
+  TextFlowNodePtr paragraph;  // the paragraph being filled, or `flow` before the first
+  GraphicsSmartPtr<TLFTextContext> footnotes;
+};
+using TLFTextContextPtr = GraphicsSmartPtr<TLFTextContext>;
+
+// The frames of one story drawn so far on the spread, in thread order, and the fonts its text uses.
+struct TextStoryChain {
+  IDataBase* database = nullptr;
+  UID story;
+  std::vector<TLFTextContextPtr> contexts;
+  std::vector<FontRecord> fonts;
+};
+
+// What the port knows of the frames being drawn: a frame drawn inside an inline item of another
+// frame returns to that frame when it ends.
+struct FrameLevel {
+  TLFTextContextPtr context;  // null for a frame not written as TLF text
+  bool skipped = false;
+};
+
+// Bits of `PrepareTextRun`: where the glyphs of a run that TLF cannot carry go.
+enum TextRunFlags : std::uint16_t {
+  kDeferToGroupA = 1,
+  kFlushGroupA = 2,
+  kDeferToGroupB = 4,
+  kFlushGroupB = 8,
+};
+
+struct PortTextState {
+  std::int32_t mode = 0;  // 3 TLF text; 2 outlines inside a TLF frame; 0 other text
+  TLFTextContextPtr current;
+  std::vector<std::shared_ptr<TextStoryChain>> chains;
+  std::vector<FrameLevel> frames;
+  // Where `EndFootnote` returns to: the frame context that was current at `BeginFootnote`.
+  TLFTextContextPtr footnoteReturn;
+  bool skippedFrame = false;
+  KXMatrix frameMatrix;
+  IDataBase* frameDatabase = nullptr;
+  bool runFlag = false;
+  std::uint16_t runFlags = 0;
+  std::int32_t runTextIndex = -1;
+  bool adornment = false;
+  bool inTableFrame = false;
+  double tableTabLimit = 0;
+  bool cellNotLastColumn = false;
+  bool cellFirstColumn = false;
+  bool tableStrokes = false;
+  bool footnote = false;
+  // The next line without story indices is the first of a footnote or a table cell.
+  bool blockStart = false;
+};
+
+// Whether paints are text decorations, table rules or footnote rules that TLF text carries itself.
+inline bool SuppressesPaint(const PortTextState& state) {
+  return state.tableStrokes || state.footnote ||
+         (state.mode == 3 && state.current && (state.adornment || state.current->adornment));
+}
+
+}  // namespace lumapage::zdl::text

@@ -1,0 +1,424 @@
+// The ZDL port's live text: each text frame becomes a TLF text element, and the frames of a story
+// on a spread are gathered so that its text is written once, merged, with the frame that completes
+// the set; the other frames are written as empty containers linked to their neighbours.
+
+#include <algorithm>
+
+#include "lumapage/graphics_port.h"
+#include "story_text_reader.h"
+#include "tessaryn/page_item.h"
+#include "tessaryn/text.h"
+#include "tlf_attributes.h"
+#include "tlf_run_writer.h"
+#include "zdl_port.h"
+
+namespace lumapage::zdl {
+
+using namespace text;
+
+namespace {
+
+constexpr std::int32_t kTLFMode = 3;
+constexpr std::int32_t kTLFPreference = 3;
+
+KXMatrix ToKXMatrix(const DRWMatrix& m) { return KXMatrix(m.a, m.b, m.c, m.d, m.tx, m.ty); }
+
+// Moves the children of `from` to the end of `to`'s children.
+void MoveChildren(ITextFlowNode& from, ITextFlowNode& to) {
+  TextFlowNodePtr first(from.GetFirstChild());
+  if (!first) return;
+  from.RemoveChildren();
+  to.AppendChild(std::move(first));
+}
+
+ITextFlowNode* LastChild(ITextFlowNode& node) {
+  ITextFlowNode* last = node.GetFirstChild();
+  while (last && last->GetNextSibling()) last = last->GetNextSibling();
+  return last;
+}
+
+TextFlowNodePtr EmptyFlow() {
+  TextFlowNodePtr flow;
+  CreateTextFlowTextFlowNode(flow, u"", u"");
+  if (!flow) throw std::bad_alloc();
+  return flow;
+}
+
+// Appends the text of a later frame of the story: when the frame before it ended inside a
+// paragraph, the first paragraph goes on in the merged flow's last one.
+void AppendFrameText(ITextFlowNode& merged, ITextFlowNode& flow, bool joined) {
+  ITextFlowNode* first = flow.GetFirstChild();
+  ITextFlowNode* last = LastChild(merged);
+  if (!joined || !first || !last || first->GetKind() != TextFlowKind::kParagraph ||
+      last->GetKind() != TextFlowKind::kParagraph) {
+    MoveChildren(flow, merged);
+    return;
+  }
+  TextFlowNodePtr held(first);
+  TextFlowNodePtr rest(first->GetNextSibling());
+  flow.RemoveChildren();
+  MoveChildren(*first, *last);
+  if (rest) merged.AppendChild(std::move(rest));
+}
+
+struct FrameGeometry {
+  double width = 0, height = 0;
+  KXRect bounds;
+};
+
+FrameGeometry GetTextFrameGeometry(const UIDRef& frame) {
+  FrameGeometry g;
+  if (auto path = Query<IPathGeometry>(frame)) g.bounds = path->GetPathBounds();
+  g.width = g.bounds.Width();
+  g.height = g.bounds.Height();
+  return g;
+}
+
+}  // namespace
+
+PortTextState& ZDLPort::textState() {
+  if (!text_) {
+    text_ = std::make_shared<PortTextState>();
+    text_->mode = settings_.textExport == kTLFPreference ? kTLFMode : 0;
+  }
+  return *text_;
+}
+
+zov::CZOVError ZDLPort::BeginTextFrame(IDataBase* database, UID story, UID frame, const GState& state) {
+  PortTextState& t = textState();
+  t.frames.push_back({t.current, t.skippedFrame});
+  if (t.mode != kTLFMode || error_) return error_;
+  return Guard([&] {
+    const UIDRef frameRef{database, frame};
+    auto textFrame = Query<ITextFrame>(frameRef);
+    if (!textFrame || !Query<IStoryText>(UIDRef{database, story})) {
+      t.current = nullptr;
+      return;
+    }
+    t.skippedFrame = false;
+    auto context = MakeGraphicsObject<TLFTextContext>(database, story, frame);
+
+    // The story's frames on the spread, in thread order.
+    auto found = std::find_if(t.chains.begin(), t.chains.end(), [&](const auto& chain) {
+      return chain->database == database && chain->story == story;
+    });
+    std::shared_ptr<TextStoryChain> chain;
+    if (found != t.chains.end()) {
+      chain = *found;
+    } else {
+      chain = std::make_shared<TextStoryChain>();
+      chain->database = database;
+      chain->story = story;
+      t.chains.push_back(chain);
+    }
+    const std::int32_t position = textFrame->GetPositionInThread();
+    auto before =
+        std::find_if(chain->contexts.begin(), chain->contexts.end(), [&](const TLFTextContextPtr& c) {
+          auto other = Query<ITextFrame>(UIDRef{c->database, c->frame});
+          return other && other->GetPositionInThread() > position;
+        });
+    chain->contexts.insert(before, context);
+    context->chain = chain.get();
+    t.frameDatabase = database;
+
+    const FrameGeometry geometry = GetTextFrameGeometry(frameRef);
+    CreateTLFTextFlowNode(context->root, MakeTextObjectId(frame), geometry.width, geometry.height);
+    if (!context->root) throw std::bad_alloc();
+    const KXMatrix origin(1, 0, 0, 1, geometry.bounds.left, geometry.bounds.top);
+    context->root->AddSimpleChild(TextFlowKind::kElementMatrix)
+        ->AddMatrixChild(origin * ToKXMatrix(state.GetMatrix()));
+    const ContainerAttributes container;
+    context->flow = MakeTextFlowNode(container);
+    if (!context->flow) throw std::bad_alloc();
+    context->root->AddSimpleChild(TextFlowKind::kTextMarkup)->AddChild(context->flow);
+    context->paragraph = context->flow;
+    context->frameRightToLeft = context->paragraphRightToLeft = container.rightToLeft;
+    context->vertical = container.vertical;
+    t.current = context;
+  });
+}
+
+zov::CZOVError ZDLPort::EndTextFrame(const GState&) {
+  PortTextState& t = textState();
+  if (t.frames.empty()) return error_;
+  const FrameLevel outer = t.frames.back();
+  t.frames.pop_back();
+  TLFTextContextPtr context = t.current;
+  t.current = outer.context;
+  t.skippedFrame = outer.skipped;
+  t.footnote = false;
+  t.frameMatrix = KXMatrix();
+  t.frameDatabase = nullptr;
+  if (!context || error_) return error_;
+  // A writer error is the port's error like that of every other writing operation.
+  return Guard([&] {
+    if (!current_) throw std::runtime_error("text outside every symbol");
+    IZDLHandler& writer = *current_->writer();
+    auto chainAt = std::find_if(t.chains.begin(), t.chains.end(),
+                                [&](const auto& chain) { return chain.get() == context->chain; });
+    if (chainAt == t.chains.end()) return;
+    std::shared_ptr<TextStoryChain> chain = *chainAt;
+    std::vector<UID> drawn;
+    for (const TLFTextContextPtr& c : chain->contexts) drawn.push_back(c->frame);
+    const UIDRef story{chain->database, chain->story};
+    const UIDRef frame{context->database, context->frame};
+    const auto set = GetThreadFrameSet(story, context->frame, drawn, false);
+
+    auto writeLinks = [&] {
+      ITextFlowNode* links = context->root->AddSimpleChild(TextFlowKind::kContainerLinks);
+      if (UID previous = PreviousFrameOnSpread(frame); previous.IsValid())
+        links->AddMarkupElementChild(MakeTextObjectId(previous), 1, 0xFFFFFFFFu);
+      if (UID next = NextFrameOnSpread(frame); next.IsValid())
+        links->AddMarkupElementChild(MakeTextObjectId(next), 2, 0xFFFFFFFFu);
+    };
+
+    if (!set) {
+      // Written now as an empty container; its text waits for the frame that completes the set.
+      TextFlowNodePtr held = EmptyFlow();
+      MoveChildren(*context->flow, *held);
+      writeLinks();
+      context->root->Write(writer);
+      MoveChildren(*held, *context->flow);
+      return;
+    }
+
+    std::vector<TLFTextContextPtr> members;
+    for (const TLFTextContextPtr& c : chain->contexts) {
+      const auto thread = Query<ITextFrame>(UIDRef{c->database, c->frame});
+      if (std::find(drawn.begin(), drawn.end(), c->frame) != drawn.end() &&
+          (members.empty() ? c->frame == set->first : true) && std::int32_t(members.size()) < set->count)
+        members.push_back(c);
+    }
+    TextFlowNodePtr merged = EmptyFlow();
+    const TLFTextContext* previous = nullptr;
+    for (const TLFTextContextPtr& member : members) {
+      if (!previous)
+        MoveChildren(*member->flow, *merged);
+      else
+        AppendFrameText(*merged, *member->flow, !previous->lastLineEndedParagraph);
+      previous = member.get();
+    }
+    for (const TLFTextContextPtr& member : members) {
+      if (member->footnotes) merged->AppendChild(member->footnotes->flow);
+      member->footnotes = nullptr;
+      chain->contexts.erase(std::find(chain->contexts.begin(), chain->contexts.end(), member));
+    }
+    ITextFlowNode* fonts = context->root->AddSimpleChild(TextFlowKind::kFonts);
+    for (const FontRecord& font : chain->fonts)
+      fonts->AddTLFFontChild(font.family, font.style, font.bold, font.italic);
+    chain->fonts.clear();
+    writeLinks();
+    context->flow->RemoveChildren();
+    MoveChildren(*merged, *context->flow);
+    if (chain->contexts.empty()) t.chains.erase(std::find(t.chains.begin(), t.chains.end(), chain));
+    context->root->Write(writer);
+  });
+}
+
+zov::CZOVError ZDLPort::BeginTextLine(const TextLineBegin& begin, const GState&) {
+  PortTextState& t = textState();
+  TLFTextContext* c = t.current.get();
+  if (t.mode != kTLFMode || !c || error_) return error_;
+  TextLineParagraphInfo line = begin.paragraph;
+  if (line.start < 0) {
+    // A note's or a cell's line: its first line starts its paragraph, and a row's cells share one.
+    line.paragraphStart = std::exchange(t.blockStart, false);
+    line.withinLastSpan = true;
+    line.endsParagraph = true;
+    line.emptyLine = false;
+  }
+  const std::int32_t leadingModel = begin.leadingModel;
+  return Guard([&] {
+    c->paragraphEnd = line.end;
+    c->lineEndsParagraph = line.endsParagraph;
+    c->paragraphEndOverrides = line.attributeOverrides;
+    c->lastLineEndedParagraph = line.endsParagraph || line.start < 0;
+    const bool continuesRow = line.withinLastSpan && t.inTableFrame && !t.cellFirstColumn;
+    // A frame that begins inside a paragraph holds the paragraph's rest in one of its own, which
+    // joins the first part when the story's frames are merged.
+    const bool continuesFrame = !line.paragraphStart && c->paragraph == c->flow;
+    if ((!line.paragraphStart || continuesRow) && !continuesFrame) {
+      std::int32_t count = 0;
+      for (ITextFlowNode* n = c->paragraph->GetFirstChild(); n; n = n->GetNextSibling()) ++count;
+      c->spanCounter = count;
+      return;
+    }
+    c->spanCounter = 0;
+    ITextFlowNode* paragraph = c->flow->AddParagraphChild();
+    c->paragraph = TextFlowNodePtr(paragraph);
+    StoryIndex index(line.story);
+    const auto run = line.start >= 0 ? index.At(line.start) : std::nullopt;
+    const ParagraphAttributes attributes = run ? run->paragraph->attributes : ParagraphAttributes{};
+    c->paragraphRightToLeft =
+        WriteParagraphAttributes(*paragraph, attributes, {t.inTableFrame, c->frameRightToLeft, leadingModel});
+    if (line.emptyLine && !line.endsStory && line.paragraphStart) {
+      ITextFlowNode* span = paragraph->AddSpanChild(c->paragraphRightToLeft ? 0 : -1);
+      WriteShortSpanAttributes(*span, run ? run->run->attributes : CharacterAttributes{}, &attributes, {});
+      span->AddTextDataChild(u" ");
+    }
+  });
+}
+
+zov::CZOVError ZDLPort::EndTextLine(const GState&) {
+  PortTextState& t = textState();
+  if (t.current && t.mode != kTLFMode) t.mode = kTLFMode;
+  return error_;
+}
+
+zov::CZOVError ZDLPort::BeginTextRun(const TextRunBegin& run) {
+  PortTextState& t = textState();
+  if (t.mode != kTLFMode || !t.current) return error_;
+  PendingRun& pending = t.current->run;
+  pending.start = run.start;
+  pending.length = run.length;
+  pending.dropCR = run.dropTrailingCR;
+  pending.dropLF = run.dropTrailingLF;
+  pending.rightToLeft = run.rightToLeft;
+  pending.detached.reset();
+  if (run.start < 0 && run.composed)
+    pending.detached = DetachedRunText{run.composed->GetCharacters(), run.composed->GetAttributes()};
+  return error_;
+}
+
+zov::CZOVError ZDLPort::EndTextRun(const GState&) {
+  PortTextState& t = textState();
+  t.runFlag = false;
+  if (!t.current) return error_;
+  if (t.mode != kTLFMode) {
+    t.mode = kTLFMode;
+    return error_;
+  }
+  t.runFlags = 0;
+  t.runTextIndex = -1;
+  t.current->run = PendingRun{};
+  return error_;
+}
+
+zov::CZOVError ZDLPort::PrepareTextRun(bool special, std::uint16_t runFlags, std::int32_t textIndex) {
+  PortTextState& t = textState();
+  t.runFlag = special;
+  t.runFlags = runFlags;
+  t.runTextIndex = textIndex;
+  return error_;
+}
+
+zov::CZOVError ZDLPort::BeginTextSpan(bool special, bool) {
+  textState().runFlag = special;
+  return error_;
+}
+
+zov::CZOVError ZDLPort::EndTextSpan(const GState&) {
+  textState().runFlag = false;
+  return error_;
+}
+
+zov::CZOVError ZDLPort::BeginTextAdornment(bool textAdornment, bool ownAdornment) {
+  PortTextState& t = textState();
+  if (t.current) {
+    t.current->adornment = textAdornment;
+    t.adornment = ownAdornment;
+  } else if (t.mode == kTLFMode) {
+    t.adornment = textAdornment;
+  }
+  return error_;
+}
+
+zov::CZOVError ZDLPort::EndTextAdornment(const GState&) {
+  PortTextState& t = textState();
+  if (t.current) t.current->adornment = false;
+  t.adornment = false;
+  return error_;
+}
+
+zov::CZOVError ZDLPort::BeginTableFrame(const UIDRef&, double width) {
+  PortTextState& t = textState();
+  t.inTableFrame = true;
+  t.tableTabLimit = width;
+  return error_;
+}
+
+zov::CZOVError ZDLPort::EndTableFrame(const GState&) {
+  PortTextState& t = textState();
+  t.inTableFrame = false;
+  t.tableTabLimit = 0;
+  return error_;
+}
+
+zov::CZOVError ZDLPort::BeginTableCell(bool notLastColumn, bool firstColumn) {
+  PortTextState& t = textState();
+  t.cellNotLastColumn = notLastColumn;
+  t.cellFirstColumn = firstColumn;
+  t.blockStart = true;
+  return error_;
+}
+
+zov::CZOVError ZDLPort::EndTableCell(const GState&) {
+  PortTextState& t = textState();
+  const bool tab = t.current && t.cellNotLastColumn && !error_;
+  t.cellNotLastColumn = t.cellFirstColumn = false;
+  if (!tab) return error_;
+  return Guard([&] {
+    TLFTextContext& c = *t.current;
+    ITextFlowNode* span = c.paragraph->AddSpanChild(c.paragraphRightToLeft ? 0 : -1);
+    WriteShortSpanAttributes(*span, CharacterAttributes{}, nullptr, {});
+    span->AddTextDataChild(u"\t");
+  });
+}
+
+zov::CZOVError ZDLPort::BeginTableStrokesAndFill(ZOVObject, const GState&) {
+  PortTextState& t = textState();
+  if (t.mode == kTLFMode) t.tableStrokes = true;
+  return error_;
+}
+
+zov::CZOVError ZDLPort::EndTableStrokesAndFill(const GState&) {
+  textState().tableStrokes = false;
+  return error_;
+}
+
+zov::CZOVError ZDLPort::BeginFootnote(ZOVObject, const GState&) {
+  PortTextState& t = textState();
+  t.blockStart = true;
+  if (t.mode != kTLFMode || !t.current || error_) return error_;
+  return Guard([&] {
+    TLFTextContextPtr frame = t.current;
+    if (!frame->footnotes) {
+      auto notes = MakeGraphicsObject<TLFTextContext>(frame->database, frame->story, frame->frame);
+      notes->chain = frame->chain;
+      notes->root = EmptyFlow();
+      notes->flow = TextFlowNodePtr(notes->root->AddDivChild());
+      notes->frameRightToLeft = notes->paragraphRightToLeft = frame->frameRightToLeft;
+      frame->footnotes = notes;
+    }
+    frame->footnotes->paragraph = frame->footnotes->flow;
+    frame->footnotes->run = PendingRun{};
+    t.footnoteReturn = frame;
+    t.current = frame->footnotes;
+    t.footnote = true;
+  });
+}
+
+zov::CZOVError ZDLPort::EndFootnote(const GState&) {
+  PortTextState& t = textState();
+  if (t.mode != kTLFMode) return error_;
+  t.footnote = false;
+  // Back to the frame whose note this was, whatever the order in which its story's frames are drawn.
+  if (t.footnoteReturn) t.current = std::move(t.footnoteReturn);
+  return error_;
+}
+
+zov::CZOVError ZDLPort::Show(ZOVObject textList, const DRWMatrix* drwMatrix, std::uint32_t paintMode,
+                             const GState& state) {
+  if (error_) return error_;
+  PortTextState& t = textState();
+  if (settings_.textExport == kTLFPreference && t.current && t.mode == kTLFMode) {
+    bool wrote = false;
+    if (zov::CZOVError error = Guard([&] { wrote = WriteTLFRunText(*this); })) return error;
+    if (wrote || t.current->run.length == 0) return error_;
+  }
+  if (!current_) return Fail(kZDLWriteFailed);
+  const KXMatrix matrix = drwMatrix ? ToKXMatrix(*drwMatrix) : KXMatrix();
+  return WriteGlyphsAsText(*this, *current_, textList, matrix, paintMode, state);
+}
+
+}  // namespace lumapage::zdl
