@@ -20,6 +20,12 @@ struct Path : ZOVObjectRec {
 };
 Ref<Path> NewPath(PathData data);
 
+// A path kept in the shared buffers that its reader holds.
+struct SharedBezierPath : ZOVObjectRec {
+  Ref<SharedBuffer> points = Make<SharedBuffer>(), kinds = Make<SharedBuffer>();
+  void Assign(const PathData& path);
+};
+
 struct Profile : ZOVObjectRec {
   std::vector<std::uint8_t> bytes;
   std::uint32_t tag = 0;

@@ -1,4 +1,5 @@
 #include <cfloat>
+#include <cstring>
 
 #include "drw/drw_interfaces.h"
 #include "graphics.h"
@@ -7,6 +8,16 @@
 namespace drwlib {
 
 Ref<Path> NewPath(PathData data) { return Make<Path>(std::move(data)); }
+
+void SharedBezierPath::Assign(const PathData& path) {
+  static_assert(sizeof(DRWPoint) == 8);
+  auto copy = [](std::vector<std::uint8_t>& bytes, const auto& values) {
+    bytes.resize(values.size() * sizeof(values[0]));
+    if (!values.empty()) std::memcpy(bytes.data(), values.data(), bytes.size());
+  };
+  copy(points->bytes, path.points);
+  copy(kinds->bytes, path.kinds);
+}
 
 namespace {
 namespace path {
@@ -144,11 +155,41 @@ ZOVError InPath(ZOVObject object, const DRWIntRect* rect, const DRWMatrix* matri
 }
 
 }  // namespace path
+
+namespace shared_path {
+
+// More points than this is no path a caller means.
+constexpr std::uint32_t kMaxCapacity = 1u << 24;
+
+ZOVError NewPath(std::uint32_t capacity, ZOVObject* out) {
+  if (!out) return BadArgument("no result");
+  if (capacity > kMaxCapacity) return MakeError(zov::ErrorID::kLimitExceeded, "shared path too large");
+  return Guard([&] {
+    auto path = Make<SharedBezierPath>();
+    path->points->bytes.reserve(std::size_t(capacity) * sizeof(DRWPoint));
+    path->kinds->bytes.reserve(std::size_t(capacity) * sizeof(std::uint32_t));
+    return Out(std::move(path), out);
+  });
+}
+
+ZOVError GetState(ZOVObject object, ZOVObject* points, ZOVObject* kinds) {
+  auto* held = As<SharedBezierPath>(object);
+  if (!held) return WrongObject("shared Bezier path");
+  if (!points || !kinds) return BadArgument("GetState needs both results");
+  *points = Ref<SharedBuffer>(held->points).Detach();
+  *kinds = Ref<SharedBuffer>(held->kinds).Detach();
+  return nullptr;
+}
+
+}  // namespace shared_path
 }  // namespace
 
 void RegisterPathProcs() {
 #define DRWLIB_NS path
   DRWLIB_REGISTER_LIST(DRW_PATH_PROCS)
+#undef DRWLIB_NS
+#define DRWLIB_NS shared_path
+  DRWLIB_REGISTER_LIST(DRW_SHARED_BEZIER_PATH_PROCS)
 #undef DRWLIB_NS
 }
 

@@ -162,8 +162,25 @@ void RasterPort::Sync() {
   }
 }
 
+void RasterPort::KnockOut(const PathData& device) {
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  if (state.clip) {
+    AddPath(cr, state.clip->data);
+    cairo_clip(cr);
+  }
+  AddPath(cr, device);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
 ZOVError RasterPort::PaintArea(const PathData& device) {
   if (stored_) return Sticky();
+  // What an EPS paint draws is one member, however many areas it paints.
+  if (InKnockoutGroup() && !insideEPS_) KnockOut(device);
+  if (openKnockouts_) frames_.back().painted.push_back(device);
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
@@ -179,7 +196,9 @@ ZOVError RasterPort::PaintArea(const PathData& device) {
     Ref<Path> clip = state.clip;
     PathData area = device;
     IntersectClip(std::move(area));
+    bool outer = std::exchange(insideEPS_, true);
     error = eps->callbacks.draw(eps->callbacks.client, this);
+    insideEPS_ = outer;
     state.clip = clip;
     cairo_restore(cr);
     return error;
@@ -275,12 +294,20 @@ ZOVError RasterPort::OnStartTransparencyGroup(const DRWRect* bounds, ZOVObject c
   if (stored_) return Sticky();
   if (ZOVError error = Port::OnStartTransparencyGroup(bounds, colorSpace, isolated, knockout)) return error;
   cairo_push_group(cr);
+  frames_.push_back({knockout, {}});
+  openKnockouts_ += knockout;
   return nullptr;
 }
 
 ZOVError RasterPort::OnEndTransparencyGroup() {
   if (ZOVError error = Port::OnEndTransparencyGroup()) return error;
   cairo_pattern_t* source = cairo_pop_group(cr);
+  GroupFrame frame;
+  if (!frames_.empty()) {
+    frame = std::move(frames_.back());
+    frames_.pop_back();
+    openKnockouts_ -= frame.knockout;
+  }
   // The group lands with the alpha, blend mode and soft mask that it set aside.
   ZOVError error = nullptr;
   {
@@ -290,6 +317,10 @@ ZOVError RasterPort::OnEndTransparencyGroup() {
       AddPath(cr, state.clip->data);
       cairo_clip(cr);
     }
+    if (InKnockoutGroup() && !insideEPS_)
+      for (const PathData& painted : frame.painted) KnockOut(painted);
+    if (openKnockouts_)
+      for (PathData& painted : frame.painted) frames_.back().painted.push_back(std::move(painted));
     cairo_set_source(cr, source);
     cairo_set_operator(cr, OperatorOf(state.blend));
     float alpha = state.alpha;

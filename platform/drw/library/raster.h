@@ -42,6 +42,20 @@ struct RasterPort : Port {
   Ref<Image> image;
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
+
+ private:
+  // Members of a knockout group land on the group's backdrop, not on each other: what a member
+  // covers is cleared before it is painted.
+  // A group that is a member clears what its own members covered.
+  struct GroupFrame {
+    bool knockout;
+    std::vector<PathData> painted;  // kept only inside a knockout group
+  };
+  bool InKnockoutGroup() const { return !frames_.empty() && frames_.back().knockout; }
+  void KnockOut(const PathData& device);
+  std::vector<GroupFrame> frames_;
+  std::size_t openKnockouts_ = 0;
+  bool insideEPS_ = false;
 };
 
 // The stroke outline of a device path under the port's stroke parameters, stroked in user space.

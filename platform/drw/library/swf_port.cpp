@@ -51,37 +51,63 @@ class SWFPort : public Port {
     return Port::OnBeginGroup(name, dictionary);
   }
   ZOVError OnFill() override {
+    if (capture_) return Captured([](RasterPort& r) { return r.OnFill(); });
     return Emit([&] { return FillDevice(DevicePath(kDRWNonZero)); });
   }
   ZOVError OnEOFill() override {
+    if (capture_) return Captured([](RasterPort& r) { return r.OnEOFill(); });
     return Emit([&] { return FillDevice(DevicePath(kDRWEvenOdd)); });
   }
   ZOVError OnStroke() override {
+    if (capture_) return Captured([](RasterPort& r) { return r.OnStroke(); });
     return Emit([&] { return StrokeDevice(DevicePath(kDRWNonZero)); });
   }
   ZOVError OnFillPath(ZOVObject path) override {
     Path* held = As<Path>(path);
     if (!held) return WrongObject("path");
+    if (capture_) return Captured([&](RasterPort& r) { return r.OnFillPath(path); });
     return Emit([&] { return FillDevice(ToDevice(held->data)); });
   }
   ZOVError OnStrokePath(ZOVObject path) override {
     Path* held = As<Path>(path);
     if (!held) return WrongObject("path");
+    if (capture_) return Captured([&](RasterPort& r) { return r.OnStrokePath(path); });
     return Emit([&] { return StrokeDevice(ToDevice(held->data)); });
   }
   ZOVError OnShow(ZOVObject textList, const DRWMatrix* matrix, std::uint32_t flags) override {
     TextList* list = As<TextList>(textList);
     if (!list) return WrongObject("text list");
+    if (capture_) return Captured([&](RasterPort& r) { return r.OnShow(textList, matrix, flags); });
     return Emit([&] { return ShowText(*list, matrix ? *matrix : DRWMatrix{}, flags); });
   }
   ZOVError OnStartTransparencyGroup(const DRWRect* bounds, ZOVObject colorSpace, bool isolated,
                                     bool knockout) override {
     if (stored_) return Sticky();
+    if (colorSpace && !As<ColorSpace>(colorSpace)) return WrongObject("colour space");
+    bool maskedByPicture = state.alphaPaint && !dynamic_cast<ConstantPaint*>(state.alphaPaint.get());
+    if (!capture_ && (knockout || maskedByPicture))
+      if (ZOVError error = BeginCapture()) return error;
+    if (capture_) {
+      ZOVError error = Captured(
+          [&](RasterPort& r) { return r.OnStartTransparencyGroup(bounds, colorSpace, isolated, knockout); });
+      if (error) {
+        if (capture_->raster->groups.empty()) capture_.reset();
+        return error;
+      }
+      // The captured group lands in the movie with its blend mode, not in the pixels.
+      if (capture_->raster->groups.size() == 1) capture_->raster->groups.back().blend = kDRWBlendNormal;
+      return Port::OnStartTransparencyGroup(bounds, colorSpace, isolated, knockout);
+    }
     if (ZOVError error = Port::OnStartTransparencyGroup(bounds, colorSpace, isolated, knockout)) return error;
     OpenGroup();
     return nullptr;
   }
   ZOVError OnEndTransparencyGroup() override {
+    if (capture_ && groups.size() > capture_->openGroups) {
+      if (ZOVError error = Captured([](RasterPort& r) { return r.OnEndTransparencyGroup(); })) return error;
+      if (ZOVError error = Port::OnEndTransparencyGroup()) return error;
+      return groups.size() == capture_->openGroups ? EndCapture() : nullptr;
+    }
     if (targets_.size() < 2) return Port::OnEndTransparencyGroup();
     if (ZOVError error = Port::OnEndTransparencyGroup()) return error;
     float alpha = state.alpha;
@@ -124,17 +150,81 @@ class SWFPort : public Port {
     ZOVError error;
   };
 
+  // A group that the movie cannot state (a knockout group, or one whose soft mask is a picture) is
+  // drawn into pixels as the raster port draws it, and placed as one bitmap.
+  struct Capture {
+    Ref<RasterPort> raster;
+    std::uint32_t openGroups;  // the groups open around it
+    std::uint32_t blend;
+    DRWMatrix deviceToPixels;
+    float x0, y0, x1, y1;  // device space
+  };
+
+  ZOVError BeginCapture() {
+    DRWRect box = state.clip ? Bounds(state.clip->data) : DeviceExtent();
+    DRWRect extent = DeviceExtent();
+    float x0 = std::floor(std::max(box.x0, extent.x0)), y0 = std::floor(std::max(box.y0, extent.y0));
+    float x1 = std::ceil(std::min(box.x1, extent.x1)), y1 = std::ceil(std::min(box.y1, extent.y1));
+    x1 = std::max(x1, x0 + 1);
+    y1 = std::max(y1, y0 + 1);
+    return Guard([&]() -> ZOVError {
+      Ref<Image> image;
+      if (ZOVError error =
+              NewImage({0, 0, std::int32_t(x1 - x0), std::int32_t(y1 - y0)}, 32, DeviceRGB(true), image))
+        return error;
+      auto raster = Make<RasterPort>(image);
+      if (ZOVError error = raster->Erase()) return error;
+      capture_ =
+          Capture{raster, std::uint32_t(groups.size()), state.blend, {1, 0, 0, -1, -x0, y1}, x0, y0, x1, y1};
+      return nullptr;
+    });
+  }
+
+  // Runs a call on the capture's raster port in this port's state, mapped into its pixels.
+  template <class Call>
+  ZOVError Captured(Call&& call) {
+    if (stored_) return Sticky();
+    ZOVError error = Guard([&] {
+      RasterPort& raster = *capture_->raster;
+      const DRWMatrix& toPixels = capture_->deviceToPixels;
+      raster.state = state;
+      raster.state.ctm = Multiply(state.ctm, toPixels);
+      raster.state.path = Transformed(state.path, toPixels);
+      raster.state.clip = state.clip ? NewPath(Transformed(state.clip->data, toPixels)) : nullptr;
+      return call(raster);
+    });
+    if (error && !stored_) OnSetZOVError(error);
+    return error;
+  }
+
+  ZOVError EndCapture() {
+    Capture capture = std::move(*capture_);
+    capture_.reset();
+    return Emit(
+        [&]() -> ZOVError {
+          capture.raster->Sync();
+          PathData area;
+          area.AddRect(capture.x0, capture.y0, capture.x1, capture.y1);
+          return PlacePixels(capture.raster->image, capture.x0, capture.y1, area);
+        },
+        capture.blend);
+  }
+
   template <class Body>
   ZOVError Emit(Body&& body) {
+    return Emit(std::forward<Body>(body), state.blend);
+  }
+
+  template <class Body>
+  ZOVError Emit(Body&& body, std::uint32_t blend) {
     if (stored_) return Sticky();
     ZOVError error = Guard([&] {
       // A blend mode puts what is drawn in a group of its own.
-      std::uint32_t blend = state.blend;
       if (MovieBlendMode(blend) == 0) return body();
-      state.blend = kDRWBlendNormal;
+      std::uint32_t kept = std::exchange(state.blend, kDRWBlendNormal);
       OpenGroup();
       ZOVError inner = body();
-      state.blend = blend;
+      state.blend = kept;
       ZOVError closed = CloseGroup(1, blend);
       if (inner) {
         Release(closed);
@@ -377,9 +467,14 @@ class SWFPort : public Port {
     raster->state.clip = state.clip ? NewPath(Transformed(state.clip->data, raster->state.ctm)) : nullptr;
     if (ZOVError error = raster->PaintArea(Transformed(device, raster->state.ctm))) return error;
     raster->Sync();
+    return PlacePixels(image, x0, y1, device);
+  }
+
+  // Places `device` filled with pixels whose top left corner lies at (x0, y1) of device space.
+  ZOVError PlacePixels(Ref<Image> image, float x0, float y1, const PathData& device) {
     FillStyle fill;
     fill.kind = FillStyle::kClippedBitmap;
-    fill.bitmap = movie_->Bitmap(image);
+    fill.bitmap = movie_->Bitmap(std::move(image));
     fill.matrix = {20, 0, 0, 20, x0 * 20, (float(height_) - y1) * 20};
     ShapePart part;
     part.path = ToTwips(device);
@@ -451,6 +546,7 @@ class SWFPort : public Port {
   std::uint32_t width_, height_;
   Ref<SymbolContext> context_;
   std::vector<Target> targets_;
+  std::optional<Capture> capture_;
 };
 
 template <class T>

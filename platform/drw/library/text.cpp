@@ -252,6 +252,21 @@ ZOVError GetOutlines(ZOVObject object, const DRWMatrix* matrix, const DRWStrokeP
   });
 }
 
+ZOVError WriteOutlines(ZOVObject object, std::uint32_t flags, ZOVObject sharedPath) {
+  Text* held = As<Text>(object);
+  if (!held) return WrongObject("text");
+  auto* target = As<SharedBezierPath>(sharedPath);
+  if (!target) return WrongObject("shared Bezier path");
+  if (flags & ~kGQOutlinesScaled) return BadArgument("unknown outline flags");
+  return Guard([&] {
+    TextList one;
+    one.texts.push_back(Ref<Text>::Share(held));
+    float scale = (flags & kGQOutlinesScaled) ? kGQOutlineScale : 1;
+    target->Assign(TextListOutline(one, {scale, 0, 0, scale, 0, 0}, nullptr));
+    return ZOVError{};
+  });
+}
+
 ZOVError GetGlyphs(ZOVObject object, ZOVObject* glyphs, ZOVObject* utf16, ZOVObject* map) {
   Text* held = As<Text>(object);
   if (!held) return WrongObject("text");

@@ -155,6 +155,7 @@ class AdornmentList : public CKXUnknown<IAdornmentList> {
   void AddHandleShape(ClassID shape, std::int32_t) override { Add(handles_, shape); }
   void RemoveHandleShape(ClassID shape, std::int32_t) override { Remove(handles_, shape); }
   std::vector<ClassID> GetAdornments() const override { return adornments_; }
+  std::vector<ClassID> GetHandleShapes() const override { return handles_; }
   void ReadWrite(IKXStream* stream, ImplementationID) {
     for (auto* list : {&adornments_, &handles_})
       XferVector(stream, *list, 4, [&](ClassID& id) { stream->XferID(id); });

@@ -70,6 +70,10 @@ class SpreadDrawer {
     Dispatch(draw_events::kSpreadBegins, spread);
     for (std::int32_t i = 0; i < hierarchy->GetChildCount(); ++i)
       DrawLayer(spread, {spread.database, hierarchy->GetChildUID(i)});
+    if (!(flags_ & drawing_flags::kNoHandles))
+      for (std::int32_t i = 0; i < hierarchy->GetChildCount(); ++i)
+        if (const UIDRef layer{spread.database, hierarchy->GetChildUID(i)}; LayerShown(layer))
+          DrawHandles(layer);
     Dispatch(draw_events::kSpreadEnds, spread);
     return error_;
   }
@@ -158,6 +162,16 @@ class SpreadDrawer {
       if (!Dispatch(draw_events::kTopLevelItem, item)) DrawItem(item);
     }
     Dispatch(draw_events::kLayerEnds, layer);
+  }
+
+  // Handles lie over everything, in spread coordinates, for the items at any depth.
+  void DrawHandles(const UIDRef& parent) {
+    auto children = Query<IHierarchy>(parent);
+    for (std::int32_t i = 0; children && i < children->GetChildCount(); ++i) {
+      const UIDRef item{parent.database, children->GetChildUID(i)};
+      handle_shapes::Draw(item, g_, flags_);
+      DrawHandles(item);
+    }
   }
 
   void DrawAdornments(const UIDRef& item, std::int32_t flag) {
@@ -494,6 +508,14 @@ zov::Object SpreadDrawer::MaskPaint(const UIDRef& mask, const KXRect& bounds) {
   return paint;
 }
 
+std::vector<Ref<IAdornmentHandleShape>> HandleShapesOf(const UIDRef& item) {
+  std::vector<Ref<IAdornmentHandleShape>> shapes;
+  if (auto list = Query<IAdornmentList>(item))
+    for (ClassID cls : list->GetHandleShapes())
+      if (auto shape = CreateObject<IAdornmentHandleShape>(cls)) shapes.push_back(std::move(shape));
+  return shapes;
+}
+
 class DrawManager final : public IDrawManager {
  public:
   ErrorCode Draw(GraphicsData* graphics, const UIDRef& spread, std::int32_t flags) override {
@@ -603,3 +625,26 @@ std::int32_t SnapshotUtilsEx::Draw(std::int32_t flags, const std::map<ClassID, d
   image_ = drawn.Detach();
   return 0;
 }
+
+namespace handle_shapes {
+
+void Draw(const UIDRef& item, GraphicsData* graphics, std::int32_t flags) {
+  if (!graphics || !graphics->port || (flags & drawing_flags::kNoHandles)) return;
+  for (const auto& shape : host::drawing::HandleShapesOf(item)) shape->Draw(item, graphics, flags);
+}
+
+KXRect Bounds(const UIDRef& item, const KXMatrix& matrix) {
+  KXRect bounds{};
+  for (const auto& shape : host::drawing::HandleShapesOf(item))
+    if (const KXRect one = shape->GetBounds(item, matrix); !one.IsEmpty())
+      bounds = bounds.IsEmpty() ? one : bounds.Union(one);
+  return bounds;
+}
+
+bool HitTest(const UIDRef& item, KXPoint point, IAdornmentHandleShape::Hit& hit) {
+  for (const auto& shape : host::drawing::HandleShapesOf(item))
+    if (shape->HitTest(item, point, hit)) return true;
+  return false;
+}
+
+}  // namespace handle_shapes

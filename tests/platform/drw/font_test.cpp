@@ -99,5 +99,39 @@ TEST_F(FontTest, ACompositeFontTakesSupplementaryCharactersFromItsSecondComponen
   EXPECT_GT(count, 20u);
 }
 
+TEST_F(FontTest, OutlinesWrittenIntoASharedPathShowInItsBuffers) {
+  zov::Object text = Text(Font("Liberation Sans", "Regular"), u"Ob");
+  zov::Object shared, points, kinds, outline;
+  const auto& procs = P<drw::SharedBezierPathProcs>();
+  zov::Check(procs.NewPath(1024, shared.Out()));
+  zov::Check(procs.GetState(shared.get(), points.Out(), kinds.Out()));
+  zov::Check(P<drw::TextProcs>().WriteOutlines(text.get(), kGQOutlinesScaled, shared.get()));
+  zov::SharedBuffer pointBytes = zov::SharedBuffer::Adopt(points.Detach());
+  zov::SharedBuffer kindBytes = zov::SharedBuffer::Adopt(kinds.Detach());
+
+  // The same outline as GetOutlines gives, in units of 1/4096.
+  zov::Check(P<drw::TextProcs>().GetOutlines(text.get(), nullptr, nullptr, outline.Out()));
+  const DRWPoint* expected = nullptr;
+  const std::uint32_t* expectedKinds = nullptr;
+  std::uint32_t count = 0;
+  zov::Check(P<drw::PathProcs>().GetPathData(outline.get(), 0, &expected, &expectedKinds, &count, nullptr));
+  ASSERT_GT(count, 20u);
+  ASSERT_EQ(pointBytes.size(), count * sizeof(DRWPoint));
+  ASSERT_EQ(kindBytes.size(), count * sizeof(std::uint32_t));
+  std::vector<DRWPoint> written(count);
+  std::vector<std::uint32_t> writtenKinds(count);
+  std::memcpy(written.data(), pointBytes.data(), pointBytes.size());
+  std::memcpy(writtenKinds.data(), kindBytes.data(), kindBytes.size());
+  for (std::uint32_t i = 0; i < count; ++i) {
+    EXPECT_EQ(writtenKinds[i], expectedKinds[i]) << i;
+    EXPECT_NEAR(written[i].x, expected[i].x * 4096, 0.01f) << i;
+    EXPECT_NEAR(written[i].y, expected[i].y * 4096, 0.01f) << i;
+  }
+
+  EXPECT_THROW(zov::Check(procs.NewPath(~0u, outline.Out())), zov::CZOVError);
+  EXPECT_THROW(zov::Check(P<drw::TextProcs>().WriteOutlines(text.get(), 4, text.get())), zov::CZOVError);
+  EXPECT_THROW(zov::Check(P<drw::TextProcs>().WriteOutlines(text.get(), 8, shared.get())), zov::CZOVError);
+}
+
 }  // namespace
 }  // namespace drwtest

@@ -54,6 +54,38 @@ TEST_F(RasterPortTest, ASoftMaskSetsCoverage) {
   EXPECT_GT(At(pixels, 10, 3, 0)[0], At(pixels, 10, 6, 0)[0]);
 }
 
+TEST_F(RasterPortTest, KnockoutGroupMembersLandOnTheBackdropOnly) {
+  const auto& p = P<drw::PortProcs>();
+  zov::Object red = Constant(0.9f, 0.1f, 0.1f, 0.5f), blue = Constant(0.1f, 0.2f, 0.9f, 0.5f);
+  // Where the half-transparent squares meet, only the later one shows, on the white page.
+  Raster expected = Raster::Make(40, 40);
+  p.SetColorServer(expected.port.get(), red.get(), nullptr, 0);
+  p.NewPath(expected.port.get());
+  p.Rect(expected.port.get(), 5, 5, 20, 20);
+  p.Rect(expected.port.get(), 15, 15, 10, 10);
+  zov::Check(p.EOFill(expected.port.get()));
+  FillRect(expected.port.get(), blue, 15, 15, 20, 20);
+  std::vector<std::uint8_t> wanted = expected.Pixels();
+
+  for (bool knockout : {true, false})
+    for (bool nested : {false, true}) {
+      Raster raster = Raster::Make(40, 40);
+      ZOVObject port = raster.port.get();
+      zov::Check(p.StartTransparencyGroup(port, nullptr, nullptr, true, knockout));
+      FillRect(port, red, 5, 5, 20, 20);
+      // A member may be a group of its own.
+      if (nested) zov::Check(p.StartTransparencyGroup(port, nullptr, nullptr, true, false));
+      FillRect(port, blue, 15, 15, 20, 20);
+      if (nested) zov::Check(p.EndTransparencyGroup(port));
+      zov::Check(p.EndTransparencyGroup(port));
+      double share = DifferingShare(raster.Pixels(), wanted, 2);
+      if (knockout)
+        EXPECT_EQ(share, 0) << "nested " << nested;
+      else
+        EXPECT_GT(share, 0.05) << "nested " << nested;
+    }
+}
+
 TEST_F(RasterPortTest, ClipsAreSavedAndAStoredErrorStopsDrawing) {
   const auto& p = P<drw::PortProcs>();
   Raster raster = Raster::Make(20, 20);

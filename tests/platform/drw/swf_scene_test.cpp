@@ -223,6 +223,65 @@ const Scene kScenes[] = {
        p.SetLineWidth(port, 0.8f);
        zov::Check(p.Show(port, list.get(), &below, kDRWTextStroke));
      }},
+    {"soft_masked_groups",
+     [](const drw::PortProcs& p, ZOVObject port) {
+       SetColor(p, port, 0.2f, 0.2f, 0.2f);
+       p.NewPath(port);
+       p.Rect(port, 0, 90, 200, 20);
+       zov::Check(p.Fill(port));
+       // The picture's alpha masks the group as a whole.
+       zov::Object image = AlphaImage(), imageMask;
+       DRWMatrix place{2, 0, 0, 2, 10, 10};
+       zov::Check(P<drw::PaintProcs>().NewImageServer(image.get(), &place, 0, imageMask.Out()));
+       zov::Check(p.GSave(port));
+       p.SetAlphaServer(port, imageMask.get(), nullptr, 0);
+       zov::Check(p.StartTransparencyGroup(port, nullptr, nullptr, true, false));
+       SetColor(p, port, 0.9f, 0.2f, 0.1f);
+       p.NewPath(port);
+       Circle(p, port, 60, 50, 40);
+       zov::Check(p.Fill(port));
+       SetColor(p, port, 0.1f, 0.3f, 0.9f);
+       p.NewPath(port);
+       p.Rect(port, 60, 20, 70, 60);
+       zov::Check(p.Fill(port));
+       zov::Check(p.EndTransparencyGroup(port));
+       zov::Check(p.GRestore(port));
+       // A shading whose alpha fades outward, over a group in multiply mode.
+       DRWShadingRecord s;
+       s.kind = kDRWRadialShading;
+       s.x0 = s.x1 = 120, s.y0 = s.y1 = 150, s.r0 = 0, s.r1 = 50;
+       s.stopCount = 2;
+       s.stops[0] = {0, {1, 1, 1, 1}};
+       s.stops[1] = {1, {1, 1, 1, 0}};
+       zov::Object shadingMask;
+       zov::Check(P<drw::PaintProcs>().NewShadingServer(&s, shadingMask.Out()));
+       zov::Check(p.GSave(port));
+       p.SetAlphaServer(port, shadingMask.get(), nullptr, 0);
+       p.SetBlendingMode(port, kDRWBlendMultiply);
+       zov::Check(p.StartTransparencyGroup(port, nullptr, nullptr, true, false));
+       SetColor(p, port, 0.2f, 0.8f, 0.3f);
+       p.NewPath(port);
+       p.Rect(port, 60, 85, 120, 110);
+       zov::Check(p.Fill(port));
+       zov::Check(p.EndTransparencyGroup(port));
+       zov::Check(p.GRestore(port));
+     }},
+    {"knockout_group",
+     [](const drw::PortProcs& p, ZOVObject port) {
+       SetColor(p, port, 0.2f, 0.2f, 0.2f);
+       p.NewPath(port);
+       p.Rect(port, 0, 90, 200, 20);
+       zov::Check(p.Fill(port));
+       zov::Check(p.StartTransparencyGroup(port, nullptr, nullptr, false, true));
+       SetColor(p, port, 0.9f, 0.1f, 0.1f, 0.6f);
+       p.NewPath(port);
+       Circle(p, port, 80, 90, 60);
+       zov::Check(p.Fill(port));
+       SetColor(p, port, 0.1f, 0.2f, 0.9f, 0.6f);
+       Star(p, port, 120, 110, 75);
+       zov::Check(p.Fill(port));
+       zov::Check(p.EndTransparencyGroup(port));
+     }},
 };
 
 class SceneTest : public BoundTest, public ::testing::WithParamInterface<Scene> {};

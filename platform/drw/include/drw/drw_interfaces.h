@@ -65,6 +65,14 @@
   X(InPath, "DRWPathInPathProc", ZOVError,                                                                  \
     (ZOVObject path, const DRWIntRect* rect, const DRWMatrix* matrix, std::int32_t* where))
 
+// A Bezier path whose points ({f32 x, f32 y} each) and kinds (u32 each, one per point, as in NewPath)
+// live in shared buffers that GetState hands out: what is later written into the path, such as a
+// text's outlines, shows in those buffers. Read a buffer's bytes after the writing.
+#define DRW_SHARED_BEZIER_PATH_PROCS(X)                                                              \
+  X(NewPath, "DRWSharedBezierPathNewPathProc", ZOVError, (std::uint32_t capacity, ZOVObject * path)) \
+  X(GetState, "DRWSharedBezierPathGetStateProc", ZOVError,                                           \
+    (ZOVObject path, ZOVObject * points, ZOVObject * kinds))
+
 #define DRW_PAINT_PROCS(X)                                                                           \
   X(NewConstantServer, "DRWPaintNewConstantServerProc", ZOVError,                                    \
     (ZOVObject colorSpace, const float* components, std::uint32_t count, ZOVObject* paint))          \
@@ -173,6 +181,8 @@ inline constexpr const char* kDRWTracingInterface = "DRWTracingPort";
     (ZOVObject text, const DRWMatrix* matrix, DRWIntRect* bounds))                                     \
   X(GetOutlines, "GQTextGetOutlinesProc", ZOVError,                                                    \
     (ZOVObject text, const DRWMatrix* matrix, const DRWStrokeParams* stroke, ZOVObject* path))         \
+  X(WriteOutlines, "GQTextWriteOutlinesProc", ZOVError,                                                \
+    (ZOVObject text, std::uint32_t flags, ZOVObject sharedPath))                                       \
   X(GetGlyphs, "GQTextGetGlyphsProc", ZOVError,                                                        \
     (ZOVObject text, ZOVObject * glyphs, ZOVObject * utf16, ZOVObject * map))
 
@@ -214,6 +224,7 @@ ZOV_DECLARE_TABLE(GStateProcs, "DRWGStatePortInterface", DRW_GSTATE_PROCS);
 ZOV_DECLARE_TABLE(CustomPortProcs, "DRWCustomPortInterface", DRW_CUSTOM_PORT_PROCS);
 ZOV_DECLARE_TABLE(DictionaryProcs, "DRWDictionaryInterface", DRW_DICTIONARY_PROCS);
 ZOV_DECLARE_TABLE(PathProcs, "DRWPathInterface", DRW_PATH_PROCS);
+ZOV_DECLARE_TABLE(SharedBezierPathProcs, "DRWSharedBezierPathInterface", DRW_SHARED_BEZIER_PATH_PROCS);
 ZOV_DECLARE_TABLE(PaintProcs, "DRWPaintInterface", DRW_PAINT_PROCS);
 ZOV_DECLARE_TABLE(ColorSpaceProcs, "DRWColorSpaceInterface", DRW_COLOR_SPACE_PROCS);
 ZOV_DECLARE_TABLE(ImageProcs, "DRWImageInterface", DRW_IMAGE_PROCS);

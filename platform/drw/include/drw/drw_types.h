@@ -79,6 +79,9 @@ inline constexpr std::uint32_t kDRWImageAsAlpha = 1 << 4;
 // Show and TextClip flags.
 inline constexpr std::uint32_t kDRWTextFill = 1;
 inline constexpr std::uint32_t kDRWTextStroke = 2;
+// WriteOutlines: the outlines in units of 1/4096 of the text's space, else in that space.
+inline constexpr std::uint32_t kGQOutlinesScaled = 4;
+inline constexpr float kGQOutlineScale = 4096;
 
 // PortOptions(kDRWOptionAntialias, value): bit 0 of the value switches anti-aliasing on.
 inline constexpr std::uint32_t kDRWOptionAntialias = 2;

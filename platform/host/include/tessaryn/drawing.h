@@ -325,6 +325,17 @@ class IAdornmentHandleShape : public IKXUnknown {
   ~IAdornmentHandleShape() = default;
 };
 
+// The layout view's handles of an item: each class in its handle-shape list is made as a boss and
+// draws, bounds and hit-tests through its IAdornmentHandleShape. A drawn spread draws the handles
+// of its items over them unless its flags carry a bit of drawing_flags::kNoHandles.
+namespace handle_shapes {
+void Draw(const UIDRef& item, GraphicsData* graphics, std::int32_t flags);
+// The union of the handles' bounds under `matrix`; empty when none has any.
+KXRect Bounds(const UIDRef& item, const KXMatrix& matrix);
+// The first handle, in list order, that `point` (spread coordinates) hits.
+bool HitTest(const UIDRef& item, KXPoint point, IAdornmentHandleShape::Hit& hit);
+}  // namespace handle_shapes
+
 // A counted record that the host stores under "Info" in the dictionary of a named group it opens:
 // the item first, as every record that names an item has it.
 struct DrawingInfo {

@@ -128,6 +128,7 @@ class IAdornmentList : public IKXUnknown {
   virtual void AddHandleShape(ClassID shape, std::int32_t flags = 1) = 0;
   virtual void RemoveHandleShape(ClassID shape, std::int32_t flags = 1) = 0;
   virtual std::vector<ClassID> GetAdornments() const = 0;
+  virtual std::vector<ClassID> GetHandleShapes() const = 0;
 
  protected:
   ~IAdornmentList() = default;

@@ -47,6 +47,32 @@ constexpr ClassID kLayerHandlerClass{0x7F1F0003};
 constexpr ImplementationID kRecordingContextImpl{0x7F1F0101};
 constexpr ImplementationID kRecordingPortImpl{0x7F1F0102};
 constexpr ImplementationID kRecordingHandlerImpl{0x7F1F0103};
+constexpr ClassID kCornerHandleClass{0x7F1F0004};
+constexpr ImplementationID kCornerHandleImpl{0x7F1F0104};
+
+// A handle: a red square over the spread's corner, (0, 0) to (10, 10).
+class CornerHandle : public CKXUnknown<IAdornmentHandleShape> {
+ public:
+  explicit CornerHandle(IBoss* boss) : CKXUnknown(boss) {}
+  static constexpr KXRect kSquare{0, 0, 10, 10};
+  std::int32_t GetDrawFlags() const override { return 2; }
+  void Draw(const UIDRef& item, GraphicsData* graphics, std::int32_t) override {
+    Log("handle " + Label(item));
+    graphics->port->SetRGBColor(1, 0, 0);
+    graphics->port->RectPath(kSquare);
+    graphics->port->Fill();
+  }
+  bool HitTest(const UIDRef& item, KXPoint point, Hit& hit) const override {
+    if (!kSquare.Contains(point)) return false;
+    hit = {-3, 300, item.uid};
+    return true;
+  }
+  KXRect GetBounds(const UIDRef&, const KXMatrix& matrix) const override {
+    const KXPoint a = matrix.Transform({kSquare.left, kSquare.top});
+    const KXPoint b = matrix.Transform({kSquare.right, kSquare.bottom});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  }
+};
 
 class RecordingContext : public CKXUnknown<ILumapageContext> {
  public:
@@ -167,6 +193,9 @@ host::HostDeclaration testClasses{[] {
   host::DeclareHostImplementation(kRecordingContextImpl, host::HostProcs<RecordingContext>(false));
   host::DeclareHostImplementation(kRecordingPortImpl, host::HostProcs<RecordingPort>(false));
   host::DeclareHostImplementation(kRecordingHandlerImpl, host::HostProcs<RecordingHandler>(false));
+  host::DeclareHostImplementation(kCornerHandleImpl, host::HostProcs<CornerHandle>(false));
+  host::DeclareHostClass(
+      {kCornerHandleClass, kInvalidClass, {{IAdornmentHandleShape::kDefaultIID, kCornerHandleImpl}}});
   host::DeclareHostClass({kRecordingPortClass,
                           host::kDrawingPortClass,
                           {{ILumapageContext::kDefaultIID, kRecordingContextImpl},
@@ -275,7 +304,8 @@ class HostDrawingTest : public ::testing::Test {
   }
 
   // Draws the first spread into `picture` through a port boss of `cls`; the log starts empty.
-  static ErrorCode Draw(IDataBase* db, Picture& picture, ClassID cls, bool record = true) {
+  static ErrorCode Draw(IDataBase* db, Picture& picture, ClassID cls, bool record = true,
+                        std::int32_t flags = drawing_flags::kExport) {
     RecordingContext::database = db;
     if (record) drw::InstallCustomPort(picture.port.get(), Recorder::InterfaceName(), nullptr, nullptr);
     auto boss = CreateObject<IKXUnknown>(cls, IKXUnknown::kDefaultIID);
@@ -286,8 +316,7 @@ class HostDrawingTest : public ::testing::Test {
     GraphicsData* graphics = shell.GetGraphicsData();
     graphics->port->PortChanged();
     gLog.clear();
-    ErrorCode result =
-        graphics->port->GetDrawManager()->Draw(graphics, FirstSpread(db), drawing_flags::kExport);
+    ErrorCode result = graphics->port->GetDrawManager()->Draw(graphics, FirstSpread(db), flags);
     holder->SetDRWPort(nullptr);
     picture.Take();
     return result;
@@ -751,6 +780,37 @@ TEST_F(HostDrawingTest, ClipsMasksAndGradientsGiveRealPixels) {
   EXPECT_EQ(pixel(60, 100), (std::array<int, 4>{255, 0, 255, 0}));
   EXPECT_EQ(pixel(140, 100)[0], 0);
   EXPECT_EQ(SnapshotUtilsEx({0, 0, 1e6, 1e6}, KXMatrix(), FirstSpread(db), 1, 1, 72, 72).Draw(0), 1);
+}
+
+TEST_F(HostDrawingTest, HandleShapesDrawOverTheSpreadInTheLayoutViewOnly) {
+  IDataBase* db = MakeDocument(R"({
+    "page": {"width": 100, "height": 100},
+    "spreads": [{"pages": [{"items": [
+      {"type": "rect", "id": "under", "x": 0, "y": 0, "width": 50, "height": 50, "fill": "#0000ff"},
+      {"type": "group", "items": [
+        {"type": "rect", "id": "nested", "x": 60, "y": 60, "width": 20, "height": 20, "fill": "#00ff00"}]}
+    ]}]}]})");
+  ASSERT_TRUE(db);
+  const UIDRef nested = ItemByID(db, "nested"), under = ItemByID(db, "under");
+  Query<IAdornmentList>(nested)->AddHandleShape(kCornerHandleClass, 1);
+
+  Picture layout(100, 100), exported(100, 100);
+  ASSERT_EQ(Draw(db, layout, host::kDrawingPortClass, false, 0), kSuccess);
+  EXPECT_EQ(Only({"handle"}), (std::vector<std::string>{"handle " + Label(nested)}));
+  EXPECT_EQ(layout.At(5, 5), (std::array<int, 3>{255, 0, 0}));  // over the blue item
+  EXPECT_EQ(layout.At(20, 20), (std::array<int, 3>{0, 0, 255}));
+  ASSERT_EQ(Draw(db, exported, host::kDrawingPortClass, false), kSuccess);
+  EXPECT_TRUE(Only({"handle"}).empty());
+  EXPECT_EQ(exported.At(5, 5), (std::array<int, 3>{0, 0, 255}));
+
+  EXPECT_EQ(handle_shapes::Bounds(nested, KXMatrix(2, 0, 0, 2, 1, 0)), (KXRect{1, 0, 21, 20}));
+  EXPECT_TRUE(handle_shapes::Bounds(under, KXMatrix()).IsEmpty());
+  IAdornmentHandleShape::Hit hit;
+  ASSERT_TRUE(handle_shapes::HitTest(nested, {4, 4}, hit));
+  EXPECT_EQ(hit.uid, nested.uid);
+  EXPECT_EQ(hit.code, 300);
+  EXPECT_FALSE(handle_shapes::HitTest(nested, {40, 40}, hit));
+  EXPECT_FALSE(handle_shapes::HitTest(under, {4, 4}, hit));
 }
 
 }  // namespace
