@@ -4,6 +4,7 @@
 #include "text/text_composer.h"
 
 #include <unicode/brkiter.h>
+#include <unicode/ubidi.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -89,6 +90,33 @@ KXRect InlineBounds(IDataBase* database, UID item) {
 
 const TextRun* RunAt(const ParagraphText& p, std::size_t at) {
   return p.paragraph->runs.empty() ? nullptr : &p.paragraph->runs[p.runOf[at]];
+}
+
+// What tracking adds after the glyph (cluster) that starts at `at`; the line's last glyph keeps none.
+double TrackAfter(const ParagraphText& p, std::size_t at) {
+  const TextRun* run = RunAt(p, at);
+  if (!run || run->inlineItem.IsValid() || IsBreakCharacter(p.chars[at])) return 0;
+  return run->attributes.tracking / 1000 * DrawnSize(run->attributes);
+}
+
+// Starts of the grapheme clusters in [from, to); line breaks are no glyph of their own.
+std::vector<std::size_t> Clusters(const ParagraphText& p, std::size_t from, std::size_t to) {
+  std::vector<std::size_t> starts;
+  while (to > from && IsBreakCharacter(p.chars[to - 1])) --to;
+  if (to <= from) return starts;
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> it(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status) || !it) {
+    for (std::size_t i = from; i < to; ++i) starts.push_back(i);
+    return starts;
+  }
+  icu::UnicodeString text(p.chars.data() + from, std::int32_t(to - from));
+  it->setText(text);
+  for (std::int32_t at = it->first(); at != icu::BreakIterator::DONE && std::size_t(at) < to - from;
+       at = it->next())
+    starts.push_back(from + std::size_t(at));
+  return starts;
 }
 
 zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, double x, double y,
@@ -203,9 +231,18 @@ class Composer {
       double advance = 0;
       Shape(p, at, end, 0, 0, advance);
       total += advance;
+      if (const double track = TrackAfter(p, at); track != 0)
+        total += track * double(Clusters(p, at, end).size());
       at = end;
     }
     return total;
+  }
+
+  // The width the characters take as a line's end: trailing spaces and the last glyph's tracking
+  // left out.
+  double LineWidth(const ParagraphText& p, std::size_t from, std::size_t to) const {
+    to = Trimmed(p, from, to);
+    return to > from ? Measure(p, from, to) - TrackAfter(p, to - 1) : 0;
   }
 
   static std::size_t Trimmed(const ParagraphText& p, std::size_t from, std::size_t to) {
@@ -231,7 +268,7 @@ class Composer {
       std::vector<std::size_t> cuts;
       for (std::size_t b : breaks) {
         if (b <= end) continue;
-        const double trimmed = Measure(p, end, Trimmed(p, end, b));
+        const double trimmed = LineWidth(p, end, b);
         if (end > start && width + trimmed > available) break;
         width += Measure(p, end, b);
         end = b;
@@ -265,16 +302,26 @@ class Composer {
         blockBottom_.reset();
         continue;
       }
-      const double used = Measure(p, start, Trimmed(p, start, end));
+      const double used = LineWidth(p, start, end);
       const bool lastOfParagraph = end >= p.chars.size() || IsBreakCharacter(p.chars[end - 1]);
       double x = box.left + indent;
       double gap = 0;
-      switch (pa.alignment) {
-        case ParagraphAttributes::Alignment::kLeft: break;
-        case ParagraphAttributes::Alignment::kCenter: x += (available - used) / 2; break;
-        case ParagraphAttributes::Alignment::kRight: x += available - used; break;
-        case ParagraphAttributes::Alignment::kJustify:
-          if (!lastOfParagraph && cuts.size() > 1) gap = (available - used) / double(cuts.size() - 1);
+      // Right to left, the paragraph starts at the right: left and right alignment trade places.
+      using Alignment = ParagraphAttributes::Alignment;
+      Alignment alignment = pa.alignment;
+      if (pa.rightToLeft && alignment == Alignment::kLeft)
+        alignment = Alignment::kRight;
+      else if (pa.rightToLeft && alignment == Alignment::kRight)
+        alignment = Alignment::kLeft;
+      switch (alignment) {
+        case Alignment::kLeft: break;
+        case Alignment::kCenter: x += (available - used) / 2; break;
+        case Alignment::kRight: x += available - used; break;
+        case Alignment::kJustify:
+          if (!lastOfParagraph && cuts.size() > 1)
+            gap = (available - used) / double(cuts.size() - 1);
+          else if (pa.rightToLeft)
+            x += available - used;
           break;
       }
       ComposedLineData line;
@@ -353,37 +400,112 @@ class Composer {
     return false;
   }
 
-  // One piece for each attribute run of the line; a justified line also cuts at each gap.
+  struct Segment {
+    std::size_t from = 0, to = 0;
+    bool rightToLeft = false;  // inside a right-to-left level run
+    bool gapAfter = false;     // logically followed by a justification gap
+    double advance = 0;
+    double track = 0;  // part of `advance`
+  };
+
+  // The line's segments in visual order, left to right: its bidi level runs, each cut at attribute
+  // runs, at the gaps of a justified line and, where tracked, at each glyph.
+  std::vector<Segment> VisualSegments(const ParagraphText& p, std::size_t start,
+                                      const std::vector<std::size_t>& cuts, bool justified) const {
+    const std::size_t end = cuts.empty() ? start : cuts.back();
+    std::vector<std::size_t> bounds;
+    for (std::size_t i = start + 1; i < end; ++i)
+      if (p.runOf[i] != p.runOf[i - 1]) bounds.push_back(i);
+    if (justified) bounds.insert(bounds.end(), cuts.begin(), cuts.end());
+    for (std::size_t at = start; at < end;) {
+      std::size_t to = at;
+      while (to < end && p.runOf[to] == p.runOf[at]) ++to;
+      if (TrackAfter(p, at) != 0)
+        for (std::size_t c : Clusters(p, at, to)) bounds.push_back(c);
+      at = to;
+    }
+    bounds.push_back(end);
+    std::sort(bounds.begin(), bounds.end());
+    bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+
+    // Level runs; a line that holds no right-to-left text and sits in a left-to-right paragraph
+    // is one run.
+    std::vector<std::pair<std::size_t, std::size_t>> levelRuns;
+    std::vector<bool> levelRightToLeft;
+    UErrorCode status = U_ZERO_ERROR;
+    UBiDi* bidi = ubidi_open();
+    if (bidi && end > start) {
+      ubidi_setPara(bidi, reinterpret_cast<const UChar*>(p.chars.data() + start), std::int32_t(end - start),
+                    p.paragraph->attributes.rightToLeft ? UBIDI_RTL : UBIDI_LTR, nullptr, &status);
+      const std::int32_t count = U_SUCCESS(status) ? ubidi_countRuns(bidi, &status) : 0;
+      for (std::int32_t r = 0; U_SUCCESS(status) && r < count; ++r) {
+        std::int32_t logical = 0, length = 0;
+        const UBiDiDirection direction = ubidi_getVisualRun(bidi, r, &logical, &length);
+        levelRuns.emplace_back(start + std::size_t(logical), start + std::size_t(logical + length));
+        levelRightToLeft.push_back(direction == UBIDI_RTL);
+      }
+    }
+    if (bidi) ubidi_close(bidi);
+    if (U_FAILURE(status) || levelRuns.empty()) {
+      levelRuns = {{start, end}};
+      levelRightToLeft = {false};
+    }
+
+    std::vector<Segment> segments;
+    for (std::size_t r = 0; r < levelRuns.size(); ++r) {
+      const auto [from, to] = levelRuns[r];
+      std::vector<Segment> inRun;
+      for (std::size_t at = from; at < to;) {
+        const std::size_t next = std::min(to, *std::upper_bound(bounds.begin(), bounds.end(), at));
+        Segment s;
+        s.from = at;
+        s.to = next;
+        s.rightToLeft = levelRightToLeft[r];
+        s.gapAfter = justified && next != end && std::binary_search(cuts.begin(), cuts.end(), next);
+        Shape(p, at, next, 0, 0, s.advance);
+        if (const double track = TrackAfter(p, at); track != 0)
+          s.track = track * double(Clusters(p, at, next).size());
+        s.advance += s.track;
+        inRun.push_back(s);
+        at = next;
+      }
+      if (levelRightToLeft[r]) std::reverse(inRun.begin(), inRun.end());
+      segments.insert(segments.end(), inRun.begin(), inRun.end());
+    }
+    return segments;
+  }
+
+  // The line's pieces, laid out in visual order from `x`; a right-to-left paragraph's line ends at
+  // x + its width, its trailing spaces and last tracking left of x.
   void PlacePieces(const ParagraphText& p, std::size_t start, const std::vector<std::size_t>& cuts, double x,
                    double gap, double baseline, ComposedLineData& line) {
-    std::size_t from = start;
-    for (std::size_t c = 0; c < cuts.size(); ++c) {
-      const std::size_t to = cuts[c];
-      const bool cutHere = gap != 0 || c + 1 == cuts.size();
-      if (!cutHere) continue;
-      for (std::size_t at = from; at < to;) {
-        std::size_t end = at;
-        while (end < to && p.runOf[end] == p.runOf[at]) ++end;
-        ComposedPiece piece;
-        piece.start = indexed_ ? p.start + std::int32_t(at) : -1;
-        piece.length = std::int32_t(end - at);
-        piece.characters = p.chars.substr(at, end - at);
-        piece.attributes = p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[at]].attributes;
-        piece.x = x;
-        piece.baseline = baseline + BaselineOffset(piece.attributes);
-        piece.size = DrawnSize(piece.attributes);
-        piece.text = Shape(p, at, end, x, piece.baseline, piece.advance);
-        if (const TextRun* run = RunAt(p, at); run && run->inlineItem.IsValid()) {
-          piece.inlineItem = run->inlineItem;
-          piece.inlineBounds = InlineBounds(database_, run->inlineItem);
-        }
-        x += piece.advance;
-        if (piece.length > 0 && !(piece.length == 1 && IsBreakCharacter(p.chars[at]) && !piece.text))
-          line.pieces.push_back(std::move(piece));
-        at = end;
+    const std::vector<Segment> segments = VisualSegments(p, start, cuts, gap != 0);
+    if (p.paragraph->attributes.rightToLeft) {
+      double total = 0;
+      for (const Segment& s : segments) total += s.advance + (s.gapAfter ? gap : 0);
+      x += line.width - total;
+    }
+    for (const Segment& s : segments) {
+      if (s.gapAfter && s.rightToLeft) x += gap;
+      ComposedPiece piece;
+      piece.start = indexed_ ? p.start + std::int32_t(s.from) : -1;
+      piece.length = std::int32_t(s.to - s.from);
+      piece.characters = p.chars.substr(s.from, s.to - s.from);
+      piece.attributes = p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[s.from]].attributes;
+      piece.baseline = baseline + BaselineOffset(piece.attributes);
+      piece.size = DrawnSize(piece.attributes);
+      // Right to left, a tracked glyph's room lies on its left.
+      piece.x = x;
+      piece.text = Shape(p, s.from, s.to, s.rightToLeft ? x + s.track : x, piece.baseline, piece.advance);
+      piece.advance += s.track;
+      if (const TextRun* run = RunAt(p, s.from); run && run->inlineItem.IsValid()) {
+        piece.inlineItem = run->inlineItem;
+        piece.inlineBounds = InlineBounds(database_, run->inlineItem);
       }
-      x += gap;
-      from = to;
+      x += piece.advance;
+      if (s.gapAfter && !s.rightToLeft) x += gap;
+      if (piece.length > 0 && !(piece.length == 1 && IsBreakCharacter(p.chars[s.from]) && !piece.text))
+        line.pieces.push_back(std::move(piece));
     }
   }
 

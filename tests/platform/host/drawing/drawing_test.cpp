@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -586,6 +587,89 @@ TEST_F(HostDrawingTest, EachAlignmentPlacesTheLinesOfItsParagraph) {
       EXPECT_LE(lines[i].width, 200 + 1e-6);
     }
   }
+}
+
+// Tracking widens each glyph but the line's last, and lines break by the tracked width.
+TEST_F(HostDrawingTest, TrackingWidensTheLineByEachGlyphButTheLast) {
+  auto compose = [&](double tracking, double width, const char* text = "Tracked") {
+    IDataBase* db = MakeDocument(fmt::format(R"({{
+      "page": {{"width": 400, "height": 300}},
+      "spreads": [{{"pages": [{{"items": [
+        {{"type": "text", "id": "t", "x": 20, "y": 20, "width": {}, "height": 260, "paragraphs": [
+          {{"runs": [{{"text": "{}", "size": 20, "tracking": {}}}]}}]}}]}}]}}]}})",
+                                             width, text, tracking));
+    EXPECT_TRUE(db);
+    return host::text::ComposeStory({db, Query<ITextFrame>(ItemByID(db, "t"))->GetStoryUID()});
+  };
+  const auto plain = compose(0, 360);
+  ASSERT_EQ(plain.frames.at(0).lines.size(), 1u);
+  const double natural = plain.frames[0].lines[0].width;
+  const double twoWords = compose(0, 360, "Tracked words").frames.at(0).lines.at(0).width;
+  for (double tracking : {0.0, 250.0, -100.0}) {
+    SCOPED_TRACE(tracking);
+    const auto layout = compose(tracking, 360);
+    ASSERT_EQ(layout.frames.at(0).lines.size(), 1u);
+    const auto& line = layout.frames[0].lines[0];
+    const double track = tracking / 1000 * 20;
+    EXPECT_NEAR(line.width, natural + 6 * track, 1e-3);  // seven glyphs, six gaps
+    // Tracked glyphs are placed one by one, the last ending at the line's edge.
+    EXPECT_EQ(line.pieces.size(), tracking != 0 ? 7u : 1u);
+    const auto& last = line.pieces.back();
+    EXPECT_NEAR(last.x + last.advance - track, line.left + line.width, 1e-3);
+    // A frame that just holds the plain words does not hold the widened ones.
+    const auto tight = compose(tracking, twoWords + 1, "Tracked words");
+    EXPECT_EQ(tight.frames.at(0).lines.size(), tracking > 0 ? 2u : 1u);
+  }
+}
+
+// A right-to-left paragraph starts at the right edge, shapes right to left and orders its runs
+// from the right.
+TEST_F(HostDrawingTest, ARightToLeftParagraphRunsFromTheRightEdge) {
+  IDataBase* db = MakeDocument(R"({
+    "page": {"width": 300, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "text", "id": "t", "x": 20, "y": 20, "width": 200, "height": 260, "paragraphs": [
+        {"rightToLeft": true, "runs": [
+          {"text": "שלום ", "font": "DejaVu Sans", "style": "Book"},
+          {"text": "עולם", "font": "DejaVu Sans", "style": "Book", "color": "#ff0000"}]}]}]}]}]})");
+  ASSERT_TRUE(db);
+  const auto layout = host::text::ComposeStory({db, Query<ITextFrame>(ItemByID(db, "t"))->GetStoryUID()});
+  ASSERT_EQ(layout.frames.at(0).lines.size(), 1u);
+  const auto& line = layout.frames[0].lines[0];
+  EXPECT_NEAR(line.left + line.width, 220, 1e-3);
+  ASSERT_EQ(line.pieces.size(), 2u);
+  // In visual order: the second run on the left, the first on the right.
+  EXPECT_EQ(line.pieces[0].start, 5);
+  EXPECT_EQ(line.pieces[1].start, 0);
+  EXPECT_LT(line.pieces[0].x, line.pieces[1].x);
+  // Inside the first run, its first character's glyph lies rightmost.
+  const auto& first = line.pieces[1];
+  ASSERT_TRUE(first.text);
+  const auto* texts = zov::GetTable<drw::TextProcs>();
+  ASSERT_TRUE(texts);
+  zov::Object glyphs, map;
+  zov::Check(texts->GetGlyphs(first.text.get(), glyphs.Out(), nullptr, map.Out()));
+  zov::SharedBuffer entries = zov::SharedBuffer::Adopt(glyphs.Detach());
+  zov::SharedBuffer mapBytes = zov::SharedBuffer::Adopt(map.Detach());
+  const std::size_t count = entries.size() / 12;
+  ASSERT_GE(count, 4u);
+  float firstX = 0, rightmost = -1e9f;
+  std::size_t at = 0;
+  for (std::size_t g = 0; g < count; ++g) {
+    float x = 0;
+    std::memcpy(&x, entries.data() + g * 12 + 4, 4);
+    rightmost = std::max(rightmost, x);
+    std::uint64_t characters = 0;
+    std::memcpy(&characters, mapBytes.data() + at, 8);
+    at += 8;
+    for (std::uint64_t k = 0; k < characters; ++k, at += 8) {
+      std::uint64_t offset = 0;
+      std::memcpy(&offset, mapBytes.data() + at, 8);
+      if (offset == 0) firstX = x;
+    }
+  }
+  EXPECT_EQ(firstX, rightmost);
+  EXPECT_GT(firstX, first.x);
 }
 
 TEST_F(HostDrawingTest, FootnotesSitAtTheFootOfTheFrameOfTheirMarker) {
