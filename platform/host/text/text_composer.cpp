@@ -229,10 +229,17 @@ class Composer {
       std::size_t end = at;
       while (end < to && p.runOf[end] == p.runOf[at]) ++end;
       double advance = 0;
-      Shape(p, at, end, 0, 0, advance);
-      total += advance;
-      if (const double track = TrackAfter(p, at); track != 0)
-        total += track * double(Clusters(p, at, end).size());
+      if (const double track = TrackAfter(p, at); track != 0) {
+        // Tracked text is set glyph by glyph, as it is placed.
+        const std::vector<std::size_t> clusters = Clusters(p, at, end);
+        for (std::size_t c = 0; c < clusters.size(); ++c) {
+          Shape(p, clusters[c], c + 1 < clusters.size() ? clusters[c + 1] : end, 0, 0, advance);
+          total += advance + track;
+        }
+      } else {
+        Shape(p, at, end, 0, 0, advance);
+        total += advance;
+      }
       at = end;
     }
     return total;

@@ -591,7 +591,7 @@ TEST_F(HostDrawingTest, EachAlignmentPlacesTheLinesOfItsParagraph) {
 
 // Tracking widens each glyph but the line's last, and lines break by the tracked width.
 TEST_F(HostDrawingTest, TrackingWidensTheLineByEachGlyphButTheLast) {
-  auto compose = [&](double tracking, double width, const char* text = "Tracked") {
+  auto compose = [&](double tracking, double width, const char* text = "minimum") {
     IDataBase* db = MakeDocument(fmt::format(R"({{
       "page": {{"width": 400, "height": 300}},
       "spreads": [{{"pages": [{{"items": [
