@@ -51,6 +51,10 @@ struct ExportOptions {
 // Every field but the three of the SWF export.
 void CopyExportOptions(ExportOptions& to, const ExportOptions& from);
 
+class IExportPreferences;
+// The fields that both formats take from their preferences alike; the format sets the rest.
+void ReadExportOptions(const IExportPreferences& preferences, ExportOptions& options);
+
 // Drives one export of either format. Export is the shared export step; the rest is the format's.
 class ILumapageExportController : public IKXUnknown {
  public:

@@ -178,17 +178,7 @@ class ZDLExportController : public LumapageExportController {
     Ref<IZDLExportPreferences> p = Query<IZDLExportPreferences>(this);
     if (!p) return;
     optionsRead_ = true;
-    options_.exportSpreads = p->GetExportSpreads();
-    options_.rasterizePages = p->GetRasterizePages();
-    options_.resolution = p->GetResolution();
-    options_.resampleResolution = p->GetResampleResolution();
-    options_.resampleMethod = p->GetResampleMethod();
-    options_.outputSize = p->GetOutputSize();
-    options_.flattenTransparency = p->GetFlattenTransparency();
-    options_.flattenerStyle = p->GetFlattenerStyle();
-    options_.textExport = p->GetTextExport();
-    options_.interactive = p->GetInteractivityMode() == 0;
-    options_.bracketDrawing = false;
+    ReadExportOptions(*p, options_);
     options_.drawLayersSeparately = true;
   }
 

@@ -11,6 +11,7 @@
 #include "drw/drw_library.h"
 #include "lumapage/lumapage_export_controller.h"
 #include "object_model/host_registry.h"
+#include "support/quiet_page_port.h"
 #include "support/test_host.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing_context.h"
@@ -39,27 +40,14 @@ constexpr ClassID kStepPortBoss{0x7F3F0E22};
 constexpr ImplementationID kStepControllerImpl{0x7F3F0E31};
 constexpr ImplementationID kStepPortImpl{0x7F3F0E32};
 
-class StepPort : public CKXUnknown<ILumapagePort> {
+class StepPort : public lumapage::testing::QuietPagePort {
  public:
-  explicit StepPort(IBoss* boss) : CKXUnknown(boss) {}
+  using QuietPagePort::QuietPagePort;
   ErrorCode CompleteSpread() override {
     TheScript().calls.push_back("complete");
     return kSuccess;
   }
   void AbandonSpread() override { TheScript().calls.push_back("abandon"); }
-  bool IsInteractiveExport() const override { return false; }
-  bool IsInteractive() const override { return false; }
-  ErrorCode BeginItemGroup(GraphicsData*, std::int32_t, const UIDRef&, std::uint32_t) override { return 0; }
-  ErrorCode EndItemGroup(GraphicsData*) override { return 0; }
-  ErrorCode BeginButton(GraphicsData*, const UIDRef&) override { return 0; }
-  ErrorCode BeginButtonState(ButtonState) override { return 0; }
-  ErrorCode EndButtonState(ButtonState) override { return 0; }
-  ErrorCode EndButton(GraphicsData*, const UIDRef&) override { return 0; }
-  ErrorCode BeginMultiStateObject(GraphicsData*, const UIDRef&) override { return 0; }
-  ErrorCode BeginMultiStateState(std::int32_t) override { return 0; }
-  ErrorCode EndMultiStateState(std::int32_t) override { return 0; }
-  ErrorCode EndMultiStateObject(GraphicsData*, const UIDRef&) override { return 0; }
-  std::int32_t GetTextMode() const override { return 0; }
   ErrorCode BeginLayer(const UIDRef& layer) override {
     TheScript().calls.push_back("layer " + Query<ISpreadLayer>(layer)->GetName().GetUTF8String());
     return kSuccess;

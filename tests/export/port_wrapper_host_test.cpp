@@ -13,6 +13,7 @@
 #include "lumapage/info_records.h"
 #include "lumapage/port_context_handler.h"
 #include "object_model/host_registry.h"
+#include "support/quiet_page_port.h"
 #include "support/test_host.h"
 #include "tessaryn/drawing.h"
 #include "zov/zov_handle.h"
@@ -43,20 +44,11 @@ class SoundHandler : public BaseLumapagePortContextHandler {
 };
 
 // The part of a format's page port that the base does not give.
-class MediaPort : public BaseLumapagePort {
+class MediaPort : public lumapage::testing::QuietStructure<BaseLumapagePort> {
  public:
-  using BaseLumapagePort::BaseLumapagePort;
+  using QuietStructure::QuietStructure;
   bool IsInteractiveExport() const override { return true; }
   bool IsInteractive() const override { return true; }
-  ErrorCode BeginButton(GraphicsData*, const UIDRef&) override { return 0; }
-  ErrorCode BeginButtonState(ButtonState) override { return 0; }
-  ErrorCode EndButtonState(ButtonState) override { return 0; }
-  ErrorCode EndButton(GraphicsData*, const UIDRef&) override { return 0; }
-  ErrorCode BeginMultiStateObject(GraphicsData*, const UIDRef&) override { return 0; }
-  ErrorCode BeginMultiStateState(std::int32_t) override { return 0; }
-  ErrorCode EndMultiStateState(std::int32_t) override { return 0; }
-  ErrorCode EndMultiStateObject(GraphicsData*, const UIDRef&) override { return 0; }
-  std::int32_t GetTextMode() const override { return 0; }
 };
 
 constexpr ClassID kWrapperTestBoss{0x7F3F0E41};

@@ -220,20 +220,10 @@ class SWFExportController : public LumapageExportController {
     Ref<ISWFExportPreferences> p = Query<ISWFExportPreferences>(this);
     if (!p) return;
     optionsRead_ = true;
-    options_.exportSpreads = p->GetExportSpreads();
-    options_.rasterizePages = p->GetRasterizePages();
-    options_.resolution = p->GetResolution();
-    options_.resampleResolution = p->GetResampleResolution();
-    options_.resampleMethod = p->GetResampleMethod();
-    options_.flattenerStyle = p->GetFlattenerStyle();
-    options_.flattenTransparency = p->GetFlattenTransparency();
-    options_.outputSize = p->GetOutputSize();
-    options_.textExport = p->GetTextExport();
+    ReadExportOptions(*p, options_);
     options_.transparentBackground = p->GetTransparentBackground();
-    options_.interactive = p->GetInteractivityMode() == 0;
     options_.interactiveDrawing = options_.interactive;
     options_.exportHyperlinks = options_.interactive;
-    options_.bracketDrawing = false;
     options_.curveTolerance = CurveToleranceOf(p->GetCurveQuality());
   }
 

@@ -12,6 +12,7 @@
 #include "lumapage/lumapage_drw_port.h"
 #include "object_model/host_registry.h"
 #include "recording_graphics_port.h"
+#include "support/quiet_page_port.h"
 #include "support/test_host.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
@@ -25,22 +26,10 @@ using testing::RecordingGraphicsPort;
 using Strings = std::vector<std::string>;
 
 // Tells the drawing context how text reaches the format; announces no interactive structure.
-class TextModePort : public CKXUnknown<ILumapagePort> {
+class TextModePort : public testing::QuietPagePort {
  public:
   static inline std::int32_t mode = 0;
-  explicit TextModePort(IBoss* boss) : CKXUnknown(boss) {}
-  bool IsInteractiveExport() const override { return false; }
-  bool IsInteractive() const override { return false; }
-  ErrorCode BeginItemGroup(GraphicsData*, std::int32_t, const UIDRef&, std::uint32_t) override { return 0; }
-  ErrorCode EndItemGroup(GraphicsData*) override { return 0; }
-  ErrorCode BeginButton(GraphicsData*, const UIDRef&) override { return 0; }
-  ErrorCode BeginButtonState(ButtonState) override { return 0; }
-  ErrorCode EndButtonState(ButtonState) override { return 0; }
-  ErrorCode EndButton(GraphicsData*, const UIDRef&) override { return 0; }
-  ErrorCode BeginMultiStateObject(GraphicsData*, const UIDRef&) override { return 0; }
-  ErrorCode BeginMultiStateState(std::int32_t) override { return 0; }
-  ErrorCode EndMultiStateState(std::int32_t) override { return 0; }
-  ErrorCode EndMultiStateObject(GraphicsData*, const UIDRef&) override { return 0; }
+  using QuietPagePort::QuietPagePort;
   std::int32_t GetTextMode() const override { return mode; }
 };
 
