@@ -152,15 +152,6 @@ class ZDLExportController : public LumapageExportController {
     if (package_) ClosePackage(std::exchange(package_, nullptr));
   }
 
-  void GetStageSize(std::int32_t& width, std::int32_t& height) override {
-    width = stageWidth_;
-    height = stageHeight_;
-  }
-  void GetOptions(ExportOptions& options) override {
-    ReadOptions();
-    CopyExportOptions(options, options_);
-  }
-  void GetBounds(KXRect& bounds) override { bounds = bounds_; }
   bool WantsPaperColor() override { return false; }
   AssetManager* GetAssetManager() override { return packageAssets_.get(); }
 
@@ -173,7 +164,7 @@ class ZDLExportController : public LumapageExportController {
     if (package_) ClosePackage(std::exchange(package_, nullptr));
   }
 
-  void ReadOptions() {
+  void ReadOptions() override {
     if (optionsRead_) return;
     Ref<IZDLExportPreferences> p = Query<IZDLExportPreferences>(this);
     if (!p) return;
@@ -213,14 +204,8 @@ class ZDLExportController : public LumapageExportController {
   GraphicsSmartPtr<AssetManager> packageAssets_;
   GraphicsSmartPtr<AssetManager> workingAssets_;
   TsFile output_;
-  bool optionsRead_ = false;
-  ExportOptions options_;
   tvlo::CZDLFile* package_ = nullptr;
   GraphicsSmartPtr<zdl::ZDLPort> port_;
-  std::int32_t stageWidth_ = 0;
-  std::int32_t stageHeight_ = 0;
-  float scale_ = 1.0f;
-  KXRect bounds_;
 };
 
 }  // namespace

@@ -189,15 +189,6 @@ class SWFExportController : public LumapageExportController {
     symbolContext_.reset();
   }
 
-  void GetStageSize(std::int32_t& width, std::int32_t& height) override {
-    width = stageWidth_;
-    height = stageHeight_;
-  }
-  void GetOptions(ExportOptions& options) override {
-    ReadOptions();
-    CopyExportOptions(options, options_);
-  }
-  void GetBounds(KXRect& bounds) override { bounds = bounds_; }
   bool WantsPaperColor() override { return true; }
   AssetManager* GetAssetManager() override { return assets_.get(); }
 
@@ -215,7 +206,7 @@ class SWFExportController : public LumapageExportController {
     dispatcher_.reset();
   }
 
-  void ReadOptions() {
+  void ReadOptions() override {
     if (optionsRead_) return;
     Ref<ISWFExportPreferences> p = Query<ISWFExportPreferences>(this);
     if (!p) return;
@@ -311,15 +302,9 @@ class SWFExportController : public LumapageExportController {
   GraphicsSmartPtr<AssetManager> assets_;
   TsFile output_;
   UIDList items_;
-  ExportOptions options_;
-  bool optionsRead_ = false;
   Ref<IKXStream> movieStream_;
   zov::Object animation_;
   zov::Object symbolContext_;
-  std::int32_t stageWidth_ = 0;
-  std::int32_t stageHeight_ = 0;
-  float scale_ = 1.0f;
-  KXRect bounds_;
   GraphicsSmartPtr<LumoInteractivityManager> manager_;
   std::vector<zov::Object> pageObjects_;
   std::int32_t scaleMode_ = 0;
