@@ -398,6 +398,7 @@ class Composer {
   // do not fit the rest of a frame go on in the next one. A row that fits no frame is placed alone
   // in a frame that holds nothing else, and clipped there.
   bool ComposeTable(const ParagraphText& p, const TextTable& table) {
+    if (table.rows.empty() || table.rows.front().empty()) return true;  // nothing to set
     std::size_t row = 0;
     while (frame_ < frames_.size()) {
       const KXRect box = Box(frame_);
