@@ -4,8 +4,8 @@
 //
 //   bench_export [--runs N] [--pages N] [--keep FOLDER]
 
-#include <fmt/format.h>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
