@@ -94,6 +94,7 @@ TEST(DocumentModel, LoaderBuildsSpreadsLayersThreadsMediaStatesAndBehaviours) {
 // Path numbers read as the C library reads them, "+" and hexadecimal included; a field that the
 // loader does not know is named, the first of its object.
 TEST(DocumentModel, LoaderReadsPathNumbersExactlyAndNamesTheFirstUnknownField) {
+  lumapage::testing::StartHost();
   auto load = [](const std::string& item) {
     return host::LoadJSONDocumentText(
         R"({"page": {"width": 9, "height": 9}, "spreads": [{"pages": [{"items": [)" + item + "]}]}]}",
