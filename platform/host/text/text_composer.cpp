@@ -35,20 +35,29 @@ struct FontMetrics {
 
 const FontMetrics& FontFor(const CharacterAttributes& a) {
   static std::map<std::pair<std::string, std::string>, FontMetrics> fonts;
+  // Text asks for one face many times in a row: the last answer spares making the key.
+  static KXString lastFont, lastStyle;
+  static const FontMetrics* last = nullptr;
+  if (last && a.font == lastFont && a.style == lastStyle) return *last;
   auto key = std::make_pair(a.font.GetUTF8String(), a.style.GetUTF8String());
   auto found = fonts.find(key);
-  if (found != fonts.end()) return found->second;
-  FontMetrics metrics;
-  if (const auto* dict = zov::GetTable<drw::FontDictProcs>()) {
-    if (ZOVError error = dict->FindFont(key.first.c_str(), key.second.c_str(), metrics.font.Out()))
-      zov::Release(error);
-    float ascent = 0, descent = 0, gap = 0;
-    if (metrics.font && !dict->GetPlatformHorizontalMetrics(metrics.font.get(), &ascent, &descent, &gap)) {
-      metrics.ascent = ascent;
-      metrics.descent = descent;
+  if (found == fonts.end()) {
+    FontMetrics metrics;
+    if (const auto* dict = zov::GetTable<drw::FontDictProcs>()) {
+      if (ZOVError error = dict->FindFont(key.first.c_str(), key.second.c_str(), metrics.font.Out()))
+        zov::Release(error);
+      float ascent = 0, descent = 0, gap = 0;
+      if (metrics.font && !dict->GetPlatformHorizontalMetrics(metrics.font.get(), &ascent, &descent, &gap)) {
+        metrics.ascent = ascent;
+        metrics.descent = descent;
+      }
     }
+    found = fonts.emplace(std::move(key), std::move(metrics)).first;
   }
-  return fonts.emplace(key, std::move(metrics)).first->second;
+  lastFont = a.font;
+  lastStyle = a.style;
+  last = &found->second;
+  return *last;
 }
 
 double DrawnSize(const CharacterAttributes& a) {
@@ -291,8 +300,8 @@ class Composer {
       std::size_t end = start;
       double width = 0;
       std::vector<std::size_t> cuts;
-      for (std::size_t b : breaks) {
-        if (b <= end) continue;
+      for (auto next = std::upper_bound(breaks.begin(), breaks.end(), end); next != breaks.end(); ++next) {
+        const std::size_t b = *next;
         const double trimmed = LineWidth(p, end, b);
         if (end > start && width + trimmed > available) break;
         width += Measure(p, end, b);
@@ -577,6 +586,30 @@ class Composer {
   double previousSpaceAfter_ = 0;
 };
 
+bool HoldsInlineItem(const std::vector<Paragraph>& paragraphs) {
+  for (const Paragraph& paragraph : paragraphs) {
+    for (const TextRun& run : paragraph.runs)
+      if (run.inlineItem.IsValid() || HoldsInlineItem(run.footnote)) return true;
+    for (const TextTable& table : paragraph.table)
+      for (const auto& row : table.rows)
+        for (const auto& cell : row)
+          if (HoldsInlineItem(cell)) return true;
+  }
+  return false;
+}
+
+// A layout is made of the story's paragraphs and its frames' boxes alone, but for the bounds of
+// inline items. Drawing asks for a story's layout once for each of its frames: the last one is kept
+// and given again while what it was made of is unchanged.
+struct LastLayout {
+  IDataBase* database = nullptr;
+  std::vector<Paragraph> paragraphs;
+  std::vector<UID> frames;
+  std::vector<KXRect> boxes;
+  std::vector<bool> vertical;
+  StoryLayout layout;
+};
+
 }  // namespace
 
 StoryLayout ComposeStory(const UIDRef& storyRef) {
@@ -584,9 +617,11 @@ StoryLayout ComposeStory(const UIDRef& storyRef) {
   auto story = Query<IStoryText>(storyRef);
   if (!story || !drawing::BindDRW()) return layout;
   std::vector<KXRect> boxes;
+  std::vector<UID> frames;
   std::vector<bool> vertical;
   for (UID frame : story->GetFrames()) {
     layout.frames.push_back({frame, {}, {}, {}});
+    frames.push_back(frame);
     auto geometry = Query<IPathGeometry>(UIDRef{storyRef.database, frame});
     KXRect box = geometry ? geometry->GetPathBounds() : KXRect{};
     auto options = Query<ITextFrameOptions>(UIDRef{storyRef.database, frame});
@@ -597,8 +632,12 @@ StoryLayout ComposeStory(const UIDRef& storyRef) {
     vertical.push_back(layout.frames.back().vertical);
   }
   if (layout.frames.empty()) return layout;
-  layout.oversetStart =
-      Composer(story->GetParagraphs(), boxes, layout.frames, storyRef.database, true, vertical).Run();
+  const std::vector<Paragraph>& paragraphs = story->GetParagraphs();
+  static std::optional<LastLayout> last;
+  if (last && last->database == storyRef.database && last->frames == frames && last->boxes == boxes &&
+      last->vertical == vertical && last->paragraphs == paragraphs)
+    return last->layout;
+  layout.oversetStart = Composer(paragraphs, boxes, layout.frames, storyRef.database, true, vertical).Run();
   // The notes stack at the foot of their frame, in the order of their markers.
   for (std::size_t f = 0; f < layout.frames.size(); ++f) {
     double y = boxes[f].bottom;
@@ -609,6 +648,11 @@ StoryLayout ComposeStory(const UIDRef& storyRef) {
       y += note.height;
     }
   }
+  if (HoldsInlineItem(paragraphs))
+    last.reset();
+  else
+    last = LastLayout{storyRef.database, paragraphs,          std::move(frames),
+                      std::move(boxes),  std::move(vertical), layout};
   return layout;
 }
 
