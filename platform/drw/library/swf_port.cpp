@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "font.h"
@@ -202,10 +203,24 @@ class SWFPort : public Port {
     capture_.reset();
     return Emit(
         [&]() -> ZOVError {
+          // The bitmap covers what the group painted, not all that the clip or the port allowed.
+          DRWIntRect painted = capture.raster->PaintedBounds();
+          if (painted.x0 >= painted.x1) return nullptr;
           capture.raster->Sync();
+          const Image& whole = *capture.raster->image;
+          Ref<Image> image;
+          if (ZOVError error =
+                  NewImage({0, 0, painted.x1 - painted.x0, painted.y1 - painted.y0}, 32, whole.space, image))
+            return error;
+          const std::size_t bytes = std::size_t(painted.x1 - painted.x0) * 4;
+          for (std::int32_t y = painted.y0; y < painted.y1; ++y)
+            std::memcpy(image->Row(y - painted.y0), whole.Row(y) + std::size_t(painted.x0) * 4, bytes);
+          // Pixel row 0 of the capture lies at device y1, and rows run downward.
+          const float x0 = capture.x0 + float(painted.x0), x1 = capture.x0 + float(painted.x1);
+          const float top = capture.y1 - float(painted.y0), bottom = capture.y1 - float(painted.y1);
           PathData area;
-          area.AddRect(capture.x0, capture.y0, capture.x1, capture.y1);
-          return PlacePixels(capture.raster->image, capture.x0, capture.y1, area);
+          area.AddRect(x0, bottom, x1, top);
+          return PlacePixels(std::move(image), x0, top, area);
         },
         capture.blend);
   }
