@@ -168,6 +168,14 @@ const Scene kScenes[] = {
        Circle(p, port, 0, 0, 12);
        zov::Check(p.Stroke(port));
        zov::Check(p.GRestore(port));
+       // Nor can a stroke painted with a gradient.
+       zov::Object linear = Shading(kDRWAxialShading, 0, 15, 0, 0, 150, 0);
+       p.SetColorServer(port, linear.get(), nullptr, 0);
+       p.SetLineWidth(port, 6);
+       p.NewPath(port);
+       p.MoveTo(port, 175, 15);
+       p.LineTo(port, 190, 150);
+       zov::Check(p.Stroke(port));
      }},
     {"gradients",
      [](const drw::PortProcs& p, ZOVObject port) {
