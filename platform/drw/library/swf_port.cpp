@@ -14,7 +14,7 @@
 
 namespace drwlib::swf {
 
-BitmapCharacter* Movie::Bitmap(Ref<Image> image) {
+BitmapCharacter* Movie::Bitmap(const Ref<Image>& image) {
   // An image used often is defined once.
   if (auto found = bitmaps.find(image.get()); found != bitmaps.end()) return found->second;
   auto* bitmap = Add<BitmapCharacter>();
@@ -220,7 +220,7 @@ class SWFPort : public Port {
           const float top = capture.y1 - float(painted.y0), bottom = capture.y1 - float(painted.y1);
           PathData area;
           area.AddRect(x0, bottom, x1, top);
-          return PlacePixels(std::move(image), x0, top, area);
+          return PlacePixels(image, x0, top, area);
         },
         capture.blend);
   }
@@ -486,10 +486,10 @@ class SWFPort : public Port {
   }
 
   // Places `device` filled with pixels whose top left corner lies at (x0, y1) of device space.
-  ZOVError PlacePixels(Ref<Image> image, float x0, float y1, const PathData& device) {
+  ZOVError PlacePixels(const Ref<Image>& image, float x0, float y1, const PathData& device) {
     FillStyle fill;
     fill.kind = FillStyle::kClippedBitmap;
-    fill.bitmap = movie_->Bitmap(std::move(image));
+    fill.bitmap = movie_->Bitmap(image);
     fill.matrix = {20, 0, 0, 20, x0 * 20, (float(height_) - y1) * 20};
     ShapePart part;
     part.path = ToTwips(device);
