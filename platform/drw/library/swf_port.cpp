@@ -47,10 +47,6 @@ class SWFPort : public Port {
 
   DRWRect DeviceExtent() const override { return {0, 0, float(width_), float(height_)}; }
 
-  ZOVError OnBeginGroup(ZOVObject name, ZOVObject dictionary) override {
-    // Named groups mean nothing to the movie.
-    return Port::OnBeginGroup(name, dictionary);
-  }
   ZOVError OnFill() override {
     if (capture_) return Captured([](RasterPort& r) { return r.OnFill(); });
     return Emit([&] { return FillDevice(DevicePath(kDRWNonZero)); });
