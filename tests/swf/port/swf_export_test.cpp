@@ -151,7 +151,8 @@ std::vector<bool> Ink(const swfreader::Movie& movie, std::size_t frame) {
 TEST(SWFExport, EveryTextModeLooksLikeThePage) {
   constexpr const char* kText = R"({"page": {"width": 300, "height": 120}, "spreads": [{"pages": [{"items": [
     {"type": "text", "x": 20, "y": 20, "width": 260, "height": 80, "paragraphs": [
-      {"runs": [{"text": "Hello there", "font": "Liberation Sans", "size": 36, "color": "#000000"}]}]},
+      {"runs": [{"text": "Hello there", "font": "Liberation Sans", "size": 36, "color": "#000000"}]},
+      {"runs": [{"text": "and here", "font": "Liberation Sans", "size": 20, "color": "#000000"}]}]},
     {"type": "text", "x": 20, "y": 100, "width": 0, "height": 0, "paragraphs": []}]}]}]})";
   const Exported outlines = Export(kText, {"--set", "text-export=vector"});
   const std::vector<bool> reference = Ink(outlines.movie, outlines.movie.main.frames.size() - 1);
@@ -162,7 +163,8 @@ TEST(SWFExport, EveryTextModeLooksLikeThePage) {
     const Exported e = Export(kText, {"--set", std::string("text-export=") + mode});
     const std::vector<bool> ink = Ink(e.movie, e.movie.main.frames.size() - 1);
     ASSERT_EQ(ink.size(), reference.size()) << mode;
-    EXPECT_EQ(e.movie.bitmaps.empty(), std::string_view(mode) != "raster") << mode;
+    // Rasterised, a text frame is one picture, whatever its lines.
+    EXPECT_EQ(e.movie.bitmaps.size(), std::string_view(mode) == "raster" ? 1u : 0u) << mode;
     std::size_t differing = 0;
     for (std::size_t i = 0; i < ink.size(); ++i) differing += ink[i] != reference[i];
     EXPECT_LT(double(differing), 0.15 * double(inked)) << mode << ": " << differing << " of " << inked;
