@@ -221,7 +221,7 @@ class SWFExportController : public LumapageExportController {
   void MeasureStage() {
     double width = 0, height = 0;
     if (selection_) {
-      bounds_ = UnionExportBounds(items_, false);
+      bounds_ = UnionSelectionBounds(items_);
       width = bounds_.Width();
       height = bounds_.Height();
     } else {

@@ -290,6 +290,17 @@ TEST(SWFExport, SymbolsLandWhereTheirItemsAre) {
   cairo_surface_destroy(surface);
 }
 
+// A selected item is measured where it lies on its spread: inside a group that stretches it three
+// times wide, a 10 x 20 rectangle makes a stage half as high as it is wide.
+TEST(SWFExport, ASelectionIsMeasuredOnItsSpread) {
+  const Exported e = Export(R"({"page": {"width": 400, "height": 300}, "spreads": [{"pages": [{"items": [
+      {"type": "group", "transform": [3, 0, 0, 1, 20, 20], "items": [
+        {"type": "rect", "id": "r", "x": 10, "y": 10, "width": 10, "height": 20, "fill": "#c02020"}]}]}]}]})",
+                            {"--select", "r"});
+  ASSERT_GT(e.movie.height, 0);
+  EXPECT_NEAR(e.movie.width / e.movie.height, 1.5, 0.01) << e.movie.width << " x " << e.movie.height;
+}
+
 TEST(SWFExport, PreviewPrintsAReadableMovie) {
   const auto folder = ScratchFolder();
   const auto doc = WriteFile(folder / "doc.json", kTwoSpreads);
