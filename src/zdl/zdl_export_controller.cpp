@@ -174,7 +174,7 @@ class ZDLExportController : public LumapageExportController {
   }
 
   void MeasureStage(const UIDList& items, bool selection) {
-    bounds_ = UnionExportBounds(items, !selection && options_.exportSpreads);
+    bounds_ = selection ? UnionSelectionBounds(items) : UnionExportBounds(items, options_.exportSpreads);
     const ItemsSize size = selection ? ItemsSize{bounds_.Width(), bounds_.Height()}
                                      : MeasureItemList(items, options_.exportSpreads);
     const PixelSize stage = ComputeOutputPixelSize(size.width, size.height, options_.outputSize);
