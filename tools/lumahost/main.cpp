@@ -236,9 +236,7 @@ int RunPreview(const std::string& doc, const std::string& movie, const ExportCho
   return kDone;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   std::signal(SIGINT, OnInterrupt);
   CLI::App app{"Loads the Lumapage plug-in and runs documents through it"};
   app.require_subcommand(1);
@@ -301,4 +299,16 @@ int main(int argc, char** argv) {
   const int status = RunPreview(doc, movie, choices);
   if (status == kDone) std::cout << movie << "\n";
   return status;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Whatever escapes the host's own error handling still ends in one line and status 1.
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& error) {
+    return Fail(fmt::format("lumahost: {}", error.what()));
+  } catch (...) {
+    return Fail("lumahost: an unknown failure");
+  }
 }
