@@ -107,7 +107,7 @@ class SWFExportController : public LumapageExportController {
     std::optional<TsFile> output = GetStreamFile(stream);
     if (!output) return kNoOutputFile;
     output_ = *output;
-    const TsFile folder(output_.GetBaseName(false) + KXString("_Resources"));
+    const TsFile folder(GetResourcesFolderName(output_));
     assets_ = CreateDirectoryAssetManager(output_, folder, AssetSettings{});
     if (!assets_) return kGenericFailure;
     InstallDrawEventHandler();
