@@ -64,7 +64,7 @@ class ZDLExportController : public LumapageExportController {
       settings.rasterFormat = std::uint32_t(preferences->GetRasterFormat());
       settings.jpegQuality = std::uint32_t(preferences->GetJPEGQuality());
     }
-    const KXString folderName = output_.GetBaseName(false) + KXString("_Resources");
+    const KXString folderName = GetResourcesFolderName(output_);
     packageAssets_ = CreateTervaloAssetManager(output_, TsFile(), package_, settings);
     GraphicsSmartPtr<AssetManager> directory =
         CreateDirectoryAssetManager(output_, TsFile(folderName), settings);
