@@ -326,6 +326,32 @@ TEST(SWFExport, SymbolsLandWhereTheirItemsAre) {
   cairo_surface_destroy(surface);
 }
 
+// A selected item is measured where it lies on its spread and over its whole motion: a 10 x 20
+// rectangle in a group that stretches it three times wide, and a 100 x 50 one that moves 200 right.
+TEST(SWFExport, ASelectionIsMeasuredOnItsSpreadAndOverItsMotion) {
+  struct Case {
+    const char* what;
+    const char* items;
+    double ratio;
+  };
+  for (const Case& c : {
+           Case{"stretched by its group", R"({"type": "group", "transform": [3, 0, 0, 1, 20, 20], "items": [
+               {"type": "rect", "id": "r", "x": 10, "y": 10, "width": 10, "height": 20, "fill": "#c02020"}]}]}]}]})",
+                1.5},
+           Case{"moving right", R"({"type": "rect", "id": "r", "x": 10, "y": 10, "width": 100, "height": 50,
+               "fill": "#c02020"}]}]}], "script": [{"on": "r/animation", "set": {"preset": "move-right"}}]})",
+                6.0},
+       }) {
+    const std::string document =
+        std::string(R"({"page": {"width": 400, "height": 300}, "spreads": [{"pages": [{"items": [)") +
+        c.items;
+    const Exported e = Export(document, {"--select", "r"});
+    ASSERT_GT(e.movie.height, 0) << c.what;
+    EXPECT_NEAR(e.movie.width / e.movie.height, c.ratio, 0.01)
+        << c.what << ": " << e.movie.width << " x " << e.movie.height;
+  }
+}
+
 TEST(SWFExport, PreviewPrintsAReadableMovie) {
   const auto folder = ScratchFolder();
   const auto doc = WriteFile(folder / "doc.json", kTwoSpreads);
