@@ -259,7 +259,7 @@ bool DynamicEventTimingSuiteBaseCSB::GetUnassignedItems(std::vector<UID>& out) {
   return !out.empty();
 }
 
-void DynamicEventTimingSuiteBaseCSB::ExtensionReset() {
+void DynamicEventTimingSuiteBaseCSB::ExtensionStartup() {
   refresh_ = true;
   contextOwner_ = {};
 }
@@ -286,7 +286,7 @@ class DynamicEventTimingSuiteDefaultCSB final : public DynamicEventTimingSuiteBa
   using DynamicEventTimingSuiteBaseCSB::DynamicEventTimingSuiteBaseCSB;
   void GetTimingOwnerClass(ClassID& out) override { out = kSpreadClass; }
 };
-using DefaultTimingSuiteExt = SelectionExt<DynamicEventTimingSuiteDefaultCSB>;
+using DefaultTimingSuiteExt = TimingSuiteExtension<DynamicEventTimingSuiteDefaultCSB>;
 
 }  // namespace
 

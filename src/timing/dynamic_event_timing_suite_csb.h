@@ -55,7 +55,10 @@ class DynamicEventTimingSuiteBaseCSB : public CKXUnknown<IDynamicEventTimingSuit
                                const TargetList& targets) override;
 
   // What the selection extension tells the suite.
-  virtual void ExtensionReset();
+  virtual void ExtensionStartup();
+  std::vector<ProtocolID> ExtensionObservedProtocols() const {
+    return {kDynamicEventTimingProtocol, kAnimationAttributeProtocol};
+  }
   virtual void ExtensionSelectionChanged(SelectionMessage* message);
   virtual void ExtensionModelChanged(SelectionMessage* message, std::int32_t messageID,
                                      const SelectionModelChange& change);
@@ -95,32 +98,7 @@ class DynamicEventTimingSuiteBaseCSB : public CKXUnknown<IDynamicEventTimingSuit
   Ref<Facade::IDynamicEventTimingFacade> facade_;
 };
 
-// The extension of a concrete suite: each host call goes to the suite on the same boss.
 template <class Suite>
-class SelectionExt : public CKXUnknown<ISelectionExtension> {
- public:
-  explicit SelectionExt(IBoss* boss) : CKXUnknown(boss) {}
-  void SelectionChanged(SelectionMessage* message) override {
-    if (Suite* suite = TheSuite()) suite->ExtensionSelectionChanged(message);
-  }
-  void ModelChanged(SelectionMessage* message, std::int32_t messageID,
-                    const SelectionModelChange& change) override {
-    if (Suite* suite = TheSuite()) suite->ExtensionModelChanged(message, messageID, change);
-  }
-  std::vector<ProtocolID> GetObservedProtocols() override {
-    return {kDynamicEventTimingProtocol, kAnimationAttributeProtocol};
-  }
-  void Startup() override {
-    if (Suite* suite = TheSuite()) suite->ExtensionReset();
-  }
-  void Shutdown() override {}
-
- private:
-  // The suite is this boss's implementation of the interface, so it is a Suite.
-  Suite* TheSuite() const {
-    Ref<IDynamicEventTimingSuite> suite = Query<IDynamicEventTimingSuite>(this);
-    return static_cast<Suite*>(suite.get());
-  }
-};
+using TimingSuiteExtension = SuiteSelectionExtension<IDynamicEventTimingSuite, Suite>;
 
 }  // namespace lumapage

@@ -130,7 +130,7 @@ class DynamicEventTimingSuiteLayoutCSB final : public DynamicEventTimingSuiteBas
     return facade && facade->ReassignEventForTargets(Owner(), oldKind, newKind, targets);
   }
 
-  void ExtensionReset() override { Reset(); }
+  void ExtensionStartup() override { Reset(); }
   void ExtensionSelectionChanged(SelectionMessage* message) override {
     if (!message) return;
     BroadcastSelectionChange(this, kInvalidImpl, true);
@@ -341,7 +341,7 @@ std::vector<UID> DynamicEventTimingSuiteLayoutCSB::UnassignedItemsOfState() {
   return items;
 }
 
-using LayoutTimingSuiteExt = SelectionExt<DynamicEventTimingSuiteLayoutCSB>;
+using LayoutTimingSuiteExt = TimingSuiteExtension<DynamicEventTimingSuiteLayoutCSB>;
 
 // The two further procedures of the suite's factory record: a snapshot read, and the reset at undo.
 void SnapshotLayoutTimingSuite(IKXUnknown* object, IKXStream* stream) {
