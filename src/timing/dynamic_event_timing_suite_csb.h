@@ -77,7 +77,6 @@ class DynamicEventTimingSuiteBaseCSB : public CKXUnknown<IDynamicEventTimingSuit
   void SetRefresh() { refresh_ = true; }
   bool NeedsRefresh() const { return refresh_; }
   void ClearRefresh() { refresh_ = false; }
-  void ResetContextOwner() { contextOwner_ = {}; }
 
   Facade::IDynamicEventTimingFacade* Facade();
   // The answer of `call` (facade, owner) on the owner, or `unavailable`.
