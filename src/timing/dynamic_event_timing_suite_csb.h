@@ -55,13 +55,13 @@ class DynamicEventTimingSuiteBaseCSB : public CKXUnknown<IDynamicEventTimingSuit
                                const TargetList& targets) override;
 
   // What the selection extension tells the suite.
-  virtual void ExtensionStartup();
-  std::vector<ProtocolID> ExtensionObservedProtocols() const {
+  virtual void StartSuite();
+  std::vector<ProtocolID> GetObservedProtocols() const {
     return {kDynamicEventTimingProtocol, kAnimationAttributeProtocol};
   }
-  virtual void ExtensionSelectionChanged(SelectionMessage* message);
-  virtual void ExtensionModelChanged(SelectionMessage* message, std::int32_t messageID,
-                                     const SelectionModelChange& change);
+  virtual void OnSelectionChanged(SelectionMessage* message);
+  virtual void OnModelChanged(SelectionMessage* message, std::int32_t messageID,
+                              const SelectionModelChange& change);
 
  protected:
   // Brings the state up to date; every operation starts with it.
@@ -96,8 +96,5 @@ class DynamicEventTimingSuiteBaseCSB : public CKXUnknown<IDynamicEventTimingSuit
   bool refresh_ = false;
   Ref<Facade::IDynamicEventTimingFacade> facade_;
 };
-
-template <class Suite>
-using TimingSuiteExtension = SuiteSelectionExtension<IDynamicEventTimingSuite, Suite>;
 
 }  // namespace lumapage

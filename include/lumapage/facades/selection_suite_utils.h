@@ -39,31 +39,32 @@ class ForwardingSelectionSuite : public CKXUnknown<Suite> {
 };
 
 // The selection extension beside a concrete suite: each host call goes to the suite on the same
-// boss, which is that boss's `Interface` and a `Suite`. The suite answers ExtensionSelectionChanged,
-// ExtensionModelChanged, ExtensionObservedProtocols and ExtensionStartup.
-template <class Interface, class Suite>
-class SuiteSelectionExtension : public CKXUnknown<ISelectionExtension> {
+// boss, a `Suite`, which answers OnSelectionChanged, OnModelChanged, GetObservedProtocols and
+// StartSuite.
+template <class Suite>
+class SelectionExt : public CKXUnknown<ISelectionExtension> {
  public:
-  explicit SuiteSelectionExtension(IBoss* boss) : CKXUnknown(boss) {}
+  explicit SelectionExt(IBoss* boss) : CKXUnknown(boss) {}
   void SelectionChanged(SelectionMessage* message) override {
-    if (Suite* suite = TheSuite()) suite->ExtensionSelectionChanged(message);
+    if (Suite* suite = TheSuite()) suite->OnSelectionChanged(message);
   }
   void ModelChanged(SelectionMessage* message, std::int32_t messageID,
                     const SelectionModelChange& change) override {
-    if (Suite* suite = TheSuite()) suite->ExtensionModelChanged(message, messageID, change);
+    if (Suite* suite = TheSuite()) suite->OnModelChanged(message, messageID, change);
   }
   std::vector<ProtocolID> GetObservedProtocols() override {
     Suite* suite = TheSuite();
-    return suite ? suite->ExtensionObservedProtocols() : std::vector<ProtocolID>();
+    return suite ? suite->GetObservedProtocols() : std::vector<ProtocolID>();
   }
   void Startup() override {
-    if (Suite* suite = TheSuite()) suite->ExtensionStartup();
+    if (Suite* suite = TheSuite()) suite->StartSuite();
   }
   void Shutdown() override {}
 
  private:
   Suite* TheSuite() const {
-    Ref<Interface> suite = Query<Interface>(this);
+    // The boss's suite interface is implemented by the Suite itself.
+    Ref<IKXUnknown> suite = Query<IKXUnknown>(this, Suite::kDefaultIID);
     return static_cast<Suite*>(suite.get());
   }
 };

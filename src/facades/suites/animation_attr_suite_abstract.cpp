@@ -241,10 +241,10 @@ class AnimationAttrSuiteDefaultCSB : public CKXUnknown<IAnimationAttributeSuite>
   bool SaveAsPreset(const KXString&) override { return false; }
 
   // The default selection keeps nothing that the selection or the model could make stale.
-  void ExtensionSelectionChanged(SelectionMessage*) {}
-  void ExtensionModelChanged(SelectionMessage*, std::int32_t, const SelectionModelChange&) {}
-  std::vector<ProtocolID> ExtensionObservedProtocols() const { return {}; }
-  void ExtensionStartup() {}
+  void OnSelectionChanged(SelectionMessage*) {}
+  void OnModelChanged(SelectionMessage*, std::int32_t, const SelectionModelChange&) {}
+  std::vector<ProtocolID> GetObservedProtocols() const { return {}; }
+  void StartSuite() {}
 
   bool CanExportPreset() override { return remembered_ != kInvalidUID && IndexOfRemembered() >= 0; }
   bool ExportPreset(const TsFile& file) override {
@@ -283,12 +283,10 @@ class AnimationAttrSuiteDefaultCSB : public CKXUnknown<IAnimationAttributeSuite>
   UID remembered_ = UID(0);
 };
 
-using DefaultSuiteExtension = SuiteSelectionExtension<IAnimationAttributeSuite, AnimationAttrSuiteDefaultCSB>;
-
 }  // namespace
 
 LUMAPAGE_IMPLEMENTATION(AnimationAttrSuiteASB, kAnimationAttrSuiteASBImpl)
 LUMAPAGE_IMPLEMENTATION(AnimationAttrSuiteDefaultCSB, kAnimationAttrSuiteDefaultCSBImpl)
-LUMAPAGE_IMPLEMENTATION(DefaultSuiteExtension, kAnimationAttrSuiteDefaultExtImpl)
+LUMAPAGE_IMPLEMENTATION(SelectionExt<AnimationAttrSuiteDefaultCSB>, kAnimationAttrSuiteDefaultExtImpl)
 
 }  // namespace lumapage

@@ -87,15 +87,14 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
   }
 
   // What the selection extension passes on.
-  void ExtensionSelectionChanged(SelectionMessage* message) {
+  void OnSelectionChanged(SelectionMessage* message) {
     if (!message) return;
     ChangedSuiteList* changed = &message->changedSuites;
     if (current_.database && current_.database->IsValidUID(current_.uid)) InvalidateProxy();
     MarkAllDirty();
     NoteChanged(*changed);
   }
-  void ExtensionModelChanged(SelectionMessage* message, std::int32_t messageID,
-                             const SelectionModelChange& change) {
+  void OnModelChanged(SelectionMessage* message, std::int32_t messageID, const SelectionModelChange& change) {
     if (messageID != kSelectionModelChangeMessage) return;
     const ProtocolID protocol = change.protocol;
     ChangedSuiteList* changed = message ? &message->changedSuites : nullptr;
@@ -107,10 +106,10 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
     valuesDirty_ = true;
     if (changed) NoteChanged(*changed);
   }
-  std::vector<ProtocolID> ExtensionObservedProtocols() const {
+  std::vector<ProtocolID> GetObservedProtocols() const {
     return {kAnimationAttributeProtocol, kDynamicEventTimingProtocol, kPageItemGeometryProtocol};
   }
-  void ExtensionStartup() {
+  void StartSuite() {
     Ref<ILayoutTarget> target = Query<ILayoutTarget>(this);
     items_ = target ? target->GetItemList() : UIDList();
     current_ = UIDRef::gNull;
@@ -801,12 +800,10 @@ void ResetSuiteProc(IKXUnknown* object, ImplementationID) {
   if (object) static_cast<AnimationAttrSuiteLayoutCSB*>(object)->ResetSuite();
 }
 
-using LayoutSuiteExtension = SuiteSelectionExtension<IAnimationAttributeSuite, AnimationAttrSuiteLayoutCSB>;
-
 }  // namespace
 
 LUMAPAGE_SNAPSHOT_IMPLEMENTATION(AnimationAttrSuiteLayoutCSB, kAnimationAttrSuiteLayoutCSBImpl,
                                  &ReadWriteSuiteSnapshot, &ResetSuiteProc)
-LUMAPAGE_IMPLEMENTATION(LayoutSuiteExtension, kAnimationAttrSuiteLayoutExtImpl)
+LUMAPAGE_IMPLEMENTATION(SelectionExt<AnimationAttrSuiteLayoutCSB>, kAnimationAttrSuiteLayoutExtImpl)
 
 }  // namespace lumapage
