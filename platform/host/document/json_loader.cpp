@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "document/document_model.h"
+#include "tessaryn/frame_options.h"
 #include "tessaryn/host_database.h"
 
 namespace host {
@@ -516,6 +517,8 @@ class Loader {
   void ReadText(Fields& fields, const UIDRef& item) {
     ReadBox(fields, item);
     textFrame_ = item.uid;
+    if (auto options = Query<ITextFrameOptions>(item))
+      options->SetVertical(fields.Boolean("vertical", false));
     Frame frame{item.uid, fields.Text("next", ""), fields.At("next"), {}, fields.Has("paragraphs")};
     if (const ojson* paragraphs = fields.Find("paragraphs")) {
       if (!paragraphs->is_array()) Fail(fields.At("paragraphs"), "is not a list");

@@ -5,13 +5,16 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/ubidi.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <map>
 #include <memory>
 
 #include "drawing/drw_client.h"
+#include "tessaryn/frame_options.h"
 #include "tessaryn/page_item.h"
 
 namespace host::text {
@@ -99,28 +102,31 @@ double TrackAfter(const ParagraphText& p, std::size_t at) {
   return run->attributes.tracking / 1000 * DrawnSize(run->attributes);
 }
 
-// Starts of the grapheme clusters in [from, to); line breaks are no glyph of their own.
-std::vector<std::size_t> Clusters(const ParagraphText& p, std::size_t from, std::size_t to) {
-  std::vector<std::size_t> starts;
-  while (to > from && IsBreakCharacter(p.chars[to - 1])) --to;
-  if (to <= from) return starts;
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> it(
-      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-  if (U_FAILURE(status) || !it) {
-    for (std::size_t i = from; i < to; ++i) starts.push_back(i);
-    return starts;
-  }
-  icu::UnicodeString text(p.chars.data() + from, std::int32_t(to - from));
-  it->setText(text);
-  for (std::int32_t at = it->first(); at != icu::BreakIterator::DONE && std::size_t(at) < to - from;
-       at = it->next())
-    starts.push_back(from + std::size_t(at));
-  return starts;
+// How a character of a vertical line is set: along the line (turned with it), upright in its own
+// em, or, a tate-chu-yoko run, upright across the column.
+enum class Orientation : std::uint8_t { kAlong, kUpright, kAcross };
+
+Orientation OrientationAt(const ParagraphText& p, std::size_t at, bool vertical) {
+  if (!vertical) return Orientation::kAlong;
+  if (const TextRun* run = RunAt(p, at); run && run->attributes.tateChuYoko) return Orientation::kAcross;
+  UChar32 c = p.chars[at];
+  if (U16_IS_LEAD(c) && at + 1 < p.chars.size() && U16_IS_TRAIL(p.chars[at + 1]))
+    c = U16_GET_SUPPLEMENTARY(c, p.chars[at + 1]);
+  else if (U16_IS_TRAIL(c) && at > 0 && U16_IS_LEAD(p.chars[at - 1]))
+    return OrientationAt(p, at - 1, vertical);
+  const auto vo = UVerticalOrientation(u_getIntPropertyValue(c, UCHAR_VERTICAL_ORIENTATION));
+  return vo == U_VO_UPRIGHT || vo == U_VO_TRANSFORMED_UPRIGHT ? Orientation::kUpright : Orientation::kAlong;
 }
 
+// Where a vertical line's upright glyphs are centred: the middle of its em boxes.
+double ColumnCentre(double baseline, double ascent, double descent) {
+  return baseline - (ascent - descent) / 2;
+}
+
+// Shapes [from, to) of one attribute run, set at (x, y): along the line from x on the baseline y;
+// upright from x down the line, centred on y; or across the column, one em long, centred on y.
 zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, double x, double y,
-                  double& advance) {
+                  double& advance, Orientation orientation = Orientation::kAlong) {
   advance = 0;
   if (const TextRun* run = RunAt(p, from); run && run->inlineItem.IsValid()) {
     advance = InlineBounds(p.database, run->inlineItem).Width();
@@ -133,14 +139,34 @@ zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, doub
   if (!texts || !font.font || to <= from) return {};
   const std::u16string drawn = Drawn(std::u16string_view(p.chars).substr(from, to - from), a);
   const double size = DrawnSize(a);
-  const DRWMatrix em{float(size), 0, 0, float(-size), 0, 0};
+  GQTextOptions options;
+  options.tracking = float(a.tracking / 1000);
+  // Line space is the page turned a quarter clockwise; upright text turns back.
+  DRWMatrix em{float(size), 0, 0, float(-size), 0, 0};
+  if (orientation != Orientation::kAlong) em = {0, float(-size), float(-size), 0, 0, 0};
+  if (orientation == Orientation::kUpright) options.flags = kGQTextVertical;
+  if (orientation == Orientation::kAcross) options.tracking = 0;
   zov::Object text;
-  if (ZOVError error = texts->NewText(font.font.get(), drawn.data(), std::uint32_t(drawn.size()), &em,
-                                      float(x), float(y), text.Out())) {
-    zov::Release(error);
-    return {};
-  }
+  auto make = [&](float px, float py) {
+    text.reset();
+    if (ZOVError error = texts->NewTextWithOptions(font.font.get(), drawn.data(), std::uint32_t(drawn.size()),
+                                                   &em, px, py, &options, text.Out())) {
+      zov::Release(error);
+      return false;
+    }
+    return true;
+  };
+  if (!make(float(x), float(y))) return {};
   advance = texts->GetAdvance(text.get());
+  if (orientation == Orientation::kAcross) {
+    // Across the column in one em: squeezed when wider, centred, its baseline an ascent down.
+    const double width = advance;
+    if (width > size) em.b = float(-size * size / width);
+    const double across = std::min(width, size);
+    const double ascent = font.ascent / (font.ascent + font.descent) * size;
+    if (!make(float(x + ascent), float(y + across / 2))) return {};
+    advance = size;
+  }
   return text;
 }
 
@@ -164,10 +190,13 @@ std::vector<std::size_t> BreakOpportunities(const ParagraphText& p) {
 
 class Composer {
  public:
+  // `vertical` tells, for each box, whether its lines are columns (the box is in line space).
   Composer(const std::vector<Paragraph>& paragraphs, std::vector<KXRect> boxes,
-           std::vector<ComposedFrame>& frames, IDataBase* database, bool indexed)
+           std::vector<ComposedFrame>& frames, IDataBase* database, bool indexed,
+           std::vector<bool> vertical = {})
       : paragraphs_(paragraphs),
         boxes_(std::move(boxes)),
+        vertical_(std::move(vertical)),
         reserved_(boxes_.size(), 0),
         frames_(frames),
         database_(database),
@@ -214,7 +243,8 @@ class Composer {
       if (!run || run->footnote.empty() || p.runOf[i] == last) continue;
       last = p.runOf[i];
       std::vector<ComposedFrame> composed{{kInvalidUID, {}, {}, {}}};
-      Composer(run->footnote, {KXRect{box.left, 0, box.right, 1e9}}, composed, database_, false).Run();
+      Composer(run->footnote, {KXRect{box.left, 0, box.right, 1e9}}, composed, database_, false, {Vertical()})
+          .Run();
       ComposedFootnote note;
       note.lines = std::move(composed.front().lines);
       if (!note.lines.empty()) note.height = note.lines.back().baseline + note.lines.back().descent;
@@ -225,23 +255,11 @@ class Composer {
 
   double Measure(const ParagraphText& p, std::size_t from, std::size_t to) const {
     double total = 0;
-    for (std::size_t at = from; at < to;) {
-      std::size_t end = at;
-      while (end < to && p.runOf[end] == p.runOf[at]) ++end;
+    ForEachShaping(p, from, to, [&](std::size_t at, std::size_t end, Orientation orientation) {
       double advance = 0;
-      if (const double track = TrackAfter(p, at); track != 0) {
-        // Tracked text is set glyph by glyph, as it is placed.
-        const std::vector<std::size_t> clusters = Clusters(p, at, end);
-        for (std::size_t c = 0; c < clusters.size(); ++c) {
-          Shape(p, clusters[c], c + 1 < clusters.size() ? clusters[c + 1] : end, 0, 0, advance);
-          total += advance + track;
-        }
-      } else {
-        Shape(p, at, end, 0, 0, advance);
-        total += advance;
-      }
-      at = end;
-    }
+      Shape(p, at, end, 0, 0, advance, orientation);
+      total += advance;
+    });
     return total;
   }
 
@@ -354,9 +372,34 @@ class Composer {
     return true;
   }
 
-  // A table as wide as the frame, below what the frame holds; when it does not fit, in the next
-  // frame (a frame that holds nothing yet takes it anyway).
+  // One row of a table, its cells composed from `y` in columns of the box's width.
+  std::vector<ComposedCell> ComposeRow(const std::vector<std::vector<Paragraph>>& row, const TextTable& table,
+                                       const KXRect& box, double y, double& height) const {
+    const double width = box.Width() / double(row.size());
+    std::vector<ComposedCell> cells;
+    height = 2 * table.padding;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const double x = box.left + width * double(c);
+      std::vector<ComposedFrame> flow{{kInvalidUID, {}, {}, {}}};
+      const KXRect content{x + table.padding, y + table.padding, x + width - table.padding, 1e9};
+      Composer(row[c], {content}, flow, database_, false, {Vertical()}).Run();
+      ComposedCell cell;
+      cell.lines = std::move(flow.front().lines);
+      if (!cell.lines.empty())
+        height = std::max(height, cell.lines.back().baseline + cell.lines.back().descent - y + table.padding);
+      cells.push_back(std::move(cell));
+    }
+    for (std::size_t c = 0; c < cells.size(); ++c)
+      cells[c].box = {box.left + width * double(c), y, box.left + width * double(c + 1), y + height};
+    return cells;
+  }
+
+  // A table as wide as the frame, below what the frame holds. It breaks between rows: the rows that
+  // do not fit the rest of a frame go on in the next one. A row that fits no frame is placed alone
+  // in a frame that holds nothing else, and clipped there.
   bool ComposeTable(const ParagraphText& p, const TextTable& table) {
+    if (table.rows.empty() || table.rows.front().empty()) return true;  // nothing to set
+    std::size_t row = 0;
     while (frame_ < frames_.size()) {
       const KXRect box = Box(frame_);
       ComposedFrame& frame = frames_[frame_];
@@ -364,45 +407,35 @@ class Composer {
       const double top = (blockBottom_ ? *blockBottom_
                           : empty      ? box.top
                                        : previousBaseline_ + previousDescent_ + previousSpaceAfter_) +
-                         p.paragraph->attributes.spaceBefore;
+                         (row == 0 ? p.paragraph->attributes.spaceBefore : 0);
       ComposedTable composed;
       composed.index = p.start;
+      composed.firstRow = std::int32_t(row);
+      composed.rowCount = std::int32_t(table.rows.size());
       composed.columns = std::int32_t(table.rows.front().size());
       composed.stroke = table.stroke;
       composed.strokeWidth = table.strokeWidth;
       composed.fill = table.fill;
-      const double width = box.Width() / double(composed.columns);
       double y = top;
-      for (const auto& row : table.rows) {
-        std::vector<ComposedCell> cells;
-        double height = 2 * table.padding;
-        for (std::size_t c = 0; c < row.size(); ++c) {
-          const double x = box.left + width * double(c);
-          std::vector<ComposedFrame> flow{{kInvalidUID, {}, {}, {}}};
-          const KXRect content{x + table.padding, y + table.padding, x + width - table.padding, 1e9};
-          Composer(row[c], {content}, flow, database_, false).Run();
-          ComposedCell cell;
-          cell.lines = std::move(flow.front().lines);
-          if (!cell.lines.empty())
-            height =
-                std::max(height, cell.lines.back().baseline + cell.lines.back().descent - y + table.padding);
-          cells.push_back(std::move(cell));
-        }
-        for (std::size_t c = 0; c < cells.size(); ++c)
-          cells[c].box = {box.left + width * double(c), y, box.left + width * double(c + 1), y + height};
+      for (; row < table.rows.size(); ++row) {
+        double height = 0;
+        std::vector<ComposedCell> cells = ComposeRow(table.rows[row], table, box, y, height);
+        if (y + height > box.bottom + 1e-6 && !(empty && composed.rows.empty())) break;
         composed.rows.push_back(std::move(cells));
         y += height;
       }
-      if (y > box.bottom + 1e-6 && !empty) {
-        ++frame_;
-        blockBottom_.reset();
-        continue;
+      if (!composed.rows.empty()) {
+        composed.bounds = {box.left, top, box.right, y};
+        composed.clipped = y > box.bottom + 1e-6;
+        frame.tables.push_back(std::move(composed));
       }
-      composed.bounds = {box.left, top, box.right, y};
-      frame.tables.push_back(std::move(composed));
-      blockBottom_ = y;
-      previousSpaceAfter_ = p.paragraph->attributes.spaceAfter;
-      return true;
+      if (row == table.rows.size()) {
+        blockBottom_ = y;
+        previousSpaceAfter_ = p.paragraph->attributes.spaceAfter;
+        return true;
+      }
+      ++frame_;
+      blockBottom_.reset();
     }
     return false;
   }
@@ -411,12 +444,12 @@ class Composer {
     std::size_t from = 0, to = 0;
     bool rightToLeft = false;  // inside a right-to-left level run
     bool gapAfter = false;     // logically followed by a justification gap
+    Orientation orientation = Orientation::kAlong;
     double advance = 0;
-    double track = 0;  // part of `advance`
   };
 
   // The line's segments in visual order, left to right: its bidi level runs, each cut at attribute
-  // runs, at the gaps of a justified line and, where tracked, at each glyph.
+  // runs, at the gaps of a justified line and, in a vertical line, where the orientation changes.
   std::vector<Segment> VisualSegments(const ParagraphText& p, std::size_t start,
                                       const std::vector<std::size_t>& cuts, bool justified) const {
     const std::size_t end = cuts.empty() ? start : cuts.back();
@@ -424,13 +457,7 @@ class Composer {
     for (std::size_t i = start + 1; i < end; ++i)
       if (p.runOf[i] != p.runOf[i - 1]) bounds.push_back(i);
     if (justified) bounds.insert(bounds.end(), cuts.begin(), cuts.end());
-    for (std::size_t at = start; at < end;) {
-      std::size_t to = at;
-      while (to < end && p.runOf[to] == p.runOf[at]) ++to;
-      if (TrackAfter(p, at) != 0)
-        for (std::size_t c : Clusters(p, at, to)) bounds.push_back(c);
-      at = to;
-    }
+    ForEachShaping(p, start, end, [&](std::size_t at, std::size_t, Orientation) { bounds.push_back(at); });
     bounds.push_back(end);
     std::sort(bounds.begin(), bounds.end());
     bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
@@ -469,10 +496,8 @@ class Composer {
         s.to = next;
         s.rightToLeft = levelRightToLeft[r];
         s.gapAfter = justified && next != end && std::binary_search(cuts.begin(), cuts.end(), next);
-        Shape(p, at, next, 0, 0, s.advance);
-        if (const double track = TrackAfter(p, at); track != 0)
-          s.track = track * double(Clusters(p, at, next).size());
-        s.advance += s.track;
+        s.orientation = OrientationAt(p, at, Vertical());
+        Shape(p, at, next, 0, 0, s.advance, s.orientation);
         inRun.push_back(s);
         at = next;
       }
@@ -483,9 +508,11 @@ class Composer {
   }
 
   // The line's pieces, laid out in visual order from `x`; a right-to-left paragraph's line ends at
-  // x + its width, its trailing spaces and last tracking left of x.
+  // x + its width, its trailing spaces and last tracking left of x. Upright pieces of a vertical line
+  // are centred on its column.
   void PlacePieces(const ParagraphText& p, std::size_t start, const std::vector<std::size_t>& cuts, double x,
                    double gap, double baseline, ComposedLineData& line) {
+    const double centre = ColumnCentre(baseline, line.ascent, line.descent);
     const std::vector<Segment> segments = VisualSegments(p, start, cuts, gap != 0);
     if (p.paragraph->attributes.rightToLeft) {
       double total = 0;
@@ -501,10 +528,11 @@ class Composer {
       piece.attributes = p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[s.from]].attributes;
       piece.baseline = baseline + BaselineOffset(piece.attributes);
       piece.size = DrawnSize(piece.attributes);
-      // Right to left, a tracked glyph's room lies on its left.
       piece.x = x;
-      piece.text = Shape(p, s.from, s.to, s.rightToLeft ? x + s.track : x, piece.baseline, piece.advance);
-      piece.advance += s.track;
+      piece.text =
+          Shape(p, s.from, s.to, x,
+                s.orientation == Orientation::kAlong ? piece.baseline : centre + piece.baseline - baseline,
+                piece.advance, s.orientation);
       if (const TextRun* run = RunAt(p, s.from); run && run->inlineItem.IsValid()) {
         piece.inlineItem = run->inlineItem;
         piece.inlineBounds = InlineBounds(database_, run->inlineItem);
@@ -516,9 +544,27 @@ class Composer {
     }
   }
 
+  bool Vertical() const { return frame_ < vertical_.size() && vertical_[frame_]; }
+
+  // The stretches of [from, to) that are shaped as one: one attribute run, one orientation.
+  template <typename Visit>
+  void ForEachShaping(const ParagraphText& p, std::size_t from, std::size_t to, Visit visit) const {
+    const bool vertical = Vertical();
+    for (std::size_t at = from; at < to;) {
+      const Orientation orientation = OrientationAt(p, at, vertical);
+      std::size_t end = at + 1;
+      while (end < to && p.runOf[end] == p.runOf[at] &&
+             (!vertical || OrientationAt(p, end, vertical) == orientation))
+        ++end;
+      visit(at, end, orientation);
+      at = end;
+    }
+  }
+
   static inline const CharacterAttributes kPlain{};
   const std::vector<Paragraph>& paragraphs_;
   std::vector<KXRect> boxes_;
+  std::vector<bool> vertical_;
   std::vector<double> reserved_;
   std::vector<ComposedFrame>& frames_;
   IDataBase* database_;
@@ -538,13 +584,21 @@ StoryLayout ComposeStory(const UIDRef& storyRef) {
   auto story = Query<IStoryText>(storyRef);
   if (!story || !drawing::BindDRW()) return layout;
   std::vector<KXRect> boxes;
+  std::vector<bool> vertical;
   for (UID frame : story->GetFrames()) {
     layout.frames.push_back({frame, {}, {}, {}});
     auto geometry = Query<IPathGeometry>(UIDRef{storyRef.database, frame});
-    boxes.push_back(geometry ? geometry->GetPathBounds() : KXRect{});
+    KXRect box = geometry ? geometry->GetPathBounds() : KXRect{};
+    auto options = Query<ITextFrameOptions>(UIDRef{storyRef.database, frame});
+    layout.frames.back().vertical = options && options->IsVertical();
+    // A vertical frame's lines run down from its top, the first at its right edge.
+    if (layout.frames.back().vertical) box = {box.top, -box.right, box.bottom, -box.left};
+    boxes.push_back(box);
+    vertical.push_back(layout.frames.back().vertical);
   }
   if (layout.frames.empty()) return layout;
-  layout.oversetStart = Composer(story->GetParagraphs(), boxes, layout.frames, storyRef.database, true).Run();
+  layout.oversetStart =
+      Composer(story->GetParagraphs(), boxes, layout.frames, storyRef.database, true, vertical).Run();
   // The notes stack at the foot of their frame, in the order of their markers.
   for (std::size_t f = 0; f < layout.frames.size(); ++f) {
     double y = boxes[f].bottom;

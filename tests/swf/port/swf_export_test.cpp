@@ -169,6 +169,40 @@ TEST(SWFExport, EveryTextModeLooksLikeThePage) {
   }
 }
 
+// Vertical columns and a table that breaks across two threaded frames, as the movie paints them.
+TEST(SWFExport, VerticalColumnsAndABrokenTableLookLikeThePage) {
+  std::string rows;
+  for (int r = 0; r < 6; ++r) rows += std::string(r ? ", " : "") + R"([[{"runs": [{"text": "Row"}]}], []])";
+  const std::string doc = R"({"page": {"width": 400, "height": 200}, "spreads": [{"pages": [{"items": [
+    {"type": "text", "x": 20, "y": 20, "width": 160, "height": 160, "vertical": true, "paragraphs": [
+      {"runs": [{"text": "Hello", "size": 20}]}, {"runs": [{"text": "World", "size": 20}]}]},
+    {"type": "text", "id": "a", "x": 210, "y": 10, "width": 80, "height": 80, "next": "b", "paragraphs": [
+      {"table": {"stroke": {"color": "#000000", "width": 1}, "rows": [)" +
+                          rows + R"(]}}]},
+    {"type": "text", "id": "b", "x": 300, "y": 10, "width": 80, "height": 80}]}]}]})";
+  for (const char* mode : {"vector", "live", "pass-through", "raster"}) {
+    SCOPED_TRACE(mode);
+    const Exported e = Export(doc, {"--set", std::string("text-export=") + mode});
+    const std::vector<bool> ink = Ink(e.movie, e.movie.main.frames.size() - 1);
+    ASSERT_EQ(ink.size(), 400u * 200u);
+    auto count = [&](int left, int top, int right, int bottom) {
+      int n = 0;
+      for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) n += ink[std::size_t(y) * 400 + std::size_t(x)];
+      return n;
+    };
+    // The first column at the frame's right edge, reading down; the second left of it; nothing further.
+    EXPECT_GT(count(160, 20, 180, 75), 40);
+    EXPECT_EQ(count(160, 85, 180, 200), 0);
+    EXPECT_GT(count(135, 20, 160, 75), 40);
+    EXPECT_EQ(count(0, 0, 110, 200), 0);
+    // The table's rows in both frames, none below them.
+    EXPECT_GT(count(210, 10, 290, 90), 100);
+    EXPECT_GT(count(300, 10, 380, 90), 100);
+    EXPECT_EQ(count(200, 92, 400, 200), 0);
+  }
+}
+
 bool HasGradient(const swfreader::Movie& movie) {
   for (const auto& [id, shape] : movie.shapes)
     for (const auto& layer : shape.layers)
