@@ -222,7 +222,7 @@ TEST_F(MotionTest, AnOldAttributeConvertsToTheCurrentForm) {
     out->XferInt32(zero);  // tracks
   }
   Ref<IConversionProvider> converter;
-  for (Ref<IKXUnknown> provider :
+  for (const Ref<IKXUnknown>& provider :
        Query<IServiceRegistry>(GetExecutionContextSession())->QueryAllServiceProviders(kConversionService))
     if (Ref<IConversionProvider> candidate = Query<IConversionProvider>(provider);
         candidate && candidate->GetPluginID() == kPluginID && candidate->CountConversions() == 7)

@@ -310,7 +310,8 @@ void Plot(const std::vector<std::pair<std::string_view, std::unique_ptr<CVexalAn
   for (std::size_t i = 0; i < cores.size(); ++i) {
     const auto& [key, core] = cores[i];
     const double half = cell / 2.0;
-    const double ox = double(i % columns) * cell + half, oy = double(i / columns) * cell + half;
+    const std::size_t row = i / columns, column = i % columns;
+    const double ox = double(column) * cell + half, oy = double(row) * cell + half;
     svg << "<text x='" << ox - half + 4 << "' y='" << oy - half + 14 << "' font-size='12'>" << key
         << "</text>\n";
     const TimeValue step = TimeValue::FrameDurationAtScale(core->GetTimeScale());
