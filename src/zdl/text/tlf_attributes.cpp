@@ -176,8 +176,11 @@ WideString FormatTabStops(const TabStopTable& table, double tabLimit, double lef
   const double start = std::max(any ? last + 1 : 1.0, leftIndent + 1);
   const double interval = table.GetDefaultTabInterval();
   if (interval <= 0) return text;
-  for (TabStop stop{table.GetTabStopAfter(start).position}; stop.position < tabLimit - 1e-8;
-       stop.position += interval) {
+  // A frame of absurd width names no more than a page's worth of default stops.
+  constexpr int kMostDefaultStops = 1000;
+  int count = 0;
+  for (TabStop stop{table.GetTabStopAfter(start).position};
+       stop.position < tabLimit - 1e-8 && count < kMostDefaultStops; stop.position += interval, ++count) {
     text.Append(FormatTabStop(stop).View());
     text.Append(u' ');
   }
