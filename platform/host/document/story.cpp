@@ -232,12 +232,13 @@ TESSARYN_HOST_IMPLEMENTATION(TextInset, impl::kTextInset, true)
 
 class TextColumns : public CKXUnknown<ITextColumns> {
  public:
+  static constexpr std::int32_t kMostColumns = 40;
   explicit TextColumns(IBoss* boss) : CKXUnknown(boss) {}
   std::int32_t GetColumnCount() const override { return count_; }
   double GetGutter() const override { return gutter_; }
   double GetFixedColumnWidth() const override { return fixedWidth_; }
   void SetColumns(std::int32_t count, double gutter, double fixedWidth) override {
-    count = std::max(count, 1);
+    count = std::clamp(count, 1, kMostColumns);
     if (count == count_ && gutter == gutter_ && fixedWidth == fixedWidth_) return;
     PreDirty();
     count_ = count;
@@ -246,7 +247,7 @@ class TextColumns : public CKXUnknown<ITextColumns> {
   }
   void ReadWrite(IKXStream* stream, ImplementationID) {
     stream->XferInt32(count_);
-    count_ = std::max(count_, 1);
+    count_ = std::clamp(count_, 1, kMostColumns);
     stream->XferRealNumber(gutter_);
     stream->XferRealNumber(fixedWidth_);
   }
