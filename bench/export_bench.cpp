@@ -4,6 +4,7 @@
 //
 //   bench_export [--runs N] [--pages N] [--keep FOLDER]
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -185,11 +186,16 @@ struct Run {
 
 // Runs the program with its output thrown away; the figures are those of the child alone.
 Run RunProgram(const std::vector<std::string>& arguments) {
+  // The child inherits a copy of what is still buffered for standard output; were it to flush that
+  // copy, the table printed so far would reach a redirected output once more with every run.
+  std::cout.flush();
+  std::fflush(stdout);
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child < 0) return {};
   if (child == 0) {
-    std::freopen("/dev/null", "w", stdout);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDOUT_FILENO);
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);

@@ -34,6 +34,8 @@ class IExportFacade : public IKXUnknown {
   ~IExportFacade() = default;
 };
 
+// The two facades keep the names under which other modules know them.
+// NOLINTNEXTLINE(readability-identifier-naming)
 class IVexalSWF_ExportFacade : public IExportFacade<ISWFExportPreferences> {
  public:
   static constexpr InterfaceID kDefaultIID = kSWFExportFacadeIID;
@@ -52,6 +54,7 @@ class IVexalSWF_ExportFacade : public IExportFacade<ISWFExportPreferences> {
   ~IVexalSWF_ExportFacade() = default;
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming)
 class IVexalZDL_ExportFacade : public IExportFacade<IZDLExportPreferences> {
  public:
   static constexpr InterfaceID kDefaultIID = kZDLExportFacadeIID;

@@ -2,6 +2,8 @@
 // What the export asks of the items it exports: their parents, their bounds and the texts that name
 // their pages.
 
+#include <optional>
+
 #include "tessaryn/geometry.h"
 #include "tessaryn/kx_string.h"
 #include "tessaryn/uid.h"
@@ -31,8 +33,11 @@ KXRect ExportBoundsOf(const UIDRef& item, bool spreads);
 // The union of ExportBoundsOf over the items; empty for none.
 KXRect UnionExportBounds(const UIDList& items, bool spreads);
 
-// The union of the selected items' bounds on their spread; an item inside a form field counts as the
-// nearest such field.
+// What an animated item covers on its spread over its whole motion (moves, scales and rotations
+// about its reference point), or none for an item without an animation.
+std::optional<KXRect> GetItemMotionBounds(const UIDRef& item);
+// The union of the selected items' bounds on their spread, an animated item's over its motion; an
+// item inside a form field counts as the nearest such field.
 KXRect UnionSelectionBounds(const UIDList& items);
 
 }  // namespace lumapage

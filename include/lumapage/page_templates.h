@@ -41,5 +41,7 @@ std::optional<TsFile> GetStreamFile(IKXStream* stream);
 // File to file when both streams have one, else byte by byte.
 bool CopyStreamFile(IKXStream* from, IKXStream* to);
 bool OpenFileInEditor(const TsFile& file);
+// The folder of an export's external files, beside the output: "movie.swf" gives "movie_Resources".
+KXString GetResourcesFolderName(const TsFile& output);
 
 }  // namespace lumapage

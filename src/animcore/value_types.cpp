@@ -42,11 +42,6 @@ void BasicColorGradient::SetStopCount(std::uint32_t n) {
   indexes_.resize(n, 0);
 }
 
-void BasicColorGradient::AppendStop(BasicRGBAColor colour, std::uint32_t index) {
-  colors_.push_back(colour);
-  indexes_.push_back(index);
-}
-
 void BasicColorGradient::SetTwoStops(std::uint32_t index0, BasicRGBAColor colour0, std::uint32_t index1,
                                      BasicRGBAColor colour1) {
   colors_ = {colour0, colour1};

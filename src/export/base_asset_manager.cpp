@@ -71,7 +71,7 @@ TsFile BaseAssetManager::MakeUniqueAssetName(const KXString& base, const KXStrin
   // path already handed out, as well as past files already there.
   for (;;) {
     const KXString name = NumberedName(clean, ++counter);
-    const TsFile path = assetFolder_.AppendPath(name + suffix);
+    TsFile path = assetFolder_.AppendPath(name + suffix);
     const KXString handedOut = Lowered(AssetPathText(path));
     if (assetPathsHandedOut_.contains(handedOut) || (checkExisting && AssetExists(path))) continue;
     assetPathsHandedOut_.insert(handedOut);

@@ -122,8 +122,11 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
   ShellGraphicsContext context(boss);
 
   InteractivePortProcs interactive = InteractivePortProcs::FromPort(GetBossDRWPort(boss));
-  if (interactive)
-    zov::CZOVError(interactive.BeginPage(spread, RoundOutward(bounds), false, !layers.empty()));
+  // The page procedures report nothing: what they answer is released unread.
+  if (interactive) {
+    [[maybe_unused]] const zov::CZOVError released(
+        interactive.BeginPage(spread, RoundOutward(bounds), false, !layers.empty()));
+  }
   if (!options.transparentBackground && paper) PaintRect(drwPort.get(), stage, *paper);
 
   ErrorCode result = kSuccess;
@@ -145,7 +148,9 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
     if (options.bracketDrawing) manager->EndBracket();
   }
   if (result == kSuccess) result = CheckBossPortError(boss);
-  if (interactive) zov::CZOVError(interactive.EndPage());
+  if (interactive) {
+    [[maybe_unused]] const zov::CZOVError released(interactive.EndPage());
+  }
   if (result == kSuccess && progress) result = progress->Advance(item);
   return result;
 }

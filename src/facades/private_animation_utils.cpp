@@ -5,13 +5,13 @@
 
 #include <array>
 
-#include "lumapage/animcore/vexal_animation_core.h"
 #include "lumapage/facades/animation_facade.h"
 #include "lumapage/facades/animation_utils.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/motion/i_animation_data.h"
 #include "lumapage/motion/i_motion_preset.h"
+#include "lumapage/motion/motion_preset_as_writer.h"
 #include "lumapage/timing/dynamic_event_timing_facade.h"
 #include "lumapage/timing/dynamic_event_timing_mgr.h"
 #include "lumapage/timing/spread_dynamic_content_mgr.h"
@@ -35,32 +35,21 @@ Ref<IAnimationCore> ItemCore(const UIDRef& item) {
   return BuildItemAnimationCore(object.get(), &rate, 0);
 }
 
-using VexalMotion::CVexalAnimationCore;
-using PropertyOf = VexalMotion::CubicBezierProperty* (CVexalAnimationCore::*)() const;
-constexpr std::array<PropertyOf, 11> kMotionObjectProperties{
-    &CVexalAnimationCore::GetMotionXProperty,   &CVexalAnimationCore::GetMotionYProperty,
-    &CVexalAnimationCore::GetMotionZProperty,   &CVexalAnimationCore::GetScaleXProperty,
-    &CVexalAnimationCore::GetScaleYProperty,    &CVexalAnimationCore::GetSkewXProperty,
-    &CVexalAnimationCore::GetSkewYProperty,     &CVexalAnimationCore::GetRotationZProperty,
-    &CVexalAnimationCore::GetRotationXProperty, &CVexalAnimationCore::GetRotationYProperty,
-    &CVexalAnimationCore::GetRotationZProperty};
+// The engine's property ids by the motion object's own property index.
+constexpr std::array<std::u16string_view, 11> kMotionObjectProperties{
+    u"Motion_X", u"Motion_Y",   u"Motion_Z",   u"Scale_X",    u"Scale_Y",   u"Skew_X",
+    u"Skew_Y",   u"Rotation_Z", u"Rotation_X", u"Rotation_Y", u"Rotation_Z"};
 
 // Holds the item's motion while the caller reads it.
 class MotionObjectImpl : public Facade::IPrivateAnimationFacade::MotionObject {
  public:
-  explicit MotionObjectImpl(Ref<IAnimationCore> core) : core_(std::move(core)) {}
-  std::int32_t GetFrameCount() const override {
-    const CVexalAnimationCore* model = Model();
-    return model ? model->GetDuration().GetValue() / VexalMotion::TimeValue::kTicksPerFrame : 0;
-  }
-  bool Is3D() const override { return Model() && Model()->Is3D(); }
-  bool HasTransformationPoint() const override {
-    double x = 0, y = 0, z = 0;
-    return Model() && Model()->GetTransformPointOffsets(x, y, z);
-  }
+  explicit MotionObjectImpl(IAnimationCore* core) : writer_(core) {}
+  std::int32_t GetFrameCount() const override { return std::int32_t(writer_.GetFrameCount()); }
+  bool Is3D() const override { return writer_.Is3D(); }
+  bool HasTransformationPoint() const override { return writer_.HasTransformationPoint(); }
   bool GetTransformationPoint(double* x, double* y, double* z) const override {
     double px = 0, py = 0, pz = 0;
-    if (!Model() || !Model()->GetTransformPointOffsets(px, py, pz)) return false;
+    if (!writer_.GetTransformationPoint(px, py, pz)) return false;
     if (x) *x = px;
     if (y) *y = py;
     if (z) *z = pz;
@@ -68,24 +57,12 @@ class MotionObjectImpl : public Facade::IPrivateAnimationFacade::MotionObject {
   }
   bool GetValue(std::int32_t property, std::vector<double>& out) const override {
     out.clear();
-    const CVexalAnimationCore* model = Model();
-    if (!model || property < 0 || property >= std::int32_t(kMotionObjectProperties.size())) return false;
-    const VexalMotion::CubicBezierProperty* track =
-        (model->*kMotionObjectProperties[std::size_t(property)])();
-    if (!track) return false;
-    const std::uint32_t scale = model->GetTimeScale();
-    for (std::int32_t frame = 0; frame < GetFrameCount(); ++frame) {
-      double value = 0;
-      track->GetValueAtTime(VexalMotion::TimeValue(frame * VexalMotion::TimeValue::kTicksPerFrame, scale),
-                            value, false);
-      out.push_back(value);
-    }
-    return true;
+    if (property < 0 || property >= std::int32_t(kMotionObjectProperties.size())) return false;
+    return writer_.GetPropertyFrameValues(WideString(kMotionObjectProperties[std::size_t(property)]), out);
   }
 
  private:
-  const CVexalAnimationCore* Model() const { return core_ ? core_->GetEngineModel() : nullptr; }
-  Ref<IAnimationCore> core_;
+  MotionPresetASWriter writer_;
 };
 
 class PrivateAnimationFacade : public CKXUnknown<Facade::IPrivateAnimationFacade> {
@@ -99,7 +76,7 @@ class PrivateAnimationFacade : public CKXUnknown<Facade::IPrivateAnimationFacade
     Ref<IKXUnknown> object = Ref<IKXUnknown>::Adopt(item.Instantiate(IKXUnknown::kDefaultIID));
     Ref<IAnimationCore> core = BuildItemAnimationCore(object.get(), &rate, kKeepPathForAnimateMode);
     if (!core || !core->GetEngineModel()) return nullptr;
-    return new MotionObjectImpl(std::move(core));
+    return new MotionObjectImpl(core.get());
   }
 };
 

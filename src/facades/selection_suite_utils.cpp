@@ -11,6 +11,13 @@ auto LowerBound(const ChangedSuiteList& list, InterfaceID iid) {
 
 }  // namespace
 
+Ref<IKXUnknown> SoleConcreteSuite(const IKXUnknown* abstractSuite, InterfaceID iid) {
+  Ref<IConcreteSuiteList> list = Query<IConcreteSuiteList>(abstractSuite);
+  if (!list) return nullptr;
+  std::vector<Ref<IKXUnknown>> suites = list->QueryConcreteSuites(iid);
+  return suites.size() == 1 ? suites.front() : nullptr;
+}
+
 void BroadcastSelectionChange(IKXUnknown* suite, const ImplementationID& implementation, bool flag) {
   Ref<ISuiteChangeNotice> notice = Query<ISuiteChangeNotice>(suite);
   if (!notice) return;

@@ -25,7 +25,7 @@ InteractivePortProcs InteractivePortProcs::FromPort(const drw::PortHandle& port)
 #define LUMAPAGE_INTERACTIVE_FETCH_(name, required, params, args)                               \
   procs.procs_.name = reinterpret_cast<interactive_procs::name##Proc>(                          \
       drw::GetMethod(port.get(), interfaceName, #name, (std::string(#name) + "Proc").c_str())); \
-  if (required && !procs.procs_.name) complete = false;
+  if ((required) && !procs.procs_.name) complete = false;
   LUMAPAGE_INTERACTIVE_PROCS(LUMAPAGE_INTERACTIVE_FETCH_)
 #undef LUMAPAGE_INTERACTIVE_FETCH_
   if (!complete) return {};

@@ -1,12 +1,61 @@
 #include "lumapage/item_geometry.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
+#include "lumapage/motion/animation_helpers.h"
+#include "lumapage/motion/i_animation_core.h"
+#include "lumapage/motion/i_animation_data.h"
 #include "tessaryn/database.h"
 #include "tessaryn/document.h"
 #include "tessaryn/page_item.h"
 
 namespace lumapage {
+namespace {
+
+// One frame's value of a track, or the last one given when the track ends earlier.
+double ValueAt(const std::vector<double>& values, std::size_t frame, double held) {
+  return frame < values.size() ? values[frame] : held;
+}
+
+}  // namespace
+
+std::optional<KXRect> GetItemMotionBounds(const UIDRef& item) {
+  Ref<IGeometry> geometry = Query<IGeometry>(item);
+  Ref<IAnimationAttributeData> attribute = Query<IAnimationAttributeData>(item);
+  if (!geometry || !attribute || !attribute->HasAnimation()) return std::nullopt;
+  constexpr std::int32_t kFrameRate = 24;
+  Ref<IAnimationCore> core = BuildItemAnimationCore(geometry.get(), &kFrameRate, 0);
+  if (!core) return std::nullopt;
+  std::vector<double> xs, ys, rotations, xScales, yScales;
+  core->GetPathValuesPerFrame(xs, ys);
+  core->GetRotationValuesPerFrame(rotations);
+  core->GetScaleValuesPerFrame(xScales, yScales);
+
+  const KXRect start = geometry->GetBoundingBox(InnerToSpreadMatrix(geometry.get()));
+  const KXPoint reference = attribute->GetReferencePoint();
+  const double px = reference.x * start.Width();
+  const double py = reference.y * start.Height();
+  const std::size_t frames =
+      std::max({xs.size(), ys.size(), rotations.size(), xScales.size(), yScales.size()});
+  KXRect bounds = start;
+  double x = 0, y = 0, sx = 1, sy = 1, r = 0;
+  for (std::size_t i = 0; i < frames; ++i) {
+    x = ValueAt(xs, i, x);
+    y = ValueAt(ys, i, y);
+    sx = ValueAt(xScales, i, sx * 100) / 100;
+    sy = ValueAt(yScales, i, sy * 100) / 100;
+    r = ValueAt(rotations, i, r);
+    const KXRect moved{start.left + x, start.top + y, start.right + x, start.bottom + y};
+    const double cx = moved.left + px, cy = moved.top + py;
+    KXMatrix matrix;
+    matrix.Translate(-cx, -cy).Scale(sx, sy).Translate(cx, cy);
+    matrix.Translate(-cx, -cy).Rotate(r).Translate(cx, cy);
+    bounds = bounds.Union(matrix.TransformBounds(moved));
+  }
+  return bounds;
+}
 
 UIDRef GetParentItem(const UIDRef& item) {
   Ref<IHierarchy> hierarchy = Query<IHierarchy>(item);
@@ -93,9 +142,13 @@ KXRect UnionSelectionBounds(const UIDList& items) {
           break;
         }
       }
-    Ref<IGeometry> geometry = Query<IGeometry>(item);
-    if (!geometry) continue;
-    const KXRect itemBounds = geometry->GetBoundingBox(InnerToSpreadMatrix(geometry.get()));
+    KXRect itemBounds;
+    if (std::optional<KXRect> motion = GetItemMotionBounds(item))
+      itemBounds = *motion;
+    else if (Ref<IGeometry> geometry = Query<IGeometry>(item))
+      itemBounds = geometry->GetBoundingBox(InnerToSpreadMatrix(geometry.get()));
+    else
+      continue;
     if (empty) {
       bounds = itemBounds;
       empty = false;

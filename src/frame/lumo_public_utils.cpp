@@ -1,6 +1,9 @@
 #include "drw/drw_interfaces.h"
+#include "lumapage/export_check.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/info_records.h"
+#include "lumapage/item_geometry.h"
+#include "lumapage/page_templates.h"
 #include "lumapage/public_utils.h"
 #include "tessaryn/database.h"
 #include "tessaryn/drawing_context.h"
@@ -99,6 +102,24 @@ class LumoPublicUtils : public CKXUnknown<ILumoPublicUtils> {
     if (Ref<IHyperlinkSource> source = Query<IHyperlinkSource>(item))
       return static_cast<bool>(Query<IHyperlink>(UIDRef{item.database, source->GetHyperlinkUID()}));
     return false;
+  }
+
+  void GetPageSize(const UIDList& items, double& width, double& height) override {
+    const KXRect bounds = UnionSelectionBounds(items);
+    width = bounds.Width();
+    height = bounds.Height();
+  }
+  void MeasureItems(const UIDList& items, bool byGeometry, double& width, double& height) override {
+    const ItemsSize size = MeasureItemList(items, byGeometry);
+    width = size.width;
+    height = size.height;
+  }
+  bool CheckDocumentBeforeExport(IKXUnknown* command, const UIDList& items, IDataBase* document,
+                                 std::int32_t uiFlags, bool* warned) override {
+    return lumapage::CheckDocumentBeforeExport(command, items, document, std::uint32_t(uiFlags), warned);
+  }
+  KXString GetResourcesFolderName(const TsFile& output) override {
+    return lumapage::GetResourcesFolderName(output);
   }
 };
 

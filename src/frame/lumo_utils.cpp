@@ -68,7 +68,8 @@ class LumoUtils : public CKXUnknown<ILumoUtils> {
     if (!forRaster || !space) return space;
     const auto& colors = zov::Procs<drw::ColorSpaceProcs>();
     zov::Object profile, raster;
-    zov::CZOVError(colors.GetProfile(space.get(), profile.Out()));
+    // A space without a profile answers an error: the base space below serves then.
+    [[maybe_unused]] const zov::CZOVError noProfile(colors.GetProfile(space.get(), profile.Out()));
     if (profile)
       zov::Check(colors.NewCalColorSpace(profile.get(), 1, raster.Out()));
     else

@@ -81,7 +81,8 @@ void ScaleSegmentToLength(Segment& segment, double length) {
 }
 
 std::int32_t ComputeWrapperMargin(std::uint32_t stageWidth, std::uint32_t stageHeight) {
-  const double x = double(stageWidth / 2);
+  const std::uint32_t halfWidth = stageWidth / 2;  // in whole pixels
+  const double x = halfWidth;
   const double h = double(stageHeight);
   const double length = x == 0 ? h : h == 0 ? x : std::sqrt(x * x + h * h);
   Segment segment{x, h, x, -h};

@@ -71,6 +71,10 @@ bool CopyStreamFile(IKXStream* from, IKXStream* to) {
   }
 }
 
+KXString GetResourcesFolderName(const TsFile& output) {
+  return output.GetBaseName(false) + KXString("_Resources");
+}
+
 bool OpenFileInEditor(const TsFile& file) { return FileUtils::OpenFileInEditor(file) == kSuccess; }
 
 }  // namespace lumapage

@@ -93,13 +93,11 @@ class UpdateAnimationCmd : public AnimationCommand {
     if (!attribute->HasAnimation()) created_ = mask_ != 0;
     const UID preset = data->GetPresetUID();
     bool done = true;
-    if (created_) {
-      done = ApplyPresetKeepingSettings(*attribute, preset, keep) &&
-             CopyAnimationFieldsByMask(*attribute, *data, mask_);
-    } else if (mask_ == kUpdateEverything) {
+    if (!created_ && mask_ == kUpdateEverything) {
       done = ApplyPresetKeepingSettings(*attribute, preset, keep);
       if (done) attribute->CopyFromAnimationData(data.get());
-    } else if (mask_ & kUpdatePreset) {
+    } else if (created_ || (mask_ & kUpdatePreset)) {
+      // A new animation starts from its preset, as does a change of preset.
       done = ApplyPresetKeepingSettings(*attribute, preset, keep) &&
              CopyAnimationFieldsByMask(*attribute, *data, mask_);
     } else {

@@ -248,16 +248,6 @@ class AnimationCoreObject : public CKXUnknown<IAnimationCore> {
     dy = y1.ValueRef().anchor.value - y0.ValueRef().anchor.value;
     return true;
   }
-  bool GetMotionPathStart(double& x, double& y) const override {
-    x = y = 0;
-    CubicBezierProperty* xs = core_ ? core_->GetMotionXProperty() : nullptr;
-    CubicBezierProperty* ys = core_ ? core_->GetMotionYProperty() : nullptr;
-    Keyframe kx, ky;
-    if (!xs || !ys || !xs->GetKeyframe(0, kx) || !ys->GetKeyframe(0, ky)) return false;
-    x = kx.ValueRef().anchor.value;
-    y = ky.ValueRef().anchor.value;
-    return true;
-  }
 
   void GetPathValuesPerFrame(std::vector<double>& xs, std::vector<double>& ys) const override {
     xs.clear();

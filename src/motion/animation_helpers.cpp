@@ -176,7 +176,7 @@ Ref<IAnimationCore> BuildItemAnimationCore(const IKXUnknown* item, const std::in
   return core;
 }
 
-void ApplyPresetTracksToAnimationData(const UIDRef* preset, AnimationDataPtr record) {
+void ApplyPresetTracksToAnimationData(const UIDRef* preset, const AnimationDataPtr& record) {
   if (!preset || !record) return;
   Ref<IMotionPresetUtils> utils = PresetUtils();
   Ref<IAnimationCore> core = utils ? utils->CreatePresetAnimationCore(*preset) : nullptr;

@@ -99,10 +99,6 @@ constexpr std::string_view kPresetHeader = "<AnimationCore";
 
 std::uint32_t GetBuiltInPresetCount() { return std::uint32_t(Table().records.size()); }
 
-const BuiltInMotionPreset* GetBuiltInPreset(std::uint32_t index) {
-  return index < Table().records.size() ? &Table().records[index] : nullptr;
-}
-
 std::int32_t FindBuiltInPresetByFileName(const KXString& fileName) {
   const auto& records = Table().records;
   for (std::size_t i = 0; i < records.size(); ++i)

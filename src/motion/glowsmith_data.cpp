@@ -125,7 +125,7 @@ class GlowsmithData : public CKXUnknown<IGlowsmithData> {
       return false;
     }
     std::vector<std::uint8_t> bytes;
-    constexpr std::size_t kChunk = 64 * 1024;
+    constexpr std::size_t kChunk = std::size_t{64} * 1024;
     while (bytes.size() < std::size_t(length)) {
       const std::size_t n = std::min(kChunk, std::size_t(length) - bytes.size());
       const std::size_t at = bytes.size();

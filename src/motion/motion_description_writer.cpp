@@ -2,6 +2,7 @@
 // every frame, as a "TsMotion" document.
 
 #include "lumapage/motion/animation_helpers.h"
+#include "lumapage/motion/motion_preset_as_writer.h"
 #include "motion_frames.h"
 #include "tessaryn/kx_string.h"
 #include "tessaryn/session.h"
@@ -202,13 +203,58 @@ SharedBytes WriteMotionXml(const MotionDescription& description, std::int64_t& l
 
 }  // namespace
 
+namespace {
+
+// Frame 0 to the last whole frame of the motion.
+MotionFrameHelper EveryFrameOf(const CoreRef& core) {
+  const std::int32_t frames = std::int32_t(WholeFrames(*core));
+  return MotionFrameHelper::Over(core, frames - 1, std::uint32_t(frames));
+}
+
+}  // namespace
+
 SharedBytes WriteMotionDescription(const CoreRef& core, std::uint32_t flags, std::int64_t& length) {
   if (!core) return nullptr;
-  const std::int32_t frames = std::int32_t(WholeFrames(*core));
-  MotionFrameHelper helper = MotionFrameHelper::Over(core, frames - 1, std::uint32_t(frames));
+  MotionFrameHelper helper = EveryFrameOf(core);
   MotionDescription description;
   if (!CollectMotionProperties(helper, flags, description)) return nullptr;
   return WriteMotionXml(description, length);
+}
+
+struct MotionPresetASWriter::Frames {
+  MotionFrameHelper helper;
+};
+
+// Every motion behind IAnimationCore is one of the plug-in's counted engine motions.
+MotionPresetASWriter::MotionPresetASWriter(IAnimationCore* core) {
+  auto* model = core ? static_cast<RefCountedVexalAnimationCore*>(core->GetEngineModel()) : nullptr;
+  if (model) frames_ = std::make_unique<Frames>(Frames{EveryFrameOf(CoreRef::Share(model))});
+}
+
+MotionPresetASWriter::~MotionPresetASWriter() = default;
+
+std::uint32_t MotionPresetASWriter::GetFrameCount() const { return frames_ ? frames_->helper.frameCount : 0; }
+
+bool MotionPresetASWriter::Is3D() const { return frames_ && frames_->helper.Is3D(); }
+
+bool MotionPresetASWriter::HasTransformationPoint() const {
+  double x = 0, y = 0, z = 0;
+  return frames_ && frames_->helper.core->GetTransformPointOffsets(x, y, z);
+}
+
+// The offsets of a motion that never set its point are 0.
+bool MotionPresetASWriter::GetTransformationPoint(double& x, double& y, double& z) const {
+  if (!frames_) return false;
+  x = y = z = 0;
+  frames_->helper.core->GetTransformPointOffsets(x, y, z);
+  return true;
+}
+
+bool MotionPresetASWriter::GetPropertyFrameValues(const WideString& id, std::vector<double>& out) const {
+  out.clear();
+  if (!frames_) return false;
+  SampleMotionPropertyValues(frames_->helper, id, out);
+  return !out.empty();
 }
 
 }  // namespace lumapage

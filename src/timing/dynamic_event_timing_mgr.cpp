@@ -258,11 +258,10 @@ bool DynamicEventTimingMgr::RemoveTargetFromEvent(std::int32_t kind, const Dynam
 
 bool DynamicEventTimingMgr::RemoveItemFromAllEvents(UID uid) {
   PreDirty();
-  for (auto& [kind, groups] : events_) {
-    TargetRef probe = CreateTarget(uid, TimingTargetKind::kOther, kDefaultTargetAction);
+  const TargetRef probe = CreateTarget(uid, TimingTargetKind::kOther, kDefaultTargetAction);
+  for (auto& [kind, groups] : events_)
     for (TimingGroup& each : groups)
       std::erase_if(each.targets, [&](const TargetRef& held) { return held->IsEqual(*probe); });
-  }
   DropEmptyGroups();
   return true;
 }

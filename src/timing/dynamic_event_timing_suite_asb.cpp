@@ -1,9 +1,9 @@
 // The timing suite of the abstract selection: every call goes to the one concrete suite of the
 // selection the user has; with none or several, the call answers its default.
 
-#include <type_traits>
 #include <utility>
 
+#include "lumapage/facades/selection_suite_utils.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/timing/dynamic_event_timing_suite.h"
 #include "tessaryn/selection.h"
@@ -11,9 +11,9 @@
 namespace lumapage {
 namespace {
 
-class DynamicEventTimingSuiteASB final : public CKXUnknown<IDynamicEventTimingSuite> {
+class DynamicEventTimingSuiteASB final : public ForwardingSelectionSuite<IDynamicEventTimingSuite> {
  public:
-  explicit DynamicEventTimingSuiteASB(IBoss* boss) : CKXUnknown(boss) {}
+  using ForwardingSelectionSuite::ForwardingSelectionSuite;
 
   bool IsMultipleSelection() override { return Forward(false, &Suite::IsMultipleSelection); }
   bool HasTimingOwner() override { return Forward(false, &Suite::HasTimingOwner); }
@@ -109,25 +109,6 @@ class DynamicEventTimingSuiteASB final : public CKXUnknown<IDynamicEventTimingSu
 
  private:
   using Suite = IDynamicEventTimingSuite;
-
-  // The one concrete suite, or null when none or several answer.
-  Ref<Suite> Concrete() const {
-    Ref<IConcreteSuiteList> list = Query<IConcreteSuiteList>(this);
-    if (!list) return nullptr;
-    std::vector<Ref<IKXUnknown>> suites = list->QueryConcreteSuites(kDynamicEventTimingSuiteIID);
-    if (suites.size() != 1) return nullptr;
-    return Ref<Suite>(static_cast<Suite*>(suites.front().get()));
-  }
-
-  template <class Result, class... Params, class... Args>
-  Result Forward(Result unavailable, Result (Suite::*operation)(Params...), Args&&... args) {
-    Ref<Suite> suite = Concrete();
-    return suite ? (suite.get()->*operation)(std::forward<Args>(args)...) : unavailable;
-  }
-  template <class... Params, class... Args>
-  void Forward(void (Suite::*operation)(Params...), Args&&... args) {
-    if (Ref<Suite> suite = Concrete()) (suite.get()->*operation)(std::forward<Args>(args)...);
-  }
 };
 
 }  // namespace

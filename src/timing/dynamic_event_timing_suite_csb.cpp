@@ -259,18 +259,18 @@ bool DynamicEventTimingSuiteBaseCSB::GetUnassignedItems(std::vector<UID>& out) {
   return !out.empty();
 }
 
-void DynamicEventTimingSuiteBaseCSB::ExtensionReset() {
+void DynamicEventTimingSuiteBaseCSB::StartSuite() {
   refresh_ = true;
   contextOwner_ = {};
 }
 
-void DynamicEventTimingSuiteBaseCSB::ExtensionSelectionChanged(SelectionMessage* message) {
+void DynamicEventTimingSuiteBaseCSB::OnSelectionChanged(SelectionMessage* message) {
   refresh_ = true;
   MarkSuiteChanged(message, kDynamicEventTimingSuiteIID);
 }
 
-void DynamicEventTimingSuiteBaseCSB::ExtensionModelChanged(SelectionMessage* message, std::int32_t,
-                                                           const SelectionModelChange& change) {
+void DynamicEventTimingSuiteBaseCSB::OnModelChanged(SelectionMessage* message, std::int32_t,
+                                                    const SelectionModelChange& change) {
   if (change.protocol != kDynamicEventTimingProtocol && change.protocol != kAnimationAttributeProtocol)
     return;
   refresh_ = true;
@@ -286,11 +286,11 @@ class DynamicEventTimingSuiteDefaultCSB final : public DynamicEventTimingSuiteBa
   using DynamicEventTimingSuiteBaseCSB::DynamicEventTimingSuiteBaseCSB;
   void GetTimingOwnerClass(ClassID& out) override { out = kSpreadClass; }
 };
-using DefaultTimingSuiteExt = SelectionExt<DynamicEventTimingSuiteDefaultCSB>;
 
 }  // namespace
 
 LUMAPAGE_IMPLEMENTATION(DynamicEventTimingSuiteDefaultCSB, kDynamicEventTimingSuiteDefaultCSBImpl)
-LUMAPAGE_IMPLEMENTATION(DefaultTimingSuiteExt, kDynamicEventTimingSuiteDefaultExtImpl)
+LUMAPAGE_IMPLEMENTATION(SelectionExt<DynamicEventTimingSuiteDefaultCSB>,
+                        kDynamicEventTimingSuiteDefaultExtImpl)
 
 }  // namespace lumapage

@@ -55,10 +55,13 @@ class DynamicEventTimingSuiteBaseCSB : public CKXUnknown<IDynamicEventTimingSuit
                                const TargetList& targets) override;
 
   // What the selection extension tells the suite.
-  virtual void ExtensionReset();
-  virtual void ExtensionSelectionChanged(SelectionMessage* message);
-  virtual void ExtensionModelChanged(SelectionMessage* message, std::int32_t messageID,
-                                     const SelectionModelChange& change);
+  virtual void StartSuite();
+  std::vector<ProtocolID> GetObservedProtocols() const {
+    return {kDynamicEventTimingProtocol, kAnimationAttributeProtocol};
+  }
+  virtual void OnSelectionChanged(SelectionMessage* message);
+  virtual void OnModelChanged(SelectionMessage* message, std::int32_t messageID,
+                              const SelectionModelChange& change);
 
  protected:
   // Brings the state up to date; every operation starts with it.
@@ -74,7 +77,6 @@ class DynamicEventTimingSuiteBaseCSB : public CKXUnknown<IDynamicEventTimingSuit
   void SetRefresh() { refresh_ = true; }
   bool NeedsRefresh() const { return refresh_; }
   void ClearRefresh() { refresh_ = false; }
-  void ResetContextOwner() { contextOwner_ = {}; }
 
   Facade::IDynamicEventTimingFacade* Facade();
   // The answer of `call` (facade, owner) on the owner, or `unavailable`.
@@ -93,34 +95,6 @@ class DynamicEventTimingSuiteBaseCSB : public CKXUnknown<IDynamicEventTimingSuit
   UIDRef contextOwner_;
   bool refresh_ = false;
   Ref<Facade::IDynamicEventTimingFacade> facade_;
-};
-
-// The extension of a concrete suite: each host call goes to the suite on the same boss.
-template <class Suite>
-class SelectionExt : public CKXUnknown<ISelectionExtension> {
- public:
-  explicit SelectionExt(IBoss* boss) : CKXUnknown(boss) {}
-  void SelectionChanged(SelectionMessage* message) override {
-    if (Suite* suite = TheSuite()) suite->ExtensionSelectionChanged(message);
-  }
-  void ModelChanged(SelectionMessage* message, std::int32_t messageID,
-                    const SelectionModelChange& change) override {
-    if (Suite* suite = TheSuite()) suite->ExtensionModelChanged(message, messageID, change);
-  }
-  std::vector<ProtocolID> GetObservedProtocols() override {
-    return {kDynamicEventTimingProtocol, kAnimationAttributeProtocol};
-  }
-  void Startup() override {
-    if (Suite* suite = TheSuite()) suite->ExtensionReset();
-  }
-  void Shutdown() override {}
-
- private:
-  // The suite is this boss's implementation of the interface, so it is a Suite.
-  Suite* TheSuite() const {
-    Ref<IDynamicEventTimingSuite> suite = Query<IDynamicEventTimingSuite>(this);
-    return static_cast<Suite*>(suite.get());
-  }
 };
 
 }  // namespace lumapage

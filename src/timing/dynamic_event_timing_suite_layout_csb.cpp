@@ -130,16 +130,16 @@ class DynamicEventTimingSuiteLayoutCSB final : public DynamicEventTimingSuiteBas
     return facade && facade->ReassignEventForTargets(Owner(), oldKind, newKind, targets);
   }
 
-  void ExtensionReset() override { Reset(); }
-  void ExtensionSelectionChanged(SelectionMessage* message) override {
+  void StartSuite() override { Reset(); }
+  void OnSelectionChanged(SelectionMessage* message) override {
     if (!message) return;
     BroadcastSelectionChange(this, kInvalidImpl, true);
     SetRefresh();
     unassignedStale_ = true;
     MarkSuiteChanged(message, kDynamicEventTimingSuiteIID);
   }
-  void ExtensionModelChanged(SelectionMessage* message, std::int32_t messageID,
-                             const SelectionModelChange& change) override {
+  void OnModelChanged(SelectionMessage* message, std::int32_t messageID,
+                      const SelectionModelChange& change) override {
     if (messageID != kSelectionModelChangeMessage) return;
     if (change.protocol != kDynamicEventTimingProtocol && change.protocol != kAnimationAttributeProtocol)
       return;
@@ -341,8 +341,6 @@ std::vector<UID> DynamicEventTimingSuiteLayoutCSB::UnassignedItemsOfState() {
   return items;
 }
 
-using LayoutTimingSuiteExt = SelectionExt<DynamicEventTimingSuiteLayoutCSB>;
-
 // The two further procedures of the suite's factory record: a snapshot read, and the reset at undo.
 void SnapshotLayoutTimingSuite(IKXUnknown* object, IKXStream* stream) {
   if (stream && stream->IsReading()) static_cast<DynamicEventTimingSuiteLayoutCSB*>(object)->Reset();
@@ -362,6 +360,6 @@ FactoryRecordLink layoutSuiteLink{layoutSuiteRecord};
 
 }  // namespace
 
-LUMAPAGE_IMPLEMENTATION(LayoutTimingSuiteExt, kDynamicEventTimingSuiteLayoutExtImpl)
+LUMAPAGE_IMPLEMENTATION(SelectionExt<DynamicEventTimingSuiteLayoutCSB>, kDynamicEventTimingSuiteLayoutExtImpl)
 
 }  // namespace lumapage

@@ -70,7 +70,7 @@ const KindRow* RowOf(ClassID cls) {
   return nullptr;
 }
 
-class PageTransition : public CKXUnknown<IPageTransition> {
+class PageTransition final : public CKXUnknown<IPageTransition> {
  public:
   explicit PageTransition(IBoss* boss) : CKXUnknown(boss), row_(RowOf(boss->GetClass())) {
     if (!row_) return;

@@ -206,6 +206,7 @@ zov::CZOVError WriteFillShape(ZDLPort& port, Symbol& symbol, ZOVObject path, con
       WriteBitmapFill(port, symbol, image.image.get(), Multiply(Multiply(image.matrix, paint.matrix), m));
     } else {
       WriteSolidColor(writer, ReadSolidPaint(paint, state));
+      port.AddInlineImageForSymbol();
     }
   });
 }
@@ -255,12 +256,14 @@ zov::CZOVError WriteStrokeShape(ZDLPort& port, Symbol& symbol, ZOVObject path, c
     if (outline) {
       shape.parts.Open<PropertyScoper<Property::kShapeFills>>();
       WriteSolidColor(writer, solid);
+      port.AddInlineImageForSymbol();
       return;
     }
     shape.parts.Open<PropertyScoper<Property::kStrokes>>();
     StrokeScoper element(writer, StrokeAttributes(stroke, m));
     PropertyScoper<Property::kShapeFills> fills(writer);
     WriteSolidColor(writer, solid);
+    port.AddInlineImageForSymbol();
   });
 }
 

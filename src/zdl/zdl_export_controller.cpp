@@ -64,7 +64,7 @@ class ZDLExportController : public LumapageExportController {
       settings.rasterFormat = std::uint32_t(preferences->GetRasterFormat());
       settings.jpegQuality = std::uint32_t(preferences->GetJPEGQuality());
     }
-    const KXString folderName = output_.GetBaseName(false) + KXString("_Resources");
+    const KXString folderName = GetResourcesFolderName(output_);
     packageAssets_ = CreateTervaloAssetManager(output_, TsFile(), package_, settings);
     GraphicsSmartPtr<AssetManager> directory =
         CreateDirectoryAssetManager(output_, TsFile(folderName), settings);
@@ -174,7 +174,7 @@ class ZDLExportController : public LumapageExportController {
   }
 
   void MeasureStage(const UIDList& items, bool selection) {
-    bounds_ = UnionExportBounds(items, !selection && options_.exportSpreads);
+    bounds_ = selection ? UnionSelectionBounds(items) : UnionExportBounds(items, options_.exportSpreads);
     const ItemsSize size = selection ? ItemsSize{bounds_.Width(), bounds_.Height()}
                                      : MeasureItemList(items, options_.exportSpreads);
     const PixelSize stage = ComputeOutputPixelSize(size.width, size.height, options_.outputSize);

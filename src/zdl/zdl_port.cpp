@@ -70,6 +70,8 @@ void ZDLPort::BeginDocument(const UIDRef& document, std::uint32_t stageWidth, st
   stageWidth_ = stageWidth;
   stageHeight_ = stageHeight;
   exportedItems_ = pages;
+  // Inline objects without an item of their own are named by numbers that no UID takes.
+  if (document.database) textState().inlineCounter = document.database->GetHighestUID().Get() + 1;
 }
 
 void ZDLPort::GetStageSize(std::uint32_t& width, std::uint32_t& height) const {

@@ -126,6 +126,16 @@ class ZDLPort : public FXGPort {
   zov::CZOVError PrepareTextRun(bool special, std::uint16_t runFlags, std::int32_t textIndex) override;
   zov::CZOVError BeginTextRun(const TextRunBegin& run) override;
   zov::CZOVError EndTextRun(const GState& state) override;
+  // An item set in a line of live text: an inline text symbol of its own, which the frame's text
+  // places, and an image node where it stands in the text.
+  zov::CZOVError BeginInline(const UIDRef& content, double width, double height,
+                             const GState& state) override;
+  zov::CZOVError EndInline(const GState& state) override;
+  GraphicsSmartPtr<SymbolContext> BeginInlineObject(const GState& state);
+  // Ends the symbols above `context` with their instances, then `context` itself without one.
+  void EndInlineObject(const SymbolContext* context);
+  // After a solid fill or stroke drawn into an inline text symbol.
+  void AddInlineImageForSymbol();
   zov::CZOVError BeginTextAdornment(bool textAdornment, bool ownAdornment) override;
   zov::CZOVError EndTextAdornment(const GState& state) override;
   zov::CZOVError BeginTableFrame(const UIDRef& table, double width) override;

@@ -150,6 +150,7 @@ TEST(KeyframeCollection, Cursors) {
   const Collection c = Make({0, 10, 20});
   std::uint32_t cursor = 1;
   std::vector<int> walked;
+  walked.reserve(3);
   for (int i = 0; i < 3; ++i) walked.push_back(c.NextKeyframe(cursor).GetTime().GetValue() / 1000);
   EXPECT_EQ(walked, (std::vector<int>{0, 10, 20}));
   EXPECT_EQ(cursor, 0u);

@@ -186,6 +186,46 @@ TEST(SpatialPath, EditsOfThePath) {
   EXPECT_FALSE(x->GetKeyframePtr(0)->IsRoving());
 }
 
+TEST(MotionCore, TimeMapsPathsAndAppending) {
+  auto core = NewMotion(24);
+  std::uint32_t index = 99;
+  EXPECT_FALSE(core->AddTimeMap(16, true, 0, index));
+  EXPECT_EQ(index, 99u);
+  ASSERT_TRUE(core->AddTimeMap(0, true, 0, index));
+  EXPECT_EQ(index, 1u);
+  EXPECT_EQ(core->GetTimeMap(1)->GetType(), std::uint32_t(AnimationCore::Easing::EasingType::kQuadratic));
+  ASSERT_TRUE(core->AddTimeMap(2, false, 50, index));
+  EXPECT_EQ(core->GetTimeMap(3), nullptr);
+
+  // Removing map 1 of 3: its users lose their map, those of map 2 move down, those of map 0 stay.
+  core->SetTimeMapIndexForAll(0);
+  core->GetScaleXProperty()->SetTimeMapIndex(1);
+  core->GetScaleYProperty()->SetTimeMapIndex(2);
+  EXPECT_FALSE(core->RemoveTimeMap(3));
+  ASSERT_TRUE(core->RemoveTimeMap(1));
+  EXPECT_EQ(core->GetTimeMapCount(), 2u);
+  EXPECT_EQ(core->GetScaleXProperty()->GetTimeMapIndex(), -1);
+  EXPECT_EQ(core->GetScaleYProperty()->GetTimeMapIndex(), 1);
+  EXPECT_EQ(core->GetSkewXProperty()->GetTimeMapIndex(), 0);
+  EXPECT_FALSE(core->AllPropertiesHaveTimeMap());
+
+  EXPECT_EQ(core->GetPropertyByPath(u"Basic_Motion\\Motion_X"), core->GetMotionXProperty());
+  EXPECT_EQ(core->GetPropertyByPath(u"Motion_X"), nullptr);
+  EXPECT_EQ(core->GetPropertyByPath(u""), nullptr);
+  EXPECT_EQ(core->GetPropertyByPath(u"Nowhere\\Motion_X"), nullptr);
+
+  // The layout alone is compared; appending puts the other's keyframes after this duration.
+  auto other = NewMotion(24);
+  other->GetScaleXProperty()->SetValueAtTime(Frame(12), 50, false);
+  EXPECT_TRUE(core->Equals(other.get()));
+  ASSERT_TRUE(core->CopyFrom(other.get()));
+  EXPECT_EQ(Times(core->GetScaleXProperty()), (std::vector<std::int32_t>{0, 24000, 36000}));
+  other->GetFiltersContainer()->AddContainer(u"Blur_Filter");
+  EXPECT_FALSE(core->Equals(other.get()));
+  EXPECT_FALSE(core->CopyFrom(other.get()));
+  EXPECT_FALSE(core->Equals(nullptr));
+}
+
 TEST(MotionCore, ColourEffectsAndFilters) {
   auto core = NewMotion();
   ASSERT_TRUE(core->SetColorEffect(u"Tint_ColorXform"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -13,6 +14,7 @@
 #include "set_preview_prefs.h"
 #include "support/test_host.h"
 #include "tessaryn/command.h"
+#include "tessaryn/drawing_context.h"
 #include "tessaryn/host_testing.h"
 #include "tessaryn/session.h"
 
@@ -112,6 +114,30 @@ struct TempStream {
   Ref<IKXStream> stream;
   Ref<ILumoTempStreamData> data;
 };
+
+// ---- Public utilities
+
+TEST_F(FrameHostTest, PublicUtilitiesMeasureWhatAnExportCovers) {
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 400, "height": 300}, "spreads": [{"pages": [{"items": [
+          {"type": "rect", "id": "wide", "x": 10, "y": 20, "width": 100, "height": 50, "fill": "#ff0000"},
+          {"type": "group", "transform": [1, 0, 0, 1, 200, 100], "items": [
+            {"type": "rect", "id": "tall", "x": 0, "y": 0, "width": 40, "height": 80, "fill": "#00ff00"}]}]}]}]})");
+  ASSERT_TRUE(document);
+  Ref<ILumoPublicUtils> utils = UtilsBoss::QueryUtils<ILumoPublicUtils>();
+  ASSERT_TRUE(utils);
+  UIDList items(document);
+  items.push_back(lumapage::testing::ItemByID(document, "wide").uid);
+  items.push_back(lumapage::testing::ItemByID(document, "tall").uid);
+  double width = 0, height = 0;
+  utils->MeasureItems(items, false, width, height);
+  EXPECT_EQ(std::pair(width, height), std::pair(100.0, 80.0));
+  // On the spread the two reach from (10, 20) to (240, 180).
+  utils->GetPageSize(items, width, height);
+  EXPECT_EQ(std::pair(width, height), std::pair(230.0, 160.0));
+  EXPECT_EQ(utils->GetResourcesFolderName(TsFile(std::filesystem::path("out/movie.swf"))),
+            KXString("movie_Resources"));
+}
 
 TEST_F(FrameHostTest, TempStreamHandsTheFileToItsConsumer) {
   auto consumer = MakeGraphicsObject<RecordingConsumer>();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lumapage/motion/animation_helpers.h"
+#include "lumapage/motion/motion_preset_as_writer.h"
 #include "motion_fixture.h"
 #include "tessaryn/conversion.h"
 #include "tessaryn/session.h"
@@ -153,6 +154,33 @@ TEST_F(MotionTest, TheEngineRefusesDurationsItCannotHold) {
   EXPECT_GT(core->SecondsToFrame(1e300), 0u);
 }
 
+TEST_F(MotionTest, TheWriterGivesEachPropertysValueAtEveryFrame) {
+  Ref<IAnimationCore> core = Utils()->CreatePresetAnimationCore(UIDRef::gNull);
+  ASSERT_TRUE(core->SetKeyAtFrame(AnimationTrack::kRotation, 12, 45));
+  const MotionPresetASWriter writer(core.get());
+  core = nullptr;  // the writer holds the motion
+  EXPECT_EQ(writer.GetFrameCount(), 24u);
+  EXPECT_FALSE(writer.Is3D());
+  EXPECT_FALSE(writer.HasTransformationPoint());
+  std::vector<double> values{1, 2};
+  // As in the description, sampling ends at the last keyframe of a property without an ease.
+  ASSERT_TRUE(writer.GetPropertyFrameValues(WideString(u"Rotation_Z"), values));
+  ASSERT_EQ(values.size(), 13u);
+  EXPECT_DOUBLE_EQ(values[0], 0);
+  EXPECT_DOUBLE_EQ(values[12], 45);
+  for (std::u16string_view id : {u"Motion_Z", u"Rotation_X", u"Alpha_Amount", u"Nothing"}) {
+    EXPECT_FALSE(writer.GetPropertyFrameValues(WideString(id), values));
+    EXPECT_TRUE(values.empty());
+  }
+
+  const MotionPresetASWriter none(nullptr);
+  double x = 7, y = 7, z = 7;
+  EXPECT_EQ(none.GetFrameCount(), 0u);
+  EXPECT_FALSE(none.GetTransformationPoint(x, y, z));
+  EXPECT_FALSE(none.GetPropertyFrameValues(WideString(u"Motion_X"), values));
+  EXPECT_EQ(x, 7);
+}
+
 TEST_F(MotionTest, EasingsMatchOrReplaceTheTimeMap) {
   Ref<IAnimationCore> core = Utils()->CreatePresetAnimationCore(UIDRef::gNull);
   ASSERT_TRUE(core->SetEasing(1));
@@ -194,7 +222,7 @@ TEST_F(MotionTest, AnOldAttributeConvertsToTheCurrentForm) {
     out->XferInt32(zero);  // tracks
   }
   Ref<IConversionProvider> converter;
-  for (Ref<IKXUnknown> provider :
+  for (const Ref<IKXUnknown>& provider :
        Query<IServiceRegistry>(GetExecutionContextSession())->QueryAllServiceProviders(kConversionService))
     if (Ref<IConversionProvider> candidate = Query<IConversionProvider>(provider);
         candidate && candidate->GetPluginID() == kPluginID && candidate->CountConversions() == 7)

@@ -129,7 +129,7 @@ struct ExportChoices {
 inline constexpr const char* kPageRangeProperty = "pcty";
 
 // `--set NAME=VALUE` sets a preference of the format's script object; VALUE is JSON, or else a
-// string. `--select` selects items in the layout view, for an export of the selection.
+// string. `--select` selects items in the layout view and makes the selection the page range.
 std::optional<std::string> ApplyChoices(const host::ScriptElements& elements, IDataBase* database,
                                         const std::string& format, const ExportChoices& choices) {
   host::ScriptDispatcher dispatcher(elements, database, std::filesystem::current_path());
@@ -142,6 +142,10 @@ std::optional<std::string> ApplyChoices(const host::ScriptElements& elements, ID
       return fmt::format("--pages {}: names no pages of the document", choices.pages);
     sets.insert(sets.begin(), std::string(kPageRangeProperty) + "=" + nlohmann::json(choices.pages).dump());
   }
+  // Selected items are exported alone; the selection wins over a page range.
+  if (!choices.select.empty())
+    sets.insert(sets.begin() + (choices.pages.empty() ? 0 : 1),
+                std::string(kPageRangeProperty) + "=selection");
   for (const std::string& set : sets) {
     const auto equals = set.find('=');
     const std::string text = set.substr(equals + 1);
@@ -232,9 +236,7 @@ int RunPreview(const std::string& doc, const std::string& movie, const ExportCho
   return kDone;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   std::signal(SIGINT, OnInterrupt);
   CLI::App app{"Loads the Lumapage plug-in and runs documents through it"};
   app.require_subcommand(1);
@@ -297,4 +299,16 @@ int main(int argc, char** argv) {
   const int status = RunPreview(doc, movie, choices);
   if (status == kDone) std::cout << movie << "\n";
   return status;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Whatever escapes the host's own error handling still ends in one line and status 1.
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& error) {
+    return Fail(fmt::format("lumahost: {}", error.what()));
+  } catch (...) {
+    return Fail("lumahost: an unknown failure");
+  }
 }

@@ -309,8 +309,10 @@ void Plot(const std::vector<std::pair<std::string_view, std::unique_ptr<CVexalAn
       << "'>\n";
   for (std::size_t i = 0; i < cores.size(); ++i) {
     const auto& [key, core] = cores[i];
-    const double ox = (i % columns) * cell + cell / 2.0, oy = (i / columns) * cell + cell / 2.0;
-    svg << "<text x='" << ox - cell / 2 + 4 << "' y='" << oy - cell / 2 + 14 << "' font-size='12'>" << key
+    const double half = cell / 2.0;
+    const std::size_t row = i / columns, column = i % columns;
+    const double ox = double(column) * cell + half, oy = double(row) * cell + half;
+    svg << "<text x='" << ox - half + 4 << "' y='" << oy - half + 14 << "' font-size='12'>" << key
         << "</text>\n";
     const TimeValue step = TimeValue::FrameDurationAtScale(core->GetTimeScale());
     std::vector<double> xs, ys, scales;

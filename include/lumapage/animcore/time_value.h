@@ -68,7 +68,10 @@ class TimeValue {
   std::int32_t ToFrame() const { return value_ / kTicksPerFrame; }
   static std::uint32_t FrameRateToTimeScale(double fps);
   // Integer division: the scale 29970 is 29 frames per second.
-  static double TimeScaleToFrameRate(std::uint32_t scale) { return double(scale / 1000); }
+  static double TimeScaleToFrameRate(std::uint32_t scale) {
+    const std::uint32_t wholeFrames = scale / 1000U;
+    return wholeFrames;
+  }
   static TimeValue FromFrame(std::int32_t frame, double fps);
   static TimeValue FrameDuration(double fps) { return TimeValue(kTicksPerFrame, FrameRateToTimeScale(fps)); }
   static constexpr TimeValue FrameDurationAtScale(std::uint32_t scale) {

@@ -55,7 +55,6 @@ class BasicColorGradient {
   const std::vector<std::uint32_t>& Indexes() const { return indexes_; }
   // New stops are opaque black at index 0.
   void SetStopCount(std::uint32_t n);
-  void AppendStop(BasicRGBAColor colour, std::uint32_t index);
   void AppendColor(BasicRGBAColor colour) { colors_.push_back(colour); }
   void AppendIndex(std::uint32_t index) { indexes_.push_back(index); }
   void SetTwoStops(std::uint32_t index0, BasicRGBAColor colour0, std::uint32_t index1,

@@ -44,7 +44,7 @@ enum ItemAnimationCoreFlags : std::uint32_t {
 // The item's preset motion with the item's own values laid over it, or null.
 Ref<IAnimationCore> BuildItemAnimationCore(const IKXUnknown* item, const std::int32_t* frameRate,
                                            std::uint32_t flags);
-void ApplyPresetTracksToAnimationData(const UIDRef* preset, AnimationDataPtr record);
+void ApplyPresetTracksToAnimationData(const UIDRef* preset, const AnimationDataPtr& record);
 // Fractions of one box of the item to fractions of its other box; a flat extent keeps its value.
 void RebaseReferencePoint(const IKXUnknown* item, KXPoint* point);
 bool MotionPathDiffersFromItem(const UIDRef& item, const MotionPath& path);

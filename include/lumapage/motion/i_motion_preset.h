@@ -153,7 +153,6 @@ struct BuiltInMotionPreset {
 // Builds the table once a process; the lookups below find nothing before.
 void EnsureBuiltInMotionPresetTable();
 std::uint32_t GetBuiltInPresetCount();
-const BuiltInMotionPreset* GetBuiltInPreset(std::uint32_t index);
 std::int32_t FindBuiltInPresetByFileName(const KXString& fileName);
 bool IsBuiltInPresetFlagSet(const KXString& name);
 bool IsBuiltInPresetDisplayName(const KXString& name);

@@ -36,9 +36,13 @@ ZOVProcAddress GetMethod(ZOVObject port, const zov::String& interfaceName, const
 
 ZOVProcAddress GetParentMethod(ZOVObject port, const zov::String& interfaceName, const char* shortName,
                                const char* typeName) {
-  zov::String name(shortName), type(typeName);
+  return GetParentMethod(port, interfaceName, zov::String(shortName), zov::String(typeName));
+}
+
+ZOVProcAddress GetParentMethod(ZOVObject port, const zov::String& interfaceName, const zov::String& shortName,
+                               const zov::String& typeName) {
   ZOVProcAddress parent = nullptr;
-  zov::Check(Custom().GetParentMethod(port, interfaceName.get(), name.get(), type.get(), &parent));
+  zov::Check(Custom().GetParentMethod(port, interfaceName.get(), shortName.get(), typeName.get(), &parent));
   return parent;
 }
 

@@ -129,6 +129,7 @@ struct Text : ZOVObjectRec {
   std::u16string characters;
   std::vector<Glyph> glyphs;
   float advance = 0;
+  bool vertical = false;  // shaped top to bottom, the glyphs upright
   // The outlines of all glyphs, in the text's space.
   PathData Outline() const;
 };

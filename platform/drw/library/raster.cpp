@@ -162,6 +162,24 @@ void RasterPort::Sync() {
   }
 }
 
+DRWIntRect RasterPort::PaintedBounds() {
+  cairo_surface_flush(surface);
+  const std::uint8_t* data = cairo_image_surface_get_data(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  std::int32_t width = image->Width(), height = image->Height();
+  DRWIntRect box{width, height, 0, 0};
+  for (std::int32_t y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
+    std::int32_t first = 0;
+    while (first < width && (row[first] >> 24) == 0) ++first;
+    if (first == width) continue;
+    std::int32_t last = width - 1;
+    while ((row[last] >> 24) == 0) --last;
+    box = {std::min(box.x0, first), std::min(box.y0, y), std::max(box.x1, last + 1), y + 1};
+  }
+  return box.x0 < box.x1 ? box : DRWIntRect{};
+}
+
 void RasterPort::KnockOut(const PathData& device) {
   cairo_save(cr);
   cairo_identity_matrix(cr);

@@ -38,6 +38,8 @@ struct RasterPort : Port {
   ZOVError Erase();
   // Writes the surface back into the image.
   void Sync();
+  // The pixels that anything was painted on (alpha above 0); empty when none.
+  DRWIntRect PaintedBounds();
 
   Ref<Image> image;
   cairo_surface_t* surface = nullptr;

@@ -158,7 +158,7 @@ struct Movie : ZOVObjectRec {
     characters.push_back(std::move(made));
     return raw;
   }
-  BitmapCharacter* Bitmap(Ref<Image> image);
+  BitmapCharacter* Bitmap(const Ref<Image>& image);
 };
 
 // The handles the client holds.

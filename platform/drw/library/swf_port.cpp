@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "font.h"
@@ -13,7 +14,7 @@
 
 namespace drwlib::swf {
 
-BitmapCharacter* Movie::Bitmap(Ref<Image> image) {
+BitmapCharacter* Movie::Bitmap(const Ref<Image>& image) {
   // An image used often is defined once.
   if (auto found = bitmaps.find(image.get()); found != bitmaps.end()) return found->second;
   auto* bitmap = Add<BitmapCharacter>();
@@ -46,10 +47,6 @@ class SWFPort : public Port {
 
   DRWRect DeviceExtent() const override { return {0, 0, float(width_), float(height_)}; }
 
-  ZOVError OnBeginGroup(ZOVObject name, ZOVObject dictionary) override {
-    // Named groups mean nothing to the movie.
-    return Port::OnBeginGroup(name, dictionary);
-  }
   ZOVError OnFill() override {
     if (capture_) return Captured([](RasterPort& r) { return r.OnFill(); });
     return Emit([&] { return FillDevice(DevicePath(kDRWNonZero)); });
@@ -202,10 +199,24 @@ class SWFPort : public Port {
     capture_.reset();
     return Emit(
         [&]() -> ZOVError {
+          // The bitmap covers what the group painted, not all that the clip or the port allowed.
+          DRWIntRect painted = capture.raster->PaintedBounds();
+          if (painted.x0 >= painted.x1) return nullptr;
           capture.raster->Sync();
+          const Image& whole = *capture.raster->image;
+          Ref<Image> image;
+          if (ZOVError error =
+                  NewImage({0, 0, painted.x1 - painted.x0, painted.y1 - painted.y0}, 32, whole.space, image))
+            return error;
+          const std::size_t bytes = std::size_t(painted.x1 - painted.x0) * 4;
+          for (std::int32_t y = painted.y0; y < painted.y1; ++y)
+            std::memcpy(image->Row(y - painted.y0), whole.Row(y) + std::size_t(painted.x0) * 4, bytes);
+          // Pixel row 0 of the capture lies at device y1, and rows run downward.
+          const float x0 = capture.x0 + float(painted.x0), x1 = capture.x0 + float(painted.x1);
+          const float top = capture.y1 - float(painted.y0), bottom = capture.y1 - float(painted.y1);
           PathData area;
-          area.AddRect(capture.x0, capture.y0, capture.x1, capture.y1);
-          return PlacePixels(capture.raster->image, capture.x0, capture.y1, area);
+          area.AddRect(x0, bottom, x1, top);
+          return PlacePixels(image, x0, top, area);
         },
         capture.blend);
   }
@@ -471,10 +482,10 @@ class SWFPort : public Port {
   }
 
   // Places `device` filled with pixels whose top left corner lies at (x0, y1) of device space.
-  ZOVError PlacePixels(Ref<Image> image, float x0, float y1, const PathData& device) {
+  ZOVError PlacePixels(const Ref<Image>& image, float x0, float y1, const PathData& device) {
     FillStyle fill;
     fill.kind = FillStyle::kClippedBitmap;
-    fill.bitmap = movie_->Bitmap(std::move(image));
+    fill.bitmap = movie_->Bitmap(image);
     fill.matrix = {20, 0, 0, 20, x0 * 20, (float(height_) - y1) * 20};
     ShapePart part;
     part.path = ToTwips(device);

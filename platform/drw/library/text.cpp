@@ -3,6 +3,7 @@
 #include "font.h"
 #include FT_OUTLINE_H
 
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 
@@ -132,13 +133,16 @@ PathData TextListOutline(const TextList& list, const DRWMatrix& matrix, const DR
 
 namespace {
 
-// Shapes `text` with one component; glyph IDs carry the component's index.
-void ShapeRun(Font& font, std::uint32_t componentIndex, const std::u16string& text, std::size_t begin,
-              std::size_t end, const DRWMatrix& em, DRWPoint& pen, std::vector<Glyph>& out) {
+// Shapes `text` with one component; glyph IDs carry the component's index. Vertical text is shaped
+// top to bottom. Answers whether the run went right to left.
+bool ShapeRun(Font& font, std::uint32_t componentIndex, const std::u16string& text, std::size_t begin,
+              std::size_t end, const DRWMatrix& em, bool vertical, DRWPoint& pen, std::vector<Glyph>& out) {
   hb_buffer_t* buffer = hb_buffer_create();
   hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(text.data()), int(text.size()),
                       unsigned(begin), int(end - begin));
   hb_buffer_guess_segment_properties(buffer);
+  if (vertical) hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
+  const bool rightToLeft = hb_buffer_get_direction(buffer) == HB_DIRECTION_RTL;
   hb_shape(font.shaper, buffer, nullptr, 0);
   unsigned count = 0;
   hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
@@ -153,6 +157,34 @@ void ShapeRun(Font& font, std::uint32_t componentIndex, const std::u16string& te
     pen.y += em.b * advance.x + em.d * advance.y;
   }
   hb_buffer_destroy(buffer);
+  return rightToLeft;
+}
+
+// Widens every cluster of the shaped glyphs by `tracking` ems along the direction of the pen: after
+// each cluster, or before it when the text runs right to left. Answers the number of clusters.
+std::size_t Track(std::vector<Glyph>& glyphs, float tracking, const DRWMatrix& em, bool vertical,
+                  bool rightToLeft, DRWPoint& pen) {
+  const DRWPoint step =
+      vertical ? DRWPoint{-em.c * tracking, -em.d * tracking} : DRWPoint{em.a * tracking, em.b * tracking};
+  DRWPoint shift{0, 0};
+  std::size_t clusters = 0;
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    const bool starts = i == 0 || glyphs[i].cluster != glyphs[i - 1].cluster;
+    if (starts && (rightToLeft || i > 0)) {
+      shift.x += step.x;
+      shift.y += step.y;
+    }
+    clusters += starts;
+    glyphs[i].x += shift.x;
+    glyphs[i].y += shift.y;
+  }
+  if (!rightToLeft && !glyphs.empty()) {
+    shift.x += step.x;
+    shift.y += step.y;
+  }
+  pen.x += shift.x;
+  pen.y += shift.y;
+  return clusters;
 }
 
 bool Covers(const Font& font, char32_t character) {
@@ -161,21 +193,28 @@ bool Covers(const Font& font, char32_t character) {
 
 namespace text {
 
-ZOVError NewText(ZOVObject fontObject, const char16_t* characters, std::uint32_t length,
-                 const DRWMatrix* charMatrix, float x, float y, ZOVObject* out) {
+ZOVError NewTextWithOptions(ZOVObject fontObject, const char16_t* characters, std::uint32_t length,
+                            const DRWMatrix* charMatrix, float x, float y, const GQTextOptions* options,
+                            ZOVObject* out) {
   Font* font = As<Font>(fontObject);
   if (!font) return WrongObject("font");
   if (!out || (length && !characters) || !charMatrix)
     return BadArgument("NewText needs text and a char matrix");
+  const GQTextOptions settings = options ? *options : GQTextOptions{};
+  if (settings.flags & ~kGQTextVertical) return BadArgument("unknown text options");
+  if (!std::isfinite(settings.tracking)) return BadArgument("tracking is not a number");
   return Guard([&] {
     auto held = Make<Text>();
     held->font = Ref<Font>::Share(font);
     held->charMatrix = *charMatrix;
+    held->vertical = (settings.flags & kGQTextVertical) != 0;
     held->characters.assign(characters, characters + length);
     DRWPoint pen{x, y};
     const std::u16string& chars = held->characters;
+    bool rightToLeft = false;
     if (!font->Composite()) {
-      ShapeRun(*font, 0, chars, 0, chars.size(), *charMatrix, pen, held->glyphs);
+      rightToLeft =
+          ShapeRun(*font, 0, chars, 0, chars.size(), *charMatrix, held->vertical, pen, held->glyphs);
     } else {
       // Runs of characters that take the same component.
       std::size_t begin = 0;
@@ -192,19 +231,33 @@ ZOVError NewText(ZOVObject fontObject, const char16_t* characters, std::uint32_t
           ++component;
         if (!Covers(*font->components[component], c)) component = 0;
         if (i > begin && component != current) {
-          ShapeRun(*font->components[current], current, chars, begin, i, *charMatrix, pen, held->glyphs);
+          rightToLeft |= ShapeRun(*font->components[current], current, chars, begin, i, *charMatrix,
+                                  held->vertical, pen, held->glyphs);
           begin = i;
         }
         current = component;
         i += width;
       }
       if (begin < chars.size())
-        ShapeRun(*font->components[current], current, chars, begin, chars.size(), *charMatrix, pen,
-                 held->glyphs);
+        rightToLeft |= ShapeRun(*font->components[current], current, chars, begin, chars.size(), *charMatrix,
+                                held->vertical, pen, held->glyphs);
     }
-    held->advance = std::hypot(pen.x - x, pen.y - y);
+    float advance = std::hypot(pen.x - x, pen.y - y);
+    if (settings.tracking != 0) {
+      const DRWPoint axis =
+          held->vertical ? DRWPoint{charMatrix->c, charMatrix->d} : DRWPoint{charMatrix->a, charMatrix->b};
+      const std::size_t clusters =
+          Track(held->glyphs, settings.tracking, *charMatrix, held->vertical, rightToLeft, pen);
+      advance += float(clusters) * settings.tracking * std::hypot(axis.x, axis.y);
+    }
+    held->advance = advance;
     return Out(held, out);
   });
+}
+
+ZOVError NewText(ZOVObject fontObject, const char16_t* characters, std::uint32_t length,
+                 const DRWMatrix* charMatrix, float x, float y, ZOVObject* out) {
+  return NewTextWithOptions(fontObject, characters, length, charMatrix, x, y, nullptr, out);
 }
 
 ZOVError GetFont(ZOVObject object, ZOVObject* font) {
@@ -225,7 +278,10 @@ float GetAdvance(ZOVObject object) {
   Text* held = As<Text>(object);
   return held ? held->advance : 0;
 }
-bool HasVertGlyphs(ZOVObject) { return false; }
+bool HasVertGlyphs(ZOVObject object) {
+  Text* held = As<Text>(object);
+  return held && held->vertical;
+}
 
 ZOVError GetBoundingBox(ZOVObject object, const DRWMatrix* matrix, DRWIntRect* bounds) {
   Text* held = As<Text>(object);

@@ -3,6 +3,7 @@
 #include "document/document_ids.h"
 #include "object_model/host_registry.h"
 #include "tessaryn/document.h"
+#include "tessaryn/frame_options.h"
 #include "tessaryn/interactive.h"
 #include "tessaryn/media.h"
 #include "tessaryn/page_item.h"
@@ -55,7 +56,8 @@ HostDeclaration documentClasses{[] {
   DeclareHostClass({kPathItemClass, kPageItemClass, {Bind<IPathGeometry>(impl::kPathGeometry)}});
   DeclareHostClass({kTextFrameClass,
                     kPageItemClass,
-                    {Bind<IPathGeometry>(impl::kPathGeometry), Bind<ITextFrame>(impl::kTextFrame)}});
+                    {Bind<IPathGeometry>(impl::kPathGeometry), Bind<ITextFrame>(impl::kTextFrame),
+                     Bind<ITextFrameOptions>(impl::kTextFrameOptions)}});
   DeclareHostClass({kGraphicFrameClass,
                     kPageItemClass,
                     {Bind<IPathGeometry>(impl::kPathGeometry), Bind<IGraphicFrame>(impl::kGraphicFrame)}});

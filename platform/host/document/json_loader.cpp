@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -9,6 +10,7 @@
 #include <sstream>
 
 #include "document/document_model.h"
+#include "tessaryn/frame_options.h"
 #include "tessaryn/host_database.h"
 
 namespace host {
@@ -28,6 +30,7 @@ class Fields {
  public:
   Fields(const ojson& value, std::string place) : value_(value), place_(std::move(place)) {
     if (!value_.is_object()) Fail(place_, "is not an object");
+    read_.assign(Members().size(), false);
   }
   // A reader that returns a value checks with Done before it returns: a destructor that throws
   // would lose the value being returned.
@@ -36,8 +39,9 @@ class Fields {
   }
   void Done() {
     done_ = true;
-    for (auto& [key, value] : value_.items())
-      if (!read_.contains(key)) Fail(At(key), "unknown field");
+    std::size_t i = 0;
+    for (const auto& [key, value] : Members())
+      if (!read_[i++]) Fail(At(key), "unknown field");
   }
   Fields(const Fields&) = delete;
   Fields& operator=(const Fields&) = delete;
@@ -45,9 +49,15 @@ class Fields {
   std::string At(const std::string& key) const { return place_.empty() ? key : place_ + "." + key; }
   const std::string& Place() const { return place_; }
   const ojson* Find(const std::string& key) {
-    read_.insert(key);
-    auto found = value_.find(key);
-    return found == value_.end() ? nullptr : &*found;
+    std::size_t i = 0;
+    for (const auto& [name, value] : Members()) {
+      if (name == key) {
+        read_[i] = true;
+        return &value;
+      }
+      ++i;
+    }
+    return nullptr;
   }
   bool Has(const std::string& key) const { return value_.contains(key); }
   const ojson& Need(const std::string& key) {
@@ -55,15 +65,15 @@ class Fields {
     if (!value) Fail(place_, fmt::format("\"{}\" is missing", key));
     return *value;
   }
-  double Number(const std::string& key) { return AsNumber(Need(key), At(key)); }
+  double Number(const std::string& key) { return NumberOf(Need(key), key); }
   double Number(const std::string& key, double otherwise) {
     const ojson* value = Find(key);
-    return value ? AsNumber(*value, At(key)) : otherwise;
+    return value ? NumberOf(*value, key) : otherwise;
   }
-  std::string Text(const std::string& key) { return AsText(Need(key), At(key)); }
+  std::string Text(const std::string& key) { return TextOf(Need(key), key); }
   std::string Text(const std::string& key, const std::string& otherwise) {
     const ojson* value = Find(key);
-    return value ? AsText(*value, At(key)) : otherwise;
+    return value ? TextOf(*value, key) : otherwise;
   }
   bool Boolean(const std::string& key, bool otherwise) {
     const ojson* value = Find(key);
@@ -89,9 +99,20 @@ class Fields {
   }
 
  private:
+  const ojson::object_t& Members() const { return value_.get_ref<const ojson::object_t&>(); }
+  // The place of a field is spelled out only for its error.
+  double NumberOf(const ojson& value, const std::string& key) const {
+    if (value.is_number())
+      if (const double number = value.get<double>(); std::isfinite(number)) return number;
+    return AsNumber(value, At(key));
+  }
+  std::string TextOf(const ojson& value, const std::string& key) const {
+    return value.is_string() ? value.get<std::string>() : AsText(value, At(key));
+  }
+
   const ojson& value_;
   std::string place_;
-  std::set<std::string> read_;
+  std::vector<bool> read_;  // for each member, in order
   bool done_ = false;
 };
 
@@ -127,10 +148,17 @@ std::vector<PathData> ParsePathText(const std::string& d, const std::string& pla
   auto number = [&] {
     skip();
     const char* begin = d.c_str() + at;
-    char* end = nullptr;
-    const double value = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(value)) Fail(place, fmt::format("a number is missing at {}", at));
-    at += std::size_t(end - begin);
+    const char* end = d.c_str() + d.size();
+    double value = 0;
+    auto [stop, error] = std::from_chars(begin, end, value);
+    // The C reader takes a few forms more: a leading "+", hexadecimal.
+    if (error != std::errc() || stop == begin || *begin == '+' || *stop == 'x' || *stop == 'X') {
+      char* parsed = nullptr;
+      value = std::strtod(begin, &parsed);
+      stop = parsed;
+    }
+    if (stop == begin || !std::isfinite(value)) Fail(place, fmt::format("a number is missing at {}", at));
+    at += std::size_t(stop - begin);
     return value;
   };
   auto corner = [](KXPoint p) {
@@ -517,6 +545,8 @@ class Loader {
     ReadBox(fields, item);
     ReadFrameLayout(fields, item);
     textFrame_ = item.uid;
+    if (auto options = Query<ITextFrameOptions>(item))
+      options->SetVertical(fields.Boolean("vertical", false));
     Frame frame{item.uid, fields.Text("next", ""), fields.At("next"), {}, fields.Has("paragraphs")};
     if (const ojson* paragraphs = fields.Find("paragraphs")) {
       if (!paragraphs->is_array()) Fail(fields.At("paragraphs"), "is not a list");

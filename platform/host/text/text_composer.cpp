@@ -5,13 +5,16 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/ubidi.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <map>
 #include <memory>
 
 #include "drawing/drw_client.h"
+#include "tessaryn/frame_options.h"
 #include "tessaryn/page_item.h"
 
 namespace host::text {
@@ -32,20 +35,29 @@ struct FontMetrics {
 
 const FontMetrics& FontFor(const CharacterAttributes& a) {
   static std::map<std::pair<std::string, std::string>, FontMetrics> fonts;
+  // Text asks for one face many times in a row: the last answer spares making the key.
+  static KXString lastFont, lastStyle;
+  static const FontMetrics* last = nullptr;
+  if (last && a.font == lastFont && a.style == lastStyle) return *last;
   auto key = std::make_pair(a.font.GetUTF8String(), a.style.GetUTF8String());
   auto found = fonts.find(key);
-  if (found != fonts.end()) return found->second;
-  FontMetrics metrics;
-  if (const auto* dict = zov::GetTable<drw::FontDictProcs>()) {
-    if (ZOVError error = dict->FindFont(key.first.c_str(), key.second.c_str(), metrics.font.Out()))
-      zov::Release(error);
-    float ascent = 0, descent = 0, gap = 0;
-    if (metrics.font && !dict->GetPlatformHorizontalMetrics(metrics.font.get(), &ascent, &descent, &gap)) {
-      metrics.ascent = ascent;
-      metrics.descent = descent;
+  if (found == fonts.end()) {
+    FontMetrics metrics;
+    if (const auto* dict = zov::GetTable<drw::FontDictProcs>()) {
+      if (ZOVError error = dict->FindFont(key.first.c_str(), key.second.c_str(), metrics.font.Out()))
+        zov::Release(error);
+      float ascent = 0, descent = 0, gap = 0;
+      if (metrics.font && !dict->GetPlatformHorizontalMetrics(metrics.font.get(), &ascent, &descent, &gap)) {
+        metrics.ascent = ascent;
+        metrics.descent = descent;
+      }
     }
+    found = fonts.emplace(std::move(key), std::move(metrics)).first;
   }
-  return fonts.emplace(key, std::move(metrics)).first->second;
+  lastFont = a.font;
+  lastStyle = a.style;
+  last = &found->second;
+  return *last;
 }
 
 double DrawnSize(const CharacterAttributes& a) {
@@ -107,49 +119,71 @@ double TrackAfter(const ParagraphText& p, std::size_t at) {
   return run->attributes.tracking / 1000 * DrawnSize(run->attributes);
 }
 
-// Starts of the grapheme clusters in [from, to); line breaks are no glyph of their own.
-std::vector<std::size_t> Clusters(const ParagraphText& p, std::size_t from, std::size_t to) {
-  std::vector<std::size_t> starts;
-  while (to > from && IsBreakCharacter(p.chars[to - 1])) --to;
-  if (to <= from) return starts;
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> it(
-      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-  if (U_FAILURE(status) || !it) {
-    for (std::size_t i = from; i < to; ++i) starts.push_back(i);
-    return starts;
-  }
-  icu::UnicodeString text(p.chars.data() + from, std::int32_t(to - from));
-  it->setText(text);
-  for (std::int32_t at = it->first(); at != icu::BreakIterator::DONE && std::size_t(at) < to - from;
-       at = it->next())
-    starts.push_back(from + std::size_t(at));
-  return starts;
+// How a character of a vertical line is set: along the line (turned with it), upright in its own
+// em, or, a tate-chu-yoko run, upright across the column.
+enum class Orientation : std::uint8_t { kAlong, kUpright, kAcross };
+
+Orientation OrientationAt(const ParagraphText& p, std::size_t at, bool vertical) {
+  if (!vertical) return Orientation::kAlong;
+  if (const TextRun* run = RunAt(p, at); run && run->attributes.tateChuYoko) return Orientation::kAcross;
+  UChar32 c = p.chars[at];
+  if (U16_IS_LEAD(c) && at + 1 < p.chars.size() && U16_IS_TRAIL(p.chars[at + 1]))
+    c = U16_GET_SUPPLEMENTARY(c, p.chars[at + 1]);
+  else if (U16_IS_TRAIL(c) && at > 0 && U16_IS_LEAD(p.chars[at - 1]))
+    return OrientationAt(p, at - 1, vertical);
+  const auto vo = UVerticalOrientation(u_getIntPropertyValue(c, UCHAR_VERTICAL_ORIENTATION));
+  return vo == U_VO_UPRIGHT || vo == U_VO_TRANSFORMED_UPRIGHT ? Orientation::kUpright : Orientation::kAlong;
 }
 
-// `drawn` in the attributes' font at (x, y), or none.
+// Where a vertical line's upright glyphs are centred: the middle of its em boxes.
+double ColumnCentre(double baseline, double ascent, double descent) {
+  return baseline - (ascent - descent) / 2;
+}
+
+// `drawn` in the attributes' font, tracked, set at (x, y): along the line from x on the baseline y;
+// upright from x down the line, centred on y; or across the column, one em long, centred on y.
 zov::Object ShapeText(const CharacterAttributes& a, const std::u16string& drawn, double x, double y,
-                      double& advance) {
+                      double& advance, Orientation orientation = Orientation::kAlong) {
   advance = 0;
   const auto* texts = zov::GetTable<drw::TextProcs>();
   const FontMetrics& font = FontFor(a);
   if (!texts || !font.font || drawn.empty()) return {};
   const double size = DrawnSize(a);
-  const DRWMatrix em{float(size), 0, 0, float(-size), 0, 0};
+  GQTextOptions options;
+  options.tracking = float(a.tracking / 1000);
+  // Line space is the page turned a quarter clockwise; upright text turns back.
+  DRWMatrix em{float(size), 0, 0, float(-size), 0, 0};
+  if (orientation != Orientation::kAlong) em = {0, float(-size), float(-size), 0, 0, 0};
+  if (orientation == Orientation::kUpright) options.flags = kGQTextVertical;
+  if (orientation == Orientation::kAcross) options.tracking = 0;
   zov::Object text;
-  if (ZOVError error = texts->NewText(font.font.get(), drawn.data(), std::uint32_t(drawn.size()), &em,
-                                      float(x), float(y), text.Out())) {
-    zov::Release(error);
-    return {};
-  }
+  auto make = [&](float px, float py) {
+    text.reset();
+    if (ZOVError error = texts->NewTextWithOptions(font.font.get(), drawn.data(), std::uint32_t(drawn.size()),
+                                                   &em, px, py, &options, text.Out())) {
+      zov::Release(error);
+      return false;
+    }
+    return true;
+  };
+  if (!make(float(x), float(y))) return {};
   advance = texts->GetAdvance(text.get());
+  if (orientation == Orientation::kAcross) {
+    // Across the column in one em: squeezed when wider, centred, its baseline an ascent down.
+    const double width = advance;
+    if (width > size) em.b = float(-size * size / width);
+    const double across = std::min(width, size);
+    const double ascent = font.ascent / (font.ascent + font.descent) * size;
+    if (!make(float(x + ascent), float(y + across / 2))) return {};
+    advance = size;
+  }
   return text;
 }
 
 // The glyphs of [from, to) at (x, y); `hyphen`: the line breaks at the soft hyphen that ends them,
 // which is drawn there.
 zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, double x, double y,
-                  double& advance, bool hyphen = false) {
+                  double& advance, Orientation orientation = Orientation::kAlong, bool hyphen = false) {
   advance = 0;
   if (const TextRun* run = RunAt(p, from); run && run->inlineItem.IsValid()) {
     advance = InlineBounds(p.database, run->inlineItem).Width();
@@ -160,7 +194,7 @@ zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, doub
   const CharacterAttributes& a = p.paragraph->runs[p.runOf[from]].attributes;
   std::u16string drawn = Drawn(std::u16string_view(p.chars).substr(from, to - from), a);
   if (hyphen) drawn.push_back(u'-');
-  return ShapeText(a, drawn, x, y, advance);
+  return ShapeText(a, drawn, x, y, advance, orientation);
 }
 
 // Breaks of the paragraph, from the ICU line-break rules; the last is its end.
@@ -181,10 +215,13 @@ std::vector<std::size_t> BreakOpportunities(const ParagraphText& p) {
   return breaks;
 }
 
-// A column of a frame: lines fill it from the top, then the next one.
+// A column of a frame: lines fill it from the top, then the next one. A vertical frame's columns
+// lie in its line space, where its lines are rows.
 struct Area {
   std::size_t frame = 0;
   KXRect box;
+  bool vertical = false;
+  bool operator==(const Area&) const = default;
 };
 
 class Composer {
@@ -242,7 +279,9 @@ class Composer {
       if (!run || run->footnote.empty() || p.runOf[i] == last) continue;
       last = p.runOf[i];
       std::vector<ComposedFrame> composed{{kInvalidUID, {}, {}, {}}};
-      Composer(run->footnote, {{0, KXRect{box.left, 0, box.right, 1e9}}}, composed, database_, false).Run();
+      Composer(run->footnote, {{0, KXRect{box.left, 0, box.right, 1e9}, Vertical()}}, composed, database_,
+               false)
+          .Run();
       ComposedFootnote note;
       note.lines = std::move(composed.front().lines);
       if (!note.lines.empty()) note.height = note.lines.back().baseline + note.lines.back().descent;
@@ -254,23 +293,11 @@ class Composer {
   // The advance of a stretch without tabs.
   double MeasurePlain(const ParagraphText& p, std::size_t from, std::size_t to) const {
     double total = 0;
-    for (std::size_t at = from; at < to;) {
-      std::size_t end = at;
-      while (end < to && p.runOf[end] == p.runOf[at]) ++end;
+    ForEachShaping(p, from, to, [&](std::size_t at, std::size_t end, Orientation orientation) {
       double advance = 0;
-      if (const double track = TrackAfter(p, at); track != 0) {
-        // Tracked text is set glyph by glyph, as it is placed.
-        const std::vector<std::size_t> clusters = Clusters(p, at, end);
-        for (std::size_t c = 0; c < clusters.size(); ++c) {
-          Shape(p, clusters[c], c + 1 < clusters.size() ? clusters[c + 1] : end, 0, 0, advance);
-          total += advance + TrackAfter(p, clusters[c]);
-        }
-      } else {
-        Shape(p, at, end, 0, 0, advance);
-        total += advance;
-      }
-      at = end;
-    }
+      Shape(p, at, end, 0, 0, advance, orientation);
+      total += advance;
+    });
     return total;
   }
 
@@ -326,8 +353,10 @@ class Composer {
     double width = Measure(p, from, to, x) - TrackAfter(p, to - 1);
     if (p.chars[to - 1] == kSoftHyphen) {
       double hyphen = 0;
-      Shape(p, to - 1, to, 0, 0, hyphen, true);
-      width += hyphen;
+      Shape(p, to - 1, to, 0, 0, hyphen, OrientationAt(p, to - 1, Vertical()), true);
+      // The hyphen ends the line: no tracking after it.
+      const CharacterAttributes& a = p.paragraph->runs[p.runOf[to - 1]].attributes;
+      width += hyphen - a.tracking / 1000 * DrawnSize(a);
     }
     return width;
   }
@@ -394,8 +423,8 @@ class Composer {
       std::size_t end = start;
       double width = 0;
       std::vector<std::size_t> cuts;
-      for (std::size_t b : breaks) {
-        if (b <= end) continue;
+      for (auto next = std::upper_bound(breaks.begin(), breaks.end(), end); next != breaks.end(); ++next) {
+        const std::size_t b = *next;
         const double candidate = tabbed ? LineWidth(p, start, b, indent) : width + LineWidth(p, end, b, 0);
         if (end > start && candidate > available) break;
         width = tabbed ? Measure(p, start, b, indent) : width + Measure(p, end, b, 0);
@@ -488,9 +517,34 @@ class Composer {
     return true;
   }
 
-  // A table as wide as the column, below what the column holds; when it does not fit, in the next
-  // column (one that holds nothing yet takes it anyway).
+  // One row of a table, its cells composed from `y` in columns of the box's width.
+  std::vector<ComposedCell> ComposeRow(const std::vector<std::vector<Paragraph>>& row, const TextTable& table,
+                                       const KXRect& box, double y, double& height) const {
+    const double width = box.Width() / double(row.size());
+    std::vector<ComposedCell> cells;
+    height = 2 * table.padding;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const double x = box.left + width * double(c);
+      std::vector<ComposedFrame> flow{{kInvalidUID, {}, {}, {}}};
+      const KXRect content{x + table.padding, y + table.padding, x + width - table.padding, 1e9};
+      Composer(row[c], {{0, content, Vertical()}}, flow, database_, false).Run();
+      ComposedCell cell;
+      cell.lines = std::move(flow.front().lines);
+      if (!cell.lines.empty())
+        height = std::max(height, cell.lines.back().baseline + cell.lines.back().descent - y + table.padding);
+      cells.push_back(std::move(cell));
+    }
+    for (std::size_t c = 0; c < cells.size(); ++c)
+      cells[c].box = {box.left + width * double(c), y, box.left + width * double(c + 1), y + height};
+    return cells;
+  }
+
+  // A table as wide as the column, below what the column holds. It breaks between rows: the rows
+  // that do not fit the rest of a column go on in the next one. A row that fits no column is placed
+  // alone in a column that holds nothing else, and clipped there.
   bool ComposeTable(const ParagraphText& p, const TextTable& table) {
+    if (table.rows.empty() || table.rows.front().empty()) return true;  // nothing to set
+    std::size_t row = 0;
     while (area_ < areas_.size()) {
       const KXRect box = Box(area_);
       ComposedFrame& frame = frames_[areas_[area_].frame];
@@ -498,46 +552,36 @@ class Composer {
       const double top = (blockBottom_ ? *blockBottom_
                           : empty      ? box.top
                                        : previousBaseline_ + previousDescent_ + previousSpaceAfter_) +
-                         p.paragraph->attributes.spaceBefore;
+                         (row == 0 ? p.paragraph->attributes.spaceBefore : 0);
       ComposedTable composed;
       composed.index = p.start;
+      composed.firstRow = std::int32_t(row);
+      composed.rowCount = std::int32_t(table.rows.size());
       composed.columns = std::int32_t(table.rows.front().size());
       composed.stroke = table.stroke;
       composed.strokeWidth = table.strokeWidth;
       composed.fill = table.fill;
-      const double width = box.Width() / double(composed.columns);
       double y = top;
-      for (const auto& row : table.rows) {
-        std::vector<ComposedCell> cells;
-        double height = 2 * table.padding;
-        for (std::size_t c = 0; c < row.size(); ++c) {
-          const double x = box.left + width * double(c);
-          std::vector<ComposedFrame> flow{{kInvalidUID, {}, {}, {}}};
-          const KXRect content{x + table.padding, y + table.padding, x + width - table.padding, 1e9};
-          Composer(row[c], {{0, content}}, flow, database_, false).Run();
-          ComposedCell cell;
-          cell.lines = std::move(flow.front().lines);
-          if (!cell.lines.empty())
-            height =
-                std::max(height, cell.lines.back().baseline + cell.lines.back().descent - y + table.padding);
-          cells.push_back(std::move(cell));
-        }
-        for (std::size_t c = 0; c < cells.size(); ++c)
-          cells[c].box = {box.left + width * double(c), y, box.left + width * double(c + 1), y + height};
+      for (; row < table.rows.size(); ++row) {
+        double height = 0;
+        std::vector<ComposedCell> cells = ComposeRow(table.rows[row], table, box, y, height);
+        if (y + height > box.bottom + 1e-6 && !(empty && composed.rows.empty())) break;
         composed.rows.push_back(std::move(cells));
         y += height;
       }
-      if (y > box.bottom + 1e-6 && !empty) {
-        ++area_;
-        blockBottom_.reset();
-        continue;
+      if (!composed.rows.empty()) {
+        composed.bounds = {box.left, top, box.right, y};
+        composed.clipped = y > box.bottom + 1e-6;
+        frame.tables.push_back(std::move(composed));
+        used_[area_] = true;
       }
-      composed.bounds = {box.left, top, box.right, y};
-      frame.tables.push_back(std::move(composed));
-      used_[area_] = true;
-      blockBottom_ = y;
-      previousSpaceAfter_ = p.paragraph->attributes.spaceAfter;
-      return true;
+      if (row == table.rows.size()) {
+        blockBottom_ = y;
+        previousSpaceAfter_ = p.paragraph->attributes.spaceAfter;
+        return true;
+      }
+      ++area_;
+      blockBottom_.reset();
     }
     return false;
   }
@@ -548,12 +592,13 @@ class Composer {
     bool gapAfter = false;     // logically followed by a justification gap
     bool tab = false;          // one tab, whose advance depends on where it lies
     bool hyphen = false;       // ends the line at a soft hyphen
+    Orientation orientation = Orientation::kAlong;
     double advance = 0;
-    double track = 0;  // part of `advance`
   };
 
   // The line's segments in visual order, left to right: its bidi level runs, each cut at attribute
-  // runs, at tabs, at the gaps of a justified line and, where tracked, at each glyph.
+  // runs, at tabs, at the gaps of a justified line and, in a vertical line, where the orientation
+  // changes.
   std::vector<Segment> VisualSegments(const ParagraphText& p, std::size_t start,
                                       const std::vector<std::size_t>& cuts, bool justified) const {
     const std::size_t end = cuts.empty() ? start : cuts.back();
@@ -563,13 +608,7 @@ class Composer {
     for (std::size_t i = start; i < end; ++i)
       if (IsTab(p.chars[i])) bounds.insert(bounds.end(), {i, i + 1});
     if (justified) bounds.insert(bounds.end(), cuts.begin(), cuts.end());
-    for (std::size_t at = start; at < end;) {
-      std::size_t to = at;
-      while (to < end && p.runOf[to] == p.runOf[at]) ++to;
-      if (TrackAfter(p, at) != 0)
-        for (std::size_t c : Clusters(p, at, to)) bounds.push_back(c);
-      at = to;
-    }
+    ForEachShaping(p, start, end, [&](std::size_t at, std::size_t, Orientation) { bounds.push_back(at); });
     bounds.push_back(end);
     std::sort(bounds.begin(), bounds.end());
     bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
@@ -611,10 +650,8 @@ class Composer {
         s.gapAfter = justified && next != end && std::binary_search(cuts.begin(), cuts.end(), next);
         s.tab = next == at + 1 && IsTab(p.chars[at]);
         s.hyphen = hyphenated && next == end;
-        Shape(p, at, next, 0, 0, s.advance, s.hyphen);
-        if (const double track = TrackAfter(p, at); track != 0)
-          s.track = track * double(Clusters(p, at, next).size());
-        s.advance += s.track;
+        s.orientation = OrientationAt(p, at, Vertical());
+        Shape(p, at, next, 0, 0, s.advance, s.orientation, s.hyphen);
         inRun.push_back(s);
         at = next;
       }
@@ -626,14 +663,15 @@ class Composer {
 
   // The line's pieces, laid out in visual order from `x`; a right-to-left paragraph's line ends at
   // x + its width, its trailing spaces and last tracking left of x. Tabs are measured from the
-  // column's left, `columnLeft`.
+  // column's left, `columnLeft`. Upright pieces of a vertical line are centred on its column.
   void PlacePieces(const ParagraphText& p, std::size_t start, const std::vector<std::size_t>& cuts, double x,
                    double gap, double baseline, ComposedLineData& line, double columnLeft) {
+    const double centre = ColumnCentre(baseline, line.ascent, line.descent);
     std::vector<Segment> segments = VisualSegments(p, start, cuts, gap != 0);
     const std::size_t end = cuts.empty() ? start : cuts.back();
     double pen = x;
     for (Segment& s : segments) {
-      if (s.tab) s.advance = TabAdvance(p, s.from, end, pen - columnLeft) + s.track;
+      if (s.tab) s.advance = TabAdvance(p, s.from, end, pen - columnLeft) + TrackAfter(p, s.from);
       pen += s.advance + (s.gapAfter ? gap : 0);
     }
     if (p.paragraph->attributes.rightToLeft) {
@@ -650,10 +688,12 @@ class Composer {
       piece.attributes = p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[s.from]].attributes;
       piece.baseline = baseline + BaselineOffset(piece.attributes);
       piece.size = DrawnSize(piece.attributes);
-      // Right to left, a tracked glyph's room lies on its left.
       piece.x = x;
       double shaped = 0;
-      piece.text = Shape(p, s.from, s.to, s.rightToLeft ? x + s.track : x, piece.baseline, shaped, s.hyphen);
+      piece.text =
+          Shape(p, s.from, s.to, x,
+                s.orientation == Orientation::kAlong ? piece.baseline : centre + piece.baseline - baseline,
+                shaped, s.orientation, s.hyphen);
       piece.advance = s.advance;
       if (const TextRun* run = RunAt(p, s.from); run && run->inlineItem.IsValid()) {
         piece.inlineItem = run->inlineItem;
@@ -663,6 +703,23 @@ class Composer {
       if (s.gapAfter && !s.rightToLeft) x += gap;
       if (piece.length > 0 && !(piece.length == 1 && IsBreakCharacter(p.chars[s.from]) && !piece.text))
         line.pieces.push_back(std::move(piece));
+    }
+  }
+
+  bool Vertical() const { return area_ < areas_.size() && areas_[area_].vertical; }
+
+  // The stretches of [from, to) that are shaped as one: one attribute run, one orientation.
+  template <typename Visit>
+  void ForEachShaping(const ParagraphText& p, std::size_t from, std::size_t to, Visit visit) const {
+    const bool vertical = Vertical();
+    for (std::size_t at = from; at < to;) {
+      const Orientation orientation = OrientationAt(p, at, vertical);
+      std::size_t end = at + 1;
+      while (end < to && p.runOf[end] == p.runOf[at] &&
+             (!vertical || OrientationAt(p, end, vertical) == orientation))
+        ++end;
+      visit(at, end, orientation);
+      at = end;
     }
   }
 
@@ -712,6 +769,29 @@ std::vector<KXRect> ColumnsOf(const UIDRef& frame) {
   return boxes;
 }
 
+bool HoldsInlineItem(const std::vector<Paragraph>& paragraphs) {
+  for (const Paragraph& paragraph : paragraphs) {
+    for (const TextRun& run : paragraph.runs)
+      if (run.inlineItem.IsValid() || HoldsInlineItem(run.footnote)) return true;
+    for (const TextTable& table : paragraph.table)
+      for (const auto& row : table.rows)
+        for (const auto& cell : row)
+          if (HoldsInlineItem(cell)) return true;
+  }
+  return false;
+}
+
+// A layout is made of the story's paragraphs and its areas alone (each frame's box, inset, columns
+// and direction), but for the bounds of inline items. Drawing asks for a story's layout once for each of its
+// frames: the last one is kept and given again while what it was made of is unchanged.
+struct LastLayout {
+  IDataBase* database = nullptr;
+  std::vector<Paragraph> paragraphs;
+  std::vector<UID> frames;
+  std::vector<Area> areas;
+  StoryLayout layout;
+};
+
 }  // namespace
 
 StoryLayout ComposeStory(const UIDRef& storyRef) {
@@ -719,27 +799,45 @@ StoryLayout ComposeStory(const UIDRef& storyRef) {
   auto story = Query<IStoryText>(storyRef);
   if (!story || !drawing::BindDRW()) return layout;
   std::vector<Area> areas;
+  std::vector<UID> frames;
   for (UID frame : story->GetFrames()) {
-    for (const KXRect& column : ColumnsOf(UIDRef{storyRef.database, frame}))
-      areas.push_back({layout.frames.size(), column});
+    const UIDRef frameRef{storyRef.database, frame};
+    auto options = Query<ITextFrameOptions>(frameRef);
+    const bool vertical = options && options->IsVertical();
+    // A vertical frame's lines run down from its top, the first at its right edge.
+    for (KXRect column : ColumnsOf(frameRef)) {
+      if (vertical) column = {column.top, -column.right, column.bottom, -column.left};
+      areas.push_back({layout.frames.size(), column, vertical});
+    }
     layout.frames.push_back({frame, {}, {}, {}});
+    layout.frames.back().vertical = vertical;
+    frames.push_back(frame);
   }
   if (layout.frames.empty()) return layout;
-  layout.oversetStart = Composer(story->GetParagraphs(), areas, layout.frames, storyRef.database, true).Run();
+  const std::vector<Paragraph>& paragraphs = story->GetParagraphs();
+  static std::optional<LastLayout> last;
+  if (last && last->database == storyRef.database && last->frames == frames && last->areas == areas &&
+      last->paragraphs == paragraphs)
+    return last->layout;
+  layout.oversetStart = Composer(paragraphs, areas, layout.frames, storyRef.database, true).Run();
   // The notes stack at the foot of their column, in the order of their markers.
   for (ComposedFrame& frame : layout.frames) {
-    std::map<double, double> tops;  // by the column's left
+    std::map<std::pair<double, double>, double> tops;  // by the column's top left
     for (const ComposedFootnote& note : frame.footnotes) {
-      auto [at, fresh] = tops.try_emplace(note.column.left, note.column.bottom);
+      auto [at, fresh] = tops.try_emplace(std::pair{note.column.left, note.column.top}, note.column.bottom);
       at->second -= note.height + kFootnoteGap;
     }
     for (ComposedFootnote& note : frame.footnotes) {
-      double& y = tops[note.column.left];
+      double& y = tops[{note.column.left, note.column.top}];
       y += kFootnoteGap;
       note.offsetY = y;
       y += note.height;
     }
   }
+  if (HoldsInlineItem(paragraphs))
+    last.reset();
+  else
+    last = LastLayout{storyRef.database, paragraphs, std::move(frames), std::move(areas), layout};
   return layout;
 }
 

@@ -56,8 +56,12 @@ struct ComposedCell {
   std::vector<ComposedLineData> lines;
 };
 
+// A table, or the rows of it that one frame holds.
 struct ComposedTable {
   std::int32_t index = 0;  // of the table's paragraph in the story
+  std::int32_t firstRow = 0;
+  std::int32_t rowCount = 0;  // of the whole table
+  bool clipped = false;       // a row that fits no frame, drawn to the frame's edge
   KXRect bounds;
   std::int32_t columns = 0;
   std::vector<std::vector<ComposedCell>> rows;
@@ -66,8 +70,10 @@ struct ComposedTable {
   std::optional<RGBColor> fill;
 };
 
+// A vertical frame's lines, notes and tables lie in its line space (`ITextFrameOptions`).
 struct ComposedFrame {
   UID frame;
+  bool vertical = false;
   std::vector<ComposedLineData> lines;
   std::vector<ComposedFootnote> footnotes;  // from the top of the foot down
   std::vector<ComposedTable> tables;

@@ -10,6 +10,7 @@
 #include "object_model/host_classes.h"
 #include "object_model/host_registry.h"
 #include "streams/standalone_boss.h"
+#include "tessaryn/frame_options.h"
 #include "tessaryn/media.h"
 #include "text/text_composer.h"
 
@@ -295,12 +296,17 @@ class TableBoss final : public StandaloneBoss {
   Impl table_;
 };
 
-// The table's fill and rules first, then row by row, cell by cell, the cells' lines.
-void DrawTable(GraphicsData* g, ILumapageContext* context, const ComposedTable& table,
+// The table's fill and rules first, then row by row, cell by cell, the cells' lines: the rows that
+// this frame holds, numbered as in the whole table. A row too tall for any frame is clipped to it.
+void DrawTable(GraphicsData* g, ILumapageContext* context, const ComposedTable& table, const KXRect& box,
                const Ref<ITextModel>& model, const UIDRef& story,
                const std::function<void(const UIDRef&)>& drawItem) {
-  auto* boss = new TableBoss(std::int32_t(table.rows.size()), table.columns);
+  auto* boss = new TableBoss(table.rowCount, table.columns);
   const Ref<IKXUnknown> holder(boss);
+  if (table.clipped) {
+    g->port->GSave();
+    g->port->ClipRect(box);
+  }
   if (context) context->BeginTableFrame(story, 0, table.bounds, false, false);
   if (context) context->BeginTableStrokesAndFill();
   g->port->GSave();
@@ -329,15 +335,17 @@ void DrawTable(GraphicsData* g, ILumapageContext* context, const ComposedTable& 
   g->port->GRestore();
   if (context) context->EndTableStrokesAndFill();
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
-    if (context) context->BeginTableRow(std::uint32_t(r));
+    const std::int32_t row = table.firstRow + std::int32_t(r);
+    if (context) context->BeginTableRow(std::uint32_t(row));
     for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
-      if (context) context->BeginTableCell(boss->Table(), ITable::CellWord(std::int32_t(r), std::int32_t(c)));
+      if (context) context->BeginTableCell(boss->Table(), ITable::CellWord(row, std::int32_t(c)));
       DrawLines(g, context, table.rows[r][c].lines, model, story.database, drawItem);
       if (context) context->EndTableCell();
     }
     if (context) context->EndTableRow();
   }
   if (context) context->EndTableFrame();
+  if (table.clipped) g->port->GRestore();
 }
 
 constexpr double kRuleShare = 1.0 / 3;  // of the frame's width
@@ -349,11 +357,11 @@ constexpr double kRuleRise = 3;  // above the first note's top
 void DrawFootnotes(GraphicsData* g, ILumapageContext* context, const ComposedFrame& frame,
                    const Ref<ITextModel>& model, IDataBase* database,
                    const std::function<void(const UIDRef&)>& drawItem) {
-  std::optional<double> column;  // the left of the column whose notes are being drawn
+  std::optional<std::pair<double, double>> column;  // the top left of the column whose notes are drawn
   for (const ComposedFootnote& note : frame.footnotes) {
     if (context) context->BeginFootnote();
-    if (column != note.column.left) {
-      column = note.column.left;
+    if (const std::pair at{note.column.left, note.column.top}; column != at) {
+      column = at;
       const KXRect& box = note.column;
       g->port->GSave();
       g->port->SetRGBColor(0, 0, 0);
@@ -387,19 +395,34 @@ void DrawTextFrame(const UIDRef& frameRef, GraphicsData* g, ILumapageContext* co
                             [&](const ComposedFrame& f) { return f.frame == frameRef.uid; });
   if (found == layout.frames.end()) return;
   auto model = Query<ITextModel>(story);
+  auto geometry = Query<IPathGeometry>(frameRef);
+  KXRect box = geometry ? geometry->GetPathBounds() : KXRect{};
   bool began = false;
   if (context) context->BeginTextFrame(frame.get(), began);
+  // A vertical frame is drawn in its line space, where its box lies turned too.
+  const KXMatrix before = g->matrix;
+  if (found->vertical) {
+    const KXMatrix lines = Query<ITextFrameOptions>(frameRef)->LineSpaceMatrix();
+    g->port->GSave();
+    g->port->Concat(lines);
+    g->matrix = lines * before;
+    box = {box.top, -box.right, box.bottom, -box.left};
+  }
   // Lines and tables in the order of the story.
   std::size_t next = 0;
   for (const ComposedLineData& line : found->lines) {
     for (; next < found->tables.size() && found->tables[next].index < line.start; ++next)
-      DrawTable(g, context, found->tables[next], model, story, drawItem);
+      DrawTable(g, context, found->tables[next], box, model, story, drawItem);
     DrawLines(g, context, {line}, model, frameRef.database, drawItem);
   }
   for (; next < found->tables.size(); ++next)
-    DrawTable(g, context, found->tables[next], model, story, drawItem);
+    DrawTable(g, context, found->tables[next], box, model, story, drawItem);
   DrawFootnotes(g, context, *found, model, frameRef.database, drawItem);
   MarkHyperlinkAreas(g, context, frameRef, *found);
+  if (found->vertical) {
+    g->port->GRestore();
+    g->matrix = before;
+  }
   if (context) context->EndTextFrame(frame.get(), began);
 }
 

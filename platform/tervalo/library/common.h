@@ -34,6 +34,18 @@ inline bool IsFailure(TervaloError* error) {
   return error && !xkxb::KXBError::FromC(error)->IsInformational();
 }
 
+// A client's callback record is a count and then words that hold the client's addresses: the
+// procedure in word `n`, or null when the record is shorter or the word is empty.
+template <class Proc>
+Proc ProcedureAt(const std::uint64_t* record, std::uint64_t n) {
+  if (!record || record[0] < n || !record[n]) return nullptr;
+  return reinterpret_cast<Proc>(record[n]);  // NOLINT(performance-no-int-to-ptr): the record holds addresses
+}
+// The client's own address that travels as a word of a call.
+inline void* ClientAddress(std::uint64_t word) {
+  return reinterpret_cast<void*>(word);  // NOLINT(performance-no-int-to-ptr): the word is an address
+}
+
 // Live objects of one kind, so that a handle from outside is checked before it is used.
 template <class T>
 class Registry {

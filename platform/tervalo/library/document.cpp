@@ -74,7 +74,7 @@ TervaloError* Document::End(const char* element, const Attributes& attributes) {
   return nullptr;
 }
 
-TervaloError* Document::Leaf(const char* element, Attributes attributes) {
+TervaloError* Document::Leaf(const char* element, const Attributes& attributes) {
   if (TervaloError* refused = Admit(element, false)) return refused;
   Indent();
   AppendTag(element, attributes);

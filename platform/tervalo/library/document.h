@@ -20,7 +20,7 @@ class Document {
   TervaloError* Start(const char* element, Attributes attributes);
   // An end carries its start's leading arguments (EndProperty its number), nothing else.
   TervaloError* End(const char* element, const Attributes& attributes);
-  TervaloError* Leaf(const char* element, Attributes attributes);
+  TervaloError* Leaf(const char* element, const Attributes& attributes);
 
   // Null when every element is closed and the document holds what its rule asks.
   TervaloError* CheckComplete() const;

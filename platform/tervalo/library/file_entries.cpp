@@ -26,8 +26,7 @@ TervaloError* UnknownPackage() { return Failure(Fault::kBadArgument, "not an ope
 TervaloError* ReadOnly() { return Failure(Fault::kReadOnly, "the package is open for reading only"); }
 
 void ReleaseClientObject(void* object, const std::uint64_t* record) {
-  if (object && record && record[0] >= 1 && record[1])
-    reinterpret_cast<TervaloReleaseProc>(record[1])(object);
+  if (auto release = ProcedureAt<TervaloReleaseProc>(record, 1); object && release) release(object);
 }
 
 // A document of the package by its number: 0 the main document, else what FindEntry answered.
@@ -107,7 +106,7 @@ TervaloError* ParseTLF(void* file, const std::uint64_t* table, void* context, vo
   std::unique_ptr<void, std::function<void(void*)>> owned(
       stream, [record](void* s) { ReleaseClientObject(s, record); });
   TERVALO_PACKAGE_ENTRY(kTervaloParseTLF)
-  auto read = record && record[0] >= 2 ? reinterpret_cast<TervaloReadProc>(record[2]) : nullptr;
+  auto read = ProcedureAt<TervaloReadProc>(record, 2);
   if (!read) return Failure(Fault::kBadArgument, "the TLF stream cannot be read");
   std::string text;
   char buffer[4096];
@@ -321,15 +320,13 @@ TervaloError* TestEntry(void* file, std::uint64_t id, std::uint64_t, std::uint64
 template <class Act>
 TervaloError* AskAbout(Package* package, std::uint64_t context, std::uint64_t value,
                        const std::uint64_t* record, int which, Act&& act) {
-  auto ask = record && record[0] >= std::uint64_t(which) ? reinterpret_cast<TervaloQueryProc>(record[which])
-                                                         : nullptr;
+  auto ask = ProcedureAt<TervaloQueryProc>(record, std::uint64_t(which));
   if (!ask) return Failure(Fault::kBadArgument, "the query cannot answer");
   std::vector<std::uint64_t> ids;
   for (const auto& [id, entry] : package->entries())
     if (!entry.open && entry.name.starts_with(kEntriesFolder)) ids.push_back(id);
   for (std::uint64_t id : ids) {
-    std::uint32_t answer =
-        ask(reinterpret_cast<void*>(context), id, package->Find(id)->bytes.size(), value, 0);
+    std::uint32_t answer = ask(ClientAddress(context), id, package->Find(id)->bytes.size(), value, 0);
     if (answer == kTervaloException) return Failure(Fault::kRefused, "the query failed");
     if (TervaloError* error = act(id, answer == kTervaloDone)) return error;
   }

@@ -116,8 +116,7 @@ Package::~Package() {
   Packages().Remove(this);
   for (Writer* writer : writers_) writer->Detach();
   for (Stream* stream : streams_) stream->Detach();
-  if (store_ && storeRecord_ && storeRecord_[0] >= 1 && storeRecord_[1])
-    reinterpret_cast<TervaloReleaseProc>(storeRecord_[1])(store_);
+  if (auto release = ProcedureAt<TervaloReleaseProc>(storeRecord_, 1); store_ && release) release(store_);
 }
 
 Entry* Package::Find(const std::string& name) {

@@ -48,16 +48,17 @@ TervaloError* CallRow(ArgumentReader& reader, const EventTable& target) {
   if (!reader.ok())
     return Failure(Fault::kDamaged,
                    std::string("damaged document: ") + reader.problem() + " of " + Row::kName);
-  if (Row::kEntry >= target.table[0] || !target.table[Row::kEntry])
-    return nullptr;  // the reader takes no such event
-  auto entry = reinterpret_cast<wire::EntryFn<typename Row::Flat>>(target.table[Row::kEntry]);
+  auto entry = Row::kEntry < target.table[0]
+                   ? ProcedureAt<wire::EntryFn<typename Row::Flat>>(target.table, Row::kEntry)
+                   : nullptr;
+  if (!entry) return nullptr;  // the reader takes no such event
   return std::apply([&](auto... values) { return entry(target.context, values...); }, args);
 }
 template <class Row>
 TervaloError* CallSecondOfPair(ArgumentReader&, const EventTable& target) {
   constexpr int kSecond = Row::kEntry + 1;
-  if (kSecond >= int(target.table[0]) || !target.table[kSecond]) return nullptr;
-  return reinterpret_cast<wire::PairEndFn>(target.table[kSecond])(target.context);
+  auto end = kSecond < int(target.table[0]) ? ProcedureAt<wire::PairEndFn>(target.table, kSecond) : nullptr;
+  return end ? end(target.context) : nullptr;
 }
 
 template <class Row>

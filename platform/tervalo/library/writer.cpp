@@ -27,8 +27,7 @@ Writer::~Writer() {
     // An abandoned document leaves no entry behind.
     if (!finished_ && entry_ != ~std::uint64_t{0}) package_->Remove(entry_);
   }
-  if (stream_ && streamRecord_ && streamRecord_[0] >= 1 && streamRecord_[1])
-    reinterpret_cast<TervaloReleaseProc>(streamRecord_[1])(stream_);
+  if (auto release = ProcedureAt<TervaloReleaseProc>(streamRecord_, 1); stream_ && release) release(stream_);
 }
 
 void Writer::DropReference(Writer* writer) {
@@ -64,7 +63,7 @@ TervaloError* Writer::Event(wire::EventKind kind, const char* element, Attribute
   switch (kind) {
     case wire::EventKind::kStart: return Keep(document_.Start(element, std::move(attributes)));
     case wire::EventKind::kEnd: return Keep(document_.End(element, attributes));
-    case wire::EventKind::kLeaf: return Keep(document_.Leaf(element, std::move(attributes)));
+    case wire::EventKind::kLeaf: return Keep(document_.Leaf(element, attributes));
   }
   return nullptr;
 }
@@ -76,11 +75,10 @@ TervaloError* Writer::Finish() {
   std::string text = document_.Text();
   if (stream_) {
     std::uint64_t done = 0;
-    auto write = streamRecord_[0] >= 2 ? reinterpret_cast<TervaloWriteProc>(streamRecord_[2]) : nullptr;
+    auto write = ProcedureAt<TervaloWriteProc>(streamRecord_, 2);
     if (!write || write(stream_, text.data(), text.size(), &done) != kTervaloDone || done != text.size())
       return Failure(Fault::kInputOutput, "the TLF stream did not take the document");
-    if (streamRecord_[0] >= 3 && streamRecord_[3])
-      reinterpret_cast<TervaloWordsProc>(streamRecord_[3])(stream_, 0, 0, 0);
+    if (auto flush = ProcedureAt<TervaloWordsProc>(streamRecord_, 3)) flush(stream_, 0, 0, 0);
   } else {
     Entry* entry = package_ ? package_->Find(entry_) : nullptr;
     if (!entry) return Failure(Fault::kClosed, "the package of this writer was released");

@@ -86,8 +86,8 @@ struct InfoKinds {
     const std::int32_t start = run.GetStart();
     group.skipEnd = false;
     if (auto error = port.PrepareTextRun(special, runFlags, start); error || special) return error;
-    // An inline item's run has no glyphs of its own: its content is drawn apart.
-    if (!run.GetDRWText()) return port.PrepareTextRun(true, std::uint16_t(runFlags | 4), start);
+    // An inline item's run has no glyphs of its own: its content is drawn apart, as an inline item.
+    if (!run.GetDRWText()) return {};
     TextRunBegin begin;
     if (start == -1) {
       begin.start = start;

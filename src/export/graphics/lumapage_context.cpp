@@ -143,7 +143,7 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
     return port ? port->GetTextMode() : 0;
   }
 
-  ErrorCode Open(const char* key, GraphicsSmartPtr<GraphicsRefCountedObject> record) {
+  ErrorCode Open(const char* key, const GraphicsSmartPtr<GraphicsRefCountedObject>& record) {
     Ref<IGraphicsPort> port = Query<IGraphicsPort>(this);
     if (!port) return kSuccess;
     zov::Object dictionary;

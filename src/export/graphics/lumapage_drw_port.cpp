@@ -346,7 +346,7 @@ struct Interactive {
 
 void RegisterInteractiveProcs() {
   static const std::string kTypeNames[] = {
-#define LUMAPAGE_TYPE_NAME_(name, required, params, args) #name "Proc",
+#define LUMAPAGE_TYPE_NAME_(name, required, params, args) std::string(#name) + "Proc",
       LUMAPAGE_INTERACTIVE_PROCS(LUMAPAGE_TYPE_NAME_)
 #undef LUMAPAGE_TYPE_NAME_
   };

@@ -3,9 +3,9 @@
 
 #include <utility>
 
-#include "animation_suite_extension.h"
 #include "lumapage/facades/animation_attribute_suite.h"
 #include "lumapage/facades/motion_facade.h"
+#include "lumapage/facades/selection_suite_utils.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/motion/i_motion_preset.h"
 #include "tessaryn/selection.h"
@@ -21,162 +21,147 @@ void Reset(T* out, T value) {
   if (out) *out = std::move(value);
 }
 
-class AnimationAttrSuiteASB : public CKXUnknown<IAnimationAttributeSuite> {
+class AnimationAttrSuiteASB : public ForwardingSelectionSuite<IAnimationAttributeSuite> {
  public:
-  using CKXUnknown::CKXUnknown;
+  using ForwardingSelectionSuite::ForwardingSelectionSuite;
 
-  bool IsMultipleSelection() override { return Forward(&Suite::IsMultipleSelection, false); }
+  bool IsMultipleSelection() override { return Forward(false, &Suite::IsMultipleSelection); }
   ErrorCode ApplyPreset(const UIDRef& preset) override {
-    return Forward(&Suite::ApplyPreset, kNotApplicable, preset);
+    return Forward(kNotApplicable, &Suite::ApplyPreset, preset);
   }
-  bool HasSelection() override { return Forward(&Suite::HasSelection, false); }
-  bool GetPresetUID(UID* out) override { return Forward(&Suite::GetPresetUID, false, out); }
-  bool HasTimingSelection() override { return Forward(&Suite::HasTimingSelection, false); }
-  bool GetPresetName(KXString* out) override { return Forward(&Suite::GetPresetName, false, out); }
+  bool HasSelection() override { return Forward(false, &Suite::HasSelection); }
+  bool GetPresetUID(UID* out) override { return Forward(false, &Suite::GetPresetUID, out); }
+  bool HasTimingSelection() override { return Forward(false, &Suite::HasTimingSelection); }
+  bool GetPresetName(KXString* out) override { return Forward(false, &Suite::GetPresetName, out); }
   bool IsOwnedByState(bool* several) override {
     Reset(several, false);
-    return Forward(&Suite::IsOwnedByState, false, several);
+    return Forward(false, &Suite::IsOwnedByState, several);
   }
   bool HasAnimation(bool* mixed) override {
     Reset(mixed, false);
-    return Forward(&Suite::HasAnimation, false, mixed);
+    return Forward(false, &Suite::HasAnimation, mixed);
   }
   bool IsAnimationCustomized(bool* mixed) override {
     Reset(mixed, false);
-    return Forward(&Suite::IsAnimationCustomized, false, mixed);
+    return Forward(false, &Suite::IsAnimationCustomized, mixed);
   }
-  void SetProxyVisible(bool visible) override {
-    if (Suite* suite = Sole().get()) suite->SetProxyVisible(visible);
-  }
-  bool IsProxyVisible() override { return Forward(&Suite::IsProxyVisible, false); }
-  bool GetItemName(KXString* out) override { return Forward(&Suite::GetItemName, false, out); }
-  bool SetItemName(const KXString& name) override { return Forward(&Suite::SetItemName, false, name); }
+  void SetProxyVisible(bool visible) override { Forward(&Suite::SetProxyVisible, visible); }
+  bool IsProxyVisible() override { return Forward(false, &Suite::IsProxyVisible); }
+  bool GetItemName(KXString* out) override { return Forward(false, &Suite::GetItemName, out); }
+  bool SetItemName(const KXString& name) override { return Forward(false, &Suite::SetItemName, name); }
   bool GetMinhFlag(bool* out) override {
     Reset(out, false);
-    return Forward(&Suite::GetMinhFlag, false, out);
+    return Forward(false, &Suite::GetMinhFlag, out);
   }
-  bool SetMinhFlag(bool on) override { return Forward(&Suite::SetMinhFlag, false, on); }
+  bool SetMinhFlag(bool on) override { return Forward(false, &Suite::SetMinhFlag, on); }
   bool GetAmHaFlag(bool* out) override {
     Reset(out, false);
-    return Forward(&Suite::GetAmHaFlag, false, out);
+    return Forward(false, &Suite::GetAmHaFlag, out);
   }
-  bool SetAmHaFlag(bool on) override { return Forward(&Suite::SetAmHaFlag, false, on); }
+  bool SetAmHaFlag(bool on) override { return Forward(false, &Suite::SetAmHaFlag, on); }
   bool GetDuration(double* seconds) override {
     Reset(seconds, 0.0);
-    return Forward(&Suite::GetDuration, false, seconds);
+    return Forward(false, &Suite::GetDuration, seconds);
   }
-  bool SetDuration(const double& seconds) override { return Forward(&Suite::SetDuration, false, seconds); }
+  bool SetDuration(const double& seconds) override { return Forward(false, &Suite::SetDuration, seconds); }
   bool SetPlayCount(const std::int32_t& count) override {
-    return Forward(&Suite::SetPlayCount, false, count);
+    return Forward(false, &Suite::SetPlayCount, count);
   }
   bool GetPlayCount(std::int32_t* out) override {
     Reset(out, 0);
-    return Forward(&Suite::GetPlayCount, false, out);
+    return Forward(false, &Suite::GetPlayCount, out);
   }
   bool GetLoop(bool* out) override {
     Reset(out, false);
-    return Forward(&Suite::GetLoop, false, out);
+    return Forward(false, &Suite::GetLoop, out);
   }
-  bool SetLoop(bool on) override { return Forward(&Suite::SetLoop, false, on); }
+  bool SetLoop(bool on) override { return Forward(false, &Suite::SetLoop, on); }
   bool GetAvailableEvents(std::vector<std::int32_t>* out) override {
     if (out) out->clear();
-    return Forward(&Suite::GetAvailableEvents, false, out);
+    return Forward(false, &Suite::GetAvailableEvents, out);
   }
   bool CountSelectionEvents(std::int32_t* count) override {
     Reset(count, 0);
-    return Forward(&Suite::CountSelectionEvents, false, count);
+    return Forward(false, &Suite::CountSelectionEvents, count);
   }
   bool GetNthSelectionEvent(std::int32_t index, std::int32_t* event) override {
-    return Forward(&Suite::GetNthSelectionEvent, false, index, event);
+    return Forward(false, &Suite::GetNthSelectionEvent, index, event);
   }
-  bool AddToEvent(const std::int32_t& event) override { return Forward(&Suite::AddToEvent, false, event); }
+  bool AddToEvent(const std::int32_t& event) override { return Forward(false, &Suite::AddToEvent, event); }
   bool RemoveFromEvent(const std::int32_t& event) override {
-    return Forward(&Suite::RemoveFromEvent, false, event);
+    return Forward(false, &Suite::RemoveFromEvent, event);
   }
   bool IsRolloverEvent(const std::int32_t& event) override {
-    return Forward(&Suite::IsRolloverEvent, false, event);
+    return Forward(false, &Suite::IsRolloverEvent, event);
   }
   bool GetRolloverOption(const std::int32_t& event, bool* out) override {
     Reset(out, false);
-    return Forward(&Suite::GetRolloverOption, false, event, out);
+    return Forward(false, &Suite::GetRolloverOption, event, out);
   }
   bool SetRolloverOption(const std::int32_t& event, bool on) override {
-    return Forward(&Suite::SetRolloverOption, false, event, on);
+    return Forward(false, &Suite::SetRolloverOption, event, on);
   }
   bool GetAmAOMode(std::int32_t* out) override {
     Reset(out, 0);
-    return Forward(&Suite::GetAmAOMode, false, out);
+    return Forward(false, &Suite::GetAmAOMode, out);
   }
-  bool SetAmAOMode(const std::int32_t& mode) override { return Forward(&Suite::SetAmAOMode, false, mode); }
+  bool SetAmAOMode(const std::int32_t& mode) override { return Forward(false, &Suite::SetAmAOMode, mode); }
   bool GetEasing(std::int32_t* out) override {
     Reset(out, 0);
-    return Forward(&Suite::GetEasing, false, out);
+    return Forward(false, &Suite::GetEasing, out);
   }
-  bool SetEasing(const std::int32_t& easing) override { return Forward(&Suite::SetEasing, false, easing); }
-  bool GetReferencePoint(KXPoint* out) override { return Forward(&Suite::GetReferencePoint, false, out); }
+  bool SetEasing(const std::int32_t& easing) override { return Forward(false, &Suite::SetEasing, easing); }
+  bool GetReferencePoint(KXPoint* out) override { return Forward(false, &Suite::GetReferencePoint, out); }
   bool SetReferencePoint(const KXPoint& point) override {
-    return Forward(&Suite::SetReferencePoint, false, point);
+    return Forward(false, &Suite::SetReferencePoint, point);
   }
   bool GetMotionPath(MotionPath* out) override {
     if (out) out->clear();
-    return Forward(&Suite::GetMotionPath, false, out);
+    return Forward(false, &Suite::GetMotionPath, out);
   }
   bool GetKeyedPathPoints(KeyedPathPoints* out) override {
     if (out) out->clear();
-    return Forward(&Suite::GetKeyedPathPoints, false, out);
+    return Forward(false, &Suite::GetKeyedPathPoints, out);
   }
-  bool SetMotionPath(const MotionPath& path) override { return Forward(&Suite::SetMotionPath, false, path); }
+  bool SetMotionPath(const MotionPath& path) override { return Forward(false, &Suite::SetMotionPath, path); }
   bool SetKeyedPathPoints(const KeyedPathPoints& points) override {
-    return Forward(&Suite::SetKeyedPathPoints, false, points);
+    return Forward(false, &Suite::SetKeyedPathPoints, points);
   }
-  bool CanEditMotionPath() override { return Forward(&Suite::CanEditMotionPath, false); }
-  bool EditMotionPath() override { return Forward(&Suite::EditMotionPath, false); }
-  bool CanApplyPathToTarget() override { return Forward(&Suite::CanApplyPathToTarget, false); }
-  bool ApplyPathToTarget() override { return Forward(&Suite::ApplyPathToTarget, false); }
+  bool CanEditMotionPath() override { return Forward(false, &Suite::CanEditMotionPath); }
+  bool EditMotionPath() override { return Forward(false, &Suite::EditMotionPath); }
+  bool CanApplyPathToTarget() override { return Forward(false, &Suite::CanApplyPathToTarget); }
+  bool ApplyPathToTarget() override { return Forward(false, &Suite::ApplyPathToTarget); }
   bool GetDurationFrames(std::int32_t* frames) override {
     Reset(frames, 0);
-    return Forward(&Suite::GetDurationFrames, false, frames);
+    return Forward(false, &Suite::GetDurationFrames, frames);
   }
   bool CountTrackKeys(const std::int32_t& track, std::int32_t* count) override {
     Reset(count, 0);
-    return Forward(&Suite::CountTrackKeys, false, track, count);
+    return Forward(false, &Suite::CountTrackKeys, track, count);
   }
   bool GetTrackKeyAtIndex(const std::int32_t& track, std::int32_t index, std::int32_t* frame,
                           double* value) override {
-    return Forward(&Suite::GetTrackKeyAtIndex, false, track, index, frame, value);
+    return Forward(false, &Suite::GetTrackKeyAtIndex, track, index, frame, value);
   }
   bool GetTrackValueAtKey(const std::int32_t& track, std::int32_t frame, double* value) override {
-    return Forward(&Suite::GetTrackValueAtKey, false, track, frame, value);
+    return Forward(false, &Suite::GetTrackValueAtKey, track, frame, value);
   }
   bool SetTrackKey(const std::int32_t& track, std::int32_t frame, const double& value) override {
-    return Forward(&Suite::SetTrackKey, false, track, frame, value);
+    return Forward(false, &Suite::SetTrackKey, track, frame, value);
   }
   bool RemoveTrackKey(const std::int32_t& track, std::int32_t frame) override {
-    return Forward(&Suite::RemoveTrackKey, false, track, frame);
+    return Forward(false, &Suite::RemoveTrackKey, track, frame);
   }
-  bool ClearTrack(const std::int32_t& track) override { return Forward(&Suite::ClearTrack, false, track); }
-  bool CanSaveAsPreset() override { return Forward(&Suite::CanSaveAsPreset, false); }
-  bool SaveAsPreset(const KXString& name) override { return Forward(&Suite::SaveAsPreset, false, name); }
-  bool CanExportPreset() override { return Forward(&Suite::CanExportPreset, false); }
-  bool ExportPreset(const TsFile& file) override { return Forward(&Suite::ExportPreset, false, file); }
-  bool CanDeletePreset() override { return Forward(&Suite::CanDeletePreset, false); }
-  bool DeletePreset() override { return Forward(&Suite::DeletePreset, false); }
+  bool ClearTrack(const std::int32_t& track) override { return Forward(false, &Suite::ClearTrack, track); }
+  bool CanSaveAsPreset() override { return Forward(false, &Suite::CanSaveAsPreset); }
+  bool SaveAsPreset(const KXString& name) override { return Forward(false, &Suite::SaveAsPreset, name); }
+  bool CanExportPreset() override { return Forward(false, &Suite::CanExportPreset); }
+  bool ExportPreset(const TsFile& file) override { return Forward(false, &Suite::ExportPreset, file); }
+  bool CanDeletePreset() override { return Forward(false, &Suite::CanDeletePreset); }
+  bool DeletePreset() override { return Forward(false, &Suite::DeletePreset); }
 
  private:
   using Suite = IAnimationAttributeSuite;
-
-  // The concrete suite when exactly one answers.
-  Ref<Suite> Sole() const {
-    Ref<IConcreteSuiteList> list = Query<IConcreteSuiteList>(this);
-    if (!list) return nullptr;
-    std::vector<Ref<IKXUnknown>> suites = list->QueryConcreteSuites(kDefaultIID);
-    return suites.size() == 1 ? Ref<Suite>(static_cast<Suite*>(suites.front().get())) : nullptr;
-  }
-  template <class R, class... Parameters, class... Arguments>
-  R Forward(R (Suite::*method)(Parameters...), R notApplicable, Arguments&&... arguments) {
-    Ref<Suite> suite = Sole();
-    return suite ? (suite.get()->*method)(std::forward<Arguments>(arguments)...) : notApplicable;
-  }
 };
 
 // With nothing selected: the panel's defaults, and the preset it last applied.
@@ -256,8 +241,8 @@ class AnimationAttrSuiteDefaultCSB : public CKXUnknown<IAnimationAttributeSuite>
   bool SaveAsPreset(const KXString&) override { return false; }
 
   // The default selection keeps nothing that the selection or the model could make stale.
-  void OnSelectionChanged(ChangedSuiteList*) {}
-  void OnModelChanged(ChangedSuiteList*, std::int32_t, ProtocolID) {}
+  void OnSelectionChanged(SelectionMessage*) {}
+  void OnModelChanged(SelectionMessage*, std::int32_t, const SelectionModelChange&) {}
   std::vector<ProtocolID> GetObservedProtocols() const { return {}; }
   void StartSuite() {}
 
@@ -302,6 +287,6 @@ class AnimationAttrSuiteDefaultCSB : public CKXUnknown<IAnimationAttributeSuite>
 
 LUMAPAGE_IMPLEMENTATION(AnimationAttrSuiteASB, kAnimationAttrSuiteASBImpl)
 LUMAPAGE_IMPLEMENTATION(AnimationAttrSuiteDefaultCSB, kAnimationAttrSuiteDefaultCSBImpl)
-LUMAPAGE_IMPLEMENTATION(AnimationSuiteExt<AnimationAttrSuiteDefaultCSB>, kAnimationAttrSuiteDefaultExtImpl)
+LUMAPAGE_IMPLEMENTATION(SelectionExt<AnimationAttrSuiteDefaultCSB>, kAnimationAttrSuiteDefaultExtImpl)
 
 }  // namespace lumapage

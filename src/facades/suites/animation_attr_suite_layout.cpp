@@ -7,12 +7,12 @@
 #include <functional>
 #include <map>
 
-#include "animation_suite_extension.h"
 #include "lumapage/facades/animation_attribute_suite.h"
 #include "lumapage/facades/animation_facade.h"
 #include "lumapage/facades/animation_utils.h"
 #include "lumapage/facades/i_dynamic_target_script_data.h"
 #include "lumapage/facades/motion_facade.h"
+#include "lumapage/facades/selection_suite_utils.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/motion/i_animation_data.h"
@@ -87,14 +87,17 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
   }
 
   // What the selection extension passes on.
-  void OnSelectionChanged(ChangedSuiteList* changed) {
-    if (!changed) return;
+  void OnSelectionChanged(SelectionMessage* message) {
+    if (!message) return;
+    ChangedSuiteList* changed = &message->changedSuites;
     if (current_.database && current_.database->IsValidUID(current_.uid)) InvalidateProxy();
     MarkAllDirty();
     NoteChanged(*changed);
   }
-  void OnModelChanged(ChangedSuiteList* changed, std::int32_t messageID, ProtocolID protocol) {
+  void OnModelChanged(SelectionMessage* message, std::int32_t messageID, const SelectionModelChange& change) {
     if (messageID != kSelectionModelChangeMessage) return;
+    const ProtocolID protocol = change.protocol;
+    ChangedSuiteList* changed = message ? &message->changedSuites : nullptr;
     if (protocol == kDynamicEventTimingProtocol) timingDirty_ = true;
     if (protocol != kAnimationAttributeProtocol && protocol != kPageItemGeometryProtocol &&
         protocol != kDynamicEventTimingProtocol)
@@ -801,6 +804,6 @@ void ResetSuiteProc(IKXUnknown* object, ImplementationID) {
 
 LUMAPAGE_SNAPSHOT_IMPLEMENTATION(AnimationAttrSuiteLayoutCSB, kAnimationAttrSuiteLayoutCSBImpl,
                                  &ReadWriteSuiteSnapshot, &ResetSuiteProc)
-LUMAPAGE_IMPLEMENTATION(AnimationSuiteExt<AnimationAttrSuiteLayoutCSB>, kAnimationAttrSuiteLayoutExtImpl)
+LUMAPAGE_IMPLEMENTATION(SelectionExt<AnimationAttrSuiteLayoutCSB>, kAnimationAttrSuiteLayoutExtImpl)
 
 }  // namespace lumapage

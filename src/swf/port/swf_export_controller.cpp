@@ -107,7 +107,7 @@ class SWFExportController : public LumapageExportController {
     std::optional<TsFile> output = GetStreamFile(stream);
     if (!output) return kNoOutputFile;
     output_ = *output;
-    const TsFile folder(output_.GetBaseName(false) + KXString("_Resources"));
+    const TsFile folder(GetResourcesFolderName(output_));
     assets_ = CreateDirectoryAssetManager(output_, folder, AssetSettings{});
     if (!assets_) return kGenericFailure;
     InstallDrawEventHandler();
@@ -221,7 +221,7 @@ class SWFExportController : public LumapageExportController {
   void MeasureStage() {
     double width = 0, height = 0;
     if (selection_) {
-      bounds_ = UnionExportBounds(items_, false);
+      bounds_ = UnionSelectionBounds(items_);
       width = bounds_.Width();
       height = bounds_.Height();
     } else {

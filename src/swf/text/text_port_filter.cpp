@@ -105,15 +105,22 @@ ZOVError VectorizingEndGroup(ZOVObject port, ZOVObject name) {
 }
 
 // The outlines of every text of the list, in user space.
+// Whether a call failed; its error is released.
+bool Fails(ZOVError error) {
+  const bool failed = error != nullptr;
+  zov::Release(error);
+  return failed;
+}
+
 std::optional<std::vector<zov::Object>> BuildOutlines(ZOVObject list, const DRWMatrix* matrix) {
   const auto& lists = zov::Procs<drw::TextListProcs>();
   std::vector<zov::Object> paths;
   const std::uint32_t count = lists.GetNumText(list);
   for (std::uint32_t i = 0; i < count; ++i) {
     zov::Object text;
-    if (zov::CZOVError(lists.GetNthText(list, i, text.Out())) || !text) return std::nullopt;
+    if (Fails(lists.GetNthText(list, i, text.Out())) || !text) return std::nullopt;
     zov::Object path;
-    if (zov::CZOVError(zov::Procs<drw::TextProcs>().GetOutlines(text.get(), matrix, nullptr, path.Out())))
+    if (Fails(zov::Procs<drw::TextProcs>().GetOutlines(text.get(), matrix, nullptr, path.Out())))
       return std::nullopt;
     if (path) paths.push_back(std::move(path));
   }
@@ -141,15 +148,15 @@ ZOVError VectorizingShow(ZOVObject port, ZOVObject list, const DRWMatrix* matrix
   SetDictionaryObjectEntry(inner.get(), "Matrix", info.get());
 
   const zov::String outerName(kNoConsolidationGroup), innerName(kVectorTextGroup);
-  zov::CZOVError(VectorParent<PortProc::kBeginGroup>(port, outerName.get(), outer.get()));
-  zov::CZOVError(VectorParent<PortProc::kBeginGroup>(port, innerName.get(), inner.get()));
+  zov::Release(VectorParent<PortProc::kBeginGroup>(port, outerName.get(), outer.get()));
+  zov::Release(VectorParent<PortProc::kBeginGroup>(port, innerName.get(), inner.get()));
   ZOVError error = nullptr;
   for (const zov::Object& path : *paths) {
     if (fill && !error) error = VectorParent<PortProc::kFillPath>(port, path.get());
     if (stroke && !error) error = VectorParent<PortProc::kStrokePath>(port, path.get());
   }
-  zov::CZOVError(VectorParent<PortProc::kEndGroup>(port, innerName.get()));
-  zov::CZOVError(VectorParent<PortProc::kEndGroup>(port, outerName.get()));
+  zov::Release(VectorParent<PortProc::kEndGroup>(port, innerName.get()));
+  zov::Release(VectorParent<PortProc::kEndGroup>(port, outerName.get()));
   return error;
 }
 

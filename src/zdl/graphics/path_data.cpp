@@ -1,7 +1,7 @@
 #include "path_data.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 #include "drw/drw_interfaces.h"
@@ -28,8 +28,10 @@ bool SamePoint(const DRWPoint& a, const DRWPoint& b) {
 // three-digit exponent that stored documents carry.
 void AppendNumber(std::string& out, float value) {
   char buffer[32];
-  int length = std::snprintf(buffer, sizeof buffer, "%g", double(value));
-  std::string_view text(buffer, length);
+  // As "%g" gives it, without the formatted-output machinery that made this a hot spot.
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::general, 6);
+  std::string_view text(buffer, std::size_t(written.ptr - buffer));
   const auto e = text.find('e');
   if (e != std::string_view::npos && text.size() - e == 4) {
     out.append(text.substr(0, e + 2)).append("0").append(text.substr(e + 2));

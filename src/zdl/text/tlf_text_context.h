@@ -4,10 +4,12 @@
 // and the frames and footnotes that are current while the host draws.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "symbol.h"
 #include "tessaryn/story.h"
 #include "tessaryn/uid.h"
 #include "text_flow_node.h"
@@ -115,6 +117,18 @@ struct PortTextState {
   bool footnote = false;
   // The next line without story indices is the first of a footnote or a table cell.
   bool blockStart = false;
+
+  // The inline item being drawn (from BeginInline to EndInline) and its size.
+  UID inlineItem;
+  double inlineWidth = 0;
+  double inlineHeight = 0;
+  bool inlineImageWritten = false;
+  // Counts inline objects; one without an item of its own is named by the count.
+  std::uint32_t inlineCounter = 0;
+  // What each BeginInline opened, null where it opened nothing: EndInline ends only that.
+  std::vector<GraphicsSmartPtr<SymbolContext>> openInlines;
+  // The inline text symbols drawn in each frame; the frame's TLF text places them.
+  std::map<UID, std::vector<GraphicsSmartPtr<SymbolContext>>> inlineSymbols;
 };
 
 // Whether paints are text decorations, table rules or footnote rules that TLF text carries itself.

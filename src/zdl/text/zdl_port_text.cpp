@@ -179,12 +179,29 @@ zov::CZOVError ZDLPort::EndTextFrame(const GState&) {
     const UIDRef frame{context->database, context->frame};
     const auto set = GetThreadFrameSet(story, context->frame, drawn, false);
 
+    // The frame's inline symbols and its neighbours in the thread, then the inline symbols'
+    // instances among the text's elements.
+    const auto inlines = t.inlineSymbols.find(context->frame);
     auto writeLinks = [&] {
       ITextFlowNode* links = context->root->AddSimpleChild(TextFlowKind::kContainerLinks);
+      if (inlines != t.inlineSymbols.end()) {
+        for (const auto& symbol : inlines->second) {
+          const UID item = symbol->item().uid;
+          links->AddMarkupElementChild(MakeTextObjectId(item), 0, item.Get());
+        }
+      }
       if (UID previous = PreviousFrameOnSpread(frame); previous.IsValid())
         links->AddMarkupElementChild(MakeTextObjectId(previous), 1, 0xFFFFFFFFu);
       if (UID next = NextFrameOnSpread(frame); next.IsValid())
         links->AddMarkupElementChild(MakeTextObjectId(next), 2, 0xFFFFFFFFu);
+      if (inlines == t.inlineSymbols.end()) return;
+      ITextFlowNode* elements = context->root->AddSimpleChild(TextFlowKind::kElements);
+      for (const auto& symbol : inlines->second)
+        elements->AddSymbolInstanceChild(WideString::FromUTF8(symbol->symbol()->name()),
+                                         MakeTextObjectId(symbol->item().uid).GetWideString());
+    };
+    auto closeInlines = [&] {
+      if (inlines != t.inlineSymbols.end()) t.inlineSymbols.erase(inlines);
     };
 
     if (!set) {
@@ -193,6 +210,7 @@ zov::CZOVError ZDLPort::EndTextFrame(const GState&) {
       MoveChildren(*context->flow, *held);
       writeLinks();
       context->root->Write(writer);
+      closeInlines();
       MoveChildren(*held, *context->flow);
       return;
     }
@@ -227,6 +245,7 @@ zov::CZOVError ZDLPort::EndTextFrame(const GState&) {
     MoveChildren(*merged, *context->flow);
     if (chain->contexts.empty()) t.chains.erase(std::find(t.chains.begin(), t.chains.end(), chain));
     context->root->Write(writer);
+    closeInlines();
   });
 }
 
@@ -437,13 +456,26 @@ zov::CZOVError ZDLPort::Show(ZOVObject textList, const DRWMatrix* drwMatrix, std
                              const GState& state) {
   if (error_) return error_;
   PortTextState& t = textState();
+  const KXMatrix matrix = drwMatrix ? ToKXMatrix(*drwMatrix) : KXMatrix();
+  if (settings_.textExport == kTLFPreference && t.current && t.runFlag && !t.skippedFrame) {
+    // Glyphs that TLF text cannot carry: outlines in an inline symbol of their own, which stands
+    // in the text where they do.
+    GraphicsSmartPtr<SymbolContext> inlineSymbol = BeginInlineObject(state);
+    if (!inlineSymbol) return error_;
+    const std::int32_t mode = std::exchange(t.mode, 2);
+    zov::CZOVError error = WriteGlyphOutlines(*this, *current_, textList, matrix, state);
+    t.mode = mode;
+    if (error) return SetZOVError(error);
+    Guard([&] { AddInlineImageForSymbol(); });
+    EndInlineObject(inlineSymbol.get());
+    return error_;
+  }
   if (settings_.textExport == kTLFPreference && t.current && t.mode == kTLFMode) {
     bool wrote = false;
     if (zov::CZOVError error = Guard([&] { wrote = WriteTLFRunText(*this); })) return error;
     if (wrote || t.current->run.length == 0) return error_;
   }
   if (!current_) return Fail(kZDLWriteFailed);
-  const KXMatrix matrix = drwMatrix ? ToKXMatrix(*drwMatrix) : KXMatrix();
   return WriteGlyphsAsText(*this, *current_, textList, matrix, paintMode, state);
 }
 

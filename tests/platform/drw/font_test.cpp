@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "drw_test_support.h"
 
@@ -131,6 +133,93 @@ TEST_F(FontTest, OutlinesWrittenIntoASharedPathShowInItsBuffers) {
   EXPECT_THROW(zov::Check(procs.NewPath(~0u, outline.Out())), zov::CZOVError);
   EXPECT_THROW(zov::Check(P<drw::TextProcs>().WriteOutlines(text.get(), 4, text.get())), zov::CZOVError);
   EXPECT_THROW(zov::Check(P<drw::TextProcs>().WriteOutlines(text.get(), 8, shared.get())), zov::CZOVError);
+}
+
+struct PlacedGlyph {
+  std::uint32_t id;
+  float x, y;
+};
+
+std::vector<PlacedGlyph> Glyphs(const zov::Object& text) {
+  zov::Object glyphs;
+  zov::Check(P<drw::TextProcs>().GetGlyphs(text.get(), glyphs.Out(), nullptr, nullptr));
+  zov::SharedBuffer bytes = zov::SharedBuffer::Adopt(glyphs.Detach());
+  std::vector<PlacedGlyph> out(bytes.size() / 12);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    std::memcpy(&out[i].id, bytes.data() + i * 12, 4);
+    std::memcpy(&out[i].x, bytes.data() + i * 12 + 4, 4);
+    std::memcpy(&out[i].y, bytes.data() + i * 12 + 8, 4);
+  }
+  return out;
+}
+
+zov::Object SetText(const zov::Object& font, const std::u16string& text, GQTextOptions options) {
+  DRWMatrix em{12, 0, 0, -12, 0, 0};
+  zov::Object made;
+  zov::Check(P<drw::TextProcs>().NewTextWithOptions(font.get(), text.data(), std::uint32_t(text.size()), &em,
+                                                    0, 0, &options, made.Out()));
+  return made;
+}
+
+TEST_F(FontTest, TrackingWidensEachClusterOfOneShapedRun) {
+  // "AV" kerns in Liberation Sans; Arabic letters take their joined forms only when shaped together.
+  struct Case {
+    const char* family;
+    const char* style;
+    std::u16string text;
+    bool rightToLeft;
+  };
+  const auto& texts = P<drw::TextProcs>();
+  for (const Case& c : {Case{"Liberation Sans", "Regular", u"AV", false},
+                        Case{"DejaVu Sans", "Book", u"\u0633\u0644\u0627\u0645", true}}) {
+    zov::Object font = Font(c.family, c.style);
+    zov::Object plain = SetText(font, c.text, {}), tracked = SetText(font, c.text, {0, 0.1f});
+    const std::vector<PlacedGlyph> before = Glyphs(plain), after = Glyphs(tracked);
+    ASSERT_EQ(before.size(), after.size()) << c.family;
+    const auto n = float(before.size());
+    EXPECT_NEAR(texts.GetAdvance(tracked.get()), texts.GetAdvance(plain.get()) + n * 1.2f, 1e-3) << c.family;
+    // The same glyphs, each moved by the room of the clusters before it (right to left, of its own
+    // cluster too, whose room lies on its left).
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(after[i].id, before[i].id) << c.family << " glyph " << i;
+      EXPECT_NEAR(after[i].x, before[i].x + 1.2f * float(c.rightToLeft ? i + 1 : i), 1e-3) << c.family;
+    }
+    // Character by character, the glyphs differ: no kerning, no joining.
+    float apart = 0;
+    std::vector<std::uint32_t> alone;
+    for (char16_t ch : c.text) {
+      zov::Object one = SetText(font, std::u16string(1, ch), {});
+      apart += texts.GetAdvance(one.get());
+      alone.push_back(Glyphs(one).front().id);
+    }
+    std::vector<std::uint32_t> shaped;
+    for (const PlacedGlyph& g : before) shaped.push_back(g.id);
+    if (c.rightToLeft) std::reverse(alone.begin(), alone.end());
+    EXPECT_TRUE(apart != texts.GetAdvance(plain.get()) || alone != shaped) << c.family;
+  }
+}
+
+TEST_F(FontTest, VerticalTextRunsDownTheEmAndSaysSo) {
+  zov::Object font = Font("Liberation Sans", "Regular");
+  zov::Object across = SetText(font, u"ab", {}), down = SetText(font, u"ab", {kGQTextVertical, 0.1f});
+  const auto& texts = P<drw::TextProcs>();
+  EXPECT_FALSE(texts.HasVertGlyphs(across.get()));
+  EXPECT_TRUE(texts.HasVertGlyphs(down.get()));
+  const std::vector<PlacedGlyph> glyphs = Glyphs(down);
+  ASSERT_EQ(glyphs.size(), 2u);
+  // Down the page, one below the other, each centred on the pen's line.
+  const float widthOfA = Glyphs(across)[1].x;
+  EXPECT_NEAR(glyphs[0].x, -widthOfA / 2, 0.01);
+  EXPECT_GT(glyphs[1].y, glyphs[0].y + 12);
+  EXPECT_GT(texts.GetAdvance(down.get()), 2 * 12 + 2 * 1.2f);
+  DRWIntRect box;
+  zov::Check(texts.GetBoundingBox(down.get(), nullptr, &box));
+  EXPECT_GE(box.y0, -1);  // it hangs below its origin
+  GQTextOptions unknown{8, 0};
+  zov::Object made;
+  DRWMatrix em{12, 0, 0, -12, 0, 0};
+  EXPECT_THROW(zov::Check(texts.NewTextWithOptions(font.get(), u"a", 1, &em, 0, 0, &unknown, made.Out())),
+               zov::CZOVError);
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <map>
+
 #include "swf_test_support.h"
 
 namespace drwtest {
@@ -69,6 +72,48 @@ TEST_F(SWFEncoderTest, GlyphsAndImagesUsedOftenAreDefinedOnce) {
   for (const auto& [depth, place] : movie.sprites.begin()->second.frames.front())
     placed += place.character != 0;
   EXPECT_EQ(placed, 10u);
+}
+
+// Every quadratic that stands for a cubic stays within the tolerance of it: a circle of four
+// cubics, read back, lies within the tolerance (and a twip of rounding) of its radius everywhere.
+TEST_F(SWFEncoderTest, CubicsBecomeQuadraticsWithinTheTolerance) {
+  std::map<float, std::size_t> curves;
+  for (float tolerance : {0.02f, 0.25f, 2.0f}) {
+    SWFPage page(200, 200);
+    P<drw::SWFAnimationProcs>().SetCubicCurveTolerance(page.animation.get(), tolerance);
+    const auto& p = P<drw::PortProcs>();
+    zov::Object blue = Constant(0, 0, 1);
+    p.SetColorServer(page.port.get(), blue.get(), nullptr, 0);
+    p.NewPath(page.port.get());
+    const float cx = 100, cy = 100, r = 90, k = 0.5523f * r;
+    p.MoveTo(page.port.get(), cx + r, cy);
+    p.CurveTo(page.port.get(), cx + r, cy + k, cx + k, cy + r, cx, cy + r);
+    p.CurveTo(page.port.get(), cx - k, cy + r, cx - r, cy + k, cx - r, cy);
+    p.CurveTo(page.port.get(), cx - r, cy - k, cx - k, cy - r, cx, cy - r);
+    p.CurveTo(page.port.get(), cx + k, cy - r, cx + r, cy - k, cx + r, cy);
+    p.ClosePath(page.port.get());
+    zov::Check(p.Fill(page.port.get()));
+    swfreader::Movie movie = ReadMovie(page.Export());
+    ASSERT_EQ(movie.shapes.size(), 1u);
+    double worst = 0;
+    std::size_t count = 0;
+    for (const swfreader::ShapeLayer& layer : movie.shapes.begin()->second.layers)
+      for (const swfreader::Edge& e : layer.edges) {
+        count += e.curved;
+        for (int i = 0; i <= 16; ++i) {
+          double t = i / 16.0, u = 1 - t;
+          double x = e.curved ? u * u * e.x0 + 2 * u * t * e.cx + t * t * e.x1 : u * e.x0 + t * e.x1;
+          double y = e.curved ? u * u * e.y0 + 2 * u * t * e.cy + t * t * e.y1 : u * e.y0 + t * e.y1;
+          worst = std::max(worst, std::fabs(std::hypot(x - cx * 20, y - cy * 20) - r * 20));
+        }
+      }
+    EXPECT_LE(worst, tolerance * 20 + 2) << tolerance;
+    curves[tolerance] = count;
+  }
+  // A finer tolerance takes more quadratics, and a coarse one needs no more than the four cubics.
+  EXPECT_GT(curves[0.02f], curves[0.25f]);
+  EXPECT_GT(curves[0.25f], curves[2.0f]);
+  EXPECT_GE(curves[2.0f], 4u);
 }
 
 TEST_F(SWFEncoderTest, RunningOutOfDepthsIsAnError) {
@@ -227,6 +272,22 @@ TEST_F(SWFEncoderTest, RasterCompressionChoosesTheBitmapTags) {
     // Grey 200, half covering white when it has alpha.
     EXPECT_NEAR(At(pixels, 40, 20, 20)[0], c.alpha ? 228 : 200, 6) << c.compression << " " << c.alpha;
   }
+}
+
+TEST_F(SWFEncoderTest, TheJPEGQualityIsTheOneSet) {
+  // A busy picture: the lower the quality, the fewer its bytes and the further its pixels stray.
+  auto encoded = [](std::uint32_t quality) {
+    SWFPage page(64, 64);
+    P<drw::SWFAnimationProcs>().SetRasterCompression(page.animation.get(), kDRWSWFRasterJPEG);
+    P<drw::SWFAnimationProcs>().SetJPEGQuality(page.animation.get(), quality);
+    zov::Object image = NewImage(64, 64, false);
+    std::uint8_t* p = P<drw::ImageProcs>().GetPixels(image.get());
+    std::size_t size = P<drw::ImageProcs>().GetBufferSize(image.get());
+    for (std::size_t i = 0; i < size; ++i) p[i] = std::uint8_t((i * 37 + (i / 192) * 91) % 251);
+    zov::Check(P<drw::PortProcs>().Image(page.port.get(), image.get(), nullptr, 0));
+    return page.Export().size();
+  };
+  EXPECT_LT(encoded(10) * 2, encoded(95));
 }
 
 }  // namespace

@@ -69,6 +69,37 @@ zov::Object AlphaImage() {
   return image;
 }
 
+// An EPS paint that draws two overlapping shapes of its own wherever it is filled.
+struct TwoShapesEPS {
+  static ZOVError Draw(void*, ZOVObject port) {
+    const auto& p = P<drw::PortProcs>();
+    SetColor(p, port, 0.9f, 0.6f, 0.1f);
+    p.NewPath(port);
+    Circle(p, port, 70, 60, 45);
+    if (ZOVError error = p.Fill(port)) return error;
+    SetColor(p, port, 0.2f, 0.2f, 0.7f);
+    p.NewPath(port);
+    p.Rect(port, 60, 40, 90, 30);
+    return p.Fill(port);
+  }
+};
+
+zov::Object EPSPaint() {
+  DRWEPSCallbacks callbacks{nullptr, &TwoShapesEPS::Draw, nullptr};
+  DRWRect area{0, 0, 200, 200};
+  zov::Object paint;
+  zov::Check(P<drw::PaintProcs>().NewEPSServer(&callbacks, &area, paint.Out()));
+  return paint;
+}
+
+// A soft mask of a picture whose alpha rises from left to right over (x, y, 120, 80).
+zov::Object PictureMask(float x, float y) {
+  zov::Object image = AlphaImage(), mask;
+  DRWMatrix place{2, 0, 0, 2, x, y};
+  zov::Check(P<drw::PaintProcs>().NewImageServer(image.get(), &place, 0, mask.Out()));
+  return mask;
+}
+
 struct Scene {
   const char* name;
   Draw draw;
@@ -137,6 +168,14 @@ const Scene kScenes[] = {
        Circle(p, port, 0, 0, 12);
        zov::Check(p.Stroke(port));
        zov::Check(p.GRestore(port));
+       // Nor can a stroke painted with a gradient.
+       zov::Object linear = Shading(kDRWAxialShading, 0, 15, 0, 0, 150, 0);
+       p.SetColorServer(port, linear.get(), nullptr, 0);
+       p.SetLineWidth(port, 6);
+       p.NewPath(port);
+       p.MoveTo(port, 175, 15);
+       p.LineTo(port, 190, 150);
+       zov::Check(p.Stroke(port));
      }},
     {"gradients",
      [](const drw::PortProcs& p, ZOVObject port) {
@@ -266,6 +305,23 @@ const Scene kScenes[] = {
        zov::Check(p.EndTransparencyGroup(port));
        zov::Check(p.GRestore(port));
      }},
+    {"eps_paint_in_a_soft_masked_group",
+     [](const drw::PortProcs& p, ZOVObject port) {
+       SetColor(p, port, 0.2f, 0.2f, 0.2f);
+       p.NewPath(port);
+       p.Rect(port, 0, 90, 200, 20);
+       zov::Check(p.Fill(port));
+       zov::Object mask = PictureMask(10, 10), eps = EPSPaint();
+       zov::Check(p.GSave(port));
+       p.SetAlphaServer(port, mask.get(), nullptr, 0);
+       zov::Check(p.StartTransparencyGroup(port, nullptr, nullptr, true, false));
+       p.SetColorServer(port, eps.get(), nullptr, 0);
+       p.NewPath(port);
+       p.Rect(port, 20, 10, 150, 110);
+       zov::Check(p.Fill(port));
+       zov::Check(p.EndTransparencyGroup(port));
+       zov::Check(p.GRestore(port));
+     }},
     {"knockout_group",
      [](const drw::PortProcs& p, ZOVObject port) {
        SetColor(p, port, 0.2f, 0.2f, 0.2f);
@@ -284,25 +340,36 @@ const Scene kScenes[] = {
      }},
 };
 
-class SceneTest : public BoundTest, public ::testing::WithParamInterface<Scene> {};
+// A scene drawn into the raster port and into a movie, and the movie read back and painted.
+struct Drawn {
+  std::vector<std::uint8_t> expected, actual;
+  swfreader::Movie movie;
+};
 
-TEST_P(SceneTest, MovieLooksAsTheRasterPicture) {
-  const Scene& scene = GetParam();
+Drawn DrawBoth(const Draw& draw) {
   const auto& p = P<drw::PortProcs>();
-
+  Drawn drawn;
   Raster raster = Raster::Make(kSize, kSize);
-  scene.draw(p, raster.port.get());
-  std::vector<std::uint8_t> expected = raster.Pixels();
+  draw(p, raster.port.get());
+  drawn.expected = raster.Pixels();
 
   SWFPage page(kSize, kSize);
   // The port's device space runs upward; the scenes are drawn with y going down.
   DRWMatrix flip{1, 0, 0, -1, 0, kSize};
   p.Concat(page.port.get(), &flip);
-  scene.draw(p, page.port.get());
-  swfreader::Movie movie = ReadMovie(page.Export());
-  cairo_surface_t* painted = swfreader::PaintFrame(movie, 0);
-  std::vector<std::uint8_t> actual = SurfacePixels(painted);
+  draw(p, page.port.get());
+  drawn.movie = ReadMovie(page.Export());
+  cairo_surface_t* painted = swfreader::PaintFrame(drawn.movie, 0);
+  drawn.actual = SurfacePixels(painted);
   cairo_surface_destroy(painted);
+  return drawn;
+}
+
+class SceneTest : public BoundTest, public ::testing::WithParamInterface<Scene> {};
+
+TEST_P(SceneTest, MovieLooksAsTheRasterPicture) {
+  const Scene& scene = GetParam();
+  auto [expected, actual, movie] = DrawBoth(scene.draw);
 
   // The raster port's picture on the left, the movie's on the right.
   std::vector<std::uint8_t> both;
@@ -317,6 +384,50 @@ TEST_P(SceneTest, MovieLooksAsTheRasterPicture) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneTest, ::testing::ValuesIn(kScenes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+using CaptureTest = BoundTest;
+
+// A group that the movie cannot state becomes a bitmap of what it paints, however large the port
+// or its clip: an unclipped soft-masked or knockout group of a small item is a small bitmap.
+TEST_F(CaptureTest, ABitmapOfAGroupCoversWhatTheGroupPaints) {
+  struct Case {
+    const char* name;
+    bool clipped;
+    bool knockout;
+  };
+  for (const Case c : {Case{"unclipped soft mask", false, false}, Case{"clipped soft mask", true, false},
+                       Case{"knockout", false, true}}) {
+    Drawn drawn = DrawBoth([&](const drw::PortProcs& p, ZOVObject port) {
+      zov::Check(p.GSave(port));
+      if (c.clipped) {
+        p.NewPath(port);
+        p.Rect(port, 0, 0, 150, 150);
+        zov::Check(p.Clip(port));
+      }
+      zov::Object mask = PictureMask(40, 50);
+      if (!c.knockout) p.SetAlphaServer(port, mask.get(), nullptr, 0);
+      zov::Check(p.StartTransparencyGroup(port, nullptr, nullptr, true, c.knockout));
+      SetColor(p, port, 0.1f, 0.5f, 0.8f, 0.7f);
+      p.NewPath(port);
+      p.Rect(port, 50, 60, 40, 30);
+      zov::Check(p.Fill(port));
+      SetColor(p, port, 0.8f, 0.2f, 0.1f, 0.7f);
+      p.NewPath(port);
+      p.Rect(port, 70, 75, 40, 30);
+      zov::Check(p.Fill(port));
+      zov::Check(p.EndTransparencyGroup(port));
+      zov::Check(p.GRestore(port));
+    });
+    ASSERT_EQ(drawn.movie.bitmaps.size(), 1u) << c.name;
+    const swfreader::Bitmap& bitmap = drawn.movie.bitmaps.begin()->second;
+    // The two squares span 60 by 45 points; the mask leaves their left edge almost clear.
+    EXPECT_LE(bitmap.width, 62) << c.name;
+    EXPECT_LE(bitmap.height, 47) << c.name;
+    EXPECT_GE(bitmap.width, 40) << c.name;
+    EXPECT_GE(bitmap.height, 40) << c.name;
+    EXPECT_LE(DifferingShare(drawn.expected, drawn.actual), 0.005) << c.name;
+  }
+}
 
 }  // namespace
 }  // namespace drwtest

@@ -151,7 +151,8 @@ std::vector<bool> Ink(const swfreader::Movie& movie, std::size_t frame) {
 TEST(SWFExport, EveryTextModeLooksLikeThePage) {
   constexpr const char* kText = R"({"page": {"width": 300, "height": 120}, "spreads": [{"pages": [{"items": [
     {"type": "text", "x": 20, "y": 20, "width": 260, "height": 80, "paragraphs": [
-      {"runs": [{"text": "Hello there", "font": "Liberation Sans", "size": 36, "color": "#000000"}]}]},
+      {"runs": [{"text": "Hello there", "font": "Liberation Sans", "size": 36, "color": "#000000"}]},
+      {"runs": [{"text": "and here", "font": "Liberation Sans", "size": 20, "color": "#000000"}]}]},
     {"type": "text", "x": 20, "y": 100, "width": 0, "height": 0, "paragraphs": []}]}]}]})";
   const Exported outlines = Export(kText, {"--set", "text-export=vector"});
   const std::vector<bool> reference = Ink(outlines.movie, outlines.movie.main.frames.size() - 1);
@@ -162,10 +163,45 @@ TEST(SWFExport, EveryTextModeLooksLikeThePage) {
     const Exported e = Export(kText, {"--set", std::string("text-export=") + mode});
     const std::vector<bool> ink = Ink(e.movie, e.movie.main.frames.size() - 1);
     ASSERT_EQ(ink.size(), reference.size()) << mode;
-    EXPECT_EQ(e.movie.bitmaps.empty(), std::string_view(mode) != "raster") << mode;
+    // Rasterised, a text frame is one picture, whatever its lines.
+    EXPECT_EQ(e.movie.bitmaps.size(), std::string_view(mode) == "raster" ? 1u : 0u) << mode;
     std::size_t differing = 0;
     for (std::size_t i = 0; i < ink.size(); ++i) differing += ink[i] != reference[i];
     EXPECT_LT(double(differing), 0.15 * double(inked)) << mode << ": " << differing << " of " << inked;
+  }
+}
+
+// Vertical columns and a table that breaks across two threaded frames, as the movie paints them.
+TEST(SWFExport, VerticalColumnsAndABrokenTableLookLikeThePage) {
+  std::string rows;
+  for (int r = 0; r < 6; ++r) rows += std::string(r ? ", " : "") + R"([[{"runs": [{"text": "Row"}]}], []])";
+  const std::string doc = R"({"page": {"width": 400, "height": 200}, "spreads": [{"pages": [{"items": [
+    {"type": "text", "x": 20, "y": 20, "width": 160, "height": 160, "vertical": true, "paragraphs": [
+      {"runs": [{"text": "Hello", "size": 20}]}, {"runs": [{"text": "World", "size": 20}]}]},
+    {"type": "text", "id": "a", "x": 210, "y": 10, "width": 80, "height": 80, "next": "b", "paragraphs": [
+      {"table": {"stroke": {"color": "#000000", "width": 1}, "rows": [)" +
+                          rows + R"(]}}]},
+    {"type": "text", "id": "b", "x": 300, "y": 10, "width": 80, "height": 80}]}]}]})";
+  for (const char* mode : {"vector", "live", "pass-through", "raster"}) {
+    SCOPED_TRACE(mode);
+    const Exported e = Export(doc, {"--set", std::string("text-export=") + mode});
+    const std::vector<bool> ink = Ink(e.movie, e.movie.main.frames.size() - 1);
+    ASSERT_EQ(ink.size(), 400u * 200u);
+    auto count = [&](int left, int top, int right, int bottom) {
+      int n = 0;
+      for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) n += ink[std::size_t(y) * 400 + std::size_t(x)];
+      return n;
+    };
+    // The first column at the frame's right edge, reading down; the second left of it; nothing further.
+    EXPECT_GT(count(160, 20, 180, 75), 40);
+    EXPECT_EQ(count(160, 85, 180, 200), 0);
+    EXPECT_GT(count(135, 20, 160, 75), 40);
+    EXPECT_EQ(count(0, 0, 110, 200), 0);
+    // The table's rows in both frames, none below them.
+    EXPECT_GT(count(210, 10, 290, 90), 100);
+    EXPECT_GT(count(300, 10, 380, 90), 100);
+    EXPECT_EQ(count(200, 92, 400, 200), 0);
   }
 }
 
@@ -288,6 +324,32 @@ TEST(SWFExport, SymbolsLandWhereTheirItemsAre) {
     EXPECT_NE(rgb(spot.x, 300 - spot.y), spot.color) << spot.what << " turned over";
   }
   cairo_surface_destroy(surface);
+}
+
+// A selected item is measured where it lies on its spread and over its whole motion: a 10 x 20
+// rectangle in a group that stretches it three times wide, and a 100 x 50 one that moves 200 right.
+TEST(SWFExport, ASelectionIsMeasuredOnItsSpreadAndOverItsMotion) {
+  struct Case {
+    const char* what;
+    const char* items;
+    double ratio;
+  };
+  for (const Case& c : {
+           Case{"stretched by its group", R"({"type": "group", "transform": [3, 0, 0, 1, 20, 20], "items": [
+               {"type": "rect", "id": "r", "x": 10, "y": 10, "width": 10, "height": 20, "fill": "#c02020"}]}]}]}]})",
+                1.5},
+           Case{"moving right", R"({"type": "rect", "id": "r", "x": 10, "y": 10, "width": 100, "height": 50,
+               "fill": "#c02020"}]}]}], "script": [{"on": "r/animation", "set": {"preset": "move-right"}}]})",
+                6.0},
+       }) {
+    const std::string document =
+        std::string(R"({"page": {"width": 400, "height": 300}, "spreads": [{"pages": [{"items": [)") +
+        c.items;
+    const Exported e = Export(document, {"--select", "r"});
+    ASSERT_GT(e.movie.height, 0) << c.what;
+    EXPECT_NEAR(e.movie.width / e.movie.height, c.ratio, 0.01)
+        << c.what << ": " << e.movie.width << " x " << e.movie.height;
+  }
 }
 
 TEST(SWFExport, PreviewPrintsAReadableMovie) {

@@ -1,19 +1,34 @@
 // Stories drawn by the host become TLF text: one merged flow per story, with its paragraphs,
-// spans, links, footnotes and tables, and the host's formatting as TLF attributes.
-
-#include "story_export.h"
+// spans, links, footnotes, tables and inline items, and the host's formatting as TLF attributes.
+// Each document goes through the export provider, and the package is read back from its bytes.
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <zip.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <regex>
+#include <string>
+#include <vector>
 
-#include "graphics_state.h"
-#include "static_text_builder.h"
+#include "lumapage/tervalo/zdl_file.h"
+#include "support.h"
+#include "support/test_host.h"
 #include "tervalo/tervalo_testing.h"
+#include "tessaryn/command.h"
+#include "tessaryn/document.h"
+#include "tessaryn/export_provider.h"
+#include "tessaryn/host_session.h"
+#include "tessaryn/session.h"
 #include "tessaryn/story.h"
+#include "tessaryn/stream.h"
 
 namespace lumapage::zdl::testing {
 namespace {
+
+constexpr ErrorCode kWriteFailed{0x20501};
 
 using lumapage::testing::ItemByID;
 using lumapage::testing::MakeDocument;
@@ -61,7 +76,82 @@ std::string StoryText(IDataBase* db, const char* frameId) {
   return text;
 }
 
-class StoryExport : public StoryExportTest {};
+class StoryExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lumapage::testing::StartHost();
+    TervaloTestReset();
+    output_ = lumapage::testing::ScratchFolder() /
+              (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".vxd");
+  }
+  void TearDown() override { TervaloTestReset(); }
+
+  // Exports the document as a package with this text export and answers the calls of every
+  // symbol document; `error_` is the code the export leaves.
+  std::vector<tvlo::testing::Call> Export(IDataBase* document, const char* textExport = "pass-through") {
+    const auto set = lumapage::testing::RunRequest(
+        document, fmt::format(R"({{"on": "app/zdl-export", "set": {{"text-export": "{}"}}}})", textExport));
+    EXPECT_FALSE(set.contains("error")) << set.dump();
+    std::filesystem::remove(output_);
+    ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+    Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(TsFile(output_));
+    Ref<IDocument> doc = Query<IDocument>(UIDRef{document, document->GetRootUID()});
+    Provider()->ExportToStream(stream.get(), doc.get(), nullptr, KXString("PackagedZDL"),
+                               ExportUIFlags::kNone);
+    stream.reset();
+    error_ = ErrorUtils::KXGetGlobalErrorCode();
+    return error_ ? std::vector<tvlo::testing::Call>{} : ReadSymbols(output_.string());
+  }
+
+  static Ref<IExportProvider> Provider() {
+    Ref<IServiceRegistry> registry = Query<IServiceRegistry>(GetExecutionContextSession());
+    for (const auto& provider : registry->QueryAllServiceProviders(kExportProviderService))
+      if (Ref<IExportProvider> exporter = Query<IExportProvider>(provider)) return exporter;
+    return {};
+  }
+
+  static std::vector<tvlo::testing::Call> ReadSymbols(const std::string& path) {
+    std::vector<std::string> names;
+    if (zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, nullptr)) {
+      for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) names.push_back(zip_get_name(zip, i, 0));
+      zip_discard(zip);
+    }
+    std::vector<tvlo::testing::Call> calls;
+    tvlo::CZDLFile* file = nullptr;
+    EXPECT_EQ(tvlo::OpenZDLFile(path.c_str(), tvlo::CZDLFile::kReadOnly, &file, nullptr, 0, 0), nullptr);
+    if (!file) return calls;
+    for (const std::string& name : names) {
+      std::uint64_t id = 0;
+      // Symbol documents lie in the package's entries, named without that folder.
+      const std::string prefix = "entries/";
+      if (name.rfind(prefix, 0) != 0) continue;
+      if (file->FindEntry(name.substr(prefix.size()).c_str(), &id, 0) || !id) continue;
+      tvlo::testing::RecordingZDLHandler parsed;
+      if (file->Parse(&parsed, id)) continue;
+      calls.insert(calls.end(), parsed.calls.begin(), parsed.calls.end());
+    }
+    tvlo::CloseZDLFile(file, nullptr, 0, 0);
+    return calls;
+  }
+
+  static std::vector<std::string> All(const std::vector<tvlo::testing::Call>& calls,
+                                      const std::string& operation, std::size_t argument = 0) {
+    std::vector<std::string> out;
+    for (const auto& call : calls)
+      if (call.operation == operation && argument < call.arguments.size())
+        out.push_back(call.arguments[argument]);
+    return out;
+  }
+
+  std::filesystem::path output_;
+  ErrorCode error_ = kSuccess;
+};
+
+// The identifier of a frame's or an inline object's TLF text: a fixed pattern ending in the UID.
+std::string TextObjectId(UID uid) {
+  const std::string digits = std::to_string(uid.Get());
+  return std::string("AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE").substr(0, 36 - digits.size()) + digits;
+}
 
 TEST_F(StoryExport, TheSpansOfAFlowJoinedAreTheStorysText) {
   // Attribute runs, a link over two runs, accents, a supplementary character and & < >, in two
@@ -102,8 +192,8 @@ TEST_F(StoryExport, AStoryDrawnInReverseIsOneMergedFlowAndAnEmptyLinkedFrame) {
   const auto ids = All(calls, "StartTLFText");
   const auto blocks = All(calls, "WriteTextBlock");
   ASSERT_EQ(blocks.size(), 2u);
-  const std::string idOne = text::MakeTextObjectId(ItemByID(db, "one").uid).GetUTF8String();
-  const std::string idTwo = text::MakeTextObjectId(ItemByID(db, "two").uid).GetUTF8String();
+  const std::string idOne = TextObjectId(ItemByID(db, "one").uid);
+  const std::string idTwo = TextObjectId(ItemByID(db, "two").uid);
   // Drawn first, written first: the second frame, empty and linked back to the first.
   EXPECT_EQ(ids, (std::vector<std::string>{idTwo, idOne}));
   EXPECT_EQ(SpanText(blocks[0]), "");
@@ -243,19 +333,95 @@ TEST_F(StoryExport, ALibraryFailureWhileAFrameIsWrittenFailsTheExport) {
   constexpr std::uint32_t kStartTLFText = 164;
   TervaloTestFailCall(kTervaloZDLWriterSuite, kStartTLFText, 1, 3);
   Export(db);
-  ASSERT_TRUE(error_);
-  EXPECT_EQ(ErrorCode(error_.ID()), kZDLWriteFailed);
+  EXPECT_EQ(error_, kWriteFailed);
 }
 
 TEST_F(StoryExport, MarkersAreDroppedAndTheRestOfTheRunIsWritten) {
   // An attribute run of markers only, between two runs of text; a right tab becomes a tab.
   IDataBase* db = MakeDocument(Page(R"(
     {"type": "text", "x": 40, "y": 40, "width": 300, "height": 100, "paragraphs": [
-      {"runs": [{"text": "Before\b"}, {"text": "\u0003\u0007", "size": 20}, {"text": " after\u001a"}]}]})"));
+      {"runs": [{"text": "Before\b"}, {"text": "\u0003\u0007", "size": 20}, {"text": " after\u0003"}]}]})"));
   ASSERT_TRUE(db);
   const auto blocks = All(Export(db), "WriteTextBlock");
   ASSERT_EQ(blocks.size(), 1u);
   EXPECT_EQ(SpanText(blocks[0]), "Before\t after");
+}
+
+// Whether the call starts the symbol document of a symbol whose name begins so.
+bool StartsSymbol(const tvlo::testing::Call& call, const std::string& name) {
+  return call.operation == "StartSymbolItem" &&
+         std::any_of(call.arguments.begin(), call.arguments.end(),
+                     [&](const std::string& a) { return a.rfind(name, 0) == 0; });
+}
+
+// The calls of each inline text symbol's document, in the order the symbols were written.
+std::vector<std::vector<tvlo::testing::Call>> InlineSymbols(const std::vector<tvlo::testing::Call>& calls) {
+  std::vector<std::vector<tvlo::testing::Call>> symbols;
+  bool inside = false;
+  for (const auto& call : calls) {
+    const bool document = call.operation == "StartSymbolItem";
+    if (document) inside = StartsSymbol(call, "InlineText");
+    if (document && inside) symbols.emplace_back();
+    if (inside) symbols.back().push_back(call);
+  }
+  return symbols;
+}
+
+TEST_F(StoryExport, AnInlineItemIsASymbolThatTheTextPlacesWithItsSize) {
+  // The item is half transparent, so a blend symbol opens inside the inline symbol; a rectangle
+  // drawn after the frame must still land on the page.
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "text", "x": 40, "y": 40, "width": 300, "height": 100, "paragraphs": [
+      {"runs": [{"text": "Before "},
+                {"inline": {"type": "rect", "id": "box", "x": 0, "y": 0, "width": 16, "height": 10,
+                            "fill": "#2060c0", "opacity": 0.5}},
+                {"text": " after"}]}]},
+    {"type": "rect", "id": "after", "x": 400, "y": 400, "width": 20, "height": 20, "fill": "#c02020"})"));
+  ASSERT_TRUE(db);
+  const auto calls = Export(db);
+  ASSERT_EQ(error_, kSuccess);
+  const auto blocks = All(calls, "WriteTextBlock");
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(SpanText(blocks[0]), "Before  after");
+  const std::string box = std::to_string(ItemByID(db, "box").uid.Get());
+  EXPECT_EQ(Count(blocks[0], R"(<img [^>]*customSource=")" + box + R"("[^>]*height="10"[^>]*source=")" + box +
+                                 R"("[^>]*width="16"[^>]*>)"),
+            1u)
+      << blocks[0];
+  // The text names the symbol's object among its links and places one instance of it.
+  const auto links = All(calls, "StartMarkupElement");
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0], TextObjectId(ItemByID(db, "box").uid));
+  const auto symbols = InlineSymbols(calls);
+  ASSERT_EQ(symbols.size(), 1u);
+  // The blend symbol that the item's opacity opened ends inside it and is placed there.
+  EXPECT_EQ(All(symbols[0], "StartSymbolInstance").size(), 1u);
+  // The page still takes what is drawn after the frame: its own rectangle.
+  std::size_t pageShapes = 0;
+  bool onPage = false;
+  for (const auto& call : calls) {
+    if (call.operation == "StartSymbolItem") onPage = StartsSymbol(call, "Spread");
+    if (onPage && call.operation == "StartShape") ++pageShapes;
+  }
+  EXPECT_EQ(pageShapes, 1u);
+}
+
+TEST_F(StoryExport, GlyphsThatTLFCannotCarryAreOutlinesInAnInlineSymbol) {
+  // A run holding U+001A is drawn apart: its glyphs stand in the text as an image of their outlines.
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "text", "x": 40, "y": 40, "width": 300, "height": 100, "paragraphs": [
+      {"runs": [{"text": "Plain "}, {"text": "odd\u001a", "color": "#ff0000"}, {"text": " plain"}]}]})"));
+  ASSERT_TRUE(db);
+  const auto calls = Export(db);
+  ASSERT_EQ(error_, kSuccess);
+  const auto blocks = All(calls, "WriteTextBlock");
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(SpanText(blocks[0]), "Plain  plain");
+  EXPECT_EQ(Count(blocks[0], "<img "), 1u) << blocks[0];
+  const auto symbols = InlineSymbols(calls);
+  ASSERT_EQ(symbols.size(), 1u);
+  EXPECT_EQ(All(symbols[0], "StartShape").size(), 1u);
+  EXPECT_EQ(All(calls, "StartMarkupElement").size(), 1u);
 }
 
 }  // namespace
@@ -264,8 +430,8 @@ TEST_F(StoryExport, MarkersAreDroppedAndTheRestOfTheRunIsWritten) {
 namespace lumapage::zdl::testing {
 namespace {
 
-constexpr std::int32_t kLiveText = 0;
-constexpr std::int32_t kVectorText = 2;
+constexpr const char* kLiveText = "live";
+constexpr const char* kVectorText = "vector";
 
 // DejaVu Sans has an "fi" ligature.
 std::string OneLine(const std::string& text) {
@@ -311,64 +477,5 @@ TEST_F(StoryExport, InOutlineModeOnlyShapesAreWritten) {
   EXPECT_EQ(All(calls, "StartShape").size(), 1u);  // the run's outline
 }
 
-TEST_F(StoryExport, AListOfSeveralRunsIsNoStaticText) {
-  const auto& texts = zov::Procs<drw::TextProcs>();
-  const auto& lists = zov::Procs<drw::TextListProcs>();
-  zov::Object font, one, two, list;
-  zov::Check(zov::Procs<drw::FontDictProcs>().FindFont("Liberation Sans", "Regular", font.Out()));
-  const DRWMatrix em{12, 0, 0, -12, 0, 0};
-  zov::Check(texts.NewText(font.get(), u"ab", 2, &em, 0, 0, one.Out()));
-  zov::Check(texts.NewText(font.get(), u"cd", 2, &em, 20, 0, two.Out()));
-  zov::Check(lists.NewTextList(one.get(), list.Out()));
-  std::vector<text::StaticTextRecord> records;
-  std::vector<zov::Object> outlines;
-  zov::Object port;
-  zov::Check(zov::Procs<drw::GStateProcs>().NewPort(port.Out()));
-  EXPECT_TRUE(text::StaticTextRecordBuilder(
-      list.get(), KXMatrix(), GStateImpl(drw::PortHandle(zov::Object::Share(port.get())), {}, {}), records,
-      outlines));
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].text, WideString(u"ab"));
-  zov::Check(lists.Append(list.get(), two.get()));
-  records.clear();
-  EXPECT_FALSE(text::StaticTextRecordBuilder(
-      list.get(), KXMatrix(), GStateImpl(drw::PortHandle(zov::Object::Share(port.get())), {}, {}), records,
-      outlines));
-  EXPECT_TRUE(records.empty());
-}
-
 }  // namespace
 }  // namespace lumapage::zdl::testing
-
-namespace lumapage::zdl::text {
-namespace {
-
-TEST(CollectGlyphRangeText, ReadsTheMapsCharactersSafely) {
-  // Four glyphs: "a", the pair of U+1F600, an ignored joiner, and a high surrogate that ends the text.
-  const std::vector<std::uint8_t> utf16{0x61, 0x00, 0x3D, 0xD8, 0x00, 0xDE, 0x0D, 0x20, 0x3D, 0xD8};
-  const std::vector<std::uint64_t> map{1, 0, 1, 2, 1, 6, 1, 8};
-  struct Case {
-    std::size_t first, end;
-    bool ok;
-    std::u32string text;
-    bool supplementary;
-  };
-  const Case cases[] = {
-      {0, 1, true, U"a", false},          {1, 2, true, U"\U0001F600", true},
-      {2, 3, false, U"", false},          {3, 4, false, U"", false},  // nothing follows the high surrogate
-      {0, 4, true, U"a\U0001F600", true},
-  };
-  for (const Case& c : cases) {
-    std::u32string text;
-    bool supplementary = false;
-    EXPECT_EQ(CollectGlyphRangeText(map, utf16, c.first, c.end, text, supplementary), c.ok) << c.first;
-    EXPECT_EQ(text, c.text) << c.first;
-    EXPECT_EQ(supplementary, c.supplementary) << c.first;
-  }
-  std::u32string text;
-  bool supplementary = false;
-  EXPECT_FALSE(CollectGlyphRangeText(std::span(map).first(7), utf16, 0, 1, text, supplementary));
-}
-
-}  // namespace
-}  // namespace lumapage::zdl::text

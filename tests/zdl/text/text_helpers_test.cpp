@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#include "drw/drw_interfaces.h"
+#include "drw/drw_library.h"
+#include "graphics_state.h"
+#include "static_text_builder.h"
 #include "story_text_reader.h"
 #include "tlf_attributes.h"
 
@@ -66,6 +70,60 @@ TEST(TextValueMaps, CodesAndTheirTexts) {
   EXPECT_EQ(SubstituteNativeDigit(19, U'4'), U'4');
   EXPECT_EQ(MakeTextObjectId(UID(1234)).GetUTF8String(), "AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEE1234");
   EXPECT_EQ(MakeTextObjectId(UID(7)).GetUTF8String(), "AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEE7");
+}
+
+TEST(CollectGlyphRangeText, ReadsTheMapsCharactersSafely) {
+  // Four glyphs: "a", the pair of U+1F600, an ignored joiner, and a high surrogate that ends the text.
+  const std::vector<std::uint8_t> utf16{0x61, 0x00, 0x3D, 0xD8, 0x00, 0xDE, 0x0D, 0x20, 0x3D, 0xD8};
+  const std::vector<std::uint64_t> map{1, 0, 1, 2, 1, 6, 1, 8};
+  struct Case {
+    std::size_t first, end;
+    bool ok;
+    std::u32string text;
+    bool supplementary;
+  };
+  const Case cases[] = {
+      {0, 1, true, U"a", false},          {1, 2, true, U"\U0001F600", true},
+      {2, 3, false, U"", false},          {3, 4, false, U"", false},  // nothing follows the high surrogate
+      {0, 4, true, U"a\U0001F600", true},
+  };
+  for (const Case& c : cases) {
+    std::u32string text;
+    bool supplementary = false;
+    EXPECT_EQ(CollectGlyphRangeText(map, utf16, c.first, c.end, text, supplementary), c.ok) << c.first;
+    EXPECT_EQ(text, c.text) << c.first;
+    EXPECT_EQ(supplementary, c.supplementary) << c.first;
+  }
+  std::u32string text;
+  bool supplementary = false;
+  EXPECT_FALSE(CollectGlyphRangeText(std::span(map).first(7), utf16, 0, 1, text, supplementary));
+}
+
+TEST(StaticTextRecordBuilder, AListOfSeveralRunsIsNoStaticText) {
+  ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
+  const auto& texts = zov::Procs<drw::TextProcs>();
+  const auto& lists = zov::Procs<drw::TextListProcs>();
+  zov::Object font, one, two, list;
+  zov::Check(zov::Procs<drw::FontDictProcs>().FindFont("Liberation Sans", "Regular", font.Out()));
+  const DRWMatrix em{12, 0, 0, -12, 0, 0};
+  zov::Check(texts.NewText(font.get(), u"ab", 2, &em, 0, 0, one.Out()));
+  zov::Check(texts.NewText(font.get(), u"cd", 2, &em, 20, 0, two.Out()));
+  zov::Check(lists.NewTextList(one.get(), list.Out()));
+  std::vector<StaticTextRecord> records;
+  std::vector<zov::Object> outlines;
+  zov::Object port;
+  zov::Check(zov::Procs<drw::GStateProcs>().NewPort(port.Out()));
+  EXPECT_TRUE(StaticTextRecordBuilder(list.get(), KXMatrix(),
+                                      GStateImpl(drw::PortHandle(zov::Object::Share(port.get())), {}, {}),
+                                      records, outlines));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].text, WideString(u"ab"));
+  zov::Check(lists.Append(list.get(), two.get()));
+  records.clear();
+  EXPECT_FALSE(StaticTextRecordBuilder(list.get(), KXMatrix(),
+                                       GStateImpl(drw::PortHandle(zov::Object::Share(port.get())), {}, {}),
+                                       records, outlines));
+  EXPECT_TRUE(records.empty());
 }
 
 }  // namespace

@@ -36,11 +36,16 @@ ZOVProcAddress GetMethod(ZOVObject port, const zov::String& interfaceName, const
 ZOVProcAddress GetParentMethod(ZOVObject port, const zov::String& interfaceName, const char* shortName,
                                const char* typeName);
 
-// The procedure that the interface replaced on this port, or null.
+ZOVProcAddress GetParentMethod(ZOVObject port, const zov::String& interfaceName, const zov::String& shortName,
+                               const zov::String& typeName);
+
+// The procedure that the interface replaced on this port, or null. Forwarding ports ask on every
+// call, so the names of each procedure are made once.
 template <PortProc P>
 typename PortProcTraits<P>::Proc ParentProc(ZOVObject port, const zov::String& interfaceName) {
+  static const zov::String shortName(PortProcTraits<P>::kShortName), typeName(PortProcTraits<P>::kTypeName);
   return reinterpret_cast<typename PortProcTraits<P>::Proc>(
-      GetParentMethod(port, interfaceName, PortProcTraits<P>::kShortName, PortProcTraits<P>::kTypeName));
+      GetParentMethod(port, interfaceName, shortName, typeName));
 }
 
 // Base of a forwarding port: a procedure for every row that hands the call to the parent. A derived

@@ -184,7 +184,10 @@ inline constexpr const char* kDRWTracingInterface = "DRWTracingPort";
   X(WriteOutlines, "GQTextWriteOutlinesProc", ZOVError,                                                \
     (ZOVObject text, std::uint32_t flags, ZOVObject sharedPath))                                       \
   X(GetGlyphs, "GQTextGetGlyphsProc", ZOVError,                                                        \
-    (ZOVObject text, ZOVObject * glyphs, ZOVObject * utf16, ZOVObject * map))
+    (ZOVObject text, ZOVObject * glyphs, ZOVObject * utf16, ZOVObject * map))                          \
+  X(NewTextWithOptions, "GQTextNewTextWithOptionsProc", ZOVError,                                      \
+    (ZOVObject font, const char16_t* text, std::uint32_t length, const DRWMatrix* charMatrix, float x, \
+     float y, const GQTextOptions* options, ZOVObject* out))
 
 #define GQ_TEXT_LIST_PROCS(X)                                                       \
   X(NewTextList, "GQTextListNewProc", ZOVError, (ZOVObject text, ZOVObject * list)) \

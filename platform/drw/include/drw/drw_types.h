@@ -83,6 +83,17 @@ inline constexpr std::uint32_t kDRWTextStroke = 2;
 inline constexpr std::uint32_t kGQOutlinesScaled = 4;
 inline constexpr float kGQOutlineScale = 4096;
 
+// How NewTextWithOptions sets a text. Vertical: shaped top to bottom with the font's vertical
+// metrics, the glyphs upright; the pen starts at the first glyph's vertical origin (the top centre
+// of its em box) and goes along the em's downward axis; HasVertGlyphs answers yes. Tracking, in
+// ems, is added to the advance of every cluster (after it, or before it in right-to-left text,
+// where its room lies on its left), so a tracked run keeps its kerning and its joined forms.
+inline constexpr std::uint32_t kGQTextVertical = 1;
+struct GQTextOptions {
+  std::uint32_t flags = 0;
+  float tracking = 0;
+};
+
 // PortOptions(kDRWOptionAntialias, value): bit 0 of the value switches anti-aliasing on.
 inline constexpr std::uint32_t kDRWOptionAntialias = 2;
 

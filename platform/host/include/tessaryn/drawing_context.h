@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tessaryn/drawing.h"
+#include "tessaryn/file.h"
 #include "tessaryn/text.h"
 
 // On the port boss. Every begin has its end, nested: text frame > line > span or run > Show; an
@@ -99,7 +100,8 @@ class ILumapagePort : public IKXUnknown {
   ~ILumapagePort() = default;
 };
 
-// On the utility boss, from the drawing plug-in: marks hyperlink sources while they are drawn.
+// On the utility boss, from the drawing plug-in: marks hyperlink sources while they are drawn, and
+// measures what an export of items would cover.
 class ILumoPublicUtils : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID{0x20510};
@@ -108,6 +110,15 @@ class ILumoPublicUtils : public IKXUnknown {
   virtual bool BeginHyperlinkGroup(IGraphicsPort* port, const UIDRef& item) = 0;
   virtual ErrorCode EndHyperlinkGroup(IGraphicsPort* port) = 0;
   virtual bool IsHyperlinkSource(GraphicsData* graphics, const UIDRef& item) = 0;
+  // The size of the selected items' bounds on their spread.
+  virtual void GetPageSize(const UIDList& items, double& width, double& height) = 0;
+  // The largest width and the largest height among the items.
+  virtual void MeasureItems(const UIDList& items, bool byGeometry, double& width, double& height) = 0;
+  // The document check before an export by `command`: true to go on.
+  virtual bool CheckDocumentBeforeExport(IKXUnknown* command, const UIDList& items, IDataBase* document,
+                                         std::int32_t uiFlags, bool* warned) = 0;
+  // The folder name of an export's external files, beside `output`.
+  virtual KXString GetResourcesFolderName(const TsFile& output) = 0;
 
  protected:
   ~ILumoPublicUtils() = default;

@@ -46,7 +46,8 @@ class ITextLine : public IKXUnknown {
   // How the line's leading is measured: 0 from the baseline above.
   virtual std::int32_t GetLeadingModel() const = 0;
   virtual Ref<ITextModel> QueryTextModel() const = 0;
-  // The line's baseline, left and right ends, in the frame's coordinates.
+  // The line's baseline, left and right ends, in the frame's line space (its own coordinates unless it
+  // is vertical: see ITextFrameOptions).
   virtual double GetBaseline() const = 0;
   virtual double GetLeft() const = 0;
   virtual double GetWidth() const = 0;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <variant>
+
 #include "document/document_model.h"
+#include "document/json_loader.h"
 #include "support/test_host.h"
 #include "tessaryn/data_interfaces.h"
 #include "tessaryn/host_database.h"
@@ -85,6 +89,47 @@ TEST(DocumentModel, LoaderBuildsSpreadsLayersThreadsMediaStatesAndBehaviours) {
   auto group = Query<IClipData>(ItemByID(db, "g"));
   EXPECT_EQ(group->GetClipPaths().size(), 1u);
   host::CloseDocument(db);
+}
+
+// Path numbers read as the C library reads them, "+" and hexadecimal included; a field that the
+// loader does not know is named, the first of its object.
+TEST(DocumentModel, LoaderReadsPathNumbersExactlyAndNamesTheFirstUnknownField) {
+  lumapage::testing::StartHost();
+  auto load = [](const std::string& item) {
+    return host::LoadJSONDocumentText(
+        R"({"page": {"width": 9, "height": 9}, "spreads": [{"pages": [{"items": [)" + item + "]}]}]}",
+        "d.json");
+  };
+  auto loaded = load(
+      R"({"type": "path", "id": "p", "d": "M 0.1 2e1 L+3,0x10 C .5 -1e-3 7 8 1.7976931348623157e308 9"})");
+  ASSERT_TRUE(std::holds_alternative<host::LoadedDocument>(loaded)) << std::get<std::string>(loaded);
+  IDataBase* db = std::get<host::LoadedDocument>(loaded).database;
+  const PathData& path = Query<IPathGeometry>(ItemByID(db, "p"))->GetPath(0);
+  ASSERT_EQ(path.points.size(), 3u);
+  EXPECT_EQ(path.points[0].anchor, (KXPoint{std::strtod("0.1", nullptr), 20}));
+  EXPECT_EQ(path.points[0].right, path.points[0].anchor);
+  EXPECT_EQ(path.points[1].anchor, (KXPoint{3, 16}));
+  EXPECT_EQ(path.points[1].right, (KXPoint{0.5, std::strtod("-1e-3", nullptr)}));
+  EXPECT_EQ(path.points[2].anchor, (KXPoint{1.7976931348623157e308, 9}));
+  host::CloseDocument(db);
+
+  const struct {
+    const char* item;
+    const char* says;
+  } refused[] = {
+      {R"({"type": "path", "d": "M 1e999 0"})", "items[0].d: a number is missing at 2"},
+      {R"({"type": "path", "d": "M 1 x"})", "items[0].d: a number is missing at 4"},
+      {R"({"type": "path", "d": "M 1 2 L 3"})", "items[0].d: a number is missing at 9"},
+      {R"({"type": "rect", "x": 0, "y": 0, "width": 1, "height": "1"})", "items[0].height: is not a number"},
+      {R"({"type": "rect", "x": 0, "y": 0, "width": 1, "height": 1, "colour": 1, "size": 2})",
+       "items[0].colour: unknown field"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.item);
+    auto failed = load(c.item);
+    ASSERT_TRUE(std::holds_alternative<std::string>(failed));
+    EXPECT_NE(std::get<std::string>(failed).find(c.says), std::string::npos) << std::get<std::string>(failed);
+  }
 }
 
 TEST(DocumentModel, CreatedAndDeletedItemsComeBackUnderTheirUIDs) {

@@ -20,6 +20,7 @@
 #include "support/test_host.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing_context.h"
+#include "tessaryn/frame_options.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/interactive.h"
 #include "tessaryn/session.h"
@@ -101,7 +102,10 @@ class RecordingContext : public CKXUnknown<ILumapageContext> {
     return Say("table");
   }
   ErrorCode EndTableFrame() override { return Say("/table"); }
-  ErrorCode BeginTableRow(std::uint32_t) override { return Say("row"); }
+  ErrorCode BeginTableRow(std::uint32_t row) override {
+    rows_.push_back(row);
+    return Say("row");
+  }
   ErrorCode EndTableRow() override { return Say("/row"); }
   ErrorCode BeginTableCell(const ITable*, std::uint64_t) override { return Say("cell"); }
   ErrorCode EndTableCell() override { return Say("/cell"); }
@@ -135,6 +139,7 @@ class RecordingContext : public CKXUnknown<ILumapageContext> {
   static inline IDataBase* database = nullptr;
   static inline std::vector<std::string> spans_;
   static inline std::vector<std::int32_t> lines_;
+  static inline std::vector<std::uint32_t> rows_;
 
  private:
   static IDataBase* GetDataBaseOf(UID) { return database; }
@@ -297,6 +302,7 @@ class HostDrawingTest : public ::testing::Test {
     gLog.clear();
     RecordingContext::spans_.clear();
     RecordingContext::lines_.clear();
+    RecordingContext::rows_.clear();
     RecordingPort::interactive = true;
   }
 
@@ -612,13 +618,19 @@ TEST_F(HostDrawingTest, TrackingWidensTheLineByEachGlyphButTheLast) {
     const auto& line = layout.frames[0].lines[0];
     const double track = tracking / 1000 * 20;
     EXPECT_NEAR(line.width, natural + 6 * track, 1e-3);  // seven glyphs, six gaps
-    // Tracked glyphs are placed one by one, the last ending at the line's edge.
-    EXPECT_EQ(line.pieces.size(), tracking != 0 ? 7u : 1u);
+    // The run is shaped whole, its last glyph ending at the line's edge.
+    EXPECT_EQ(line.pieces.size(), 1u);
     const auto& last = line.pieces.back();
     EXPECT_NEAR(last.x + last.advance - track, line.left + line.width, 1e-3);
     // A frame that just holds the plain words does not hold the widened ones.
     const auto tight = compose(tracking, twoWords + 1, "Tracked words");
     EXPECT_EQ(tight.frames.at(0).lines.size(), tracking > 0 ? 2u : 1u);
+    // "AV" keeps its kerning: one gap wider than the plain pair, which is narrower than A and V apart.
+    const double pair = compose(tracking, 360, "AV").frames.at(0).lines.at(0).width;
+    const double apart = compose(0, 360, "A").frames.at(0).lines.at(0).width +
+                         compose(0, 360, "V").frames.at(0).lines.at(0).width;
+    EXPECT_NEAR(pair, compose(0, 360, "AV").frames.at(0).lines.at(0).width + track, 1e-3);
+    EXPECT_LT(pair - track, apart - 0.5);
   }
 }
 
@@ -742,6 +754,120 @@ TEST_F(HostDrawingTest, TablesTakeTheFrameWidthBetweenParagraphsRowByRowCellByCe
   const int x = int(table.rows[1][1].box.left + 20), y = int(table.rows[1][1].box.top + 5);
   EXPECT_EQ(picture.At(x, y), (std::array<int, 3>{255, 255, 0}));
   EXPECT_EQ(picture.At(int(table.bounds.right) + 3, y), (std::array<int, 3>{255, 255, 255}));
+}
+
+// Four threaded frames side by side; the table's fifth row is taller than any frame.
+TEST_F(HostDrawingTest, ATableBreaksBetweenRowsAndGoesOnInTheNextFrame) {
+  std::string rows;
+  for (int r = 0; r < 6; ++r) {
+    std::string cell = fmt::format(R"({{"runs": [{{"text": "Row {}"}}]}})", r);
+    if (r == 4)
+      for (int more = 0; more < 9; ++more)
+        cell += fmt::format(R"(, {{"runs": [{{"text": "line {}"}}]}})", more);
+    rows += fmt::format(R"({}[[{}], []])", r ? ", " : "", cell);
+  }
+  IDataBase* db = MakeDocument(fmt::format(R"({{
+    "page": {{"width": 400, "height": 200}},
+    "spreads": [{{"pages": [{{"items": [
+      {{"type": "text", "id": "a", "x": 5, "y": 10, "width": 90, "height": 80, "next": "b", "paragraphs": [
+        {{"runs": [{{"text": "Before"}}]}},
+        {{"table": {{"stroke": {{"color": "#000000", "width": 1}}, "rows": [{}]}}}},
+        {{"runs": [{{"text": "After"}}]}}]}},
+      {{"type": "text", "id": "b", "x": 105, "y": 10, "width": 90, "height": 80, "next": "c"}},
+      {{"type": "text", "id": "c", "x": 205, "y": 10, "width": 90, "height": 80, "next": "d"}},
+      {{"type": "text", "id": "d", "x": 305, "y": 10, "width": 90, "height": 80}}]}}]}}]}})",
+                                           rows));
+  ASSERT_TRUE(db);
+  Picture picture(400, 200);
+  ASSERT_EQ(Draw(db, picture, kRecordingPortClass), kSuccess);
+  picture.Save("table-frames");
+  ExpectBalanced();
+  // Every row once, in order, each frame's rows inside a table of their own.
+  EXPECT_EQ(RecordingContext::rows_, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
+  const auto layout = host::text::ComposeStory({db, Query<ITextFrame>(ItemByID(db, "a"))->GetStoryUID()});
+  EXPECT_EQ(layout.oversetStart, -1);
+  std::int32_t next = 0;
+  std::size_t parts = 0;
+  for (std::size_t f = 0; f < layout.frames.size(); ++f) {
+    const double left = 5 + 100.0 * double(f);
+    for (const auto& table : layout.frames[f].tables) {
+      ++parts;
+      EXPECT_EQ(table.firstRow, next);
+      EXPECT_EQ(table.rowCount, 6);
+      next += std::int32_t(table.rows.size());
+      EXPECT_EQ(table.bounds.left, left);
+      const bool tall = table.firstRow == 4;
+      EXPECT_EQ(table.clipped, tall);
+      if (tall) {
+        EXPECT_EQ(table.rows.size(), 1u);  // alone in its frame, which holds nothing else
+        EXPECT_TRUE(layout.frames[f].lines.empty());
+      } else {
+        EXPECT_LE(table.bounds.bottom, 90 + 1e-6);
+      }
+    }
+  }
+  EXPECT_EQ(next, 6);
+  EXPECT_GE(parts, 3u);
+  EXPECT_EQ(Only({"frame a", "frame b", "frame c", "frame d", "table"}),
+            (std::vector<std::string>{"frame a", "table", "frame b", "table", "frame c", "table", "frame d",
+                                      "table"}));
+  // The rules of each part close at its last row; the tall row is cut at its frame's foot.
+  EXPECT_GT(picture.DarkPixels({5, 10, 95, 90}), 100);
+  EXPECT_EQ(picture.DarkPixels({0, 92, 400, 200}), 0);
+}
+
+// A vertical frame's lines are columns from its right edge; Latin runs down them turned, CJK stands.
+TEST_F(HostDrawingTest, AVerticalFrameSetsItsLinesAsColumnsFromTheRight) {
+  IDataBase* db = MakeDocument(R"({
+    "page": {"width": 200, "height": 200},
+    "spreads": [{"pages": [{"items": [
+      {"type": "text", "id": "t", "x": 20, "y": 20, "width": 160, "height": 160, "vertical": true,
+       "paragraphs": [{"runs": [{"text": "Hello", "size": 20}]},
+                      {"runs": [{"text": "ab\u65e5\u672c", "size": 20}, {"text": "12", "size": 20,
+                                 "tateChuYoko": true}]}]}]}]}]})");
+  ASSERT_TRUE(db);
+  auto options = Query<ITextFrameOptions>(ItemByID(db, "t"));
+  ASSERT_TRUE(options && options->IsVertical());
+  Picture picture(200, 200);
+  ASSERT_EQ(Draw(db, picture, kRecordingPortClass), kSuccess);
+  picture.Save("vertical");
+  ExpectBalanced();
+  const auto layout = host::text::ComposeStory({db, Query<ITextFrame>(ItemByID(db, "t"))->GetStoryUID()});
+  ASSERT_EQ(layout.frames.size(), 1u);
+  ASSERT_TRUE(layout.frames[0].vertical);
+  const auto& lines = layout.frames[0].lines;
+  ASSERT_EQ(lines.size(), 2u);
+  // In line space a column's x runs down from the frame's top and its baseline lies at minus its
+  // frame x: the first column at the right edge, the second left of it.
+  const KXMatrix toFrame = options->LineSpaceMatrix();
+  EXPECT_NEAR(lines[0].left, 20, 1e-6);
+  const double first = toFrame.Transform({0, lines[0].baseline}).x;
+  const double second = toFrame.Transform({0, lines[1].baseline}).x;
+  EXPECT_GT(first, 150);
+  EXPECT_LT(first, 180);
+  EXPECT_LT(second, first - 15);
+  // Latin lies along the column; the ideographs stand upright; the digits stand across it.
+  const auto* texts = zov::GetTable<drw::TextProcs>();
+  ASSERT_TRUE(texts);
+  ASSERT_EQ(lines[1].pieces.size(), 3u);
+  EXPECT_FALSE(texts->HasVertGlyphs(lines[0].pieces[0].text.get()));
+  EXPECT_FALSE(texts->HasVertGlyphs(lines[1].pieces[0].text.get()));
+  EXPECT_TRUE(texts->HasVertGlyphs(lines[1].pieces[1].text.get()));
+  EXPECT_FALSE(texts->HasVertGlyphs(lines[1].pieces[2].text.get()));
+  EXPECT_NEAR(lines[1].pieces[2].advance, 20, 1e-6);  // one em down the column
+  // Ink in the right-hand columns, running down; none in the frame's left half.
+  EXPECT_GT(picture.DarkPixels({160, 20, 180, 70}), 40);
+  EXPECT_EQ(picture.DarkPixels({160, 90, 180, 200}), 0);  // "Hello" ends within 70 points
+  EXPECT_GT(picture.DarkPixels({130, 20, 160, 120}), 40);
+  EXPECT_EQ(picture.DarkPixels({0, 0, 110, 200}), 0);
+
+  // The stored form keeps the orientation.
+  const auto file = lumapage::testing::ScratchFolder() / "vertical.tsn";
+  ASSERT_TRUE(host::SaveDataBase(db, file));
+  host::OpenResult opened = host::OpenDocument(file);
+  ASSERT_TRUE(opened.database) << opened.error;
+  EXPECT_TRUE(Query<ITextFrameOptions>(ItemByID(opened.database, "t"))->IsVertical());
+  host::CloseDocument(opened.database);
 }
 
 TEST_F(HostDrawingTest, InlineItemsFootnotesAndTablesAreStoredWithTheStory) {

@@ -1,0 +1,130 @@
+// Items set in the lines of live text. Each is drawn into an inline text symbol of its own; the
+// frame's TLF text names the symbol among its elements, and an image node stands for the item at
+// its place in the text.
+
+#include <algorithm>
+
+#include "story_text_reader.h"
+#include "tlf_attributes.h"
+#include "zdl_port.h"
+
+namespace lumapage::zdl {
+
+using namespace text;
+
+namespace {
+
+constexpr std::int32_t kTLFMode = 3;
+
+// A run whose text index names the object: the glyphs of a run drawn apart, not an item.
+bool NamedByCount(const PortTextState& t) { return t.current && t.runFlag && !t.skippedFrame; }
+
+// The character attributes in force where the item stands in its story.
+void WriteAnchorCharacterAttributes(const PortTextState& t, ITextFlowNode& node) {
+  const TLFTextContext& c = *t.current;
+  if (!c.database || t.runTextIndex < 0) return;
+  const StoryIndex story({c.database, c.story});
+  const auto run = story.At(t.runTextIndex);
+  if (!run) return;
+  CharacterSetting setting;
+  setting.paragraph = &run->paragraph->attributes;
+  setting.rightToLeftRun = c.run.rightToLeft;
+  static std::vector<FontRecord> none;
+  WriteCharacterAttributes(node, run->run->attributes, setting, c.chain ? c.chain->fonts : none);
+}
+
+}  // namespace
+
+zov::CZOVError ZDLPort::BeginInline(const UIDRef& content, double width, double height, const GState& state) {
+  PortTextState& t = textState();
+  GraphicsSmartPtr<SymbolContext> opened;
+  zov::CZOVError result = error_;
+  if (t.mode == kTLFMode && content.IsValid() && t.current && !error_) {
+    t.inlineImageWritten = false;
+    t.inlineItem = content.uid;
+    t.inlineWidth = width;
+    t.inlineHeight = height;
+    opened = BeginInlineObject(state);
+    result = error_;
+  }
+  t.openInlines.push_back(std::move(opened));
+  return result;
+}
+
+zov::CZOVError ZDLPort::EndInline(const GState&) {
+  PortTextState& t = textState();
+  GraphicsSmartPtr<SymbolContext> opened;
+  if (!t.openInlines.empty()) {
+    opened = std::move(t.openInlines.back());
+    t.openInlines.pop_back();
+  }
+  if (!t.current) return error_;
+  t.mode = kTLFMode;
+  // Only what the matching BeginInline opened is ended: never an enclosing symbol.
+  if (opened) EndInlineObject(opened.get());
+  t.inlineItem = kInvalidUID;
+  t.inlineWidth = t.inlineHeight = 0;
+  t.inlineImageWritten = false;
+  return error_;
+}
+
+GraphicsSmartPtr<SymbolContext> ZDLPort::BeginInlineObject(const GState&) {
+  PortTextState& t = textState();
+  if (!t.current) {
+    Fail(kZDLWriteFailed);
+    return nullptr;
+  }
+  const UIDRef identity =
+      NamedByCount(t) ? UIDRef{nullptr, UID(t.inlineCounter)} : UIDRef{t.current->database, t.inlineItem};
+  GraphicsSmartPtr<SymbolContext> context;
+  if (Guard([&] {
+        auto symbol = CreateSymbol(SymbolKind::kInlineText, KXString("InlineText"), true, true);
+        if (symbol) context = MakeGraphicsObject<SymbolContext>(symbol);
+      }))
+    return nullptr;
+  if (!context) {
+    Fail(kZDLWriteFailed);
+    return nullptr;
+  }
+  context->item() = identity;
+  t.inlineSymbols[t.current->frame].push_back(context);
+  PushSymbolContext(context);
+  return context;
+}
+
+void ZDLPort::EndInlineObject(const SymbolContext* context) {
+  PortTextState& t = textState();
+  ++t.inlineCounter;
+  const auto open = std::find_if(stack_.begin(), stack_.end(), [&](const GraphicsSmartPtr<SymbolContext>& c) {
+    return c.get() == context;
+  });
+  if (open == stack_.end() || error_) return;
+  // What was opened inside the item (a blend or a group symbol) ends first, placed in it.
+  while (stack_.back().get() != context)
+    if (WriteSymbolInstance(true)) return;
+  WriteSymbolInstance(false);
+}
+
+void ZDLPort::AddInlineImageForSymbol() {
+  PortTextState& t = textState();
+  if (!t.current || !t.current->story.IsValid() || settings_.textExport != 3 || t.mode != kTLFMode) return;
+  const bool byCount = NamedByCount(t);
+  if (!t.inlineItem.IsValid() && !byCount) return;
+  if (!current_ || current_->name().empty()) return;
+  // One node for an item, however many paints it takes; a run drawn apart may hold several.
+  if (t.inlineImageWritten && !byCount) return;
+  if (t.runFlags & (kDeferToGroupA | kDeferToGroupB)) return;
+  TLFTextContext& c = *t.current;
+  ITextFlowNode* image = c.paragraph->AddImageChild(c.paragraphRightToLeft ? 0 : -1);
+  WriteAnchorCharacterAttributes(t, *image);
+  const double source = byCount ? double(t.inlineCounter) : double(t.inlineItem.Get());
+  image->SetNumberValue(u"customSource", source);
+  if (!byCount) {
+    image->SetNumberValue(u"width", t.inlineWidth);
+    image->SetNumberValue(u"height", t.inlineHeight);
+  }
+  image->SetNumberValue(u"source", source);
+  t.inlineImageWritten = true;
+}
+
+}  // namespace lumapage::zdl
