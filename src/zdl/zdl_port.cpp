@@ -287,6 +287,7 @@ GraphicsSmartPtr<ZDLPort> CreateZDLPort(tvlo::CZDLFile* file, IZDLExportPreferen
   if (preferences) {
     settings.spreads = preferences->GetExportSpreads();
     settings.textExport = preferences->GetTextExport();
+    settings.softHyphens = preferences->GetIhftFlag();
   }
   return MakeGraphicsObject<ZDLPort>(file, settings, std::move(assets), std::move(workingAssets));
 }

@@ -31,6 +31,7 @@ inline constexpr ErrorCode kZDLImageNotWritten = 0x20507;
 struct ZDLPortSettings {
   bool spreads = true;
   std::int32_t textExport = 3;  // 3 exports TLF text
+  bool softHyphens = true;      // live text keeps the story's soft hyphens
 };
 
 struct PageFrameRecord {

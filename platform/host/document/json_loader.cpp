@@ -543,6 +543,7 @@ class Loader {
 
   void ReadText(Fields& fields, const UIDRef& item) {
     ReadBox(fields, item);
+    ReadFrameLayout(fields, item);
     textFrame_ = item.uid;
     if (auto options = Query<ITextFrameOptions>(item))
       options->SetVertical(fields.Boolean("vertical", false));
@@ -553,6 +554,104 @@ class Loader {
         frame.paragraphs.push_back(ReadParagraph((*paragraphs)[p], Index(fields.At("paragraphs"), p)));
     }
     frames_.push_back(std::move(frame));
+  }
+
+  // The frame's inset, one number for every side or [left, top, right, bottom], and its columns.
+  void ReadFrameLayout(Fields& fields, const UIDRef& item) {
+    const double width = Query<IPathGeometry>(item)->GetPathBounds().Width();
+    if (const ojson* inset = fields.Find("inset")) {
+      KXRect sides;
+      if (inset->is_array()) {
+        if (inset->size() != 4) Fail(fields.At("inset"), "is one number or [left, top, right, bottom]");
+        double* out[] = {&sides.left, &sides.top, &sides.right, &sides.bottom};
+        for (std::size_t i = 0; i < 4; ++i)
+          *out[i] = Fields::AsNumber((*inset)[i], Index(fields.At("inset"), i));
+      } else {
+        const double all = Fields::AsNumber(*inset, fields.At("inset"));
+        sides = {all, all, all, all};
+      }
+      if (sides.left < 0 || sides.top < 0 || sides.right < 0 || sides.bottom < 0)
+        Fail(fields.At("inset"), "is not negative");
+      Query<ITextInset>(item)->SetInset(sides);
+    }
+    if (const ojson* columns = fields.Find("columns")) {
+      Fields c(*columns, fields.At("columns"));
+      const double count = c.Number("count", 1);
+      const double gutter = c.Number("gutter", 12);
+      const double fixed = c.Number("width", 0);
+      if (count < 1 || count > 40 || count != std::floor(count))
+        Fail(c.At("count"), "is a whole number 1 to 40");
+      if (gutter < 0) Fail(c.At("gutter"), "is not negative");
+      if (fixed < 0) Fail(c.At("width"), "is not negative");
+      if (fixed == 0 && gutter * (count - 1) >= width) Fail(c.At("gutter"), "leaves the columns no room");
+      c.Done();
+      Query<ITextColumns>(item)->SetColumns(std::int32_t(count), gutter, fixed);
+    }
+  }
+
+  // Stops in order of position; a decimal stop aligns on `on`, one character.
+  TabStopTable ReadTabStops(const ojson& value, const std::string& place) {
+    if (!value.is_array()) Fail(place, "is a list of tab stops");
+    static constexpr std::pair<const char*, TabStop::Alignment> kAlignments[] = {
+        {"left", TabStop::Alignment::kStart},
+        {"center", TabStop::Alignment::kCenter},
+        {"right", TabStop::Alignment::kEnd},
+        {"decimal", TabStop::Alignment::kDecimal}};
+    TabStopTable table;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      Fields fields(value[i], Index(place, i));
+      TabStop stop;
+      stop.position = fields.Number("position");
+      if (stop.position < 0) Fail(fields.At("position"), "is not negative");
+      if (!table.stops.empty() && stop.position <= table.stops.back().position)
+        Fail(fields.At("position"), "lies after the stop before it");
+      stop.alignment = Choose(fields.Text("align", "left"), kAlignments, fields.At("align"));
+      const WideString on = WideString::FromUTF8(fields.Text("on", "."));
+      if (on.Length() != 1) Fail(fields.At("on"), "is one character");
+      stop.alignOn = on[0];
+      fields.Done();
+      table.stops.push_back(stop);
+    }
+    return table;
+  }
+
+  ListAttributes ReadList(const ojson& value, const std::string& place) {
+    Fields fields(value, place);
+    static constexpr std::pair<const char*, ListAttributes::Type> kTypes[] = {
+        {"bullet", ListAttributes::Type::kBullet}, {"number", ListAttributes::Type::kNumbered}};
+    static constexpr std::pair<const char*, ListAttributes::NumberStyle> kStyles[] = {
+        {"decimal", ListAttributes::NumberStyle::kDecimal},
+        {"lower-alpha", ListAttributes::NumberStyle::kLowerAlpha},
+        {"upper-alpha", ListAttributes::NumberStyle::kUpperAlpha},
+        {"lower-roman", ListAttributes::NumberStyle::kLowerRoman},
+        {"upper-roman", ListAttributes::NumberStyle::kUpperRoman}};
+    ListAttributes list;
+    list.type = Choose(fields.Text("type"), kTypes, fields.At("type"));
+    const double level = fields.Number("level", 1);
+    if (level < 1 || level > 9 || level != std::floor(level))
+      Fail(fields.At("level"), "is a whole number 1 to 9");
+    list.level = std::int32_t(level);
+    if (const ojson* bullet = fields.Find("bullet")) {
+      const WideString text = WideString::FromUTF8(Fields::AsText(*bullet, fields.At("bullet")));
+      const auto units = text.View();
+      const bool pair = units.size() == 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF;
+      if (units.size() != 1 && !pair) Fail(fields.At("bullet"), "is one character");
+      list.bullet = pair ? 0x10000 + ((char32_t(units[0]) - 0xD800) << 10) + (char32_t(units[1]) - 0xDC00)
+                         : char32_t(units[0]);
+    }
+    list.numberStyle = Choose(fields.Text("numbers", "decimal"), kStyles, fields.At("numbers"));
+    list.numberFormat = WideString::FromUTF8(fields.Text("format", "#."));
+    const double start = fields.Number("start", 0);
+    if (start < 0 || start != std::floor(start) || start > 1e6)
+      Fail(fields.At("start"), "is a whole number from 1");
+    list.startAt = std::int32_t(start);
+    list.font = KXString::FromUTF8(fields.Text("font", ""));
+    list.style = KXString::FromUTF8(fields.Text("fontStyle", ""));
+    if (const ojson* color = fields.Find("color")) list.color = ParseColor(*color, fields.At("color"));
+    list.baselineShift = fields.Number("baselineShift", 0);
+    list.language = KXString::FromUTF8(fields.Text("language", ""));
+    fields.Done();
+    return list;
   }
 
   Paragraph ReadParagraph(const ojson& value, const std::string& place) {
@@ -582,6 +681,9 @@ class Loader {
     a.digitSet = std::int32_t(fields.Number("digitSet", 0));
     if (a.digitSet != 0 && (a.digitSet < 2 || a.digitSet > 18))
       Fail(fields.At("digitSet"), "is 0 or 2 to 18");
+    if (const ojson* stops = fields.Find("tabStops"))
+      a.tabStops = ReadTabStops(*stops, fields.At("tabStops"));
+    if (const ojson* list = fields.Find("list")) a.list = ReadList(*list, fields.At("list"));
     if (const ojson* table = fields.Find("table")) {
       if (fields.Has("runs")) Fail(place, "has either \"runs\" or \"table\"");
       if (nested_) Fail(fields.At("table"), "a footnote or a table's cell holds no table");

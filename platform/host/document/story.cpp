@@ -2,6 +2,10 @@
 
 #include "tessaryn/story.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "document/document_ids.h"
 #include "document/xfer.h"
 #include "object_model/host_registry.h"
@@ -32,6 +36,34 @@ void XferParagraphAttributes(IKXStream* stream, ParagraphAttributes& a) {
   stream->XferBool(a.rightToLeft);
   stream->XferInt32(a.digitStyle);
   stream->XferInt32(a.digitSet);
+  XferVector(stream, a.tabStops.stops, 12, [&](TabStop& stop) {
+    stream->XferRealNumber(stop.position);
+    XferEnum(stream, stop.alignment);
+    std::uint16_t on = stop.alignOn;
+    stream->XferInt16(on);
+    stop.alignOn = char16_t(on);
+  });
+  ListAttributes& list = a.list;
+  XferEnum(stream, list.type);
+  stream->XferInt32(list.level);
+  std::uint32_t bullet = list.bullet;
+  stream->XferInt32(bullet);
+  list.bullet = char32_t(bullet);
+  XferEnum(stream, list.numberStyle);
+  XferWideString(stream, list.numberFormat);
+  stream->XferInt32(list.startAt);
+  list.font.ReadWrite(stream);
+  list.style.ReadWrite(stream);
+  bool coloured = list.color.has_value();
+  stream->XferBool(coloured);
+  if (coloured) {
+    if (!list.color) list.color.emplace();
+    XferColor(stream, *list.color);
+  } else {
+    list.color.reset();
+  }
+  stream->XferRealNumber(list.baselineShift);
+  list.language.ReadWrite(stream);
 }
 
 void XferTable(IKXStream* stream, TextTable& table);
@@ -67,6 +99,48 @@ void XferTable(IKXStream* stream, TextTable& table) {
     table.fill.reset();
   }
   stream->XferRealNumber(table.padding);
+}
+
+void AppendUTF32(WideString& text, char32_t c) {
+  if (c < 0x10000) {
+    text.Append(char16_t(c));
+    return;
+  }
+  c -= 0x10000;
+  text.Append(char16_t(0xD800 + (c >> 10)));
+  text.Append(char16_t(0xDC00 + (c & 0x3FF)));
+}
+
+WideString Roman(std::int32_t n, bool upper) {
+  static constexpr std::pair<std::int32_t, const char*> kNumerals[] = {
+      {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+      {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+  std::string text;
+  for (const auto& [value, numeral] : kNumerals)
+    for (; n >= value; n -= value) text += numeral;
+  if (upper)
+    for (char& c : text) c = char(c - 'a' + 'A');
+  return WideString::FromUTF8(text);
+}
+
+// 1 a, 26 z, 27 aa: letters as a spreadsheet numbers its columns.
+WideString Letters(std::int32_t n, bool upper) {
+  std::u16string text;
+  for (; n > 0; n = (n - 1) / 26) text.insert(text.begin(), char16_t((upper ? u'A' : u'a') + (n - 1) % 26));
+  return WideString(text);
+}
+
+WideString FormatListNumber(std::int32_t n, ListAttributes::NumberStyle style) {
+  using Style = ListAttributes::NumberStyle;
+  if (n < 1 && style != Style::kDecimal) return FormatListNumber(n, Style::kDecimal);
+  switch (style) {
+    case Style::kLowerAlpha: return Letters(n, false);
+    case Style::kUpperAlpha: return Letters(n, true);
+    case Style::kLowerRoman: return Roman(n, false);
+    case Style::kUpperRoman: return Roman(n, true);
+    case Style::kDecimal: break;
+  }
+  return WideString::FromUTF8(std::to_string(n));
 }
 
 class StoryText : public CKXUnknown<IStoryText> {
@@ -137,5 +211,100 @@ class TextFrame : public CKXUnknown<ITextFrame> {
 };
 TESSARYN_HOST_IMPLEMENTATION(TextFrame, impl::kTextFrame, true)
 
+class TextInset : public CKXUnknown<ITextInset> {
+ public:
+  explicit TextInset(IBoss* boss) : CKXUnknown(boss) {}
+  KXRect GetInset() const override { return inset_; }
+  void SetInset(const KXRect& inset) override {
+    if (inset == inset_) return;
+    PreDirty();
+    inset_ = inset;
+  }
+  void ReadWrite(IKXStream* stream, ImplementationID) {
+    for (double* side : {&inset_.left, &inset_.top, &inset_.right, &inset_.bottom})
+      stream->XferRealNumber(*side);
+  }
+
+ private:
+  KXRect inset_{0, 0, 0, 0};
+};
+TESSARYN_HOST_IMPLEMENTATION(TextInset, impl::kTextInset, true)
+
+class TextColumns : public CKXUnknown<ITextColumns> {
+ public:
+  static constexpr std::int32_t kMostColumns = 40;
+  explicit TextColumns(IBoss* boss) : CKXUnknown(boss) {}
+  std::int32_t GetColumnCount() const override { return count_; }
+  double GetGutter() const override { return gutter_; }
+  double GetFixedColumnWidth() const override { return fixedWidth_; }
+  void SetColumns(std::int32_t count, double gutter, double fixedWidth) override {
+    count = std::clamp(count, 1, kMostColumns);
+    if (count == count_ && gutter == gutter_ && fixedWidth == fixedWidth_) return;
+    PreDirty();
+    count_ = count;
+    gutter_ = gutter;
+    fixedWidth_ = fixedWidth;
+  }
+  void ReadWrite(IKXStream* stream, ImplementationID) {
+    stream->XferInt32(count_);
+    count_ = std::clamp(count_, 1, kMostColumns);
+    stream->XferRealNumber(gutter_);
+    stream->XferRealNumber(fixedWidth_);
+  }
+
+ private:
+  std::int32_t count_ = 1;
+  double gutter_ = 12;
+  double fixedWidth_ = 0;
+};
+TESSARYN_HOST_IMPLEMENTATION(TextColumns, impl::kTextColumns, true)
+
+HostDeclaration textFrameLayoutAddIn{[] {
+  DeclareHostAddIn(kTextFrameClass, {{ITextInset::kDefaultIID, impl::kTextInset},
+                                     {ITextColumns::kDefaultIID, impl::kTextColumns}});
+}};
+
 }  // namespace
 }  // namespace host
+
+TabStop TabStopTable::GetTabStopAfter(double position) const {
+  for (const TabStop& stop : stops)
+    if (stop.position > position + 1e-9) return stop;
+  TabStop next;
+  next.position = (std::floor(position / kDefaultInterval + 1e-9) + 1) * kDefaultInterval;
+  return next;
+}
+
+WideString GetListMarkerText(const std::vector<Paragraph>& paragraphs, std::size_t paragraph) {
+  if (paragraph >= paragraphs.size()) return {};
+  const ListAttributes& list = paragraphs[paragraph].attributes.list;
+  WideString marker;
+  if (list.type == ListAttributes::Type::kBullet) {
+    host::AppendUTF32(marker, list.bullet);
+  } else if (list.type == ListAttributes::Type::kNumbered) {
+    // Back to where the list began, counting this level's numbers.
+    std::int32_t number = 1;
+    for (std::size_t at = paragraph; at-- > 0;) {
+      const ListAttributes& before = paragraphs[at].attributes.list;
+      if (before.type == ListAttributes::Type::kNone || before.level < list.level) break;
+      if (before.level != list.level || before.type != ListAttributes::Type::kNumbered) continue;
+      if (before.startAt > 0) {
+        number += before.startAt;
+        break;
+      }
+      ++number;
+    }
+    if (list.startAt > 0) number = list.startAt;
+    const WideString digits = host::FormatListNumber(number, list.numberStyle);
+    for (char16_t c : list.numberFormat.View()) {
+      if (c == u'#')
+        marker.Append(digits.View());
+      else
+        marker.Append(std::u16string_view(&c, 1));
+    }
+  } else {
+    return {};
+  }
+  marker.Append(u"\t");
+  return marker;
+}

@@ -74,8 +74,12 @@ double BaselineOffset(const CharacterAttributes& a) {
   return offset;
 }
 
+constexpr char16_t kSoftHyphen = 0x00AD;
+constexpr char16_t kRightTab = 8;  // to the end of the line, before the right indent
+
 bool IsBreakCharacter(char16_t c) { return c == u'\r' || c == u'\n' || c == 0x2028; }
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || IsBreakCharacter(c); }
+bool IsTab(char16_t c) { return c == u'\t' || c == kRightTab; }
+bool IsSpace(char16_t c) { return c == u' ' || IsTab(c) || IsBreakCharacter(c); }
 
 // A paragraph's characters and the attribute run of each.
 struct ParagraphText {
@@ -86,10 +90,13 @@ struct ParagraphText {
   IDataBase* database = nullptr;
 };
 
-// The text as drawn: capitals applied.
+// The text as drawn: capitals applied, soft hyphens left out, a tab as a blank.
 std::u16string Drawn(std::u16string_view text, const CharacterAttributes& a) {
-  if (a.capitals == CharacterAttributes::Capitals::kNormal) return std::u16string(text);
-  icu::UnicodeString upper(text.data(), std::int32_t(text.size()));
+  std::u16string drawn;
+  for (char16_t c : text)
+    if (c != kSoftHyphen) drawn.push_back(IsTab(c) ? u' ' : c);
+  if (a.capitals == CharacterAttributes::Capitals::kNormal) return drawn;
+  icu::UnicodeString upper(drawn.data(), std::int32_t(drawn.size()));
   upper.toUpper();
   return std::u16string(upper.getBuffer(), std::size_t(upper.length()));
 }
@@ -107,7 +114,8 @@ const TextRun* RunAt(const ParagraphText& p, std::size_t at) {
 // What tracking adds after the glyph (cluster) that starts at `at`; the line's last glyph keeps none.
 double TrackAfter(const ParagraphText& p, std::size_t at) {
   const TextRun* run = RunAt(p, at);
-  if (!run || run->inlineItem.IsValid() || IsBreakCharacter(p.chars[at])) return 0;
+  if (!run || run->inlineItem.IsValid() || IsBreakCharacter(p.chars[at]) || p.chars[at] == kSoftHyphen)
+    return 0;
   return run->attributes.tracking / 1000 * DrawnSize(run->attributes);
 }
 
@@ -132,21 +140,14 @@ double ColumnCentre(double baseline, double ascent, double descent) {
   return baseline - (ascent - descent) / 2;
 }
 
-// Shapes [from, to) of one attribute run, set at (x, y): along the line from x on the baseline y;
+// `drawn` in the attributes' font, tracked, set at (x, y): along the line from x on the baseline y;
 // upright from x down the line, centred on y; or across the column, one em long, centred on y.
-zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, double x, double y,
-                  double& advance, Orientation orientation = Orientation::kAlong) {
+zov::Object ShapeText(const CharacterAttributes& a, const std::u16string& drawn, double x, double y,
+                      double& advance, Orientation orientation = Orientation::kAlong) {
   advance = 0;
-  if (const TextRun* run = RunAt(p, from); run && run->inlineItem.IsValid()) {
-    advance = InlineBounds(p.database, run->inlineItem).Width();
-    return {};
-  }
-  const CharacterAttributes& a = p.paragraph->runs[p.runOf[from]].attributes;
   const auto* texts = zov::GetTable<drw::TextProcs>();
   const FontMetrics& font = FontFor(a);
-  while (to > from && IsBreakCharacter(p.chars[to - 1])) --to;
-  if (!texts || !font.font || to <= from) return {};
-  const std::u16string drawn = Drawn(std::u16string_view(p.chars).substr(from, to - from), a);
+  if (!texts || !font.font || drawn.empty()) return {};
   const double size = DrawnSize(a);
   GQTextOptions options;
   options.tracking = float(a.tracking / 1000);
@@ -179,6 +180,23 @@ zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, doub
   return text;
 }
 
+// The glyphs of [from, to) at (x, y); `hyphen`: the line breaks at the soft hyphen that ends them,
+// which is drawn there.
+zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, double x, double y,
+                  double& advance, Orientation orientation = Orientation::kAlong, bool hyphen = false) {
+  advance = 0;
+  if (const TextRun* run = RunAt(p, from); run && run->inlineItem.IsValid()) {
+    advance = InlineBounds(p.database, run->inlineItem).Width();
+    return {};
+  }
+  while (to > from && IsBreakCharacter(p.chars[to - 1])) --to;
+  if (to <= from || p.paragraph->runs.empty()) return {};
+  const CharacterAttributes& a = p.paragraph->runs[p.runOf[from]].attributes;
+  std::u16string drawn = Drawn(std::u16string_view(p.chars).substr(from, to - from), a);
+  if (hyphen) drawn.push_back(u'-');
+  return ShapeText(a, drawn, x, y, advance, orientation);
+}
+
 // Breaks of the paragraph, from the ICU line-break rules; the last is its end.
 std::vector<std::size_t> BreakOpportunities(const ParagraphText& p) {
   std::vector<std::size_t> breaks;
@@ -197,23 +215,32 @@ std::vector<std::size_t> BreakOpportunities(const ParagraphText& p) {
   return breaks;
 }
 
+// A column of a frame: lines fill it from the top, then the next one. A vertical frame's columns
+// lie in its line space, where its lines are rows.
+struct Area {
+  std::size_t frame = 0;
+  KXRect box;
+  bool vertical = false;
+  bool operator==(const Area&) const = default;
+};
+
 class Composer {
  public:
-  // `vertical` tells, for each box, whether its lines are columns (the box is in line space).
-  Composer(const std::vector<Paragraph>& paragraphs, std::vector<KXRect> boxes,
-           std::vector<ComposedFrame>& frames, IDataBase* database, bool indexed,
-           std::vector<bool> vertical = {})
+  Composer(const std::vector<Paragraph>& paragraphs, std::vector<Area> areas,
+           std::vector<ComposedFrame>& frames, IDataBase* database, bool indexed)
       : paragraphs_(paragraphs),
-        boxes_(std::move(boxes)),
-        vertical_(std::move(vertical)),
-        reserved_(boxes_.size(), 0),
+        areas_(std::move(areas)),
+        reserved_(areas_.size(), 0),
+        used_(areas_.size(), false),
         frames_(frames),
         database_(database),
         indexed_(indexed) {}
 
   std::int32_t Run() {
     std::int32_t index = 0;
-    for (const Paragraph& paragraph : paragraphs_) {
+    for (std::size_t at = 0; at < paragraphs_.size(); ++at) {
+      const Paragraph& paragraph = paragraphs_[at];
+      paragraph_ = at;
       ParagraphText p;
       p.paragraph = &paragraph;
       p.start = index;
@@ -235,14 +262,14 @@ class Composer {
   }
 
  private:
-  // The frame's room for lines: what its footnotes take is kept free at its foot.
-  KXRect Box(std::size_t frame) const {
-    KXRect box = boxes_[frame];
-    box.bottom -= reserved_[frame];
+  // The column's room for lines: what its footnotes take is kept free at its foot.
+  KXRect Box(std::size_t area) const {
+    KXRect box = areas_[area].box;
+    box.bottom -= reserved_[area];
     return box;
   }
 
-  // The notes whose markers lie in [from, to), composed into the frame's width.
+  // The notes whose markers lie in [from, to), composed into the column's width.
   std::vector<ComposedFootnote> NotesOf(const ParagraphText& p, std::size_t from, std::size_t to,
                                         const KXRect& box) const {
     std::vector<ComposedFootnote> notes;
@@ -252,7 +279,8 @@ class Composer {
       if (!run || run->footnote.empty() || p.runOf[i] == last) continue;
       last = p.runOf[i];
       std::vector<ComposedFrame> composed{{kInvalidUID, {}, {}, {}}};
-      Composer(run->footnote, {KXRect{box.left, 0, box.right, 1e9}}, composed, database_, false, {Vertical()})
+      Composer(run->footnote, {{0, KXRect{box.left, 0, box.right, 1e9}, Vertical()}}, composed, database_,
+               false)
           .Run();
       ComposedFootnote note;
       note.lines = std::move(composed.front().lines);
@@ -262,7 +290,8 @@ class Composer {
     return notes;
   }
 
-  double Measure(const ParagraphText& p, std::size_t from, std::size_t to) const {
+  // The advance of a stretch without tabs.
+  double MeasurePlain(const ParagraphText& p, std::size_t from, std::size_t to) const {
     double total = 0;
     ForEachShaping(p, from, to, [&](std::size_t at, std::size_t end, Orientation orientation) {
       double advance = 0;
@@ -272,11 +301,64 @@ class Composer {
     return total;
   }
 
+  // What the tab at `tab` advances from `x` (from the column's left): to its stop, or so far that the
+  // text after it, up to the next tab or `to`, ends at the stop, centres on it or has its decimal
+  // character there. A right tab aligns that text with the line's end.
+  double TabAdvance(const ParagraphText& p, std::size_t tab, std::size_t to, double x) const {
+    std::size_t next = tab + 1;
+    while (next < to && !IsTab(p.chars[next])) ++next;
+    TabStop stop;
+    if (p.chars[tab] == kRightTab) {
+      stop.position = lineEnd_;
+      stop.alignment = TabStop::Alignment::kEnd;
+    } else {
+      stop = p.paragraph->attributes.tabStops.GetTabStopAfter(x);
+    }
+    double after = 0;
+    switch (stop.alignment) {
+      case TabStop::Alignment::kStart: break;
+      case TabStop::Alignment::kEnd: after = MeasurePlain(p, tab + 1, Trimmed(p, tab + 1, next)); break;
+      case TabStop::Alignment::kCenter:
+        after = MeasurePlain(p, tab + 1, Trimmed(p, tab + 1, next)) / 2;
+        break;
+      case TabStop::Alignment::kDecimal: {
+        std::size_t on = tab + 1;
+        while (on < next && p.chars[on] != stop.alignOn) ++on;
+        after = MeasurePlain(p, tab + 1, on == next ? Trimmed(p, tab + 1, next) : on);
+        break;
+      }
+    }
+    return std::max(0.0, stop.position - x - after);
+  }
+
+  // The advance of [from, to) placed at `x` from the column's left.
+  double Measure(const ParagraphText& p, std::size_t from, std::size_t to, double x) const {
+    const double x0 = x;
+    for (std::size_t at = from; at < to;) {
+      std::size_t tab = at;
+      while (tab < to && !IsTab(p.chars[tab])) ++tab;
+      x += MeasurePlain(p, at, tab);
+      if (tab >= to) break;
+      x += TabAdvance(p, tab, to, x) + TrackAfter(p, tab);
+      at = tab + 1;
+    }
+    return x - x0;
+  }
+
   // The width the characters take as a line's end: trailing spaces and the last glyph's tracking
-  // left out.
-  double LineWidth(const ParagraphText& p, std::size_t from, std::size_t to) const {
+  // left out, the hyphen of a soft hyphen there drawn.
+  double LineWidth(const ParagraphText& p, std::size_t from, std::size_t to, double x) const {
     to = Trimmed(p, from, to);
-    return to > from ? Measure(p, from, to) - TrackAfter(p, to - 1) : 0;
+    if (to <= from) return 0;
+    double width = Measure(p, from, to, x) - TrackAfter(p, to - 1);
+    if (p.chars[to - 1] == kSoftHyphen) {
+      double hyphen = 0;
+      Shape(p, to - 1, to, 0, 0, hyphen, OrientationAt(p, to - 1, Vertical()), true);
+      // The hyphen ends the line: no tracking after it.
+      const CharacterAttributes& a = p.paragraph->runs[p.runOf[to - 1]].attributes;
+      width += hyphen - a.tracking / 1000 * DrawnSize(a);
+    }
+    return width;
   }
 
   static std::size_t Trimmed(const ParagraphText& p, std::size_t from, std::size_t to) {
@@ -284,27 +366,68 @@ class Composer {
     return to;
   }
 
+  // A list paragraph's marker, in the text's attributes at the paragraph start where the list
+  // names none of its own, and drawn at (0, 0).
+  std::optional<ComposedPiece> Marker(const ParagraphText& p) const {
+    const ListAttributes& list = p.paragraph->attributes.list;
+    if (list.type == ListAttributes::Type::kNone) return std::nullopt;
+    std::u16string text(GetListMarkerText(paragraphs_, paragraph_).View());
+    if (!text.empty() && text.back() == u'\t') text.pop_back();
+    if (text.empty()) return std::nullopt;
+    ComposedPiece marker;
+    marker.start = -1;
+    marker.characters = text;
+    CharacterAttributes& a = marker.attributes;
+    a = p.paragraph->runs.empty() ? kPlain : p.paragraph->runs.front().attributes;
+    if (!list.font.IsEmpty()) a.font = list.font;
+    if (!list.style.IsEmpty()) a.style = list.style;
+    if (list.color) a.color = *list.color;
+    if (!list.language.IsEmpty()) a.language = list.language;
+    a.baselineShift = list.baselineShift;
+    a.tracking = 0;
+    a.underline = a.strikethrough = false;
+    a.position = CharacterAttributes::Position::kNormal;
+    a.capitals = CharacterAttributes::Capitals::kNormal;
+    marker.size = DrawnSize(a);
+    ShapeText(a, text, 0, 0, marker.advance);
+    return marker;
+  }
+
+  // Where the text after a marker that ends at `markerEnd` starts: at the next tab stop, or at the
+  // left indent of a hanging first line when that comes first.
+  static double TextStartAfterMarker(const ParagraphAttributes& pa, double markerEnd) {
+    double at = pa.tabStops.GetTabStopAfter(markerEnd).position;
+    if (pa.firstLineIndent < 0 && pa.leftIndent > markerEnd + 1e-9) at = std::min(at, pa.leftIndent);
+    return at;
+  }
+
   // False when the paragraph ran out of frames.
   bool ComposeParagraph(const ParagraphText& p) {
     const ParagraphAttributes& pa = p.paragraph->attributes;
     const std::vector<std::size_t> breaks = BreakOpportunities(p);
+    // With tabs, a line is measured from its start, since a tab's advance depends on where it lies.
+    const bool tabbed = std::ranges::any_of(p.chars, IsTab);
+    std::optional<ComposedPiece> marker = Marker(p);
     std::size_t start = 0;
     bool firstLine = true;
     while (start < p.chars.size()) {
       lineStartInParagraph_ = start;
-      if (frame_ >= frames_.size()) return false;
-      const KXRect box = Box(frame_);
-      const double indent = pa.leftIndent + (firstLine ? pa.firstLineIndent : 0);
+      if (area_ >= areas_.size()) return false;
+      const KXRect box = Box(area_);
+      const double markerAt = pa.leftIndent + (firstLine ? pa.firstLineIndent : 0);
+      const double indent =
+          firstLine && marker ? TextStartAfterMarker(pa, markerAt + marker->advance) : markerAt;
       const double available = box.Width() - indent - pa.rightIndent;
+      lineEnd_ = box.Width() - pa.rightIndent;
       // First fit: take pieces while the line, trailing spaces aside, still fits.
       std::size_t end = start;
       double width = 0;
       std::vector<std::size_t> cuts;
       for (auto next = std::upper_bound(breaks.begin(), breaks.end(), end); next != breaks.end(); ++next) {
         const std::size_t b = *next;
-        const double trimmed = LineWidth(p, end, b);
-        if (end > start && width + trimmed > available) break;
-        width += Measure(p, end, b);
+        const double candidate = tabbed ? LineWidth(p, start, b, indent) : width + LineWidth(p, end, b, 0);
+        if (end > start && candidate > available) break;
+        width = tabbed ? Measure(p, start, b, indent) : width + Measure(p, end, b, 0);
         end = b;
         cuts.push_back(b);
         if (IsBreakCharacter(p.chars[b - 1]) && b < p.chars.size()) break;
@@ -322,21 +445,21 @@ class Composer {
         largest = std::max(largest, a.size);
       }
       const double leading = pa.leading > 0 ? pa.leading : largest * kAutoLeading;
-      ComposedFrame& frame = frames_[frame_];
-      double baseline = blockBottom_          ? *blockBottom_ + ascent
-                        : frame.lines.empty() ? box.top + ascent
-                                              : previousBaseline_ + leading;
-      if (firstLine) baseline += pa.spaceBefore + (frame.lines.empty() ? 0 : previousSpaceAfter_);
+      ComposedFrame& frame = frames_[areas_[area_].frame];
+      double baseline = blockBottom_    ? *blockBottom_ + ascent
+                        : !used_[area_] ? box.top + ascent
+                                        : previousBaseline_ + leading;
+      if (firstLine) baseline += pa.spaceBefore + (used_[area_] ? previousSpaceAfter_ : 0);
       std::vector<ComposedFootnote> notes = NotesOf(p, start, end, box);
       double need = 0;
       for (const ComposedFootnote& note : notes) need += note.height + kFootnoteGap;
       if (baseline + descent > box.bottom - need + 1e-6) {
-        // No room: the line goes on in the next frame, where it is measured again.
-        ++frame_;
+        // No room: the line goes on in the next column or frame, where it is measured again.
+        ++area_;
         blockBottom_.reset();
         continue;
       }
-      const double used = LineWidth(p, start, end);
+      const double used = LineWidth(p, start, end, indent);
       const bool lastOfParagraph = end >= p.chars.size() || IsBreakCharacter(p.chars[end - 1]);
       double x = box.left + indent;
       double gap = 0;
@@ -366,10 +489,23 @@ class Composer {
       line.baseline = baseline;
       line.ascent = ascent;
       line.descent = descent;
-      PlacePieces(p, start, cuts, x, gap, baseline, line);
+      line.columnWidth = box.Width();
+      PlacePieces(p, start, cuts, x, gap, baseline, line, box.left);
+      if (firstLine && marker) {
+        marker->baseline = baseline + BaselineOffset(marker->attributes);
+        marker->x = pa.rightToLeft ? box.right - markerAt - marker->advance : box.left + markerAt;
+        marker->text =
+            ShapeText(marker->attributes, marker->characters, marker->x, marker->baseline, marker->advance);
+        line.marker = std::move(marker);
+        marker.reset();
+      }
       frame.lines.push_back(std::move(line));
-      reserved_[frame_] += need;
-      for (ComposedFootnote& note : notes) frame.footnotes.push_back(std::move(note));
+      used_[area_] = true;
+      reserved_[area_] += need;
+      for (ComposedFootnote& note : notes) {
+        note.column = areas_[area_].box;
+        frame.footnotes.push_back(std::move(note));
+      }
       previousBaseline_ = baseline;
       previousDescent_ = descent;
       blockBottom_.reset();
@@ -391,7 +527,7 @@ class Composer {
       const double x = box.left + width * double(c);
       std::vector<ComposedFrame> flow{{kInvalidUID, {}, {}, {}}};
       const KXRect content{x + table.padding, y + table.padding, x + width - table.padding, 1e9};
-      Composer(row[c], {content}, flow, database_, false, {Vertical()}).Run();
+      Composer(row[c], {{0, content, Vertical()}}, flow, database_, false).Run();
       ComposedCell cell;
       cell.lines = std::move(flow.front().lines);
       if (!cell.lines.empty())
@@ -403,16 +539,16 @@ class Composer {
     return cells;
   }
 
-  // A table as wide as the frame, below what the frame holds. It breaks between rows: the rows that
-  // do not fit the rest of a frame go on in the next one. A row that fits no frame is placed alone
-  // in a frame that holds nothing else, and clipped there.
+  // A table as wide as the column, below what the column holds. It breaks between rows: the rows
+  // that do not fit the rest of a column go on in the next one. A row that fits no column is placed
+  // alone in a column that holds nothing else, and clipped there.
   bool ComposeTable(const ParagraphText& p, const TextTable& table) {
     if (table.rows.empty() || table.rows.front().empty()) return true;  // nothing to set
     std::size_t row = 0;
-    while (frame_ < frames_.size()) {
-      const KXRect box = Box(frame_);
-      ComposedFrame& frame = frames_[frame_];
-      const bool empty = frame.lines.empty() && frame.tables.empty();
+    while (area_ < areas_.size()) {
+      const KXRect box = Box(area_);
+      ComposedFrame& frame = frames_[areas_[area_].frame];
+      const bool empty = !used_[area_];
       const double top = (blockBottom_ ? *blockBottom_
                           : empty      ? box.top
                                        : previousBaseline_ + previousDescent_ + previousSpaceAfter_) +
@@ -437,13 +573,14 @@ class Composer {
         composed.bounds = {box.left, top, box.right, y};
         composed.clipped = y > box.bottom + 1e-6;
         frame.tables.push_back(std::move(composed));
+        used_[area_] = true;
       }
       if (row == table.rows.size()) {
         blockBottom_ = y;
         previousSpaceAfter_ = p.paragraph->attributes.spaceAfter;
         return true;
       }
-      ++frame_;
+      ++area_;
       blockBottom_.reset();
     }
     return false;
@@ -453,18 +590,23 @@ class Composer {
     std::size_t from = 0, to = 0;
     bool rightToLeft = false;  // inside a right-to-left level run
     bool gapAfter = false;     // logically followed by a justification gap
+    bool tab = false;          // one tab, whose advance depends on where it lies
+    bool hyphen = false;       // ends the line at a soft hyphen
     Orientation orientation = Orientation::kAlong;
     double advance = 0;
   };
 
   // The line's segments in visual order, left to right: its bidi level runs, each cut at attribute
-  // runs, at the gaps of a justified line and, in a vertical line, where the orientation changes.
+  // runs, at tabs, at the gaps of a justified line and, in a vertical line, where the orientation
+  // changes.
   std::vector<Segment> VisualSegments(const ParagraphText& p, std::size_t start,
                                       const std::vector<std::size_t>& cuts, bool justified) const {
     const std::size_t end = cuts.empty() ? start : cuts.back();
     std::vector<std::size_t> bounds;
     for (std::size_t i = start + 1; i < end; ++i)
       if (p.runOf[i] != p.runOf[i - 1]) bounds.push_back(i);
+    for (std::size_t i = start; i < end; ++i)
+      if (IsTab(p.chars[i])) bounds.insert(bounds.end(), {i, i + 1});
     if (justified) bounds.insert(bounds.end(), cuts.begin(), cuts.end());
     ForEachShaping(p, start, end, [&](std::size_t at, std::size_t, Orientation) { bounds.push_back(at); });
     bounds.push_back(end);
@@ -494,6 +636,7 @@ class Composer {
       levelRightToLeft = {false};
     }
 
+    const bool hyphenated = end > start && p.chars[end - 1] == kSoftHyphen;
     std::vector<Segment> segments;
     for (std::size_t r = 0; r < levelRuns.size(); ++r) {
       const auto [from, to] = levelRuns[r];
@@ -505,8 +648,10 @@ class Composer {
         s.to = next;
         s.rightToLeft = levelRightToLeft[r];
         s.gapAfter = justified && next != end && std::binary_search(cuts.begin(), cuts.end(), next);
+        s.tab = next == at + 1 && IsTab(p.chars[at]);
+        s.hyphen = hyphenated && next == end;
         s.orientation = OrientationAt(p, at, Vertical());
-        Shape(p, at, next, 0, 0, s.advance, s.orientation);
+        Shape(p, at, next, 0, 0, s.advance, s.orientation, s.hyphen);
         inRun.push_back(s);
         at = next;
       }
@@ -517,12 +662,18 @@ class Composer {
   }
 
   // The line's pieces, laid out in visual order from `x`; a right-to-left paragraph's line ends at
-  // x + its width, its trailing spaces and last tracking left of x. Upright pieces of a vertical line
-  // are centred on its column.
+  // x + its width, its trailing spaces and last tracking left of x. Tabs are measured from the
+  // column's left, `columnLeft`. Upright pieces of a vertical line are centred on its column.
   void PlacePieces(const ParagraphText& p, std::size_t start, const std::vector<std::size_t>& cuts, double x,
-                   double gap, double baseline, ComposedLineData& line) {
+                   double gap, double baseline, ComposedLineData& line, double columnLeft) {
     const double centre = ColumnCentre(baseline, line.ascent, line.descent);
-    const std::vector<Segment> segments = VisualSegments(p, start, cuts, gap != 0);
+    std::vector<Segment> segments = VisualSegments(p, start, cuts, gap != 0);
+    const std::size_t end = cuts.empty() ? start : cuts.back();
+    double pen = x;
+    for (Segment& s : segments) {
+      if (s.tab) s.advance = TabAdvance(p, s.from, end, pen - columnLeft) + TrackAfter(p, s.from);
+      pen += s.advance + (s.gapAfter ? gap : 0);
+    }
     if (p.paragraph->attributes.rightToLeft) {
       double total = 0;
       for (const Segment& s : segments) total += s.advance + (s.gapAfter ? gap : 0);
@@ -538,10 +689,12 @@ class Composer {
       piece.baseline = baseline + BaselineOffset(piece.attributes);
       piece.size = DrawnSize(piece.attributes);
       piece.x = x;
+      double shaped = 0;
       piece.text =
           Shape(p, s.from, s.to, x,
                 s.orientation == Orientation::kAlong ? piece.baseline : centre + piece.baseline - baseline,
-                piece.advance, s.orientation);
+                shaped, s.orientation, s.hyphen);
+      piece.advance = s.advance;
       if (const TextRun* run = RunAt(p, s.from); run && run->inlineItem.IsValid()) {
         piece.inlineItem = run->inlineItem;
         piece.inlineBounds = InlineBounds(database_, run->inlineItem);
@@ -553,7 +706,7 @@ class Composer {
     }
   }
 
-  bool Vertical() const { return frame_ < vertical_.size() && vertical_[frame_]; }
+  bool Vertical() const { return area_ < areas_.size() && areas_[area_].vertical; }
 
   // The stretches of [from, to) that are shaped as one: one attribute run, one orientation.
   template <typename Visit>
@@ -572,19 +725,49 @@ class Composer {
 
   static inline const CharacterAttributes kPlain{};
   const std::vector<Paragraph>& paragraphs_;
-  std::vector<KXRect> boxes_;
-  std::vector<bool> vertical_;
+  std::vector<Area> areas_;
   std::vector<double> reserved_;
+  std::vector<bool> used_;  // holds a line or a table
   std::vector<ComposedFrame>& frames_;
   IDataBase* database_;
   bool indexed_;
-  std::optional<double> blockBottom_;  // where a table ended in the current frame
+  std::size_t paragraph_ = 0;
+  std::optional<double> blockBottom_;  // where a table ended in the current column
   double previousDescent_ = 0;
-  std::size_t frame_ = 0;
+  std::size_t area_ = 0;
   std::size_t lineStartInParagraph_ = 0;
   double previousBaseline_ = 0;
   double previousSpaceAfter_ = 0;
+  double lineEnd_ = 0;  // of the line being set, from the column's left
 };
+
+// The columns of a frame, inside its inset: of one width, with the gutter between them.
+std::vector<KXRect> ColumnsOf(const UIDRef& frame) {
+  auto geometry = Query<IPathGeometry>(frame);
+  KXRect content = geometry ? geometry->GetPathBounds() : KXRect{};
+  if (auto inset = Query<ITextInset>(frame)) {
+    const KXRect sides = inset->GetInset();
+    content = {content.left + sides.left, content.top + sides.top, content.right - sides.right,
+               content.bottom - sides.bottom};
+  }
+  std::int32_t count = 1;
+  double gutter = 0, width = content.Width();
+  if (auto columns = Query<ITextColumns>(frame); columns && columns->GetColumnCount() > 1) {
+    count = columns->GetColumnCount();
+    gutter = columns->GetGutter();
+    width = columns->GetFixedColumnWidth() > 0
+                ? columns->GetFixedColumnWidth()
+                : (content.Width() - gutter * double(count - 1)) / double(count);
+  } else if (columns && columns->GetFixedColumnWidth() > 0) {
+    width = columns->GetFixedColumnWidth();
+  }
+  std::vector<KXRect> boxes;
+  for (std::int32_t c = 0; c < count; ++c) {
+    const double left = content.left + double(c) * (width + gutter);
+    boxes.push_back({left, content.top, left + width, content.bottom});
+  }
+  return boxes;
+}
 
 bool HoldsInlineItem(const std::vector<Paragraph>& paragraphs) {
   for (const Paragraph& paragraph : paragraphs) {
@@ -598,15 +781,14 @@ bool HoldsInlineItem(const std::vector<Paragraph>& paragraphs) {
   return false;
 }
 
-// A layout is made of the story's paragraphs and its frames' boxes alone, but for the bounds of
-// inline items. Drawing asks for a story's layout once for each of its frames: the last one is kept
-// and given again while what it was made of is unchanged.
+// A layout is made of the story's paragraphs and its areas alone (each frame's box, inset, columns
+// and direction), but for the bounds of inline items. Drawing asks for a story's layout once for each of its
+// frames: the last one is kept and given again while what it was made of is unchanged.
 struct LastLayout {
   IDataBase* database = nullptr;
   std::vector<Paragraph> paragraphs;
   std::vector<UID> frames;
-  std::vector<KXRect> boxes;
-  std::vector<bool> vertical;
+  std::vector<Area> areas;
   StoryLayout layout;
 };
 
@@ -616,33 +798,37 @@ StoryLayout ComposeStory(const UIDRef& storyRef) {
   StoryLayout layout;
   auto story = Query<IStoryText>(storyRef);
   if (!story || !drawing::BindDRW()) return layout;
-  std::vector<KXRect> boxes;
+  std::vector<Area> areas;
   std::vector<UID> frames;
-  std::vector<bool> vertical;
   for (UID frame : story->GetFrames()) {
-    layout.frames.push_back({frame, {}, {}, {}});
-    frames.push_back(frame);
-    auto geometry = Query<IPathGeometry>(UIDRef{storyRef.database, frame});
-    KXRect box = geometry ? geometry->GetPathBounds() : KXRect{};
-    auto options = Query<ITextFrameOptions>(UIDRef{storyRef.database, frame});
-    layout.frames.back().vertical = options && options->IsVertical();
+    const UIDRef frameRef{storyRef.database, frame};
+    auto options = Query<ITextFrameOptions>(frameRef);
+    const bool vertical = options && options->IsVertical();
     // A vertical frame's lines run down from its top, the first at its right edge.
-    if (layout.frames.back().vertical) box = {box.top, -box.right, box.bottom, -box.left};
-    boxes.push_back(box);
-    vertical.push_back(layout.frames.back().vertical);
+    for (KXRect column : ColumnsOf(frameRef)) {
+      if (vertical) column = {column.top, -column.right, column.bottom, -column.left};
+      areas.push_back({layout.frames.size(), column, vertical});
+    }
+    layout.frames.push_back({frame, {}, {}, {}});
+    layout.frames.back().vertical = vertical;
+    frames.push_back(frame);
   }
   if (layout.frames.empty()) return layout;
   const std::vector<Paragraph>& paragraphs = story->GetParagraphs();
   static std::optional<LastLayout> last;
-  if (last && last->database == storyRef.database && last->frames == frames && last->boxes == boxes &&
-      last->vertical == vertical && last->paragraphs == paragraphs)
+  if (last && last->database == storyRef.database && last->frames == frames && last->areas == areas &&
+      last->paragraphs == paragraphs)
     return last->layout;
-  layout.oversetStart = Composer(paragraphs, boxes, layout.frames, storyRef.database, true, vertical).Run();
-  // The notes stack at the foot of their frame, in the order of their markers.
-  for (std::size_t f = 0; f < layout.frames.size(); ++f) {
-    double y = boxes[f].bottom;
-    for (const ComposedFootnote& note : layout.frames[f].footnotes) y -= note.height + kFootnoteGap;
-    for (ComposedFootnote& note : layout.frames[f].footnotes) {
+  layout.oversetStart = Composer(paragraphs, areas, layout.frames, storyRef.database, true).Run();
+  // The notes stack at the foot of their column, in the order of their markers.
+  for (ComposedFrame& frame : layout.frames) {
+    std::map<std::pair<double, double>, double> tops;  // by the column's top left
+    for (const ComposedFootnote& note : frame.footnotes) {
+      auto [at, fresh] = tops.try_emplace(std::pair{note.column.left, note.column.top}, note.column.bottom);
+      at->second -= note.height + kFootnoteGap;
+    }
+    for (ComposedFootnote& note : frame.footnotes) {
+      double& y = tops[{note.column.left, note.column.top}];
       y += kFootnoteGap;
       note.offsetY = y;
       y += note.height;
@@ -651,8 +837,7 @@ StoryLayout ComposeStory(const UIDRef& storyRef) {
   if (HoldsInlineItem(paragraphs))
     last.reset();
   else
-    last = LastLayout{storyRef.database, paragraphs,          std::move(frames),
-                      std::move(boxes),  std::move(vertical), layout};
+    last = LastLayout{storyRef.database, paragraphs, std::move(frames), std::move(areas), layout};
   return layout;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Inside the host only: a story composed into lines, first fit, frame after frame of its thread.
+// Inside the host only: a story composed into lines, first fit, column after column and frame after
+// frame of its thread.
 
 #include <cstdint>
 #include <optional>
@@ -34,7 +35,10 @@ struct ComposedLineData {
   double baseline = 0;
   double ascent = 0;
   double descent = 0;
+  double columnWidth = 0;  // of the column the line is set in
   std::vector<ComposedPiece> pieces;
+  // A list paragraph's first line: its marker, drawn before the text and no part of the story.
+  std::optional<ComposedPiece> marker;
 };
 
 // A footnote's lines, composed from its own top; drawn moved down by `offsetY`. Its pieces have no
@@ -43,6 +47,7 @@ struct ComposedFootnote {
   std::vector<ComposedLineData> lines;
   double height = 0;
   double offsetY = 0;
+  KXRect column;  // at whose foot the note sits
 };
 
 // A cell's lines lie in the frame's coordinates, like the table's bounds.

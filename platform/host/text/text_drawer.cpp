@@ -78,6 +78,7 @@ class LineBoss final : public StandaloneBoss {
           baseline(d.baseline),
           left(d.left),
           width(d.width),
+          columnWidth(d.columnWidth),
           model(std::move(m)) {}
     Ref<IComposedRun> QueryFirstRun() const override { return runs.empty() ? nullptr : runs.front(); }
     std::int32_t GetRunCount() const override { return std::int32_t(runs.size()); }
@@ -86,17 +87,16 @@ class LineBoss final : public StandaloneBoss {
     }
     std::int32_t GetLength() const override { return length; }
     std::int32_t GetFirstTextIndex() const override { return start; }
-    std::int32_t GetWidthCount() const override { return std::int32_t(runs.size()); }
-    double GetNthWidth(std::int32_t n) const override {
-      return n >= 0 && std::size_t(n) < runs.size() ? runs[std::size_t(n)]->GetAdvance() : 0;
-    }
+    // One width: the column's, up to which the line's tabs may reach.
+    std::int32_t GetWidthCount() const override { return 1; }
+    double GetNthWidth(std::int32_t n) const override { return n == 0 ? columnWidth : 0; }
     std::int32_t GetLeadingModel() const override { return 0; }
     Ref<ITextModel> QueryTextModel() const override { return model; }
     double GetBaseline() const override { return baseline; }
     double GetLeft() const override { return left; }
     double GetWidth() const override { return width; }
     std::int32_t start, length;
-    double baseline, left, width;
+    double baseline, left, width, columnWidth;
     Ref<ITextModel> model;
     std::vector<Ref<IComposedRun>> runs;
   };
@@ -254,6 +254,12 @@ void DrawLines(GraphicsData* g, ILumapageContext* context, const std::vector<Com
     const Ref<IKXUnknown> holder(boss);
     bool lineBegan = false;
     if (context) context->BeginTextLine(boss->Line(), 0, lineBegan);
+    if (data.marker) {
+      // A list marker is the line's own text, no span of the story's.
+      g->port->GSave();
+      DrawPiece(g, context, *data.marker);
+      g->port->GRestore();
+    }
     for (std::size_t i = 0; i < data.pieces.size(); ++i) {
       const IComposedRun* run = boss->Runs()[i].get();
       if (data.pieces[i].inlineItem.IsValid()) {
@@ -346,14 +352,17 @@ constexpr double kRuleShare = 1.0 / 3;  // of the frame's width
 constexpr double kRuleWeight = 0.5;
 constexpr double kRuleRise = 3;  // above the first note's top
 
-// The frame's footnotes at its foot; the first one's rule is its first paint.
-void DrawFootnotes(GraphicsData* g, ILumapageContext* context, const ComposedFrame& frame, const KXRect& box,
+// The frame's footnotes at the foot of their columns; the first one's rule in each is its first
+// paint.
+void DrawFootnotes(GraphicsData* g, ILumapageContext* context, const ComposedFrame& frame,
                    const Ref<ITextModel>& model, IDataBase* database,
                    const std::function<void(const UIDRef&)>& drawItem) {
-  bool first = true;
+  std::optional<std::pair<double, double>> column;  // the top left of the column whose notes are drawn
   for (const ComposedFootnote& note : frame.footnotes) {
     if (context) context->BeginFootnote();
-    if (first) {
+    if (const std::pair at{note.column.left, note.column.top}; column != at) {
+      column = at;
+      const KXRect& box = note.column;
       g->port->GSave();
       g->port->SetRGBColor(0, 0, 0);
       g->port->NewPath();
@@ -363,7 +372,6 @@ void DrawFootnotes(GraphicsData* g, ILumapageContext* context, const ComposedFra
       g->port->Fill(false);
       g->port->NewPath();
       g->port->GRestore();
-      first = false;
     }
     const KXMatrix move(1, 0, 0, 1, 0, note.offsetY);
     const KXMatrix before = g->matrix;
@@ -409,7 +417,7 @@ void DrawTextFrame(const UIDRef& frameRef, GraphicsData* g, ILumapageContext* co
   }
   for (; next < found->tables.size(); ++next)
     DrawTable(g, context, found->tables[next], box, model, story, drawItem);
-  DrawFootnotes(g, context, *found, box, model, frameRef.database, drawItem);
+  DrawFootnotes(g, context, *found, model, frameRef.database, drawItem);
   MarkHyperlinkAreas(g, context, frameRef, *found);
   if (found->vertical) {
     g->port->GRestore();

@@ -51,6 +51,7 @@ StoryIndex::StoryIndex(const UIDRef& story) : story_(Query<IStoryText>(story)) {
     std::int32_t length = 1;
     for (const TextRun& run : paragraph.runs) length += std::int32_t(run.text.Length());
     const std::int32_t paragraphStart = at;
+    paragraphs_.push_back({&paragraph, paragraphs_.size(), paragraphStart, length});
     for (const TextRun& run : paragraph.runs) {
       const auto size = std::int32_t(run.text.Length());
       if (size > 0) runs_.push_back({&run, &paragraph, at, size, paragraphStart, length});
@@ -70,6 +71,19 @@ std::optional<StoryIndex::Run> StoryIndex::At(std::int32_t index) const {
   if (index < run.paragraphStart + run.paragraphLength)
     return Run{run.run, run.paragraph, index, 1, run.paragraphStart, run.paragraphLength};
   return std::nullopt;
+}
+
+std::optional<StoryIndex::ParagraphSpan> StoryIndex::ParagraphAt(std::int32_t index) const {
+  auto after = std::upper_bound(paragraphs_.begin(), paragraphs_.end(), index,
+                                [](std::int32_t i, const ParagraphSpan& p) { return i < p.start; });
+  if (after == paragraphs_.begin()) return std::nullopt;
+  const ParagraphSpan& paragraph = *std::prev(after);
+  if (index >= paragraph.start + paragraph.length) return std::nullopt;
+  return paragraph;
+}
+
+WideString StoryIndex::ListMarkerText(const ParagraphSpan& paragraph) const {
+  return story_ ? GetListMarkerText(story_->GetParagraphs(), paragraph.number) : WideString();
 }
 
 bool StoryIndex::FindHyperlinkAt(std::int32_t index, std::int32_t runStart, std::int32_t& start,

@@ -30,6 +30,17 @@ class StoryIndex {
   };
   // The run that holds `index`; for a paragraph break, the paragraph's last run (or none).
   std::optional<Run> At(std::int32_t index) const;
+
+  struct ParagraphSpan {
+    const Paragraph* paragraph;
+    std::size_t number;  // in the story
+    std::int32_t start;
+    std::int32_t length;  // its break included
+  };
+  // The paragraph that holds `index`, also an empty one.
+  std::optional<ParagraphSpan> ParagraphAt(std::int32_t index) const;
+  // The list marker of the paragraph, as the host sets it, or empty.
+  WideString ListMarkerText(const ParagraphSpan& paragraph) const;
   const WideString& Characters() const { return characters_; }
   std::int32_t Length() const { return std::int32_t(characters_.Length()); }
 
@@ -42,6 +53,7 @@ class StoryIndex {
   Ref<IStoryText> story_;
   WideString characters_;
   std::vector<Run> runs_;
+  std::vector<ParagraphSpan> paragraphs_;
 };
 
 // The frames of the story's thread on the spread of `frame` when all have been drawn: the first of

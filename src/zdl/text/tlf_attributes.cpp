@@ -144,6 +144,49 @@ WideString FormatLineHeight(bool autoLeading, double leading, double factor) {
   return autoLeading ? Percent(factor * 100) : FormatDecimal(leading);
 }
 
+WideString FormatTabStop(const TabStop& stop) {
+  static constexpr CodeRow<char16_t> kLetters[] = {{std::int32_t(TabStop::Alignment::kCenter), u'c'},
+                                                   {std::int32_t(TabStop::Alignment::kEnd), u'e'},
+                                                   {std::int32_t(TabStop::Alignment::kDecimal), u'd'}};
+  const char16_t* letter = Find(kLetters, std::int32_t(stop.alignment));
+  KXString position;
+  position.AppendNumber(stop.position, -1, false, false);
+  WideString text;
+  text.Append(letter ? *letter : u's');
+  text.Append(position.GetWideString().View());
+  if (stop.alignment == TabStop::Alignment::kDecimal) {
+    text.Append(u'|');
+    if (stop.alignOn == u' ' || stop.alignOn == u'\\') text.Append(u'\\');
+    text.Append(stop.alignOn);
+  }
+  return text;
+}
+
+WideString FormatTabStops(const TabStopTable& table, double tabLimit, double leftIndent) {
+  WideString text;
+  double last = -1;
+  bool any = false;
+  for (const TabStop& stop : table.stops) {
+    if (stop.position < -1e-8) continue;
+    text.Append(FormatTabStop(stop).View());
+    text.Append(u' ');
+    last = stop.position;
+    any = true;
+  }
+  const double start = std::max(any ? last + 1 : 1.0, leftIndent + 1);
+  const double interval = table.GetDefaultTabInterval();
+  if (interval <= 0) return text;
+  // A frame of absurd width names no more than a page's worth of default stops.
+  constexpr int kMostDefaultStops = 1000;
+  int count = 0;
+  for (TabStop stop{table.GetTabStopAfter(start).position};
+       stop.position < tabLimit - 1e-8 && count < kMostDefaultStops; stop.position += interval, ++count) {
+    text.Append(FormatTabStop(stop).View());
+    text.Append(u' ');
+  }
+  return text;
+}
+
 TextFlowNodePtr MakeTextFlowNode(const ContainerAttributes& c) {
   TextFlowNodePtr flow;
   CreateTextFlowTextFlowNode(flow, c.vertical ? u"rl" : u"tb", c.rightToLeft ? u"rtl" : u"ltr");
@@ -170,6 +213,8 @@ bool WriteParagraphAttributes(ITextFlowNode& p, const ParagraphAttributes& a,
   p.SetNumberValue(u"paragraphEndIndent", a.rightIndent);
   p.SetNumberValue(u"paragraphSpaceBefore", a.spaceBefore);
   p.SetNumberValue(u"paragraphSpaceAfter", a.spaceAfter);
+  if (WideString stops = FormatTabStops(a.tabStops, setting.tabLimit, a.leftIndent); !stops.IsEmpty())
+    p.SetStringValue(u"tabStops", stops);
   p.SetStringValue(u"textRotation", u"auto");
   p.SetStringValue(u"breakOpportunity", u"auto");
   if (WideString model = GetLeadingModelValue(setting.leadingModel); !model.IsEmpty())
@@ -224,6 +269,32 @@ void WriteShortSpanAttributes(ITextFlowNode& span, const CharacterAttributes& a,
   span.SetNumberValue(u"fontSize", size);
   WriteLineHeight(span, paragraph);
   span.SetStringValue(u"ligatureLevel", u"common");
+}
+
+void WriteListMarkerSpan(ITextFlowNode& paragraph, bool rightToLeft, const ListAttributes& list,
+                         const WideString& marker, const CharacterAttributes& start,
+                         const TextPositionPreferences& positions, std::vector<FontRecord>& fonts) {
+  ITextFlowNode* span = paragraph.AddSpanChild(rightToLeft ? 0 : -1);
+  // A bullet in a face of its own names it; a number in a font of its own names none.
+  const bool ownFace = !list.font.IsEmpty() && !list.style.IsEmpty();
+  if (!ownFace) {
+    WriteFontAttributes(*span, start, &fonts);
+  } else if (list.type == ListAttributes::Type::kBullet) {
+    CharacterAttributes face = start;
+    face.font = list.font;
+    face.style = list.style;
+    WriteFontAttributes(*span, face, &fonts);
+  }
+  span->SetNumberValue(u"fontSize", start.size);
+  if (list.color) span->SetStringValue(u"color", ColorText(*list.color));
+  double shift = -list.baselineShift, size = start.size;
+  ApplyTextPositionScaling(positions, PositionCode(start.position), 0, shift, size);
+  span->SetNumberValue(u"baselineShift", shift);
+  const KXString& language = list.language.IsEmpty() ? start.language : list.language;
+  if (!language.IsEmpty()) span->SetStringValue(u"locale", language.GetWideString());
+  span->SetStringValue(u"textDecoration", u"none");
+  span->SetBoolValue(u"lineThrough", false);
+  span->AddTextDataChild(marker);
 }
 
 FontRecord MakeFontRecord(const CharacterAttributes& a) {

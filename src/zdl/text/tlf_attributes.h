@@ -52,10 +52,18 @@ struct ContainerAttributes {
 // The frame's TextFlow node, with its container attributes.
 TextFlowNodePtr MakeTextFlowNode(const ContainerAttributes& container);
 
+// One stop as "tabStops" spells it: its alignment's letter, its position, and for a decimal stop
+// "|" and the character it aligns on ("\\" before a blank or a backslash).
+WideString FormatTabStop(const TabStop& stop);
+// The explicit stops, then the default ones after them and the left indent while they lie before
+// `tabLimit`, each followed by a blank.
+WideString FormatTabStops(const TabStopTable& table, double tabLimit, double leftIndent);
+
 struct ParagraphSetting {
   bool inTableFrame = false;
   bool frameRightToLeft = false;
   std::int32_t leadingModel = 0;
+  double tabLimit = 0;  // the line's column width, or the table frame's
 };
 // Answers whether the paragraph runs right to left.
 bool WriteParagraphAttributes(ITextFlowNode& paragraph, const ParagraphAttributes& attributes,
@@ -73,6 +81,12 @@ void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& at
 // The short set of a span that the export inserts (a space, a tab).
 void WriteShortSpanAttributes(ITextFlowNode& span, const CharacterAttributes& attributes,
                               const ParagraphAttributes* paragraph, const TextPositionPreferences& positions);
+
+// The span of a list paragraph's marker, first in a right-to-left paragraph: `start` is the text at
+// the paragraph's start, whose font, size and language the marker takes where the list names none.
+void WriteListMarkerSpan(ITextFlowNode& paragraph, bool rightToLeft, const ListAttributes& list,
+                         const WideString& marker, const CharacterAttributes& start,
+                         const TextPositionPreferences& positions, std::vector<FontRecord>& fonts);
 
 // Bold and italic from a face's style name.
 FontRecord MakeFontRecord(const CharacterAttributes& attributes);

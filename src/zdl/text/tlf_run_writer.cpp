@@ -128,7 +128,7 @@ void RunWriter::WriteStoryRun() {
       const char32_t ch = CodePointAt(chars, pos, units);
       pos += units;
       if (pos >= end && ((ch == u'\r' && c_.run.dropCR) || (ch == u'\n' && c_.run.dropLF))) break;
-      AppendRunCharacter(ch, a, paragraph, smallCaps, text);
+      AppendRunCharacter(ch, a, paragraph, smallCaps, text, port_.settings().softHyphens);
     }
     const std::int32_t stop = pos;
 
@@ -169,7 +169,7 @@ void RunWriter::WriteDetachedRun() {
     const char32_t ch = CodePointAt(chars, pos, units);
     pos += units;
     if (pos >= count && ((ch == u'\r' && c_.run.dropCR) || (ch == u'\n' && c_.run.dropLF))) break;
-    AppendRunCharacter(ch, detached.attributes, paragraph, smallCaps, text);
+    AppendRunCharacter(ch, detached.attributes, paragraph, smallCaps, text, port_.settings().softHyphens);
   }
   if (text.IsEmpty()) return;
   AddSpan(*Parent(text, detached.attributes, *c_.paragraph), text, detached.attributes, paragraph, smallCaps);
@@ -179,8 +179,10 @@ void RunWriter::WriteDetachedRun() {
 }  // namespace
 
 void AppendRunCharacter(char32_t c, const CharacterAttributes& a, const ParagraphAttributes& paragraph,
-                        bool& smallCaps, WideString& text) {
+                        bool& smallCaps, WideString& text, bool softHyphens) {
   if (IsDroppedMarker(c) || IsComputedMarker(c)) return;
+  // A soft hyphen is where the player may break a word; the export's preference keeps them or not.
+  if (c == 0x00AD && !softHyphens) return;
   if (c == 8) c = u'\t';
   if (c >= U'0' && c <= U'9' && paragraph.digitSet != 0) c = SubstituteNativeDigit(paragraph.digitSet, c);
   if (a.capitals == CharacterAttributes::Capitals::kSmallCaps && UnicodeClass::IsLowerCase(c)) {

@@ -22,7 +22,8 @@ bool WriteTLFRunText(ZDLPort& port);
 // Roman digit becomes the paragraph's native digit, a lowercase letter in small capitals its
 // capital (which sets `smallCaps`).
 void AppendRunCharacter(char32_t c, const CharacterAttributes& attributes,
-                        const ParagraphAttributes& paragraph, bool& smallCaps, WideString& text);
+                        const ParagraphAttributes& paragraph, bool& smallCaps, WideString& text,
+                        bool softHyphens = true);
 
 // Whether a run's characters are set upright across a vertical line.
 bool IsTateChuYokoRun(const CharacterAttributes& attributes, const WideString& text);

@@ -64,13 +64,28 @@ void AppendFrameText(ITextFlowNode& merged, ITextFlowNode& flow, bool joined) {
 struct FrameGeometry {
   double width = 0, height = 0;
   KXRect bounds;
+  ContainerAttributes container;
 };
 
+// The frame's box, and its inset and columns as the container's padding and columns.
 FrameGeometry GetTextFrameGeometry(const UIDRef& frame) {
   FrameGeometry g;
   if (auto path = Query<IPathGeometry>(frame)) g.bounds = path->GetPathBounds();
   g.width = g.bounds.Width();
   g.height = g.bounds.Height();
+  ContainerAttributes& c = g.container;
+  if (auto inset = Query<ITextInset>(frame)) {
+    const KXRect sides = inset->GetInset();
+    c.insetLeft = sides.left;
+    c.insetTop = sides.top;
+    c.insetRight = sides.right;
+    c.insetBottom = sides.bottom;
+  }
+  if (auto columns = Query<ITextColumns>(frame)) {
+    c.columnCount = std::max(columns->GetColumnCount(), 1);
+    c.columnGap = c.columnCount > 1 ? columns->GetGutter() : 0;
+    c.columnWidth = columns->GetFixedColumnWidth();
+  }
   return g;
 }
 
@@ -127,7 +142,7 @@ zov::CZOVError ZDLPort::BeginTextFrame(IDataBase* database, UID story, UID frame
     const KXMatrix origin(1, 0, 0, 1, geometry.bounds.left, geometry.bounds.top);
     context->root->AddSimpleChild(TextFlowKind::kElementMatrix)
         ->AddMatrixChild(origin * ToKXMatrix(state.GetMatrix()));
-    const ContainerAttributes container;
+    const ContainerAttributes& container = geometry.container;
     context->flow = MakeTextFlowNode(container);
     if (!context->flow) throw std::bad_alloc();
     context->root->AddSimpleChild(TextFlowKind::kTextMarkup)->AddChild(context->flow);
@@ -267,10 +282,21 @@ zov::CZOVError ZDLPort::BeginTextLine(const TextLineBegin& begin, const GState&)
     c->paragraph = TextFlowNodePtr(paragraph);
     StoryIndex index(line.story);
     const auto run = line.start >= 0 ? index.At(line.start) : std::nullopt;
-    const ParagraphAttributes attributes = run ? run->paragraph->attributes : ParagraphAttributes{};
-    c->paragraphRightToLeft =
-        WriteParagraphAttributes(*paragraph, attributes, {t.inTableFrame, c->frameRightToLeft, leadingModel});
-    if (line.emptyLine && !line.endsStory && line.paragraphStart) {
+    const auto spanOfParagraph = line.start >= 0 ? index.ParagraphAt(line.start) : std::nullopt;
+    const ParagraphAttributes attributes =
+        spanOfParagraph ? spanOfParagraph->paragraph->attributes : ParagraphAttributes{};
+    const double tabLimit = t.inTableFrame ? t.tableTabLimit : begin.tabLimit;
+    c->paragraphRightToLeft = WriteParagraphAttributes(
+        *paragraph, attributes, {t.inTableFrame, c->frameRightToLeft, leadingModel, tabLimit});
+    if (line.paragraphStart && spanOfParagraph && attributes.list.type != ListAttributes::Type::kNone &&
+        (!line.emptyLine || line.endsStory)) {
+      const Paragraph& p = *spanOfParagraph->paragraph;
+      const CharacterAttributes start = p.runs.empty() ? CharacterAttributes{} : p.runs.front().attributes;
+      static std::vector<FontRecord> none;
+      WriteListMarkerSpan(*paragraph, c->paragraphRightToLeft, attributes.list,
+                          index.ListMarkerText(*spanOfParagraph), start, {},
+                          c->chain ? c->chain->fonts : none);
+    } else if (line.emptyLine && !line.endsStory && line.paragraphStart) {
       ITextFlowNode* span = paragraph->AddSpanChild(c->paragraphRightToLeft ? 0 : -1);
       WriteShortSpanAttributes(*span, run ? run->run->attributes : CharacterAttributes{}, &attributes, {});
       span->AddTextDataChild(u" ");

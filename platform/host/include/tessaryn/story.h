@@ -37,6 +37,45 @@ struct TextPositionPreferences {
   double smallCapsSize = 75.0;
 };
 
+// A tab stop, at a distance from the start of the frame's column (after its inset).
+struct TabStop {
+  enum class Alignment : std::uint8_t { kStart = 0, kCenter = 1, kEnd = 2, kDecimal = 3 };
+  double position = 0;
+  Alignment alignment = Alignment::kStart;
+  char16_t alignOn = u'.';  // a decimal stop aligns the first of these after the tab
+  bool operator==(const TabStop&) const = default;
+};
+
+// A paragraph's own tab stops, in order of position, and the default ones every interval beyond.
+struct TabStopTable {
+  static constexpr double kDefaultInterval = 36;
+  std::vector<TabStop> stops;
+  // The first stop after `position`: an explicit one, else the next default one.
+  TabStop GetTabStopAfter(double position) const;
+  double GetDefaultTabInterval() const { return kDefaultInterval; }
+  bool operator==(const TabStopTable&) const = default;
+};
+
+// A paragraph of a bulleted or numbered list. Its marker, the bullet or the number in its format,
+// stands before the first line at the first-line indent; the text follows at the next tab stop.
+struct ListAttributes {
+  enum class Type : std::uint8_t { kNone = 0, kBullet = 1, kNumbered = 2 };
+  enum class NumberStyle : std::uint8_t { kDecimal = 0, kLowerAlpha, kUpperAlpha, kLowerRoman, kUpperRoman };
+  Type type = Type::kNone;
+  std::int32_t level = 1;  // 1 to 9; a paragraph of a lower level restarts the numbers below it
+  char32_t bullet = U'\u2022';
+  NumberStyle numberStyle = NumberStyle::kDecimal;
+  WideString numberFormat = WideString(u"#.");  // "#" is the number
+  std::int32_t startAt = 0;                     // above 0: numbering starts again here
+  // The marker's own character style; the text's at the paragraph start where these are empty.
+  KXString font;
+  KXString style;
+  std::optional<RGBColor> color;
+  double baselineShift = 0;  // points, up
+  KXString language;
+  bool operator==(const ListAttributes&) const = default;
+};
+
 struct ParagraphAttributes {
   enum class Alignment : std::uint8_t { kLeft = 0, kCenter, kRight, kJustify };
   Alignment alignment = Alignment::kLeft;
@@ -52,6 +91,8 @@ struct ParagraphAttributes {
   std::int32_t digitStyle = -1;
   // 0 Roman digits; 2 to 18 a set of native digits that stand in for them.
   std::int32_t digitSet = 0;
+  TabStopTable tabStops;
+  ListAttributes list;
   bool operator==(const ParagraphAttributes&) const = default;
 };
 
@@ -107,6 +148,11 @@ class IStoryText : public IKXUnknown {
   ~IStoryText() = default;
 };
 
+// The marker text of a list paragraph (the bullet or the number, and the tab after it), or empty.
+// Numbers count the numbered paragraphs of a level since the list began, or since a paragraph of a
+// lower level; a paragraph outside every list ends the list.
+WideString GetListMarkerText(const std::vector<Paragraph>& paragraphs, std::size_t paragraph);
+
 // A text frame: its story and its place in the story's thread.
 class ITextFrame : public IKXUnknown {
  public:
@@ -121,4 +167,29 @@ class ITextFrame : public IKXUnknown {
 
  protected:
   ~ITextFrame() = default;
+};
+
+// The space kept free inside a text frame's edges, on each side.
+class ITextInset : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x370C};
+  virtual KXRect GetInset() const = 0;  // left, top, right, bottom
+  virtual void SetInset(const KXRect& inset) = 0;
+
+ protected:
+  ~ITextInset() = default;
+};
+
+// The columns of a text frame: text flows down one, then the next, before the next frame.
+class ITextColumns : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x256};
+  virtual std::int32_t GetColumnCount() const = 0;
+  virtual double GetGutter() const = 0;
+  // Above 0: every column is this wide, whatever the frame's width; 0: they share it.
+  virtual double GetFixedColumnWidth() const = 0;
+  virtual void SetColumns(std::int32_t count, double gutter, double fixedWidth) = 0;
+
+ protected:
+  ~ITextColumns() = default;
 };

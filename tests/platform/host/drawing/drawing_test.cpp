@@ -1024,3 +1024,42 @@ TEST_F(HostDrawingTest, HandleShapesDrawOverTheSpreadInTheLayoutViewOnly) {
 }
 
 }  // namespace
+
+// A frame's columns and inset shape its layout: changing either is composed afresh, and the columns of
+// a vertical frame lie in its line space like its box.
+TEST_F(HostDrawingTest, ChangedColumnsAndInsetAreComposedAfresh) {
+  IDataBase* db = MakeDocument(R"({
+    "page": {"width": 300, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "text", "id": "t", "x": 20, "y": 20, "width": 200, "height": 60, "paragraphs": [
+        {"runs": [{"text": "The quick brown fox jumps over the lazy dog, and on and on it runs, far past the hill and the river, all day long."}]}]}]}]}]})");
+  ASSERT_TRUE(db);
+  const UIDRef frame = ItemByID(db, "t");
+  const UIDRef story{db, Query<ITextFrame>(frame)->GetStoryUID()};
+  auto lefts = [&] {
+    std::set<double> found;
+    const auto layout = host::text::ComposeStory(story);
+    for (const auto& line : layout.frames.at(0).lines) found.insert(line.left);
+    return found;
+  };
+  EXPECT_EQ(lefts(), (std::set<double>{20}));
+  Query<ITextColumns>(frame)->SetColumns(2, 20, 0);
+  EXPECT_EQ(lefts(), (std::set<double>{20, 130}));
+  Query<ITextInset>(frame)->SetInset({5, 0, 5, 0});
+  EXPECT_EQ(lefts(), (std::set<double>{25, 130}));
+
+  Query<ITextFrameOptions>(frame)->SetVertical(true);
+  const auto layout = host::text::ComposeStory(story);
+  ASSERT_TRUE(layout.frames.at(0).vertical);
+  // Each column, turned: x runs down the frame (20..80), the lines stack from minus the column's right.
+  const KXMatrix toPage = Query<ITextFrameOptions>(frame)->LineSpaceMatrix();
+  std::set<int> columns;
+  for (const auto& line : layout.frames[0].lines) {
+    EXPECT_NEAR(line.left, 20, 1e-6);
+    EXPECT_LE(line.width, 60 + 1e-6);
+    const double x = toPage.Transform({0, line.baseline}).x;
+    ASSERT_TRUE((x > 25 && x < 115) || (x > 130 && x < 215)) << x;
+    columns.insert(x < 120 ? 0 : 1);
+  }
+  EXPECT_EQ(columns.size(), 2u);
+}
