@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "support/package_entries.h"
 #include "support/test_host.h"
 #include "tervalo/suites.h"
 #include "tervalo/tervalo_testing.h"
@@ -58,19 +59,7 @@ class ZDLExportHostTest : public ::testing::Test {
     return ErrorUtils::KXGetGlobalErrorCode();
   }
 
-  std::string Entry(const std::string& name) const {
-    zip_t* zip = zip_open(output_.string().c_str(), ZIP_RDONLY, nullptr);
-    if (!zip) return {};
-    std::string text;
-    if (zip_file_t* entry = zip_fopen(zip, name.c_str(), 0)) {
-      char buffer[4096];
-      for (zip_int64_t n; (n = zip_fread(entry, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, std::size_t(n));
-      zip_fclose(entry);
-    }
-    zip_discard(zip);
-    return text;
-  }
+  std::string Entry(const std::string& name) const { return testing::ReadPackageEntry(output_, name); }
 
   std::filesystem::path output_;
 };

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <filesystem>
 #include <regex>
@@ -14,6 +13,7 @@
 #include "lumapage/asset_manager.h"
 #include "lumapage/tervalo/zdl_file.h"
 #include "shape_writer.h"
+#include "support/package_entries.h"
 #include "tervalo/tervalo_testing.h"
 #include "zdl_port.h"
 #include "zov/zov_handle.h"
@@ -49,17 +49,7 @@ class ZDLPackageTest : public ::testing::Test {
   }
 
   std::string Entry(const std::string& name) const {
-    zip_t* zip = zip_open(path().c_str(), ZIP_RDONLY, nullptr);
-    if (!zip) return {};
-    std::string text;
-    if (zip_file_t* entry = zip_fopen(zip, name.c_str(), 0)) {
-      char buffer[4096];
-      for (zip_int64_t n; (n = zip_fread(entry, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, std::size_t(n));
-      zip_fclose(entry);
-    }
-    zip_discard(zip);
-    return text;
+    return lumapage::testing::ReadPackageEntry(path(), name);
   }
 
   static std::size_t Count(const std::string& text, const std::string& pattern) {

@@ -4,16 +4,15 @@
 #include <expat.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/package_entries.h"
 #include "support/test_host.h"
 #include "swf_reader.h"
 
@@ -56,24 +55,6 @@ TEST(Examples, EachExportsAsAMovieWithAFrameForEverySpread) {
   }
 }
 
-// Each entry of the package by name, read whole; none when it is no package.
-std::optional<std::map<std::string, std::string>> ReadPackage(const fs::path& file) {
-  zip_t* zip = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
-  if (!zip) return std::nullopt;
-  std::map<std::string, std::string> entries;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
-    zip_file_t* entry = zip_fopen_index(zip, zip_uint64_t(i), 0);
-    if (!entry) continue;
-    std::string& text = entries[zip_get_name(zip, zip_uint64_t(i), 0)];
-    char buffer[8192];
-    for (zip_int64_t n; (n = zip_fread(entry, buffer, sizeof buffer)) > 0;)
-      text.append(buffer, std::size_t(n));
-    zip_fclose(entry);
-  }
-  zip_discard(zip);
-  return entries;
-}
-
 bool WellFormed(const std::string& xml) {
   XML_Parser parser = XML_ParserCreate(nullptr);
   const bool parsed = XML_Parse(parser, xml.data(), int(xml.size()), 1) == XML_STATUS_OK;
@@ -87,10 +68,14 @@ TEST(Examples, EachExportsAsAPackageOfWellFormedEntries) {
     const fs::path out = lumapage::testing::ScratchFolder() / example.filename().replace_extension(".vxd");
     const auto run = RunLumahost({"export", example.string(), "-o", out.string()});
     ASSERT_EQ(run.status, 0) << run.err;
-    const auto entries = ReadPackage(out);
+    const auto entries = lumapage::testing::ReadPackage(out, true);
     ASSERT_TRUE(entries);
-    ASSERT_TRUE(entries->count("manifest.xml"));
-    ASSERT_TRUE(entries->count("document.xml"));
+    const auto holds = [&](const std::string& name) {
+      return std::any_of(entries->begin(), entries->end(),
+                         [&](const auto& entry) { return entry.first == name; });
+    };
+    ASSERT_TRUE(holds("manifest.xml"));
+    ASSERT_TRUE(holds("document.xml"));
     std::size_t xml = 0;
     bool liveText = false;
     for (const auto& [name, text] : *entries)

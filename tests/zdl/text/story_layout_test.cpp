@@ -3,7 +3,6 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/package_entries.h"
 #include "support/test_host.h"
 
 namespace lumapage {
@@ -56,18 +56,9 @@ std::string ExportDocument(const std::filesystem::path& doc, const std::vector<s
   const auto run = RunLumahost(arguments);
   EXPECT_EQ(run.status, 0) << run.err;
   std::string xml;
-  if (zip_t* zip = zip_open(out.string().c_str(), ZIP_RDONLY, nullptr)) {
-    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
-      if (std::string(zip_get_name(zip, i, 0)).rfind("entries/", 0) != 0) continue;
-      if (zip_file_t* entry = zip_fopen_index(zip, zip_uint64_t(i), 0)) {
-        char buffer[4096];
-        for (zip_int64_t n; (n = zip_fread(entry, buffer, sizeof buffer)) > 0;)
-          xml.append(buffer, std::size_t(n));
-        zip_fclose(entry);
-      }
-    }
-    zip_discard(zip);
-  }
+  for (const auto& [name, bytes] :
+       lumapage::testing::ReadPackage(out).value_or(lumapage::testing::PackageEntries{}))
+    if (name.starts_with("entries/")) xml += bytes;
   return xml;
 }
 
