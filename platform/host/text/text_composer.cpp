@@ -267,7 +267,10 @@ class Composer {
   // left out.
   double LineWidth(const ParagraphText& p, std::size_t from, std::size_t to) const {
     to = Trimmed(p, from, to);
-    return to > from ? Measure(p, from, to) - TrackAfter(p, to - 1) : 0;
+    if (to <= from) return 0;
+    // A tate-chu-yoko run takes one em, untracked.
+    const bool across = OrientationAt(p, to - 1, Vertical()) == Orientation::kAcross;
+    return Measure(p, from, to) - (across ? 0 : TrackAfter(p, to - 1));
   }
 
   static std::size_t Trimmed(const ParagraphText& p, std::size_t from, std::size_t to) {
