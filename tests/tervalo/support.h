@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -88,21 +90,23 @@ class Recorder : public Base {
   }
 };
 
-#define TVLO_RECORD_OPERATION(ns, Name, params)                                     \
-  ::xkxb::KXBError* Name(TVLO_PARAMS(::tervalo::wire::ns::Name, params)) override { \
-    return this->template Record<::tervalo::wire::ns::Name>(TVLO_ARGS(params));     \
-  }
-#define TVLO_RECORD_ZDL_BOTH(Name, e1, e2, form, params, layout) TVLO_RECORD_OPERATION(zdl, Name, params)
-#define TVLO_RECORD_ZDL_ONLY(Name, e1, form, params, layout) TVLO_RECORD_OPERATION(zdl, Name, params)
-#define TVLO_RECORD_TLF(Name, entry, form, params, layout) TVLO_RECORD_OPERATION(tlf, Name, params)
+// The recorders' operations are defined once, in recorders.cpp: every test that includes this
+// header would otherwise instantiate all of them again.
+#define TVLO_DECLARE_RECORD(ns, Name, params) \
+  ::xkxb::KXBError* Name(TVLO_PARAMS(::tervalo::wire::ns::Name, params)) override;
+#define TVLO_DECLARE_RECORD_ZDL_BOTH(Name, e1, e2, form, params, layout) \
+  TVLO_DECLARE_RECORD(zdl, Name, params)
+#define TVLO_DECLARE_RECORD_ZDL_ONLY(Name, e1, form, params, layout) TVLO_DECLARE_RECORD(zdl, Name, params)
+#define TVLO_DECLARE_RECORD_TLF(Name, entry, form, params, layout) TVLO_DECLARE_RECORD(tlf, Name, params)
 
 class RecordingZDLHandler : public Recorder<IZDLHandler> {
  public:
-  TERVALO_OPERATIONS(TVLO_RECORD_ZDL_BOTH, TVLO_RECORD_ZDL_ONLY, TVLO_IGNORE_ROW5, TVLO_IGNORE_ROW4)
+  TERVALO_OPERATIONS(TVLO_DECLARE_RECORD_ZDL_BOTH, TVLO_DECLARE_RECORD_ZDL_ONLY, TVLO_IGNORE_ROW5,
+                     TVLO_IGNORE_ROW4)
 };
 class RecordingTLFHandler : public Recorder<ITLFHandler> {
  public:
-  TERVALO_TLF_OPERATIONS(TVLO_RECORD_TLF)
+  TERVALO_TLF_OPERATIONS(TVLO_DECLARE_RECORD_TLF)
 };
 
 // A suite whose entries record (entry, flat arguments) and succeed.
