@@ -350,7 +350,9 @@ class Composer {
   double LineWidth(const ParagraphText& p, std::size_t from, std::size_t to, double x) const {
     to = Trimmed(p, from, to);
     if (to <= from) return 0;
-    double width = Measure(p, from, to, x) - TrackAfter(p, to - 1);
+    // A tate-chu-yoko run takes one em, untracked.
+    const bool across = OrientationAt(p, to - 1, Vertical()) == Orientation::kAcross;
+    double width = Measure(p, from, to, x) - (across ? 0 : TrackAfter(p, to - 1));
     if (p.chars[to - 1] == kSoftHyphen) {
       double hyphen = 0;
       Shape(p, to - 1, to, 0, 0, hyphen, OrientationAt(p, to - 1, Vertical()), true);
