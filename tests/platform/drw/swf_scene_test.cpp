@@ -32,6 +32,14 @@ void SetColor(const drw::PortProcs& p, ZOVObject port, float r, float g, float b
   p.SetColorServer(port, paint.get(), nullptr, 0);
 }
 
+// A dark band across the middle, so that what lies over it shows its transparency.
+void DarkBand(const drw::PortProcs& p, ZOVObject port) {
+  SetColor(p, port, 0.2f, 0.2f, 0.2f);
+  p.NewPath(port);
+  p.Rect(port, 0, 90, 200, 20);
+  zov::Check(p.Fill(port));
+}
+
 void Circle(const drw::PortProcs& p, ZOVObject port, float cx, float cy, float r) {
   const float k = 0.5523f * r;
   p.MoveTo(port, cx + r, cy);
@@ -230,10 +238,7 @@ const Scene kScenes[] = {
      }},
     {"rotated_image_with_alpha",
      [](const drw::PortProcs& p, ZOVObject port) {
-       SetColor(p, port, 0.2f, 0.2f, 0.2f);
-       p.NewPath(port);
-       p.Rect(port, 0, 90, 200, 20);
-       zov::Check(p.Fill(port));
+       DarkBand(p, port);
        zov::Object image = AlphaImage();
        zov::Check(p.GSave(port));
        p.Translate(port, 100, 100);
@@ -264,10 +269,7 @@ const Scene kScenes[] = {
      }},
     {"soft_masked_groups",
      [](const drw::PortProcs& p, ZOVObject port) {
-       SetColor(p, port, 0.2f, 0.2f, 0.2f);
-       p.NewPath(port);
-       p.Rect(port, 0, 90, 200, 20);
-       zov::Check(p.Fill(port));
+       DarkBand(p, port);
        // The picture's alpha masks the group as a whole.
        zov::Object image = AlphaImage(), imageMask;
        DRWMatrix place{2, 0, 0, 2, 10, 10};
@@ -307,10 +309,7 @@ const Scene kScenes[] = {
      }},
     {"eps_paint_in_a_soft_masked_group",
      [](const drw::PortProcs& p, ZOVObject port) {
-       SetColor(p, port, 0.2f, 0.2f, 0.2f);
-       p.NewPath(port);
-       p.Rect(port, 0, 90, 200, 20);
-       zov::Check(p.Fill(port));
+       DarkBand(p, port);
        zov::Object mask = PictureMask(10, 10), eps = EPSPaint();
        zov::Check(p.GSave(port));
        p.SetAlphaServer(port, mask.get(), nullptr, 0);
@@ -324,10 +323,7 @@ const Scene kScenes[] = {
      }},
     {"knockout_group",
      [](const drw::PortProcs& p, ZOVObject port) {
-       SetColor(p, port, 0.2f, 0.2f, 0.2f);
-       p.NewPath(port);
-       p.Rect(port, 0, 90, 200, 20);
-       zov::Check(p.Fill(port));
+       DarkBand(p, port);
        zov::Check(p.StartTransparencyGroup(port, nullptr, nullptr, false, true));
        SetColor(p, port, 0.9f, 0.1f, 0.1f, 0.6f);
        p.NewPath(port);
