@@ -17,6 +17,7 @@
 #include "zov/zov_handle.h"
 
 class IComposedRun;
+class ITextLine;
 
 namespace lumapage {
 
@@ -44,6 +45,7 @@ struct TextLineBegin {
   TextLineParagraphInfo paragraph;
   double tabLimit = 0;  // the sum of the line's column widths
   std::int32_t leadingModel = 0;
+  const ITextLine* line = nullptr;  // the line itself, while it is begun
 };
 
 // What a text run group tells the format port. Run flags: 1 defer to outline group A, 2 flush A, 4

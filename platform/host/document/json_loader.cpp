@@ -545,14 +545,19 @@ class Loader {
     ReadBox(fields, item);
     ReadFrameLayout(fields, item);
     textFrame_ = item.uid;
-    if (auto options = Query<ITextFrameOptions>(item))
+    // The frame's paragraphs take its direction unless they say otherwise.
+    const bool outerRightToLeft = std::exchange(frameRightToLeft_, fields.Boolean("rightToLeft", false));
+    if (auto options = Query<ITextFrameOptions>(item)) {
       options->SetVertical(fields.Boolean("vertical", false));
+      options->SetRightToLeft(frameRightToLeft_);
+    }
     Frame frame{item.uid, fields.Text("next", ""), fields.At("next"), {}, fields.Has("paragraphs")};
     if (const ojson* paragraphs = fields.Find("paragraphs")) {
       if (!paragraphs->is_array()) Fail(fields.At("paragraphs"), "is not a list");
       for (std::size_t p = 0; p < paragraphs->size(); ++p)
         frame.paragraphs.push_back(ReadParagraph((*paragraphs)[p], Index(fields.At("paragraphs"), p)));
     }
+    frameRightToLeft_ = outerRightToLeft;
     frames_.push_back(std::move(frame));
   }
 
@@ -670,7 +675,7 @@ class Loader {
     a.leftIndent = fields.Number("leftIndent", 0);
     a.rightIndent = fields.Number("rightIndent", 0);
     a.firstLineIndent = fields.Number("firstLineIndent", 0);
-    a.rightToLeft = fields.Boolean("rightToLeft", false);
+    a.rightToLeft = fields.Boolean("rightToLeft", frameRightToLeft_);
     static constexpr std::pair<const char*, std::int32_t> kDigitStyles[] = {{"font", -1},
                                                                             {"lining-tabular", 0},
                                                                             {"old-style-proportional", 1},
@@ -759,6 +764,13 @@ class Loader {
       Fields target(*link, fields.At("link"));
       run.link = WideString::FromUTF8(target.Text("url"));
       target.Done();
+    }
+    if (const ojson* linked = fields.Find("linkedItem")) {
+      // Named by the item's id, which may come later in the description.
+      if (nested_) Fail(fields.At("linkedItem"), "a footnote or a table's cell holds no linked item");
+      if (run.text.IsEmpty()) Fail(fields.At("linkedItem"), "needs a character to stand on");
+      linkedItems_.push_back({Fields::AsText(*linked, fields.At("linkedItem")), fields.At("linkedItem")});
+      run.linkedItem = kLinkPending;
     }
     auto& a = run.attributes;
     a.font = KXString::FromUTF8(fields.Text("font", "Liberation Sans"));
@@ -991,7 +1003,20 @@ class Loader {
     return content;
   }
 
+  // Each run's linked item, named by id, in the order the runs were read.
+  void ResolveLinkedItems() {
+    std::size_t next = 0;
+    for (Frame& frame : frames_)
+      for (Paragraph& paragraph : frame.paragraphs)
+        for (TextRun& run : paragraph.runs)
+          if (run.linkedItem == kLinkPending) {
+            const auto& [label, place] = linkedItems_.at(next++);
+            run.linkedItem = Labelled(label, place);
+          }
+  }
+
   void ResolveThreads() {
+    ResolveLinkedItems();
     std::map<UID, const Frame*> byUID;
     std::map<UID, UID> previous;
     for (const Frame& frame : frames_) byUID[frame.uid] = &frame;
@@ -1047,6 +1072,10 @@ class Loader {
   std::vector<PageLink> pageLinks_;
   std::vector<Later> later_;
   std::vector<Frame> frames_;
+  // A run's linked item until the ids of all items are known.
+  static constexpr UID kLinkPending{0xFFFFFFFEu};
+  std::vector<std::pair<std::string, std::string>> linkedItems_;
+  bool frameRightToLeft_ = false;
   UID textFrame_;
   bool nested_ = false;
 };

@@ -77,6 +77,7 @@ void XferParagraphs(IKXStream* stream, std::vector<Paragraph>& paragraphs, bool 
       XferCharacterAttributes(stream, run.attributes);
       stream->XferReference(run.inlineItem);
       XferWideString(stream, run.link);
+      stream->XferReference(run.linkedItem);
       if (withNotes) XferParagraphs(stream, run.footnote, false);
     });
     if (withNotes)

@@ -410,6 +410,13 @@ class Composer {
     // With tabs, a line is measured from its start, since a tab's advance depends on where it lies.
     const bool tabbed = std::ranges::any_of(p.chars, IsTab);
     std::optional<ComposedPiece> marker = Marker(p);
+    std::shared_ptr<const Paragraph> detached;
+    if (!indexed_) {
+      auto paragraph = std::make_shared<Paragraph>();
+      paragraph->attributes = pa;
+      if (!p.paragraph->runs.empty()) paragraph->runs.push_back({{}, p.paragraph->runs.front().attributes});
+      detached = std::move(paragraph);
+    }
     std::size_t start = 0;
     bool firstLine = true;
     while (start < p.chars.size()) {
@@ -492,6 +499,7 @@ class Composer {
       line.ascent = ascent;
       line.descent = descent;
       line.columnWidth = box.Width();
+      line.detached = detached;
       PlacePieces(p, start, cuts, x, gap, baseline, line, box.left);
       if (firstLine && marker) {
         marker->baseline = baseline + BaselineOffset(marker->attributes);
@@ -697,6 +705,7 @@ class Composer {
                 s.orientation == Orientation::kAlong ? piece.baseline : centre + piece.baseline - baseline,
                 shaped, s.orientation, s.hyphen);
       piece.advance = s.advance;
+      piece.rightToLeft = s.rightToLeft;
       if (const TextRun* run = RunAt(p, s.from); run && run->inlineItem.IsValid()) {
         piece.inlineItem = run->inlineItem;
         piece.inlineBounds = InlineBounds(database_, run->inlineItem);
@@ -806,8 +815,11 @@ StoryLayout ComposeStory(const UIDRef& storyRef) {
     const UIDRef frameRef{storyRef.database, frame};
     auto options = Query<ITextFrameOptions>(frameRef);
     const bool vertical = options && options->IsVertical();
+    std::vector<KXRect> columns = ColumnsOf(frameRef);
+    // A right-to-left frame's first column is its rightmost.
+    if (options && options->IsRightToLeft() && !vertical) std::reverse(columns.begin(), columns.end());
     // A vertical frame's lines run down from its top, the first at its right edge.
-    for (KXRect column : ColumnsOf(frameRef)) {
+    for (KXRect column : columns) {
       if (vertical) column = {column.top, -column.right, column.bottom, -column.left};
       areas.push_back({layout.frames.size(), column, vertical});
     }

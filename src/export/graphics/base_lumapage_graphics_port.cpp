@@ -75,6 +75,7 @@ struct InfoKinds {
     begin.paragraph = GetTextLineParagraphInfo(line);
     for (std::int32_t i = 0; i < line.GetWidthCount(); ++i) begin.tabLimit += line.GetNthWidth(i);
     begin.leadingModel = line.GetLeadingModel();
+    begin.line = &line;
     group.skipEnd = false;
     return port.BeginTextLine(begin, state);
   }
@@ -89,6 +90,7 @@ struct InfoKinds {
     // An inline item's run has no glyphs of its own: its content is drawn apart, as an inline item.
     if (!run.GetDRWText()) return {};
     TextRunBegin begin;
+    begin.rightToLeft = run.IsRightToLeft();
     if (start == -1) {
       begin.start = start;
       begin.length = run.GetLength();

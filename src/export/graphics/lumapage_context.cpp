@@ -91,9 +91,9 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
                           std::int32_t c, std::int32_t a) override {
     const std::int32_t mode = TextMode();
     auto record = MakeGraphicsObject<lumo::TextSpanInfo>();
-    // A span with an inline item is drawn apart. The host's text has no attributes that defer a
-    // special span's outlines, so its run flags stay 0.
-    record->special = special || (text && index != -1 && text->HasInlineAt(index));
+    // A span whose text is linked to an item is drawn apart. The host's text has no attributes that
+    // defer a special span's outlines, so its run flags stay 0.
+    record->special = special || (text && index != -1 && text->GetLinkedItemAt(index).IsValid());
     if (!record->special && mode == kPassTextThrough && text && run && run->GetStart() >= 0 &&
         run->GetLength() >= 1)
       record->special = HoldsReplacementMarks(text->GetCharacters(run->GetStart(), run->GetLength()));

@@ -109,6 +109,10 @@ struct TextRun {
   // A hyperlink whose source is the run's text: its URL, or empty. Neighbouring runs with one URL
   // are one source.
   WideString link;
+  // The page item that the run's first character is linked to: an owned item of the story there
+  // that stands for that item (which lies elsewhere in the document), or invalid. Such text is
+  // not the story's own to carry as live text.
+  UID linkedItem = kInvalidUID;
   bool operator==(const TextRun&) const = default;
 };
 
