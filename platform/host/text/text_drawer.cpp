@@ -222,8 +222,7 @@ class TextModel : public CKXUnknown<ITextModel> {
   std::int32_t GetFrameTextStart(UID frame) const override {
     const StoryLayout layout = ComposeStory(GetUIDRef());
     for (const ComposedFrame& composed : layout.frames)
-      if (composed.frame == frame)
-        return composed.lines.empty() ? -1 : composed.lines.front().start;
+      if (composed.frame == frame) return composed.lines.empty() ? -1 : composed.lines.front().start;
     return -1;
   }
   UIDRef GetStoryRef() const override { return GetUIDRef(); }

@@ -1,5 +1,6 @@
 #pragma once
-// How a text frame sets its lines: across or in columns, and in which direction. A frame is its own text parent, so the options sit on the frame.
+// How a text frame sets its lines: across or in columns, and in which direction. A frame is its own text
+// parent, so the options sit on the frame.
 //
 // A vertical frame sets its lines as columns, the first at the right edge, each next one to the
 // left. Its lines are composed in the frame's line space: the frame's inner coordinates turned a
