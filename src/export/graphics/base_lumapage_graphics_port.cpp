@@ -137,13 +137,11 @@ struct InfoKinds {
   static zov::CZOVError Inline(Port& port, ZOVObject dictionary, const GState& state, Group& group) {
     auto record = GetRecord<lumo::InlineInfo>(dictionary);
     if (!record) return {};
-    UIDRef content = record->item;
-    if (auto hierarchy = Query<IHierarchy>(record->item); hierarchy && hierarchy->GetChildCount() > 0)
-      content.uid = hierarchy->GetChildUID(0);
+    // The item as a whole, a group or a frame with its content as much as a shape.
     KXRect bounds;
-    if (auto geometry = Query<IGeometry>(content)) bounds = geometry->GetBoundingBox();
+    if (auto geometry = Query<IGeometry>(record->item)) bounds = geometry->GetBoundingBox();
     group.skipEnd = false;
-    return port.BeginInline(content, bounds.Width(), bounds.Height(), state);
+    return port.BeginInline(record->item, bounds.Width(), bounds.Height(), state);
   }
 
   static zov::CZOVError TableFrame(Port& port, ZOVObject dictionary, const GState&, Group& group) {

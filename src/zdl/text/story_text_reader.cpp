@@ -23,6 +23,8 @@ UIDList ThreadOf(const UIDRef& frame) {
   return story ? story->GetFrames() : UIDList();
 }
 
+// The frame before or after `frame` in its thread, when it lies on the same spread and is not
+// left out of the thread.
 UID NeighbourOnSpread(const UIDRef& frame, int step) {
   const UIDList thread = ThreadOf(frame);
   const auto& values = thread.Values();
@@ -30,8 +32,9 @@ UID NeighbourOnSpread(const UIDRef& frame, int step) {
   if (at == values.end()) return kInvalidUID;
   const auto index = std::ptrdiff_t(at - values.begin()) + step;
   if (index < 0 || index >= std::ptrdiff_t(values.size())) return kInvalidUID;
-  const UID neighbour = values[std::size_t(index)];
-  return SpreadOf({frame.database, neighbour}) == SpreadOf(frame) ? neighbour : kInvalidUID;
+  const UIDRef neighbour{frame.database, values[std::size_t(index)]};
+  if (SpreadOf(neighbour) != SpreadOf(frame) || IsFrameExcludedFromThread(neighbour)) return kInvalidUID;
+  return neighbour.uid;
 }
 
 // Ten code points per set, from set 2; all but set 3 are consecutive.
@@ -112,16 +115,21 @@ bool StoryIndex::FindHyperlinkAt(std::int32_t index, std::int32_t runStart, std:
 std::optional<ThreadFrameSet> GetThreadFrameSet(const UIDRef& story, UID frame, const std::vector<UID>& drawn,
                                                 bool inInline) {
   if (inInline) return ThreadFrameSet{frame, 1};
-  auto text = Query<IStoryText>(story);
-  if (!text) return std::nullopt;
-  const UID spread = SpreadOf({story.database, frame});
-  std::vector<UID> set;
-  for (UID uid : text->GetFrames())
-    if (SpreadOf({story.database, uid}) == spread) set.push_back(uid);
-  if (set.empty()) set.push_back(frame);
+  std::vector<UID> set{frame};
+  for (UID at = frame; (at = NeighbourOnSpread({story.database, at}, -1)).IsValid();)
+    set.insert(set.begin(), at);
+  for (UID at = frame; (at = NeighbourOnSpread({story.database, at}, +1)).IsValid();) set.push_back(at);
   for (UID uid : set)
     if (std::find(drawn.begin(), drawn.end(), uid) == drawn.end()) return std::nullopt;
   return ThreadFrameSet{set.front(), std::int32_t(set.size())};
+}
+
+bool IsFrameExcludedFromThread(const UIDRef& frame) {
+  auto textFrame = Query<ITextFrame>(frame);
+  auto model = textFrame ? Query<ITextModel>(UIDRef{frame.database, textFrame->GetStoryUID()}) : nullptr;
+  if (!model) return false;
+  const std::int32_t start = model->GetFrameTextStart(frame.uid);
+  return start >= 0 && model->GetLinkedItemAt(start).IsValid();
 }
 
 UID PreviousFrameOnSpread(const UIDRef& frame) { return NeighbourOnSpread(frame, -1); }

@@ -65,7 +65,11 @@ struct ThreadFrameSet {
 std::optional<ThreadFrameSet> GetThreadFrameSet(const UIDRef& story, UID frame, const std::vector<UID>& drawn,
                                                 bool inInline);
 
-// The frames before and after `frame` in its thread that lie on its spread.
+// Whether the frame's text starts with a character linked to an item: such a frame is not written
+// as live text, and the frames of its thread on either side of it are written apart.
+bool IsFrameExcludedFromThread(const UIDRef& frame);
+
+// The frames before and after `frame` in its thread that lie on its spread and are not left out.
 UID PreviousFrameOnSpread(const UIDRef& frame);
 UID NextFrameOnSpread(const UIDRef& frame);
 

@@ -271,10 +271,10 @@ void WriteShortSpanAttributes(ITextFlowNode& span, const CharacterAttributes& a,
   span.SetStringValue(u"ligatureLevel", u"common");
 }
 
-void WriteListMarkerSpan(ITextFlowNode& paragraph, bool rightToLeft, const ListAttributes& list,
+void WriteListMarkerSpan(ITextFlowNode& paragraph, std::int32_t position, const ListAttributes& list,
                          const WideString& marker, const CharacterAttributes& start,
                          const TextPositionPreferences& positions, std::vector<FontRecord>& fonts) {
-  ITextFlowNode* span = paragraph.AddSpanChild(rightToLeft ? 0 : -1);
+  ITextFlowNode* span = paragraph.AddSpanChild(position);
   // A bullet in a face of its own names it; a number in a font of its own names none.
   const bool ownFace = !list.font.IsEmpty() && !list.style.IsEmpty();
   if (!ownFace) {

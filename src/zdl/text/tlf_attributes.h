@@ -82,9 +82,9 @@ void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& at
 void WriteShortSpanAttributes(ITextFlowNode& span, const CharacterAttributes& attributes,
                               const ParagraphAttributes* paragraph, const TextPositionPreferences& positions);
 
-// The span of a list paragraph's marker, first in a right-to-left paragraph: `start` is the text at
-// the paragraph's start, whose font, size and language the marker takes where the list names none.
-void WriteListMarkerSpan(ITextFlowNode& paragraph, bool rightToLeft, const ListAttributes& list,
+// The span of a list paragraph's marker, inserted at `position`: `start` is the text at the
+// paragraph's start, whose font, size and language the marker takes where the list names none.
+void WriteListMarkerSpan(ITextFlowNode& paragraph, std::int32_t position, const ListAttributes& list,
                          const WideString& marker, const CharacterAttributes& start,
                          const TextPositionPreferences& positions, std::vector<FontRecord>& fonts);
 

@@ -52,19 +52,25 @@ class RunWriter {
   void WriteDetachedRun();
 
  private:
-  std::int32_t Position() const { return c_.paragraphRightToLeft ? c_.spanCounter : kAppend; }
-  ITextFlowNode* AddSpan(ITextFlowNode& parent, const WideString& text, const CharacterAttributes& a,
-                         const ParagraphAttributes& paragraph, bool smallCaps);
-  ITextFlowNode* Parent(const WideString& text, const CharacterAttributes& a, ITextFlowNode& under);
+  // The insert position of a child of the paragraph that holds the story's text from `index`; a
+  // child of any other node goes last.
+  std::int32_t Position(ITextFlowNode& parent, std::int32_t index) {
+    return &parent == c_.paragraph.get() ? ParagraphInsertPosition(c_, index) : kAppend;
+  }
+  ITextFlowNode* AddSpan(ITextFlowNode& parent, std::int32_t index, const WideString& text,
+                         const CharacterAttributes& a, const ParagraphAttributes& paragraph, bool smallCaps);
+  ITextFlowNode* Parent(const WideString& text, const CharacterAttributes& a, ITextFlowNode& under,
+                        std::int32_t index);
 
   ZDLPort& port_;
   TLFTextContext& c_;
   StoryIndex story_;
 };
 
-ITextFlowNode* RunWriter::AddSpan(ITextFlowNode& parent, const WideString& text, const CharacterAttributes& a,
-                                  const ParagraphAttributes& paragraph, bool smallCaps) {
-  ITextFlowNode* span = parent.AddSpanChild(&parent == c_.paragraph.get() ? Position() : kAppend);
+ITextFlowNode* RunWriter::AddSpan(ITextFlowNode& parent, std::int32_t index, const WideString& text,
+                                  const CharacterAttributes& a, const ParagraphAttributes& paragraph,
+                                  bool smallCaps) {
+  ITextFlowNode* span = parent.AddSpanChild(Position(parent, index));
   CharacterSetting setting;
   setting.paragraph = &paragraph;
   setting.smallCaps = smallCaps;
@@ -76,10 +82,10 @@ ITextFlowNode* RunWriter::AddSpan(ITextFlowNode& parent, const WideString& text,
 }
 
 // A tate-chu-yoko run gets a "tcy" node of its own under `under`.
-ITextFlowNode* RunWriter::Parent(const WideString& text, const CharacterAttributes& a, ITextFlowNode& under) {
+ITextFlowNode* RunWriter::Parent(const WideString& text, const CharacterAttributes& a, ITextFlowNode& under,
+                                 std::int32_t index) {
   if (!IsTateChuYokoRun(a, text)) return &under;
-  ITextFlowNode* tcy = under.AddTCYChild(&under == c_.paragraph.get() ? Position() : kAppend);
-  return tcy;
+  return under.AddTCYChild(Position(under, index));
 }
 
 void RunWriter::WriteStoryRun() {
@@ -139,18 +145,16 @@ void RunWriter::WriteStoryRun() {
     }
     const bool linkSegment = inLink && pos > linkStart && (atLinkEnd || stop == walkEnd);
     if (!linkSegment) {
-      AddSpan(*Parent(text, a, *c_.paragraph), text, a, paragraph, smallCaps);
-      ++c_.spanCounter;
+      ITextFlowNode& parent = *Parent(text, a, *c_.paragraph, index);
+      AddSpan(parent, index, text, a, paragraph, smallCaps);
       index = stop;
       continue;
     }
-    ITextFlowNode* link = c_.paragraph->AddHyperlinkChild(Position());
+    ITextFlowNode* link = c_.paragraph->AddHyperlinkChild(Position(*c_.paragraph, index));
     link->SetStringValue(u"href", href);
     link->SetStringValue(u"target", u"_self");
-    const std::int32_t saved = c_.spanCounter + 1;
-    c_.spanCounter = 0;
-    AddSpan(*Parent(text, a, *link), text, a, paragraph, smallCaps);
-    c_.spanCounter = saved;
+    ITextFlowNode& parent = *Parent(text, a, *link, index);
+    AddSpan(parent, index, text, a, paragraph, smallCaps);
     // A source that goes on into the next attribute run continues there as a further "a" node.
     if (stop == linkEnd) inLink = false;
     index = stop;
@@ -163,7 +167,7 @@ void RunWriter::WriteDetachedRun() {
   const auto count = std::int32_t(std::min<std::size_t>(std::size_t(c_.run.length), chars.Length()));
   WideString text;
   bool smallCaps = false;
-  const ParagraphAttributes paragraph;
+  const ParagraphAttributes& paragraph = detached.paragraph;
   for (std::int32_t pos = 0; pos < count;) {
     std::int32_t units = 1;
     const char32_t ch = CodePointAt(chars, pos, units);
@@ -172,8 +176,8 @@ void RunWriter::WriteDetachedRun() {
     AppendRunCharacter(ch, detached.attributes, paragraph, smallCaps, text, port_.settings().softHyphens);
   }
   if (text.IsEmpty()) return;
-  AddSpan(*Parent(text, detached.attributes, *c_.paragraph), text, detached.attributes, paragraph, smallCaps);
-  ++c_.spanCounter;
+  ITextFlowNode& parent = *Parent(text, detached.attributes, *c_.paragraph, kLastInParagraph);
+  AddSpan(parent, kLastInParagraph, text, detached.attributes, paragraph, smallCaps);
 }
 
 }  // namespace

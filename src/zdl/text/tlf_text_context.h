@@ -3,7 +3,9 @@
 // text, the frames of each story gathered until the story's frames on the spread are all drawn,
 // and the frames and footnotes that are current while the host draws.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,6 +33,7 @@ struct TextStoryChain;
 struct DetachedRunText {
   WideString characters;
   CharacterAttributes attributes;
+  ParagraphAttributes paragraph;
 };
 
 // The run whose characters are written when its first glyphs arrive.
@@ -63,7 +66,11 @@ struct TLFTextContext : GraphicsRefCountedObject {
   bool frameRightToLeft = false;
   bool paragraphRightToLeft = false;
   bool vertical = false;
-  std::int32_t spanCounter = 0;
+  // The story index of each child of the current paragraph, in order: a child goes in after those
+  // that come no later in the story, since the host draws a line's runs in visual order.
+  std::vector<std::int32_t> order;
+  // The paragraph of the last line of a note or a cell begun here (compared, never read).
+  const Paragraph* lastDetached = nullptr;
 
   TextFlowNodePtr root;       // the TLF text element
   TextFlowNodePtr flow;       // its TextFlow node, or a footnote context's div
@@ -71,6 +78,19 @@ struct TLFTextContext : GraphicsRefCountedObject {
   GraphicsSmartPtr<TLFTextContext> footnotes;
 };
 using TLFTextContextPtr = GraphicsSmartPtr<TLFTextContext>;
+
+// Where a paragraph's children stand in story order: before the first, after all, and in the
+// order they come for text that has no story index (a note's, a cell's).
+inline constexpr std::int32_t kFirstInParagraph = std::numeric_limits<std::int32_t>::min();
+inline constexpr std::int32_t kLastInParagraph = std::numeric_limits<std::int32_t>::max();
+
+// The insert position, in the context's current paragraph, of a child at story index `key`.
+inline std::int32_t ParagraphInsertPosition(TLFTextContext& context, std::int32_t key) {
+  const auto at = std::upper_bound(context.order.begin(), context.order.end(), key);
+  const auto position = std::int32_t(at - context.order.begin());
+  context.order.insert(at, key);
+  return position;
+}
 
 // The frames of one story drawn so far on the spread, in thread order, and the fonts its text uses.
 struct TextStoryChain {
@@ -120,13 +140,22 @@ struct PortTextState {
 
   // The inline item being drawn (from BeginInline to EndInline) and its size.
   UID inlineItem;
+  // Maps the output space into the space of the inline item being drawn, whose top-left corner is
+  // the origin of its inline text symbol; none outside every inline item.
+  std::optional<DRWMatrix> inlineSpace;
   double inlineWidth = 0;
   double inlineHeight = 0;
   bool inlineImageWritten = false;
   // Counts inline objects; one without an item of its own is named by the count.
   std::uint32_t inlineCounter = 0;
   // What each BeginInline opened, null where it opened nothing: EndInline ends only that.
-  std::vector<GraphicsSmartPtr<SymbolContext>> openInlines;
+  struct OpenInline {
+    GraphicsSmartPtr<SymbolContext> symbol;
+    UID item;  // of the inline item around this one, and its space
+    std::optional<DRWMatrix> space;
+    double width = 0, height = 0;
+  };
+  std::vector<OpenInline> openInlines;
   // The inline text symbols drawn in each frame; the frame's TLF text places them.
   std::map<UID, std::vector<GraphicsSmartPtr<SymbolContext>>> inlineSymbols;
 };
