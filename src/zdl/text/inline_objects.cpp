@@ -21,12 +21,18 @@ constexpr std::int32_t kTLFMode = 3;
 // A run whose text index names the object: the glyphs of a run drawn apart, not an item.
 bool NamedByCount(const PortTextState& t) { return t.current && t.runFlag && !t.skippedFrame; }
 
-// The character attributes in force where the item stands in its story.
+// Where the object stands in its story: an inline item's character, or a run drawn apart.
+std::int32_t AnchorIndex(const PortTextState& t) {
+  return t.inlineItem.IsValid() ? t.inlineAnchor : t.runTextIndex;
+}
+
+// The character attributes in force where the object stands in its story.
 void WriteAnchorCharacterAttributes(const PortTextState& t, ITextFlowNode& node) {
   const TLFTextContext& c = *t.current;
-  if (!c.database || t.runTextIndex < 0) return;
+  const std::int32_t anchor = AnchorIndex(t);
+  if (!c.database || anchor < 0) return;
   const StoryIndex story({c.database, c.story});
-  const auto run = story.At(t.runTextIndex);
+  const auto run = story.At(anchor);
   if (!run) return;
   CharacterSetting setting;
   setting.paragraph = &run->paragraph->attributes;
@@ -41,11 +47,13 @@ DRWMatrix Translation(double x, double y) { return {1, 0, 0, 1, float(x), float(
 
 zov::CZOVError ZDLPort::BeginInline(const UIDRef& item, double width, double height, const GState& state) {
   PortTextState& t = textState();
-  PortTextState::OpenInline open{nullptr, t.inlineItem, t.inlineSpace, t.inlineWidth, t.inlineHeight};
+  PortTextState::OpenInline open{nullptr,        t.inlineItem,  t.inlineSpace,
+                                 t.inlineAnchor, t.inlineWidth, t.inlineHeight};
   zov::CZOVError result = error_;
   if (t.mode == kTLFMode && item.IsValid() && t.current && !error_) {
     t.inlineImageWritten = false;
     t.inlineItem = item.uid;
+    t.inlineAnchor = t.runTextIndex;
     t.inlineWidth = width;
     t.inlineHeight = height;
     // The state places the item's parent space on its line; its inline symbol's origin is the
@@ -73,6 +81,7 @@ zov::CZOVError ZDLPort::EndInline(const GState&) {
   if (open.symbol) EndInlineObject(open.symbol.get());
   t.inlineItem = open.item;
   t.inlineSpace = open.space;
+  t.inlineAnchor = open.anchor;
   t.inlineWidth = open.width;
   t.inlineHeight = open.height;
   t.inlineImageWritten = false;
@@ -141,8 +150,9 @@ void ZDLPort::AddInlineImageNode(bool withSize) {
   if (t.inlineImageWritten && !byCount) return;
   if (t.runFlags & (kDeferToGroupA | kDeferToGroupB)) return;
   TLFTextContext& c = *t.current;
-  ITextFlowNode* image = c.paragraph->AddImageChild(
-      ParagraphInsertPosition(c, t.runTextIndex >= 0 ? t.runTextIndex : kLastInParagraph));
+  const std::int32_t anchor = AnchorIndex(t);
+  ITextFlowNode* image =
+      c.paragraph->AddImageChild(ParagraphInsertPosition(c, anchor >= 0 ? anchor : kLastInParagraph));
   WriteAnchorCharacterAttributes(t, *image);
   const double source = byCount ? double(t.inlineCounter) : double(t.inlineItem.Get());
   image->SetNumberValue(u"customSource", source);

@@ -143,6 +143,8 @@ struct PortTextState {
   // Maps the output space into the space of the inline item being drawn, whose top-left corner is
   // the origin of its inline text symbol; none outside every inline item.
   std::optional<DRWMatrix> inlineSpace;
+  // Where the inline item stands in its story: the index of its character.
+  std::int32_t inlineAnchor = -1;
   double inlineWidth = 0;
   double inlineHeight = 0;
   bool inlineImageWritten = false;
@@ -151,8 +153,9 @@ struct PortTextState {
   // What each BeginInline opened, null where it opened nothing: EndInline ends only that.
   struct OpenInline {
     GraphicsSmartPtr<SymbolContext> symbol;
-    UID item;  // of the inline item around this one, and its space
+    UID item;  // of the inline item around this one, and its space and anchor
     std::optional<DRWMatrix> space;
+    std::int32_t anchor = -1;
     double width = 0, height = 0;
   };
   std::vector<OpenInline> openInlines;

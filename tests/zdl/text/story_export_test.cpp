@@ -479,3 +479,135 @@ TEST_F(StoryExport, InOutlineModeOnlyShapesAreWritten) {
 
 }  // namespace
 }  // namespace lumapage::zdl::testing
+
+namespace lumapage::zdl::testing {
+namespace {
+
+constexpr const char* kHebrew = R"("font": "DejaVu Sans", "style": "Book")";
+
+TEST_F(StoryExport, BidirectionalTextIsWrittenInTheStorysOrder) {
+  // The host draws a line's runs from left to right; live text holds them in the story's order.
+  IDataBase* db = MakeDocument(Page(fmt::format(R"(
+    {{"type": "text", "id": "t", "x": 40, "y": 40, "width": 300, "height": 200, "rightToLeft": true, "paragraphs": [
+      {{"list": {{"type": "bullet"}}, "runs": [{{"text": "\u05e9\u05dc\u05d5\u05dd ", {0}}},
+                {{"text": "\u05e2\u05d5\u05dc\u05dd", {0}, "color": "#ff0000", "link": {{"url": "https://example.org"}}}},
+                {{"text": " \u05e1\u05d5\u05e3", {0}, "tracking": 50}}]}},
+      {{"rightToLeft": false, "runs": [{{"text": "Say "}}, {{"text": "\u05e9\u05dc\u05d5\u05dd ", {0}}},
+                                      {{"text": "\u05e2\u05d5\u05dc\u05dd", {0}, "color": "#ff0000"}}, {{"text": " twice"}}]}}]}})",
+                                                kHebrew)));
+  ASSERT_TRUE(db);
+  const auto blocks = All(Export(db), "WriteTextBlock");
+  ASSERT_EQ(blocks.size(), 1u);
+  const std::string& markup = blocks[0];
+  EXPECT_EQ(SpanText(markup), "\u2022\t" + StoryText(db, "t")) << markup;
+  EXPECT_EQ(LinkText(markup, "https://example.org"), "\u05e2\u05d5\u05dc\u05dd");
+  // The frame's direction is the flow's; only the paragraph that differs says its own.
+  EXPECT_NE(markup.find(R"(blockProgression="tb" direction="rtl")"), std::string::npos);
+  EXPECT_EQ(Count(markup, R"(<p [^>]*direction=)"), 1u);
+  EXPECT_EQ(Count(markup, R"(<p [^>]*direction="ltr")"), 1u);
+  // Tracking follows a right-to-left run on its other side.
+  EXPECT_EQ(Count(markup, R"(trackingLeft="0%" trackingRight="5%">)"), 1u);
+}
+
+TEST_F(StoryExport, TextLinkedToAnItemIsLeftToOutlines) {
+  // The middle frame's text starts with a linked character: the frames either side of it are
+  // written apart, and its text is drawn as shapes. In the last frame only the linked run is.
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "rect", "id": "photo", "x": 600, "y": 400, "width": 50, "height": 50, "fill": "#808080"},
+    {"type": "text", "id": "one", "x": 40, "y": 40, "width": 300, "height": 20, "next": "two", "paragraphs": [
+      {"runs": [{"text": "First"}]},
+      {"runs": [{"text": "Linked", "linkedItem": "photo"}, {"text": " second"}]},
+      {"runs": [{"text": "Third"}]}]},
+    {"type": "text", "id": "two", "x": 40, "y": 100, "width": 300, "height": 20, "next": "three"},
+    {"type": "text", "id": "three", "x": 40, "y": 160, "width": 300, "height": 20},
+    {"type": "text", "id": "four", "x": 40, "y": 300, "width": 300, "height": 40, "paragraphs": [
+      {"runs": [{"text": "Plain "}, {"text": "linked", "linkedItem": "photo"}, {"text": " plain"}]}]})"));
+  ASSERT_TRUE(db);
+  const auto calls = Export(db);
+  ASSERT_EQ(error_, kSuccess);
+  const std::string ids[] = {TextObjectId(ItemByID(db, "one").uid), TextObjectId(ItemByID(db, "three").uid),
+                             TextObjectId(ItemByID(db, "four").uid)};
+  EXPECT_EQ(All(calls, "StartTLFText"), std::vector<std::string>(std::begin(ids), std::end(ids)));
+  const auto blocks = All(calls, "WriteTextBlock");
+  ASSERT_EQ(blocks.size(), 3u);
+  EXPECT_EQ(SpanText(blocks[0]), "First");
+  EXPECT_EQ(SpanText(blocks[1]), "Third");
+  EXPECT_EQ(SpanText(blocks[2]), "Plain  plain");
+  EXPECT_EQ(Count(blocks[2], "<img "), 1u);
+  // Neither frame names the left-out one as its neighbour; four names its inline symbol.
+  EXPECT_EQ(All(calls, "StartMarkupElement").size(), 1u);
+  // The rectangle and the second frame's two runs are shapes on the page.
+  std::size_t pageShapes = 0;
+  bool onPage = false;
+  for (const auto& call : calls) {
+    if (call.operation == "StartSymbolItem") onPage = StartsSymbol(call, "Spread");
+    if (onPage && call.operation == "StartShape") ++pageShapes;
+  }
+  EXPECT_EQ(pageShapes, 3u);
+}
+
+}  // namespace
+}  // namespace lumapage::zdl::testing
+
+namespace lumapage::zdl::testing {
+namespace {
+
+// A red picture of 4 by 3 pixels.
+constexpr char kPicture[] =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x04\x00\x00\x00\x03\x08"
+    "\x02\x00\x00\x00\x3b\x96\x39\x91\x00\x00\x00\x10\x49\x44\x41\x54\x78\x9c\x63\x38\xa1\xa1\x01\x47\x0c"
+    "\x38\x39\x00\x07\xa6\x0d\x21\x94\xb0\x13\xfc\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+
+TEST_F(StoryExport, InlineItemsAreDrawnInTheirOwnSpace) {
+  // A shape, a picture and a text frame in one line of a frame that is not at the page's origin:
+  // each inline symbol holds its item with the item's top-left corner at its origin.
+  lumapage::testing::WriteFile("inline-picture.png", std::string_view(kPicture, sizeof kPicture - 1));
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "text", "x": 240, "y": 140, "width": 400, "height": 100, "paragraphs": [
+      {"runs": [{"text": "A "},
+                {"inline": {"type": "rect", "id": "box", "x": 0, "y": 0, "width": 16, "height": 10, "fill": "#2060c0"}},
+                {"text": " B "},
+                {"inline": {"type": "image", "id": "picture", "file": "inline-picture.png", "x": 0, "y": 0, "width": 40, "height": 30}},
+                {"text": " C "},
+                {"inline": {"type": "text", "id": "inner", "x": 0, "y": 0, "width": 80, "height": 20, "paragraphs": [
+                  {"runs": [{"text": "Inner"}]}]}},
+                {"text": " D"}]}]})"),
+                               lumapage::testing::ScratchFolder());
+  ASSERT_TRUE(db);
+  const auto calls = Export(db);
+  ASSERT_EQ(error_, kSuccess);
+  const auto symbols = InlineSymbols(calls);
+  ASSERT_EQ(symbols.size(), 3u);
+  EXPECT_EQ(All(symbols[0], "StartPath"), std::vector<std::string>{"M0 0L16 0L16 10L0 10L0 0z"});
+  // The picture of 4 by 3 pixels, as large as its frame of 40 by 30.
+  EXPECT_EQ(All(symbols[1], "StartBitmapInstance").size(), 1u);
+  EXPECT_EQ(All(symbols[1], "WriteMatrix"), (std::vector<std::string>{"10"}));
+  const auto pictureMatrix = std::find_if(symbols[1].begin(), symbols[1].end(),
+                                          [](const auto& call) { return call.operation == "WriteMatrix"; });
+  ASSERT_NE(pictureMatrix, symbols[1].end());
+  EXPECT_EQ(pictureMatrix->arguments, (std::vector<std::string>{"10", "0", "0", "10", "0", "0"}));
+  // The inner frame is live text of its own, inside its symbol.
+  EXPECT_EQ(All(symbols[2], "StartTLFText"),
+            std::vector<std::string>{TextObjectId(ItemByID(db, "inner").uid)});
+  EXPECT_EQ(All(symbols[2], "WriteMatrix"), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(std::find_if(symbols[2].begin(), symbols[2].end(),
+                         [](const auto& call) { return call.operation == "WriteMatrix"; })
+                ->arguments,
+            (std::vector<std::string>{"1", "0", "0", "1", "0", "0"}));
+  // The outer text has an image node of each item's size where the item stands.
+  const auto blocks = All(calls, "WriteTextBlock");
+  ASSERT_EQ(blocks.size(), 2u);
+  const std::string& outer = SpanText(blocks[0]) == "Inner" ? blocks[1] : blocks[0];
+  std::vector<std::string> sizes;
+  const std::regex image(R"re(<img [^>]*customSource="(\d+)"[^>]*height="([\d.]+)"[^>]*width="([\d.]+)")re");
+  for (std::sregex_iterator it(outer.begin(), outer.end(), image), end; it != end; ++it)
+    sizes.push_back((*it)[1].str() + ":" + (*it)[3].str() + "x" + (*it)[2].str());
+  auto uid = [&](const char* id) { return std::to_string(ItemByID(db, id).uid.Get()); };
+  EXPECT_EQ(sizes, (std::vector<std::string>{uid("box") + ":16x10", uid("picture") + ":40x30",
+                                             uid("inner") + ":80x20"}))
+      << outer;
+  EXPECT_EQ(SpanText(outer), "A  B  C  D");
+}
+
+}  // namespace
+}  // namespace lumapage::zdl::testing
