@@ -659,6 +659,23 @@ class Loader {
     return list;
   }
 
+  // Words may be broken; each length is a whole number of characters, 1 to 100.
+  HyphenationSettings ReadHyphenation(const ojson& value, const std::string& place) {
+    Fields fields(value, place);
+    HyphenationSettings settings;
+    settings.enabled = true;
+    auto length = [&](const char* name, std::int32_t fallback) {
+      const double n = fields.Number(name, fallback);
+      if (n < 1 || n > 100 || n != std::floor(n)) Fail(fields.At(name), "is a whole number 1 to 100");
+      return std::int32_t(n);
+    };
+    settings.shortestWord = length("shortestWord", settings.shortestWord);
+    settings.shortestBefore = length("before", settings.shortestBefore);
+    settings.shortestAfter = length("after", settings.shortestAfter);
+    fields.Done();
+    return settings;
+  }
+
   Paragraph ReadParagraph(const ojson& value, const std::string& place) {
     Fields fields(value, place);
     Paragraph paragraph;
@@ -689,6 +706,8 @@ class Loader {
     if (const ojson* stops = fields.Find("tabStops"))
       a.tabStops = ReadTabStops(*stops, fields.At("tabStops"));
     if (const ojson* list = fields.Find("list")) a.list = ReadList(*list, fields.At("list"));
+    if (const ojson* hyphenation = fields.Find("hyphenation"))
+      a.hyphenation = ReadHyphenation(*hyphenation, fields.At("hyphenation"));
     if (const ojson* table = fields.Find("table")) {
       if (fields.Has("runs")) Fail(place, "has either \"runs\" or \"table\"");
       if (nested_) Fail(fields.At("table"), "a footnote or a table's cell holds no table");

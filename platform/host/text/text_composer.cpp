@@ -805,6 +805,28 @@ struct LastLayout {
 
 }  // namespace
 
+bool FindWord(const WideString& text, std::int32_t at, std::int32_t& start, std::int32_t& length) {
+  const auto units = text.View();
+  if (at < 0 || std::size_t(at) >= units.size()) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> words(
+      icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status) || !words) return false;
+  // A soft hyphen would end a word: it stands as a letter while the words are found.
+  std::u16string letters(units);
+  std::replace(letters.begin(), letters.end(), kSoftHyphen, u'a');
+  icu::UnicodeString unicode(letters.data(), std::int32_t(letters.size()));
+  words->setText(unicode);
+  const std::int32_t end = words->following(at);
+  // The status of the boundary just found is that of the segment it ends.
+  const bool word = end != icu::BreakIterator::DONE && words->getRuleStatus() != UBRK_WORD_NONE;
+  const std::int32_t begin = words->previous();
+  if (!word || begin == icu::BreakIterator::DONE) return false;
+  start = begin;
+  length = end - begin;
+  return length > 0;
+}
+
 StoryLayout ComposeStory(const UIDRef& storyRef) {
   StoryLayout layout;
   auto story = Query<IStoryText>(storyRef);

@@ -91,4 +91,8 @@ struct StoryLayout {
 
 StoryLayout ComposeStory(const UIDRef& story);
 
+// The word of `text` that holds the character at `at`, by the rules of word boundaries; soft
+// hyphens lie inside words. False for a character between words.
+bool FindWord(const WideString& text, std::int32_t at, std::int32_t& start, std::int32_t& length);
+
 }  // namespace host::text

@@ -207,6 +207,13 @@ class TextModel : public CKXUnknown<ITextModel> {
     length = 0;
     return -1;
   }
+  bool GetWordAt(std::int32_t index, std::int32_t& start, std::int32_t& length) const override {
+    std::int32_t paragraphLength = 0;
+    const std::int32_t paragraph = GetParagraphStart(index, paragraphLength);
+    if (paragraph < 0) return false;
+    const WideString text = GetCharacters(paragraph, paragraphLength);
+    return FindWord(text, index - paragraph, start, length) && ((start += paragraph), true);
+  }
   UID GetLinkedItemAt(std::int32_t index) const override {
     std::int32_t at = 0;
     for (const Paragraph& paragraph : Story()->GetParagraphs()) {

@@ -5,6 +5,8 @@
 
 #include "lumapage/public_utils.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
+#include "tessaryn/unicode.h"
 
 namespace lumapage::zdl::text {
 namespace {
@@ -110,6 +112,48 @@ bool StoryIndex::FindHyperlinkAt(std::int32_t index, std::int32_t runStart, std:
   end = last->start + last->length;
   href = DecodePercentEscapes(KXString(link)).GetWideString();
   return !href.IsEmpty() && (index == start || (index == runStart && start < index));
+}
+
+SoftHyphenPoints::SoftHyphenPoints(const UIDRef& story)
+    : model_(Query<ITextModel>(story)), utils_(UtilsBoss::QueryUtils<IHyphenationUtils>()) {}
+
+bool SoftHyphenPoints::HasSoftHyphenPointAt(const ParagraphAttributes& paragraph,
+                                            const CharacterAttributes& a, std::int32_t index, char32_t c) {
+  const HyphenationSettings& settings = paragraph.hyphenation;
+  if (!settings.enabled || !model_ || !utils_ || UnicodeClass::IsWhiteSpace(c) ||
+      UnicodeClass::IsPunctuation(c) || UnicodeClass::IsIgnoredCharacter(c))
+    return false;
+  if (index < wordStart_ || index >= wordStart_ + wordLength_) {
+    breaks_.clear();
+    if (!model_->GetWordAt(index, wordStart_, wordLength_) || wordLength_ < 1) {
+      wordStart_ = -1;
+      wordLength_ = 0;
+      return false;
+    }
+    // The dictionary is asked for the word without its own soft hyphens; `units[n]` is where the
+    // word's n-th unit of that lies in the story.
+    WideString word;
+    std::vector<std::int32_t> units;
+    std::int32_t characters = 0;
+    const WideString text = model_->GetCharacters(wordStart_, wordLength_);
+    for (std::size_t i = 0; i < text.Length(); ++i) {
+      const char16_t unit = text[i];
+      if (unit == 0x00AD) continue;
+      word.Append(unit);
+      units.push_back(wordStart_ + std::int32_t(i));
+      characters += unit >= 0xDC00 && unit <= 0xDFFF ? 0 : 1;
+    }
+    const std::int32_t shortest =
+        std::max(settings.shortestBefore + settings.shortestAfter, settings.shortestWord);
+    if (characters >= shortest)
+      for (const HyphenationPoint& point :
+           utils_->Hyphenate(word, a.language, settings.shortestBefore, settings.shortestAfter))
+        if ((point.quality == HyphenationPoint::kPoor || point.quality == HyphenationPoint::kFair ||
+             point.quality == HyphenationPoint::kGood) &&
+            point.position >= 1 && std::size_t(point.position) <= units.size())
+          breaks_.push_back(units[std::size_t(point.position) - 1]);
+  }
+  return std::find(breaks_.begin(), breaks_.end(), index) != breaks_.end();
 }
 
 std::optional<ThreadFrameSet> GetThreadFrameSet(const UIDRef& story, UID frame, const std::vector<UID>& drawn,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "tessaryn/hyphenation.h"
 #include "tessaryn/story.h"
 #include "tessaryn/text.h"
 #include "tlf_text_context.h"
@@ -54,6 +55,23 @@ class StoryIndex {
   WideString characters_;
   std::vector<Run> runs_;
   std::vector<ParagraphSpan> paragraphs_;
+};
+
+// Where the dictionary lets a story's words break, for a paragraph that lets them: each word is
+// asked once while the characters of a run are walked in order.
+class SoftHyphenPoints {
+ public:
+  explicit SoftHyphenPoints(const UIDRef& story);
+  // Whether a soft hyphen follows the character `c` at `index`.
+  bool HasSoftHyphenPointAt(const ParagraphAttributes& paragraph, const CharacterAttributes& attributes,
+                            std::int32_t index, char32_t c);
+
+ private:
+  Ref<ITextModel> model_;
+  Ref<IHyphenationUtils> utils_;
+  std::int32_t wordStart_ = -1;
+  std::int32_t wordLength_ = 0;
+  std::vector<std::int32_t> breaks_;  // story indices after which the word breaks
 };
 
 // The frames of the story's thread on the spread of `frame` when all have been drawn: the first of

@@ -46,7 +46,10 @@ std::int32_t SmallCapsRunLength(const WideString& text, std::int32_t from, std::
 class RunWriter {
  public:
   RunWriter(ZDLPort& port, TLFTextContext& context)
-      : port_(port), c_(context), story_({context.database, context.story}) {}
+      : port_(port),
+        c_(context),
+        story_({context.database, context.story}),
+        hyphens_({context.database, context.story}) {}
 
   void WriteStoryRun();
   void WriteDetachedRun();
@@ -65,6 +68,7 @@ class RunWriter {
   ZDLPort& port_;
   TLFTextContext& c_;
   StoryIndex story_;
+  SoftHyphenPoints hyphens_;
 };
 
 ITextFlowNode* RunWriter::AddSpan(ITextFlowNode& parent, std::int32_t index, const WideString& text,
@@ -132,9 +136,14 @@ void RunWriter::WriteStoryRun() {
       }
       std::int32_t units = 1;
       const char32_t ch = CodePointAt(chars, pos, units);
+      const std::int32_t at = pos;
       pos += units;
       if (pos >= end && ((ch == u'\r' && c_.run.dropCR) || (ch == u'\n' && c_.run.dropLF))) break;
-      AppendRunCharacter(ch, a, paragraph, smallCaps, text, port_.settings().softHyphens);
+      // The export's soft hyphens keep the story's own and add the dictionary's, once each.
+      const bool softHyphens = port_.settings().softHyphens;
+      const bool hyphenAfter = softHyphens && (pos >= story_.Length() || chars[std::size_t(pos)] != 0x00AD) &&
+                               hyphens_.HasSoftHyphenPointAt(paragraph, a, at + units - 1, ch);
+      AppendRunCharacter(ch, a, paragraph, smallCaps, text, softHyphens, hyphenAfter);
     }
     const std::int32_t stop = pos;
 
@@ -183,7 +192,7 @@ void RunWriter::WriteDetachedRun() {
 }  // namespace
 
 void AppendRunCharacter(char32_t c, const CharacterAttributes& a, const ParagraphAttributes& paragraph,
-                        bool& smallCaps, WideString& text, bool softHyphens) {
+                        bool& smallCaps, WideString& text, bool softHyphens, bool softHyphenAfter) {
   if (IsDroppedMarker(c) || IsComputedMarker(c)) return;
   // A soft hyphen is where the player may break a word; the export's preference keeps them or not.
   if (c == 0x00AD && !softHyphens) return;
@@ -194,6 +203,7 @@ void AppendRunCharacter(char32_t c, const CharacterAttributes& a, const Paragrap
     smallCaps = true;
   }
   AppendCodePoint(text, c);
+  if (softHyphenAfter) text.Append(u'\u00AD');
 }
 
 bool IsTateChuYokoRun(const CharacterAttributes& a, const WideString& text) {

@@ -20,10 +20,11 @@ bool WriteTLFRunText(ZDLPort& port);
 
 // Appends one character as TLF text carries it: markers are dropped, a right tab becomes a tab, a
 // Roman digit becomes the paragraph's native digit, a lowercase letter in small capitals its
-// capital (which sets `smallCaps`).
+// capital (which sets `smallCaps`). `softHyphens` keeps the story's soft hyphens; `softHyphenAfter`
+// puts one after the character.
 void AppendRunCharacter(char32_t c, const CharacterAttributes& attributes,
                         const ParagraphAttributes& paragraph, bool& smallCaps, WideString& text,
-                        bool softHyphens = true);
+                        bool softHyphens = true, bool softHyphenAfter = false);
 
 // Whether a run's characters are set upright across a vertical line.
 bool IsTateChuYokoRun(const CharacterAttributes& attributes, const WideString& text);

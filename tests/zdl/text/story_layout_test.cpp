@@ -207,6 +207,42 @@ const LayoutCase kLayoutCases[] = {
      R"(direction="rtl"><p (?![^>]*direction))"},
     {"soft hyphens kept", "", "", R"("text": "hy\u00adphen")", {}, ">hy\u00adphen</span>"},
     {"soft hyphens left out", "", "", R"("text": "hy\u00adphen")", {"--set", "ihft=false"}, ">hyphen</span>"},
+    {"soft hyphens from the dictionary",
+     "",
+     R"("hyphenation": {},)",
+     R"("text": "hyphenation")",
+     {},
+     ">hy\u00adphen\u00adation</span>"},
+    {"a long part before the first",
+     "",
+     R"("hyphenation": {"before": 3},)",
+     R"("text": "hyphenation")",
+     {},
+     ">hyphen\u00adation</span>"},
+    {"a word too short",
+     "",
+     R"("hyphenation": {"shortestWord": 12},)",
+     R"("text": "hyphenation")",
+     {},
+     ">hyphenation</span>"},
+    {"a language without a dictionary",
+     "",
+     R"("hyphenation": {},)",
+     R"("text": "hyphenation", "language": "xx")",
+     {},
+     ">hyphenation</span>"},
+    {"the story's own and the dictionary's, once each",
+     "",
+     R"("hyphenation": {},)",
+     R"("text": "hy\u00adphenation")",
+     {},
+     ">hy\u00adphen\u00adation</span>"},
+    {"dictionary soft hyphens left out",
+     "",
+     R"("hyphenation": {},)",
+     R"("text": "hyphenation")",
+     {"--set", "ihft=false"},
+     ">hyphenation</span>"},
 };
 
 TEST(StoryLayout, EachSettingReachesItsTLFValue) {
@@ -357,7 +393,7 @@ TEST(StoryLayout, TheListMarkersOfNotesAndCellsAreLiveText) {
       << blocks[0];
 }
 
-TEST(StoryLayout, AStoredDocumentKeepsItsListsTabsInsetsAndColumns) {
+TEST(StoryLayout, AStoredDocumentKeepsItsTextSettings) {
   // The second frame's text, linked to the first frame, is not live text, stored or not.
   const std::string json =
       Page(R"({"type": "text", "x": 40, "y": 200, "width": 300, "height": 50, "paragraphs": [
@@ -366,7 +402,8 @@ TEST(StoryLayout, AStoredDocumentKeepsItsListsTabsInsetsAndColumns) {
       "rightToLeft": true, "inset": [1, 2, 3, 4], "columns": {"count": 2, "gutter": 6, "width": 120}, "paragraphs": [
       {"list": {"type": "number", "numbers": "lower-roman", "start": 3, "font": "Liberation Serif", "fontStyle": "Italic",
                 "color": "#00ff00", "baselineShift": 1, "language": "de"},
-       "tabStops": [{"position": 30, "align": "decimal", "on": ","}], "runs": [{"text": "a\t1,5"}]}]})");
+       "tabStops": [{"position": 30, "align": "decimal", "on": ","}], "hyphenation": {"before": 3},
+       "runs": [{"text": "a\t1,5 hyphenation"}]}]})");
   const auto doc = WriteFile("stored-layout.json", json);
   const auto requests = WriteFile("stored-layout-requests.json", "[]");
   const auto stored = testing::ScratchFolder() / "stored-layout.tsdoc";
@@ -378,6 +415,7 @@ TEST(StoryLayout, AStoredDocumentKeepsItsListsTabsInsetsAndColumns) {
   EXPECT_EQ(again, fromJSON);
   EXPECT_NE(fromJSON[0].find(">iii.\t</span>"), std::string::npos) << fromJSON[0];
   EXPECT_NE(fromJSON[0].find(R"(direction="rtl")"), std::string::npos) << fromJSON[0];
+  EXPECT_NE(fromJSON[0].find("hyphen\u00adation"), std::string::npos) << fromJSON[0];
 }
 
 TEST(StoryLayout, ABadSettingIsRefusedWithItsPlace) {
@@ -396,6 +434,7 @@ TEST(StoryLayout, ABadSettingIsRefusedWithItsPlace) {
       {"", R"("list": {"type": "dash"},)", "list.type"},
       {"", R"("list": {"type": "number", "level": 10},)", "list.level"},
       {"", R"("list": {"type": "bullet", "bullet": "ab"},)", "list.bullet"},
+      {"", R"("hyphenation": {"before": 0},)", "hyphenation.before: is a whole number 1 to 100"},
       {"", "", R"(runs[0].linkedItem: no item has the id "nobody")", R"(, "linkedItem": "nobody")"},
       {"", "", "footnote[0].runs[0].linkedItem: a footnote or a table's cell holds no linked item",
        R"(, "footnote": [{"runs": [{"text": "n", "linkedItem": "nobody"}]}])"},

@@ -22,6 +22,8 @@ class ITextModel : public IKXUnknown {
   virtual bool GetSpanAt(std::int32_t index, std::int32_t& start, std::int32_t& length) const = 0;
   // The start of the paragraph that holds `index`, and its length.
   virtual std::int32_t GetParagraphStart(std::int32_t index, std::int32_t& length) const = 0;
+  // The word that holds the character at `index`: its start and length; false between words.
+  virtual bool GetWordAt(std::int32_t index, std::int32_t& start, std::int32_t& length) const = 0;
   // The item that the character at `index` is linked to (`TextRun::linkedItem`), or invalid.
   virtual UID GetLinkedItemAt(std::int32_t index) const = 0;
   // The story index of the first character that the frame's lines hold, or -1 for a frame that
