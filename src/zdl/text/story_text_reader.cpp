@@ -170,8 +170,15 @@ std::optional<ThreadFrameSet> GetThreadFrameSet(const UIDRef& story, UID frame, 
 
 bool IsFrameExcludedFromThread(const UIDRef& frame) {
   auto textFrame = Query<ITextFrame>(frame);
-  auto model = textFrame ? Query<ITextModel>(UIDRef{frame.database, textFrame->GetStoryUID()}) : nullptr;
-  if (!model) return false;
+  const UIDRef story{frame.database, textFrame ? textFrame->GetStoryUID() : kInvalidUID};
+  auto text = Query<IStoryText>(story);
+  auto model = Query<ITextModel>(story);
+  // Where the frame's text starts is asked only of a story that links text to an item at all.
+  const auto linked = [](const Paragraph& p) {
+    return std::any_of(p.runs.begin(), p.runs.end(), [](const TextRun& run) { return run.linkedItem.IsValid(); });
+  };
+  if (!text || !model || std::none_of(text->GetParagraphs().begin(), text->GetParagraphs().end(), linked))
+    return false;
   const std::int32_t start = model->GetFrameTextStart(frame.uid);
   return start >= 0 && model->GetLinkedItemAt(start).IsValid();
 }
