@@ -35,7 +35,8 @@ std::filesystem::path FindDictionary(std::string language) {
   std::replace(language.begin(), language.end(), '-', '_');
   const auto cut = language.find('_');
   std::string base = language.substr(0, cut);
-  std::transform(base.begin(), base.end(), base.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(base.begin(), base.end(), base.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   if (base.empty() || !std::all_of(base.begin(), base.end(), [](unsigned char c) { return std::isalpha(c); }))
     return {};
   std::string region = cut == std::string::npos ? "" : language.substr(cut + 1);
@@ -44,7 +45,8 @@ std::filesystem::path FindDictionary(std::string language) {
   if (!std::all_of(region.begin(), region.end(), [](unsigned char c) { return std::isalnum(c); })) return {};
   const std::filesystem::path folder(kDictionaryFolder);
   std::error_code error;
-  for (const std::string& name : {region.empty() ? "" : "hyph_" + base + "_" + region + ".dic", "hyph_" + base + ".dic"})
+  for (const std::string& name :
+       {region.empty() ? "" : "hyph_" + base + "_" + region + ".dic", "hyph_" + base + ".dic"})
     if (!name.empty() && std::filesystem::is_regular_file(folder / name, error)) return folder / name;
   std::vector<std::filesystem::path> regions;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -70,8 +72,8 @@ class HyphenationUtils : public CKXUnknown<IHyphenationUtils> {
  public:
   explicit HyphenationUtils(IBoss* boss) : CKXUnknown(boss) {}
 
-  std::vector<HyphenationPoint> Hyphenate(const WideString& word, const KXString& language, std::int32_t before,
-                                          std::int32_t after) const override {
+  std::vector<HyphenationPoint> Hyphenate(const WideString& word, const KXString& language,
+                                          std::int32_t before, std::int32_t after) const override {
     std::vector<HyphenationPoint> points;
     HyphenDict* dictionary = DictionaryFor(language);
     const auto units = word.View();
@@ -85,8 +87,8 @@ class HyphenationUtils : public CKXUnknown<IHyphenationUtils> {
     char** replacements = nullptr;
     int* positions = nullptr;
     int* cuts = nullptr;
-    const int failed = hnj_hyphen_hyphenate2(dictionary, bytes.data(), int(bytes.size()), hyphens.data(), nullptr,
-                                             &replacements, &positions, &cuts);
+    const int failed = hnj_hyphen_hyphenate2(dictionary, bytes.data(), int(bytes.size()), hyphens.data(),
+                                             nullptr, &replacements, &positions, &cuts);
     // A byte ends a character when the next one does not go on with it; each UTF-16 unit counts.
     const auto length = std::int32_t(units.size());
     std::int32_t characters = 0;

@@ -175,7 +175,8 @@ bool IsFrameExcludedFromThread(const UIDRef& frame) {
   auto model = Query<ITextModel>(story);
   // Where the frame's text starts is asked only of a story that links text to an item at all.
   const auto linked = [](const Paragraph& p) {
-    return std::any_of(p.runs.begin(), p.runs.end(), [](const TextRun& run) { return run.linkedItem.IsValid(); });
+    return std::any_of(p.runs.begin(), p.runs.end(),
+                       [](const TextRun& run) { return run.linkedItem.IsValid(); });
   };
   if (!text || !model || std::none_of(text->GetParagraphs().begin(), text->GetParagraphs().end(), linked))
     return false;

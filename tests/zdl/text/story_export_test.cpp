@@ -559,8 +559,8 @@ constexpr char kPicture[] =
     "\x38\x39\x00\x07\xa6\x0d\x21\x94\xb0\x13\xfc\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
 
 TEST_F(StoryExport, InlineItemsAreDrawnInTheirOwnSpace) {
-  // A shape, a picture and a text frame in one line of a frame that is not at the page's origin:
-  // each inline symbol holds its item with the item's top-left corner at its origin.
+  // A shape, a picture, a text frame and a group in one line of a frame that is not at the page's
+  // origin: each inline symbol holds its item with the item's top-left corner at its origin.
   lumapage::testing::WriteFile("inline-picture.png", std::string_view(kPicture, sizeof kPicture - 1));
   IDataBase* db = MakeDocument(Page(R"(
     {"type": "text", "x": 240, "y": 140, "width": 400, "height": 100, "paragraphs": [
@@ -571,13 +571,16 @@ TEST_F(StoryExport, InlineItemsAreDrawnInTheirOwnSpace) {
                 {"text": " C "},
                 {"inline": {"type": "text", "id": "inner", "x": 0, "y": 0, "width": 80, "height": 20, "paragraphs": [
                   {"runs": [{"text": "Inner"}]}]}},
-                {"text": " D"}]}]})"),
+                {"text": " D "},
+                {"inline": {"type": "group", "id": "pair", "items": [
+                  {"type": "rect", "x": 4, "y": 2, "width": 10, "height": 10, "fill": "#000000"},
+                  {"type": "rect", "x": 24, "y": 7, "width": 10, "height": 10, "fill": "#000000"}]}}]}]})"),
                                lumapage::testing::ScratchFolder());
   ASSERT_TRUE(db);
   const auto calls = Export(db);
   ASSERT_EQ(error_, kSuccess);
   const auto symbols = InlineSymbols(calls);
-  ASSERT_EQ(symbols.size(), 3u);
+  ASSERT_EQ(symbols.size(), 4u);
   EXPECT_EQ(All(symbols[0], "StartPath"), std::vector<std::string>{"M0 0L16 0L16 10L0 10L0 0z"});
   // The picture of 4 by 3 pixels, as large as its frame of 40 by 30.
   EXPECT_EQ(All(symbols[1], "StartBitmapInstance").size(), 1u);
@@ -594,6 +597,8 @@ TEST_F(StoryExport, InlineItemsAreDrawnInTheirOwnSpace) {
                          [](const auto& call) { return call.operation == "WriteMatrix"; })
                 ->arguments,
             (std::vector<std::string>{"1", "0", "0", "1", "0", "0"}));
+  EXPECT_EQ(All(symbols[3], "StartPath"),
+            (std::vector<std::string>{"M0 0L10 0L10 10L0 10L0 0z", "M20 5L30 5L30 15L20 15L20 5z"}));
   // The outer text has an image node of each item's size where the item stands.
   const auto blocks = All(calls, "WriteTextBlock");
   ASSERT_EQ(blocks.size(), 2u);
@@ -604,9 +609,9 @@ TEST_F(StoryExport, InlineItemsAreDrawnInTheirOwnSpace) {
     sizes.push_back((*it)[1].str() + ":" + (*it)[3].str() + "x" + (*it)[2].str());
   auto uid = [&](const char* id) { return std::to_string(ItemByID(db, id).uid.Get()); };
   EXPECT_EQ(sizes, (std::vector<std::string>{uid("box") + ":16x10", uid("picture") + ":40x30",
-                                             uid("inner") + ":80x20"}))
+                                             uid("inner") + ":80x20", uid("pair") + ":30x15"}))
       << outer;
-  EXPECT_EQ(SpanText(outer), "A  B  C  D");
+  EXPECT_EQ(SpanText(outer), "A  B  C  D ");
 }
 
 }  // namespace
