@@ -65,8 +65,7 @@ struct ParagraphSetting {
   std::int32_t leadingModel = 0;
   double tabLimit = 0;  // the line's column width, or the table frame's
 };
-// Answers whether the paragraph runs right to left.
-bool WriteParagraphAttributes(ITextFlowNode& paragraph, const ParagraphAttributes& attributes,
+void WriteParagraphAttributes(ITextFlowNode& paragraph, const ParagraphAttributes& attributes,
                               const ParagraphSetting& setting);
 
 struct CharacterSetting {

@@ -64,7 +64,6 @@ struct TLFTextContext : GraphicsRefCountedObject {
   bool lastLineEndedParagraph = true;
   bool adornment = false;
   bool frameRightToLeft = false;
-  bool paragraphRightToLeft = false;
   bool vertical = false;
   // The story index of each child of the current paragraph, in order: a child goes in after those
   // that come no later in the story, since the host draws a line's runs in visual order.
@@ -123,7 +122,6 @@ struct PortTextState {
   // Where `EndFootnote` returns to: the frame context that was current at `BeginFootnote`.
   TLFTextContextPtr footnoteReturn;
   bool skippedFrame = false;
-  KXMatrix frameMatrix;
   IDataBase* frameDatabase = nullptr;
   bool runFlag = false;
   std::uint16_t runFlags = 0;

@@ -125,7 +125,6 @@ zov::CZOVError ZDLPort::BeginTextFrame(IDataBase* database, UID story, UID frame
     // A frame whose text starts with a character linked to an item is drawn as outlines.
     t.skippedFrame = IsFrameExcludedFromThread(frameRef);
     if (t.skippedFrame) {
-      t.frameMatrix = ToKXMatrix(state.GetMatrix());
       t.current = nullptr;
       return;
     }
@@ -167,7 +166,7 @@ zov::CZOVError ZDLPort::BeginTextFrame(IDataBase* database, UID story, UID frame
     if (!context->flow) throw std::bad_alloc();
     context->root->AddSimpleChild(TextFlowKind::kTextMarkup)->AddChild(context->flow);
     context->paragraph = context->flow;
-    context->frameRightToLeft = context->paragraphRightToLeft = container.rightToLeft;
+    context->frameRightToLeft = container.rightToLeft;
     context->vertical = container.vertical;
     t.current = context;
   });
@@ -182,7 +181,6 @@ zov::CZOVError ZDLPort::EndTextFrame(const GState&) {
   t.current = outer.context;
   t.skippedFrame = outer.skipped;
   t.footnote = false;
-  t.frameMatrix = KXMatrix();
   t.frameDatabase = nullptr;
   // A frame set in a line of another stands in that line's text as an image node.
   if (t.current && t.inlineItem.IsValid() && !error_)
@@ -308,8 +306,8 @@ zov::CZOVError ZDLPort::BeginTextLine(const TextLineBegin& begin, const GState&)
     const Paragraph* source = spanOfParagraph ? spanOfParagraph->paragraph : detached;
     const ParagraphAttributes attributes = source ? source->attributes : ParagraphAttributes{};
     const double tabLimit = t.inTableFrame ? t.tableTabLimit : begin.tabLimit;
-    c->paragraphRightToLeft = WriteParagraphAttributes(
-        *paragraph, attributes, {t.inTableFrame, c->frameRightToLeft, leadingModel, tabLimit});
+    WriteParagraphAttributes(*paragraph, attributes,
+                             {t.inTableFrame, c->frameRightToLeft, leadingModel, tabLimit});
     const CharacterAttributes start =
         source && !source->runs.empty() ? source->runs.front().attributes : CharacterAttributes{};
     if (line.paragraphStart && attributes.list.type != ListAttributes::Type::kNone &&
@@ -461,7 +459,7 @@ zov::CZOVError ZDLPort::BeginFootnote(ZOVObject, const GState&) {
       notes->chain = frame->chain;
       notes->root = EmptyFlow();
       notes->flow = TextFlowNodePtr(notes->root->AddDivChild());
-      notes->frameRightToLeft = notes->paragraphRightToLeft = frame->frameRightToLeft;
+      notes->frameRightToLeft = frame->frameRightToLeft;
       frame->footnotes = notes;
     }
     frame->footnotes->paragraph = frame->footnotes->flow;

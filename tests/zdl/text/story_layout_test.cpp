@@ -213,7 +213,7 @@ const LayoutCase kLayoutCases[] = {
      R"("text": "hyphenation")",
      {},
      ">hy\u00adphen\u00adation</span>"},
-    {"a long part before the first",
+    {"three letters at least before the first break",
      "",
      R"("hyphenation": {"before": 3},)",
      R"("text": "hyphenation")",
