@@ -808,10 +808,14 @@ struct LastLayout {
 bool FindWord(const WideString& text, std::int32_t at, std::int32_t& start, std::int32_t& length) {
   const auto units = text.View();
   if (at < 0 || std::size_t(at) >= units.size()) return false;
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> words(
-      icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
-  if (U_FAILURE(status) || !words) return false;
+  // Made once: the host's text is composed on its main thread only.
+  static const std::unique_ptr<icu::BreakIterator> words = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> made(
+        icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+    return U_SUCCESS(status) ? std::move(made) : nullptr;
+  }();
+  if (!words) return false;
   // A soft hyphen would end a word: it stands as a letter while the words are found.
   std::u16string letters(units);
   std::replace(letters.begin(), letters.end(), kSoftHyphen, u'a');

@@ -208,11 +208,19 @@ class TextModel : public CKXUnknown<ITextModel> {
     return -1;
   }
   bool GetWordAt(std::int32_t index, std::int32_t& start, std::int32_t& length) const override {
-    std::int32_t paragraphLength = 0;
-    const std::int32_t paragraph = GetParagraphStart(index, paragraphLength);
-    if (paragraph < 0) return false;
-    const WideString text = GetCharacters(paragraph, paragraphLength);
-    return FindWord(text, index - paragraph, start, length) && ((start += paragraph), true);
+    std::int32_t at = 0;
+    for (const Paragraph& paragraph : Story()->GetParagraphs()) {
+      WideString text;
+      for (const TextRun& run : paragraph.runs) text.Append(run.text.View());
+      const auto size = std::int32_t(text.Length());
+      if (index < at + size) {
+        if (index < at || !FindWord(text, index - at, start, length)) return false;
+        start += at;
+        return true;
+      }
+      at += size + 1;  // the paragraph break
+    }
+    return false;
   }
   UID GetLinkedItemAt(std::int32_t index) const override {
     std::int32_t at = 0;
