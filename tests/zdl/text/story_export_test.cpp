@@ -616,3 +616,53 @@ TEST_F(StoryExport, InlineItemsAreDrawnInTheirOwnSpace) {
 
 }  // namespace
 }  // namespace lumapage::zdl::testing
+
+namespace lumapage::zdl::testing {
+namespace {
+
+// Where the first outline of a run of calls starts.
+std::pair<double, double> FirstPoint(const std::vector<tvlo::testing::Call>& calls) {
+  double x = -1, y = -1;
+  const auto path =
+      std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.operation == "StartPath"; });
+  if (path != calls.end() && !path->arguments.empty())
+    std::sscanf(path->arguments[0].c_str(), "M%lf %lf", &x, &y);
+  return {x, y};
+}
+
+TEST_F(StoryExport, OutlinesLieWhereTheirTextIs) {
+  // The "I" of Liberation Sans at 12 points starts 1.1 right of its origin and 10.9 below the
+  // frame's top. A moved frame's outlines move once; a frame set in a line of another, whose
+  // linked text is drawn as outlines, lies in its inline symbol as it lies in its line.
+  IDataBase* moved = MakeDocument(Page(R"(
+    {"type": "text", "x": 240, "y": 140, "width": 300, "height": 100, "transform": [1, 0, 0, 1, 100, 50],
+     "paragraphs": [{"runs": [{"text": "I"}]}]})"));
+  ASSERT_TRUE(moved);
+  const auto [x, y] = FirstPoint(Export(moved, kVectorText));
+  EXPECT_NEAR(x, 341.1, 0.05);
+  EXPECT_NEAR(y, 200.9, 0.05);
+
+  IDataBase* inner = MakeDocument(Page(R"(
+    {"type": "rect", "id": "photo", "x": 600, "y": 400, "width": 50, "height": 50, "fill": "#808080"},
+    {"type": "text", "x": 240, "y": 140, "width": 400, "height": 100, "paragraphs": [
+      {"runs": [{"text": "A "},
+                {"inline": {"type": "text", "id": "inner", "x": 0, "y": 0, "width": 80, "height": 20, "paragraphs": [
+                  {"runs": [{"text": "I", "linkedItem": "photo"}]}]}},
+                {"text": " B"}]}]})"));
+  ASSERT_TRUE(inner);
+  const auto calls = Export(inner);
+  ASSERT_EQ(error_, kSuccess);
+  const auto symbols = InlineSymbols(calls);
+  ASSERT_EQ(symbols.size(), 1u);
+  const auto [ix, iy] = FirstPoint(symbols[0]);
+  EXPECT_NEAR(ix, 1.1, 0.05);
+  EXPECT_NEAR(iy, 10.9, 0.05);
+  // The outer text goes on after the inner frame, which stands in it as an image node.
+  const auto blocks = All(calls, "WriteTextBlock");
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(SpanText(blocks[0]), "A  B");
+  EXPECT_EQ(Count(blocks[0], R"(<img [^>]*height="20"[^>]*width="80")"), 1u);
+}
+
+}  // namespace
+}  // namespace lumapage::zdl::testing
