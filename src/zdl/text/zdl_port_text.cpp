@@ -463,6 +463,7 @@ zov::CZOVError ZDLPort::BeginFootnote(ZOVObject, const GState&) {
       frame->footnotes = notes;
     }
     frame->footnotes->paragraph = frame->footnotes->flow;
+    frame->footnotes->order.clear();
     frame->footnotes->run = PendingRun{};
     t.footnoteReturn = frame;
     t.current = frame->footnotes;
