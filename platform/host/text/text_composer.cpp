@@ -15,7 +15,9 @@
 
 #include "drawing/drw_client.h"
 #include "tessaryn/frame_options.h"
+#include "tessaryn/hyphenation.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
 
 namespace host::text {
 namespace {
@@ -88,7 +90,17 @@ struct ParagraphText {
   const Paragraph* paragraph = nullptr;
   std::int32_t start = 0;  // story index of the first character
   IDataBase* database = nullptr;
+  // Where the hyphenation dictionary lets a word break: before these characters, in order.
+  std::vector<std::size_t> hyphenBreaks;
 };
+
+// Whether a line that ends before `end` ends in a hyphen: at a soft hyphen or at a dictionary's
+// break.
+bool EndsInHyphen(const ParagraphText& p, std::size_t end) {
+  if (end == 0 || end > p.chars.size()) return false;
+  return p.chars[end - 1] == kSoftHyphen ||
+         std::binary_search(p.hyphenBreaks.begin(), p.hyphenBreaks.end(), end);
+}
 
 // The text as drawn: capitals applied, soft hyphens left out, a tab as a blank.
 std::u16string Drawn(std::u16string_view text, const CharacterAttributes& a) {
@@ -180,8 +192,8 @@ zov::Object ShapeText(const CharacterAttributes& a, const std::u16string& drawn,
   return text;
 }
 
-// The glyphs of [from, to) at (x, y); `hyphen`: the line breaks at the soft hyphen that ends them,
-// which is drawn there.
+// The glyphs of [from, to) at (x, y); `hyphen`: the line breaks at the soft hyphen or the
+// dictionary's break that ends them, where a hyphen is drawn.
 zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, double x, double y,
                   double& advance, Orientation orientation = Orientation::kAlong, bool hyphen = false) {
   advance = 0;
@@ -197,7 +209,37 @@ zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, doub
   return ShapeText(a, drawn, x, y, advance, orientation);
 }
 
-// Breaks of the paragraph, from the ICU line-break rules; the last is its end.
+// Where a paragraph that lets its words break may break them: the places that the dictionary of
+// each word's language gives, but where the word has a soft hyphen of its own.
+std::vector<std::size_t> DictionaryBreaks(const ParagraphText& p) {
+  std::vector<std::size_t> breaks;
+  const HyphenationSettings& settings = p.paragraph->attributes.hyphenation;
+  Ref<IHyphenationUtils> utils = UtilsBoss::QueryUtils<IHyphenationUtils>();
+  if (!settings.enabled || !utils || p.paragraph->runs.empty()) return breaks;
+  const WideString text(p.chars);
+  const std::int32_t shortest =
+      std::max(settings.shortestBefore + settings.shortestAfter, settings.shortestWord);
+  for (std::int32_t at = 0; at < std::int32_t(p.chars.size());) {
+    std::int32_t start = 0, length = 0;
+    if (!FindWord(text, at, start, length) || length < 1) {
+      ++at;
+      continue;
+    }
+    at = start + length;
+    if (p.chars.find(kSoftHyphen, std::size_t(start)) < std::size_t(at) ||
+        std::int32_t(icu::UnicodeString(p.chars.data() + start, length).countChar32()) < shortest)
+      continue;
+    const CharacterAttributes& a = p.paragraph->runs[p.runOf[std::size_t(start)]].attributes;
+    for (const HyphenationPoint& point :
+         utils->Hyphenate(WideString(p.chars.substr(std::size_t(start), std::size_t(length))), a.language,
+                          settings.shortestBefore, settings.shortestAfter))
+      breaks.push_back(std::size_t(start + point.position));
+  }
+  return breaks;
+}
+
+// Breaks of the paragraph, from the ICU line-break rules and its dictionary's breaks; the last is
+// its end.
 std::vector<std::size_t> BreakOpportunities(const ParagraphText& p) {
   std::vector<std::size_t> breaks;
   UErrorCode status = U_ZERO_ERROR;
@@ -212,6 +254,11 @@ std::vector<std::size_t> BreakOpportunities(const ParagraphText& p) {
   for (std::int32_t at = it->next(); at != icu::BreakIterator::DONE; at = it->next())
     breaks.push_back(std::size_t(at));
   if (breaks.empty() || breaks.back() != p.chars.size()) breaks.push_back(p.chars.size());
+  if (!p.hyphenBreaks.empty()) {
+    breaks.insert(breaks.end(), p.hyphenBreaks.begin(), p.hyphenBreaks.end());
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+  }
   return breaks;
 }
 
@@ -252,6 +299,7 @@ class Composer {
       }
       p.chars.push_back(u'\r');
       p.runOf.push_back(paragraph.runs.empty() ? 0 : paragraph.runs.size() - 1);
+      p.hyphenBreaks = DictionaryBreaks(p);
       index += std::int32_t(p.chars.size());
       lineStartInParagraph_ = 0;
       const bool placed =
@@ -353,9 +401,12 @@ class Composer {
     // A tate-chu-yoko run takes one em, untracked.
     const bool across = OrientationAt(p, to - 1, Vertical()) == Orientation::kAcross;
     double width = Measure(p, from, to, x) - (across ? 0 : TrackAfter(p, to - 1));
-    if (p.chars[to - 1] == kSoftHyphen) {
-      double hyphen = 0;
+    if (EndsInHyphen(p, to)) {
+      // What the hyphen adds to the line's last character (a soft hyphen draws nothing itself).
+      double hyphen = 0, alone = 0;
       Shape(p, to - 1, to, 0, 0, hyphen, OrientationAt(p, to - 1, Vertical()), true);
+      Shape(p, to - 1, to, 0, 0, alone, OrientationAt(p, to - 1, Vertical()));
+      hyphen -= alone;
       // The hyphen ends the line: no tracking after it.
       const CharacterAttributes& a = p.paragraph->runs[p.runOf[to - 1]].attributes;
       width += hyphen - a.tracking / 1000 * DrawnSize(a);
@@ -441,6 +492,11 @@ class Composer {
         cuts.push_back(b);
         if (IsBreakCharacter(p.chars[b - 1]) && b < p.chars.size()) break;
       }
+      // A break inside a word that the line does not end at is no gap of a justified line.
+      if (cuts.size() > 1)
+        cuts.erase(
+            std::remove_if(cuts.begin(), cuts.end() - 1, [&](std::size_t b) { return EndsInHyphen(p, b); }),
+            cuts.end() - 1);
       // The line's height, from its own pieces.
       double ascent = 0, descent = 0, largest = 0;
       for (std::size_t i = start; i < end; ++i) {
@@ -646,7 +702,7 @@ class Composer {
       levelRightToLeft = {false};
     }
 
-    const bool hyphenated = end > start && p.chars[end - 1] == kSoftHyphen;
+    const bool hyphenated = end > start && EndsInHyphen(p, end);
     std::vector<Segment> segments;
     for (std::size_t r = 0; r < levelRuns.size(); ++r) {
       const auto [from, to] = levelRuns[r];

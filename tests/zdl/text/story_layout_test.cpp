@@ -297,7 +297,11 @@ TEST(StoryLayout, TheHostSetsMarkersTabsColumnsAndHyphens) {
       {"tabStops": [{"position": 100, "align": "decimal"}], "runs": [{"text": "D\t3.25"}]},
       {"tabStops": [{"position": 100, "align": "decimal"}], "runs": [{"text": "D\t123.5"}]}]},
     {"type": "text", "x": 10, "y": 200, "width": 95, "height": 100, "paragraphs": [
-      {"runs": [{"text": "Extraordinarily incomprehensi\u00adbilities of hy\u00adphen\u00adation"}]}]})j"),
+      {"runs": [{"text": "Extraordinarily incomprehensi\u00adbilities of hy\u00adphen\u00adation"}]}]},
+    {"type": "text", "x": 300, "y": 200, "width": 95, "height": 100, "paragraphs": [
+      {"hyphenation": {}, "runs": [{"text": "Extraordinarily incomprehensibilities of hyphenation"}]}]},
+    {"type": "text", "x": 450, "y": 200, "width": 95, "height": 100, "paragraphs": [
+      {"hyphenation": {}, "align": "justify", "runs": [{"text": "Extraordinarily incomprehensibilities of hyphenation"}]}]})j"),
                                           {"--set", "text-export=live"}));
   ASSERT_FALSE(records.empty());
 
@@ -332,11 +336,15 @@ TEST(StoryLayout, TheHostSetsMarkersTabsColumnsAndHyphens) {
   EXPECT_LT(large->x + 12, small->x);
   EXPECT_LT(small->x, 400);
 
-  // A soft hyphen shows only where the line breaks.
-  std::string hyphenated;
+  // A soft hyphen shows only where the line breaks; a paragraph that lets its words break breaks
+  // them where the dictionary says.
+  // Justified, the gaps lie between words only.
+  std::string hyphenated, dictionary, justified;
   for (const Record& r : records)
-    if (r.y > 190) hyphenated += r.text + "|";
+    if (r.y > 190) (r.x < 200 ? hyphenated : r.x < 440 ? dictionary : justified) += r.text + "|";
   EXPECT_EQ(hyphenated, "Extraordinarily |incomprehensi-|bilities of hyphen-|ation|");
+  EXPECT_EQ(dictionary, "Extraordinarily in-|comprehensibili-|ties of hyphen-|ation|");
+  EXPECT_EQ(justified, "Extraordinarily |in-|comprehensibili-|ties |of |hyphen-|ation|");
 }
 
 // The origin of a frame's text: its top-left corner, or the top-right one where vertical lines
