@@ -130,28 +130,20 @@ bool SoftHyphenPoints::HasSoftHyphenPointAt(const ParagraphAttributes& paragraph
       wordLength_ = 0;
       return false;
     }
-    // The dictionary is asked for the word without its own soft hyphens; `units[n]` is where the
-    // word's n-th unit of that lies in the story.
-    WideString word;
-    std::vector<std::int32_t> units;
-    std::int32_t characters = 0;
-    const WideString text = model_->GetCharacters(wordStart_, wordLength_);
-    for (std::size_t i = 0; i < text.Length(); ++i) {
-      const char16_t unit = text[i];
-      if (unit == 0x00AD) continue;
-      word.Append(unit);
-      units.push_back(wordStart_ + std::int32_t(i));
-      characters += unit >= 0xDC00 && unit <= 0xDFFF ? 0 : 1;
-    }
+    // A word with soft hyphens of its own breaks only at those, as the host sets it.
+    const WideString word = model_->GetCharacters(wordStart_, wordLength_);
+    const auto units = word.View();
+    const auto characters = std::count_if(units.begin(), units.end(),
+                                          [](char16_t unit) { return unit < 0xDC00 || unit > 0xDFFF; });
     const std::int32_t shortest =
         std::max(settings.shortestBefore + settings.shortestAfter, settings.shortestWord);
-    if (characters >= shortest)
+    if (characters >= shortest && units.find(u'\u00AD') == std::u16string_view::npos)
       for (const HyphenationPoint& point :
            utils_->Hyphenate(word, a.language, settings.shortestBefore, settings.shortestAfter))
         if ((point.quality == HyphenationPoint::kPoor || point.quality == HyphenationPoint::kFair ||
              point.quality == HyphenationPoint::kGood) &&
-            point.position >= 1 && std::size_t(point.position) <= units.size())
-          breaks_.push_back(units[std::size_t(point.position) - 1]);
+            point.position >= 1 && point.position <= wordLength_)
+          breaks_.push_back(wordStart_ + point.position - 1);
   }
   return std::find(breaks_.begin(), breaks_.end(), index) != breaks_.end();
 }
