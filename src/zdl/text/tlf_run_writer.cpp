@@ -139,10 +139,9 @@ void RunWriter::WriteStoryRun() {
       const std::int32_t at = pos;
       pos += units;
       if (pos >= end && ((ch == u'\r' && c_.run.dropCR) || (ch == u'\n' && c_.run.dropLF))) break;
-      // The export's soft hyphens keep the story's own and add the dictionary's, once each.
+      // The export's soft hyphens keep the story's own and add the dictionary's.
       const bool softHyphens = port_.settings().softHyphens;
-      const bool hyphenAfter = softHyphens && (pos >= story_.Length() || chars[std::size_t(pos)] != 0x00AD) &&
-                               hyphens_.HasSoftHyphenPointAt(paragraph, a, at + units - 1, ch);
+      const bool hyphenAfter = softHyphens && hyphens_.HasSoftHyphenPointAt(paragraph, a, at + units - 1, ch);
       AppendRunCharacter(ch, a, paragraph, smallCaps, text, softHyphens, hyphenAfter);
     }
     const std::int32_t stop = pos;
