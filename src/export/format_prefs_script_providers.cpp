@@ -2,7 +2,7 @@
 
 #include "export_prefs_script_provider.h"
 #include "lumapage/factory_record.h"
-#include "lumapage/page_transition_facade.h"
+#include "lumapage/timing/page_transition.h"
 
 namespace lumapage {
 namespace {
