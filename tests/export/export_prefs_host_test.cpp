@@ -291,6 +291,32 @@ TEST_F(ExportPrefsHostTest, ScriptChangesCarryTheirCouplings) {
   EXPECT_FALSE(ZDL()->GetRasterizePages());
 }
 
+TEST_F(ExportPrefsHostTest, ScriptNamesOnePageTransitionForTheWholeMovie) {
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems("[]");
+  ASSERT_TRUE(document);
+  auto transition = [&] {
+    return Script(document,
+                  R"({"on": "app/swf-export", "get": ["page-transition"]})")["value"]["page-transition"];
+  };
+  EXPECT_EQ(transition(), "from-document");
+
+  Script(document, R"({"on": "app/swf-export", "set": {"background": "transparent"}})");
+  EXPECT_EQ(transition(), "none");
+  auto result = Script(document, R"({"on": "app/swf-export", "set": {"page-transition": "push"}})");
+  EXPECT_FALSE(result.contains("error")) << result.dump();
+  EXPECT_EQ(SWF()->GetPageTransition(), ClassID{0x205CF});
+  EXPECT_FALSE(SWF()->GetTransparentBackground()) << "a transition needs the paper";
+  EXPECT_EQ(transition(), "push");
+
+  Script(document, R"({"on": "app/swf-export", "set": {"page-transition": "none"}})");
+  EXPECT_EQ(SWF()->GetPageTransition(), kInvalidClass);
+  Script(document, R"({"on": "app/swf-export", "set": {"page-transition": "from-document"}})");
+  EXPECT_EQ(SWF()->GetPageTransition(), kDocumentPageTransition);
+  EXPECT_EQ(Script(document, R"({"on": "app/swf-export", "set": {"page-transition": "sideways"}})")
+                .value("error", 0),
+            kScriptBadValueError);
+}
+
 TEST_F(ExportPrefsHostTest, ScriptReadsEnumerationsAndRanges) {
   IDataBase* document = lumapage::testing::MakeDocumentWithItems("[]");
   ASSERT_TRUE(document);
