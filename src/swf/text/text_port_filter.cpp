@@ -266,8 +266,9 @@ struct PathReplay {
   }
 };
 
-// The graphics state of the port beneath, so that the text keeps its look: its stroke, alpha and
-// blending, both paints, its rendering options and its current path.
+// What shapes the text's pixels in the graphics state of the port beneath: its stroke, its paint, its
+// rendering options and its current path. Alpha, soft mask and blending stay with the port beneath,
+// which applies them once, when the image lands.
 void CopyGState(ZOVObject from, const drw::PortHandle& to) {
   const auto& g = zov::Procs<drw::GStateProcs>();
   if (!g.IsGStatePort(from)) return;
@@ -281,20 +282,13 @@ void CopyGState(ZOVObject from, const drw::PortHandle& to) {
   to->SetMiterLimit(to.get(), stroke.miterLimit);
   to->SetLineDash(to.get(), stroke.dashCount, stroke.dashes, stroke.dashPhase);
   to->SetStrokeAdjust(to.get(), adjust);
-
-  bool alphaFlag = false;
-  const float alpha = g.GetAlpha(from, &alphaFlag);
-  to->SetAlpha(to.get(), alpha, alphaFlag);
   to->SetOverPrint(to.get(), g.GetOverPrint(from));
-  to->SetBlendingMode(to.get(), g.GetBlendingMode(from));
 
-  zov::Object color, mask;
-  DRWMatrix colorMatrix, maskMatrix;
-  std::uint32_t colorFlag = 0, maskFlag = 0;
-  g.GetColorServer(from, color.Out(), &colorMatrix, &colorFlag);
-  g.GetAlphaServer(from, mask.Out(), &maskMatrix, &maskFlag);
-  if (color) to->SetColorServer(to.get(), color.get(), &colorMatrix, colorFlag & 1);
-  if (mask) to->SetAlphaServer(to.get(), mask.get(), &maskMatrix, maskFlag & 1);
+  zov::Object paint;
+  DRWMatrix paintMatrix;
+  std::uint32_t paintFlag = 0;
+  g.GetColorServer(from, paint.Out(), &paintMatrix, &paintFlag);
+  if (paint) to->SetColorServer(to.get(), paint.get(), &paintMatrix, paintFlag & 1);
 
   zov::Check(to->SetRenderIntent(to.get(), g.GetRenderIntent(from)));
   zov::Check(to->SetOverPrintMode(to.get(), g.GetOverPrintMode(from)));
