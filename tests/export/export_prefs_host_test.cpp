@@ -323,6 +323,11 @@ TEST_F(ExportPrefsHostTest, ScriptReadsEnumerationsAndRanges) {
   Script(document, R"({"on": "app/swf-export", "set": {"curve-quality": "medium", "jpeg-quality": "enMx"}})");
   EXPECT_EQ(SWF()->GetCurveQuality(), 5);
   EXPECT_EQ(SWF()->GetJPEGQuality(), 4);
+  // The package's bitmaps: 2 writes PNG, 3 chooses a format for each image.
+  for (auto [name, stored] : {std::pair{"png", 2}, std::pair{"automatic", 3}, std::pair{"gif", 1}}) {
+    Script(document, std::string(R"({"on": "app/zdl-export", "set": {"raster-format": ")") + name + "\"}}");
+    EXPECT_EQ(ZDL()->GetRasterFormat(), stored) << name;
+  }
   SWF()->SetCurveQuality(6);
   Range()->SetRangeKind(1);
   Range()->SetRange("1");
