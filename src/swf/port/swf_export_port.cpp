@@ -26,10 +26,6 @@ constexpr std::uint32_t kURLAction = 0x15605;
 constexpr std::uint32_t kPageAction = 0x1561C;
 constexpr std::int32_t kInvertingHighlight = 3;
 
-KXRect RoundOutward(const KXRect& r) {
-  return {std::floor(r.left), std::floor(r.top), double(RoundUp(r.right)), double(RoundUp(r.bottom))};
-}
-
 // The item's movie as motion XML, in the binding's buffer; empty without one.
 zov::SharedBuffer MotionXMLToBuffer(IAnimationCore& core, std::uint32_t flags) {
   std::int64_t length = 0;
@@ -68,7 +64,7 @@ ErrorCode SWFExportPort::BeginPage(const SWFPageInfo& info, LumoInteractivityMan
   mediaPushed_.clear();
 
   const KXRect bounds = info.selection ? info.bounds : ExportBoundsOf(item_, options_.exportSpreads);
-  const KXRect page = RoundOutward(bounds);
+  const KXRect page = RoundRectOutwardDouble(bounds);
   const std::uint32_t w = std::min(stageWidth_, swf::RoundUpSize(page.Width() * scale_));
   const std::uint32_t h = std::min(stageHeight_, swf::RoundUpSize(page.Height() * scale_));
 
