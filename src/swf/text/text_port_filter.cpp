@@ -106,7 +106,6 @@ ZOVError VectorizingEndGroup(ZOVObject port, ZOVObject name) {
   return VectorParent<PortProc::kEndGroup>(port, name);
 }
 
-// The outlines of every text of the list, in user space.
 // Whether a call failed; its error is released.
 bool Fails(ZOVError error) {
   const bool failed = error != nullptr;
@@ -114,6 +113,7 @@ bool Fails(ZOVError error) {
   return failed;
 }
 
+// The outlines of every text of the list, in user space.
 std::optional<std::vector<zov::Object>> BuildOutlines(ZOVObject list, const DRWMatrix* matrix) {
   const auto& lists = zov::Procs<drw::TextListProcs>();
   std::vector<zov::Object> paths;
@@ -129,6 +129,25 @@ std::optional<std::vector<zov::Object>> BuildOutlines(ZOVObject list, const DRWM
   return paths;
 }
 
+// Where the list's glyph runs stand: the character matrix of its only text, else a uniform scale by the
+// largest scale of any of its texts' character matrices.
+DRWMatrix GlyphRunListMatrix(ZOVObject list) {
+  const auto& lists = zov::Procs<drw::TextListProcs>();
+  const auto& texts = zov::Procs<drw::TextProcs>();
+  const std::uint32_t count = lists.GetNumText(list);
+  float scale = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    zov::Object text;
+    zov::Check(lists.GetNthText(list, i, text.Out()));
+    if (!text) continue;
+    const DRWMatrix m = texts.GetCharMatrix(text.get());
+    if (count == 1) return m;
+    for (const float s : {std::hypot(m.a, m.b), std::hypot(m.c, m.d)})
+      if (s > scale + 1e-8f) scale = s;
+  }
+  return scale > 0 ? DRWMatrix{scale, 0, 0, scale, 0, 0} : DRWMatrix{};
+}
+
 ZOVError VectorizingShow(ZOVObject port, ZOVObject list, const DRWMatrix* matrix, std::uint32_t flags) {
   if (ZOVError error = PendingError(port)) return error;
   TextVectorizingFilter* filter = VectorizingOf(port);
@@ -140,7 +159,7 @@ ZOVError VectorizingShow(ZOVObject port, ZOVObject list, const DRWMatrix* matrix
 
   DRWMatrix ctm;
   zov::Procs<drw::GStateProcs>().GetMatrix(port, &ctm);
-  const DRWMatrix full = matrix ? Multiply(*matrix, ctm) : ctm;
+  const DRWMatrix full = Multiply(GlyphRunListMatrix(list), matrix ? Multiply(*matrix, ctm) : ctm);
   const auto& dictionaries = zov::Procs<drw::DictionaryProcs>();
   zov::Object outer, inner;
   zov::Check(dictionaries.NewDictionary(outer.Out()));
