@@ -172,10 +172,11 @@ ZOVError VectorizingShow(ZOVObject port, ZOVObject list, const DRWMatrix* matrix
   zov::Release(VectorParent<PortProc::kBeginGroup>(port, outerName.get(), outer.get()));
   zov::Release(VectorParent<PortProc::kBeginGroup>(port, innerName.get(), inner.get()));
   ZOVError error = nullptr;
-  for (const zov::Object& path : *paths) {
+  // All of the text is filled before any of it is stroked, as one outline would be.
+  for (const zov::Object& path : *paths)
     if (fill && !error) error = VectorParent<PortProc::kFillPath>(port, path.get());
+  for (const zov::Object& path : *paths)
     if (stroke && !error) error = VectorParent<PortProc::kStrokePath>(port, path.get());
-  }
   zov::Release(VectorParent<PortProc::kEndGroup>(port, innerName.get()));
   zov::Release(VectorParent<PortProc::kEndGroup>(port, outerName.get()));
   return error;
