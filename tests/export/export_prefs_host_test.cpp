@@ -331,8 +331,10 @@ TEST_F(ExportPrefsHostTest, ScriptReadsEnumerationsAndRanges) {
   SWF()->SetCurveQuality(6);
   Range()->SetRangeKind(1);
   Range()->SetRange("1");
-  auto got = Script(document, R"({"on": "app/swf-export", "get": ["curve-quality", "page-range", "size"]})");
+  auto got = Script(document, R"({"on": "app/swf-export", "get": ["curve-quality", "page-range", "size",
+                                                                  "flattener-style"]})");
   ASSERT_TRUE(got.contains("value")) << got.dump();
+  EXPECT_TRUE(got["value"]["flattener-style"].is_null()) << "the default style";
   EXPECT_EQ(got["value"]["curve-quality"], "high");
   EXPECT_EQ(got["value"]["page-range"], "1");
   EXPECT_EQ(got["value"]["size"], ordered_json::array({1024, 768}));
