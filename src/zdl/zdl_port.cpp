@@ -8,6 +8,8 @@
 #include "lumapage/error_conversion.h"
 #include "lumapage/export_preferences.h"
 #include "lumapage/item_geometry.h"
+#include "lumapage/motion/animation_helpers.h"
+#include "lumapage/motion/i_animation_data.h"
 #include "shape_writer.h"
 #include "swatches.h"
 #include "tessaryn/document.h"
@@ -25,6 +27,18 @@ std::optional<std::array<double, 3>> PaperColor(const UIDRef& document) {
   Ref<IPaperColor> paper = root ? Query<IPaperColor>(root->GetDocWorkspace()) : nullptr;
   if (!paper) return std::nullopt;
   return paper->GetPaperColor();
+}
+
+// Where a motion object's content turns and scales: the animation's reference point, fractions of
+// the item's box, in the content's own coordinates (the box's top left is their origin).
+std::array<double, 2> RegistrationPoint(const UIDRef& item) {
+  Ref<IGeometry> geometry = Query<IGeometry>(item);
+  if (!geometry) return {0, 0};
+  Ref<IAnimationAttributeData> animation = Query<IAnimationAttributeData>(item);
+  KXPoint fraction = animation ? animation->GetReferencePoint() : KXPoint{0.5, 0.5};
+  RebaseReferencePoint(geometry.get(), &fraction);
+  const KXRect bounds = geometry->GetInnerBounds();
+  return {fraction.x * bounds.Width(), fraction.y * bounds.Height()};
 }
 
 std::uint16_t ColorComponent(double value) {
@@ -223,8 +237,10 @@ void ZDLPort::PlaceInstance(SymbolContext& context) {
   }
   WriteElementMatrix(parent, context.placement());
   PropertyScoper<Property::kTransformationPoint> point(parent);
-  const tvlo::CTVReal zero{0.0};
-  parent.WritePoint(&zero, &zero);
+  const auto [x, y] = current_->kind() == SymbolKind::kMotion ? RegistrationPoint(stack_.back()->item())
+                                                              : std::array{0.0, 0.0};
+  const tvlo::CTVReal px{x}, py{y};
+  parent.WritePoint(&px, &py);
 }
 
 zov::CZOVError ZDLPort::EndSymbolsAbove(SymbolKind kind) {

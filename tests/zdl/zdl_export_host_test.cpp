@@ -263,6 +263,29 @@ TEST_F(ZDLExportHostTest, AMotionOfTwoAndAHalfSecondsLastsSixtyFrames) {
   EXPECT_EQ(Count(motion, R"(<Property a1="10">\s*<SymbolInstance a1="Logo2" a2="0" a3="Ts_Logo2" )"), 1u);
   EXPECT_EQ(Count(Entry("entries/Logo2.xml"), R"(<Path a1="M0 0L200 0L200 80L0 80L0 0z")"), 1u)
       << "the item is drawn from its own corner";
+  EXPECT_EQ(
+      Count(motion, R"(<SymbolInstance a1="Logo2" [^>]*>\s*<Property a1="43">\s*<Point a1="100" a2="40"/>)"),
+      1u)
+      << "the content turns about the item's centre";
+}
+
+// The content of a motion object turns and scales about the animation's reference point.
+TEST_F(ZDLExportHostTest, AMotionObjectPlacesItsContentAboutTheReferencePoint) {
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 400, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "rect", "id": "logo", "name": "Logo", "x": 40, "y": 40, "width": 200, "height": 80, "fill": "#c02020"}]}]}]})");
+  ASSERT_TRUE(document);
+  const auto answer = lumapage::testing::RunRequest(
+      document, R"({"on": "logo/animation", "set": {"preset": "fade-in", "reference-point": [0.25, 1]}})");
+  ASSERT_FALSE(answer.contains("error")) << answer.dump();
+  ASSERT_EQ(Export(document), kSuccess);
+  const std::string motion = Entry("entries/Logo.xml");
+  EXPECT_EQ(
+      Count(motion, R"(<SymbolInstance a1="Logo2" [^>]*>\s*<Property a1="43">\s*<Point a1="50" a2="80"/>)"),
+      1u)
+      << motion;
+  EXPECT_EQ(Count(Entry("entries/Spread_1.xml"), R"(<Property a1="43">\s*<Point a1="0" a2="0"/>)"), 1u)
+      << "the motion object itself is placed at its corner";
 }
 
 // The example brochure as a user exports it: two spreads with their button and multi-state object.
