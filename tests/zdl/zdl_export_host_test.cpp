@@ -288,6 +288,38 @@ TEST_F(ZDLExportHostTest, AMotionObjectPlacesItsContentAboutTheReferencePoint) {
       << "the motion object itself is placed at its corner";
 }
 
+// A motion that plays to an inline item's place starts, for one frame, with a rectangle of the
+// item's size moved back along the path; the motion itself follows at frame 1.
+TEST_F(ZDLExportHostTest, AMotionToAnInlineItemsPlaceStartsWithItsRectangle) {
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 400, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "text", "x": 100, "y": 100, "width": 200, "height": 100, "paragraphs": [{"runs": [
+        {"text": "Go ", "size": 20},
+        {"inline": {"type": "rect", "id": "box", "name": "Box", "x": 0, "y": 0, "width": 30, "height": 20,
+                    "fill": "#00ff00"}},
+        {"text": " now", "size": 20}]}]},
+      {"type": "rect", "id": "logo", "name": "Logo", "x": 10, "y": 10, "width": 40, "height": 20, "fill": "#c02020"}]}]}]})");
+  ASSERT_TRUE(document);
+  for (const char* item : {"box", "logo"}) {
+    const auto answer = lumapage::testing::RunRequest(
+        document, std::string(R"({"on": ")") + item +
+                      R"(/animation", "set": {"preset": "move-right", "animate-mode": "to-current"}})");
+    ASSERT_FALSE(answer.contains("error")) << answer.dump();
+  }
+  ASSERT_EQ(Export(document), kSuccess);
+  const std::string inlined = Entry("entries/Box.xml");
+  EXPECT_EQ(
+      Count(inlined,
+            R"(<Frame a1="0" a2="1" [^>]*>\s*<Property a1="10">\s*<Rectangle a1="30" a2="20" a3="0" )"
+            R"(a4="0" [^>]*>\s*<Property a1="21">\s*<Matrix a1="1" a2="0" a3="0" a4="1" a5="200" a6="0"/>)"),
+      1u)
+      << inlined;
+  EXPECT_EQ(Count(inlined, R"(<Frame a1="1" a2="24" )"), 1u);
+  const std::string placed = Entry("entries/Logo.xml");
+  EXPECT_EQ(Count(placed, "<Rectangle"), 0u) << "only an inline item starts so";
+  EXPECT_EQ(Count(placed, R"(<Frame a1="0" a2="24" )"), 1u);
+}
+
 // The example brochure as a user exports it: two spreads with their button and multi-state object.
 TEST_F(ZDLExportHostTest, LumahostExportsTheBrochureAsAPackage) {
   const auto run = lumapage::testing::RunLumahost(
