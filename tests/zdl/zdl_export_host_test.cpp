@@ -174,6 +174,27 @@ TEST_F(ZDLExportHostTest, AMaskedMultiplyGroupAtHalfOpacityBecomesBlendAlphaLaye
       << "the mask is drawn as a picture";
 }
 
+// An item of live text is placed by its bounds: there the mask's extent is the group's bounds.
+TEST_F(ZDLExportHostTest, InLiveTextAMaskedGroupsExtentIsItsBounds) {
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 400, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "text", "x": 100, "y": 100, "width": 200, "height": 100, "paragraphs": [{"runs": [
+        {"text": "Go ", "size": 20},
+        {"inline": {"type": "group", "items": [
+           {"type": "rect", "x": 0, "y": 0, "width": 50, "height": 20, "fill": "#c02020"}],
+         "mask": [{"type": "rect", "x": 0, "y": 0, "width": 25, "height": 20, "fill": "#ffffff"}]}},
+        {"text": " now", "size": 20}]}]}]}]}]})");
+  ASSERT_TRUE(document);
+  ASSERT_EQ(Export(document), kSuccess);
+  const std::string contents = Entry("entries/AlphaLayerContents.xml");
+  std::smatch corners;
+  ASSERT_TRUE(
+      std::regex_search(contents, corners, std::regex(R"(<Path a1="M([-0-9.]+) ([-0-9.]+)L([-0-9.]+) )")))
+      << contents;
+  EXPECT_NEAR(std::stod(corners[3]) - std::stod(corners[1]), 50.0, 1e-3) << "not grown by half a unit";
+  EXPECT_EQ(corners[2], "100");
+}
+
 // A 100 x 50 picture: one library item measured in twentieths of its pixels, placed by its matrix.
 TEST_F(ZDLExportHostTest, APictureIsALibraryBitmapPlacedByItsMatrix) {
   const auto folder = output_.parent_path();
