@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "tessaryn/command.h"
 #include "tessaryn/document.h"
 #include "tessaryn/export_provider.h"
+#include "tessaryn/file.h"
 #include "tessaryn/host_session.h"
 #include "tessaryn/session.h"
 #include "tessaryn/stream.h"
@@ -373,6 +375,7 @@ TEST_F(ZDLExportHostTest, MediaFilesLandBesideThePackageOnlyWhenTheExportSucceed
   const auto resources = folder / (output_.stem().string() + "_Resources");
   ASSERT_EQ(Export(document), kSuccess) << "a missing linked file is no error";
   EXPECT_TRUE(std::filesystem::exists(resources / "clip.mp4"));
+  EXPECT_FALSE(std::filesystem::exists(resources / "Plain.swf"));
 
   std::filesystem::remove_all(resources);
   TervaloTestReset();
@@ -386,6 +389,28 @@ TEST_F(ZDLExportHostTest, MediaFilesLandBesideThePackageOnlyWhenTheExportSucceed
   EXPECT_EQ(Export(document), kWriteFailed) << "the package did not close";
   EXPECT_FALSE(std::filesystem::exists(resources));
   EXPECT_FALSE(std::filesystem::exists(output_));
+}
+
+// A video's player skin goes beside the package with the video.
+TEST_F(ZDLExportHostTest, AVideosSkinLandsBesideThePackage) {
+  const auto folder = output_.parent_path();
+  const auto presets = folder / "skin-presets";
+  std::filesystem::create_directories(presets / "Video Skins");
+  lumapage::testing::WriteFile(presets / "Video Skins" / "Plain.swf", "skin");
+  lumapage::testing::WriteFile(folder / "clip.mp4", "video");
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 200, "height": 100},
+    "spreads": [{"pages": [{"items": [
+      {"type": "video", "file": "clip.mp4", "skin": "Plain", "x": 10, "y": 10, "width": 80, "height": 60}]}]}]})",
+                                                        folder);
+  ASSERT_TRUE(document);
+  const auto resources = folder / (output_.stem().string() + "_Resources");
+  host::SetPresetsFolder(TsFile(presets));
+  const ErrorCode result = Export(document);
+  host::SetPresetsFolder(std::nullopt);
+  ASSERT_EQ(result, kSuccess);
+  std::ifstream skin(resources / "Plain.swf");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(skin), {}), "skin");
+  EXPECT_TRUE(std::filesystem::exists(resources / "clip.mp4"));
 }
 
 // What the package's closing and opening answer decides whether the export counts as written.
