@@ -88,11 +88,6 @@ void ZDLPort::BeginDocument(const UIDRef& document, std::uint32_t stageWidth, st
   if (document.database) textState().inlineCounter = document.database->GetHighestUID().Get() + 1;
 }
 
-void ZDLPort::GetStageSize(std::uint32_t& width, std::uint32_t& height) const {
-  width = stageWidth_;
-  height = stageHeight_;
-}
-
 zov::CZOVError ZDLPort::EndDocument() {
   return Run([&] { WriteDocument(); });
 }

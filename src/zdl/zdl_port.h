@@ -55,7 +55,6 @@ class ZDLPort : public FXGPort {
                      const UIDList& pages) override;
   // Writes the main document from the pages and library entries gathered so far.
   zov::CZOVError EndDocument() override;
-  void GetStageSize(std::uint32_t& width, std::uint32_t& height) const;
   StageSize GetStageSize() const override { return {stageWidth_, stageHeight_}; }
 
   // `perLayer`: the page's layers follow as layers of their own.
