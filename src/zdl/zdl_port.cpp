@@ -93,11 +93,17 @@ zov::CZOVError ZDLPort::EndDocument() {
 }
 
 void ZDLPort::WriteDocument() {
-  IZDLHandler* writer = nullptr;
-  ThrowOnTervaloError(file_->CreateZDLWriter(&writer, false, nullptr, 1));
-  if (!writer) throw std::runtime_error("Tervalo error");
-  // Abandoned, so that the package is not written, unless it is released complete.
-  std::unique_ptr<IZDLHandler> main(writer);
+  // Abandoned, so that the package is not written, unless the library took it back complete.
+  struct MainWriter {
+    IZDLHandler* writer = nullptr;
+    MainWriter() = default;
+    MainWriter(const MainWriter&) = delete;
+    MainWriter& operator=(const MainWriter&) = delete;
+    ~MainWriter() { delete writer; }
+  } held;
+  ThrowOnTervaloError(file_->CreateZDLWriter(&held.writer, false, nullptr, 1));
+  if (!held.writer) throw std::runtime_error("Tervalo error");
+  IZDLHandler* const main = held.writer;
   {
     tvlo::CZDDocumentAttributes attributes("2.0");
     attributes.width = double(stageWidth_);
@@ -117,8 +123,8 @@ void ZDLPort::WriteDocument() {
     PropertyScoper<Property::kLayerFrames> frames(*main);
     WritePageFrames(*main);
   }
-  ThrowOnTervaloError(file_->ReleaseZDLWriter(&writer));
-  main.release();
+  // A released writer is cleared.
+  ThrowOnTervaloError(file_->ReleaseZDLWriter(&held.writer));
 }
 
 void ZDLPort::WriteLibrary(IZDLHandler& main) {
