@@ -141,6 +141,27 @@ TEST_F(ZDLExportHostTest, ButtonsAndMultiStateObjectsBecomeSymbolsWithAKeyFrameF
 
 // Transparency lives on instances: the group's blend and opacity on a blend symbol, its soft mask
 // on an alpha layer that holds the group, its extent and the mask.
+// Each document layer is a layer of the page symbol, in drawing order, holding only its own items;
+// only the first layer written is marked first.
+TEST_F(ZDLExportHostTest, EachDocumentLayerIsALayerOfThePageSymbol) {
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 100, "height": 100}, "layers": ["back", "front"], "spreads": [{"pages": [{"items": [
+          {"type": "rect", "layer": "back", "x": 0, "y": 0, "width": 50, "height": 50, "fill": "#ff0000"},
+          {"type": "rect", "layer": "front", "x": 50, "y": 50, "width": 50, "height": 50, "fill": "#0000ff"}]}]}]})");
+  ASSERT_TRUE(document);
+  ASSERT_EQ(Export(document), kSuccess);
+  const std::string page = Entry("entries/Spread_1.xml");
+  EXPECT_EQ(Count(page, "<Layer "), 2u) << page;
+  EXPECT_EQ(Count(page, R"(<Layer a1="front" [^>]* a12="1" [^>]* a17="1" [^>]*>\s*<Property a1="18">\s*)"
+                        R"(<Frame a1="0" [^>]*>\s*<Property a1="10">\s*<Shape [^>]*>\s*<Property a1="28">\s*)"
+                        R"(<Path a1="M50 50L100 50L100 100L50 100L50 50z")"),
+            1u);
+  EXPECT_EQ(Count(page, R"(<Layer a1="back" [^>]* a12="0" [^>]* a17="0" [^>]*>\s*<Property a1="18">\s*)"
+                        R"(<Frame a1="0" [^>]*>\s*<Property a1="10">\s*<Shape [^>]*>\s*<Property a1="28">\s*)"
+                        R"(<Path a1="M0 0L50 0L50 50L0 50L0 0z")"),
+            1u);
+}
+
 TEST_F(ZDLExportHostTest, AMaskedMultiplyGroupAtHalfOpacityBecomesBlendAlphaLayerAndMaskSymbols) {
   IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 200, "height": 100},
     "spreads": [{"pages": [{"items": [
