@@ -261,6 +261,14 @@ TEST_F(ZDLExportHostTest, APictureIsALibraryBitmapPlacedByItsMatrix) {
                                            R"(<Matrix a1="2" a2="0" a3="0" a4="2" a5="200" a6="100"/>)"),
       1u);
   EXPECT_NE(Entry("entries/red.jpg"), "");
+
+  // A picture that cannot be stored fails the export, even when the host recorded no code for it,
+  // and leaves no package.
+  TervaloTestReset();
+  TervaloTestFailCall(kTervaloFileSuite, kTervaloNamedOutputStream, 1, TERVALO_STATUS_FAILURE);
+  std::filesystem::remove(output_);
+  EXPECT_EQ(Export(document), kWriteFailed);
+  EXPECT_FALSE(std::filesystem::exists(output_));
 }
 
 // Names of the user's become entry names that stay inside the package's own folder.
