@@ -210,12 +210,14 @@ TEST_F(ZDLExportHostTest, InLiveTextAMaskedGroupsExtentIsItsBounds) {
   ASSERT_TRUE(document);
   ASSERT_EQ(Export(document), kSuccess);
   const std::string contents = Entry("entries/AlphaLayerContents.xml");
+  // Wherever the text places the item, the extent is 50 by 20, not grown by half a unit.
+  const std::string n = "([-0-9.e+]+)";
   std::smatch corners;
-  ASSERT_TRUE(
-      std::regex_search(contents, corners, std::regex(R"(<Path a1="M([-0-9.]+) ([-0-9.]+)L([-0-9.]+) )")))
+  ASSERT_TRUE(std::regex_search(
+      contents, corners, std::regex("<Path a1=\"M" + n + " " + n + "L" + n + " " + n + "L" + n + " " + n)))
       << contents;
-  EXPECT_NEAR(std::stod(corners[3]) - std::stod(corners[1]), 50.0, 1e-3) << "not grown by half a unit";
-  EXPECT_EQ(corners[2], "100");
+  EXPECT_NEAR(std::stod(corners[5]) - std::stod(corners[1]), 50.0, 1e-3);
+  EXPECT_NEAR(std::stod(corners[6]) - std::stod(corners[2]), 20.0, 1e-3);
 }
 
 // A 100 x 50 picture: one library item measured in twentieths of its pixels, placed by its matrix.
