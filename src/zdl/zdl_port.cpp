@@ -29,18 +29,6 @@ std::optional<std::array<double, 3>> PaperColor(const UIDRef& document) {
   return paper->GetPaperColor();
 }
 
-// Where a motion object's content turns and scales: the animation's reference point, fractions of
-// the item's box, in the content's own coordinates (the box's top left is their origin).
-std::array<double, 2> RegistrationPoint(const UIDRef& item) {
-  Ref<IGeometry> geometry = Query<IGeometry>(item);
-  if (!geometry) return {0, 0};
-  Ref<IAnimationAttributeData> animation = Query<IAnimationAttributeData>(item);
-  KXPoint fraction = animation ? animation->GetReferencePoint() : KXPoint{0.5, 0.5};
-  RebaseReferencePoint(geometry.get(), &fraction);
-  const KXRect bounds = geometry->GetInnerBounds();
-  return {fraction.x * bounds.Width(), fraction.y * bounds.Height()};
-}
-
 std::uint16_t ColorComponent(double value) {
   const double scaled = std::trunc(value * 255.0);
   return std::uint16_t(std::clamp(scaled, 0.0, 255.0));
@@ -52,6 +40,18 @@ struct Placement {
   std::uint32_t symbolType = kGraphicSymbolType;
   bool transparent = false;
 };
+
+// Where a motion object's content turns and scales: the animation's reference point, fractions of
+// the item's box, in the content's own coordinates (the box's top left is their origin).
+std::array<double, 2> RegistrationPoint(const UIDRef& item) {
+  Ref<IGeometry> geometry = Query<IGeometry>(item);
+  if (!geometry) return {0, 0};
+  Ref<IAnimationAttributeData> animation = Query<IAnimationAttributeData>(item);
+  KXPoint fraction = animation ? animation->GetReferencePoint() : KXPoint{0.5, 0.5};
+  RebaseReferencePoint(geometry.get(), &fraction);
+  const KXRect bounds = geometry->GetInnerBounds();
+  return {fraction.x * bounds.Width(), fraction.y * bounds.Height()};
+}
 
 }  // namespace
 
