@@ -38,7 +38,6 @@ std::uint16_t ColorComponent(double value) {
 struct Placement {
   std::uint32_t blendCode = kNormalBlendCode;
   std::uint32_t symbolType = kGraphicSymbolType;
-  bool transparent = false;
 };
 
 // Where a motion object's content turns and scales: the animation's reference point, fractions of
