@@ -89,16 +89,14 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
   // What the selection extension passes on.
   void OnSelectionChanged(SelectionMessage* message) {
     if (!message) return;
-    ChangedSuiteList* changed = &message->changedSuites;
     if (current_.database && current_.database->IsValidUID(current_.uid)) InvalidateProxy();
     Broadcast();
     MarkAllDirty();
-    NoteChanged(*changed);
+    MarkSuiteChanged(message, kAnimationAttributeSuiteIID);
   }
   void OnModelChanged(SelectionMessage* message, std::int32_t messageID, const SelectionModelChange& change) {
     if (messageID != kSelectionModelChangeMessage) return;
     const ProtocolID protocol = change.protocol;
-    ChangedSuiteList* changed = message ? &message->changedSuites : nullptr;
     if (protocol == kDynamicEventTimingProtocol) {
       Broadcast();
       timingDirty_ = true;
@@ -106,10 +104,10 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
     if (protocol != kAnimationAttributeProtocol && protocol != kPageItemGeometryProtocol &&
         protocol != kDynamicEventTimingProtocol)
       return;
-    if (changed && IsNoted(*changed)) return;
+    if (message && SortedIDVectorFind(message->changedSuites, kAnimationAttributeSuiteIID) >= 0) return;
     Broadcast();
     valuesDirty_ = true;
-    if (changed) NoteChanged(*changed);
+    MarkSuiteChanged(message, kAnimationAttributeSuiteIID);
   }
   std::vector<ProtocolID> GetObservedProtocols() const {
     return {kAnimationAttributeProtocol, kDynamicEventTimingProtocol, kPageItemGeometryProtocol};
@@ -815,16 +813,6 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
     perItemEvents_.clear();
     summary_.clear();
     first_ = nullptr;
-  }
-  static bool IsNoted(const ChangedSuiteList& changed) {
-    return std::any_of(changed.begin(), changed.end(),
-                       [](const auto& entry) { return entry.first == kAnimationAttributeSuiteIID; });
-  }
-  static void NoteChanged(ChangedSuiteList& changed) {
-    if (IsNoted(changed)) return;
-    auto at = std::lower_bound(changed.begin(), changed.end(), kAnimationAttributeSuiteIID,
-                               [](const auto& entry, InterfaceID iid) { return entry.first < iid; });
-    changed.insert(at, {kAnimationAttributeSuiteIID, nullptr});
   }
 
   UIDList items_;
