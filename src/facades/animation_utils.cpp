@@ -48,6 +48,7 @@ std::int32_t IndexIn(const std::array<FourCC, N>& values, FourCC value) {
 }
 
 constexpr InterfaceID kSpreadIID{0x502};
+constexpr ClassID kMultiStateObjectClass{0x145D8};
 
 // The first and last values of a list of more than one.
 void FirstAndLast(const std::vector<double>& values, std::vector<double>& out) {
@@ -213,6 +214,12 @@ class DynamicTargetsFacade : public CKXUnknown<Facade::IDynamicTargetsFacade> {
       const bool stays = ownerState.IsValid() ? state == ownerState : isSpread ? !state.IsValid() : true;
       if (stays) out.push_back(candidates[i]);
     }
+    // A state's timing may also play the multi-state object it lies in.
+    UIDRef object;
+    if (ownerState.IsValid() && itemKind == std::int32_t(DynamicItemKind::kMSOState))
+      if (auto states = UtilsBoss::QueryUtils<IMultiStateUtils>();
+          states && states->FindEnclosing(owner, kMultiStateObjectClass, object))
+        out.push_back(object.uid);
     return true;
   }
 

@@ -246,5 +246,23 @@ TEST(DynamicTargetsTest, MasterItemsComeFirstWhenAskedFor) {
   EXPECT_EQ(found, (std::vector<UID>{own.uid}));
 }
 
+// A state's timing offers the multi-state object it lies in among the objects of that kind.
+TEST(DynamicTargetsTest, AStateOffersItsOwnMultiStateObject) {
+  testing::StartHost();
+  IDataBase* document = testing::MakeDocumentWithItems(
+      R"([{"type": "states", "id": "m", "states": [
+            {"name": "A", "items": [{"type": "rect", "id": "in", "x": 10, "y": 10, "width": 50, "height": 50}]},
+            {"name": "B", "items": [{"type": "rect", "x": 10, "y": 10, "width": 50, "height": 50}]}]}])");
+  ASSERT_TRUE(document);
+  const UIDRef state = GetContainingMSOStateRef(testing::ItemByID(document, "in"));
+  ASSERT_TRUE(state.IsValid());
+  auto targets = UtilsBoss::QueryUtils<Facade::IDynamicTargetsFacade>();
+  std::vector<UID> found;
+  ASSERT_TRUE(targets->CollectDynamicTargets(state, std::int32_t(DynamicItemKind::kMSOState), found, false));
+  EXPECT_EQ(found, (std::vector<UID>{testing::ItemByID(document, "m").uid}));
+  ASSERT_TRUE(targets->CollectDynamicTargets(state, std::int32_t(DynamicItemKind::kAnimated), found, false));
+  EXPECT_TRUE(found.empty());
+}
+
 }  // namespace
 }  // namespace lumapage
