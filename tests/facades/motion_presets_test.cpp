@@ -54,7 +54,9 @@ class MotionPresetsTest : public ::testing::Test {
     document_ = testing::MakeDocumentWithItems(
         R"([{"type": "rect", "id": "a", "x": 10, "y": 10, "width": 100, "height": 50},
             {"type": "rect", "id": "b", "x": 200, "y": 10, "width": 80, "height": 80},
-            {"type": "path", "id": "p", "d": "M 300 300 L 400 300 L 400 350 Z"}])");
+            {"type": "path", "id": "p", "d": "M 300 300 L 400 300 L 400 350 Z"},
+            {"type": "group", "id": "g", "items": [
+              {"type": "rect", "id": "inner", "x": 300, "y": 100, "width": 30, "height": 30}]}])");
     ASSERT_TRUE(document_);
     dispatcher_.emplace(testing::Elements(), document_, testing::ScratchFolder());
   }
@@ -190,6 +192,14 @@ TEST_F(MotionPresetsTest, AMarkedMotionPathItemIsTheOnlyCandidate) {
   ASSERT_TRUE(drawn.IsValid());
   EXPECT_TRUE(Animation()->IsMotionPathCandidate(drawn));
   EXPECT_FALSE(Animation()->IsMotionPathCandidate(item));
+
+  // Drawn on the item's layer, not inside the item's group.
+  const UIDRef inner = testing::ItemByID(document_, "inner");
+  ASSERT_TRUE(Animation()->SetMotionPath(
+      inner, {KXPathPoint{{0, 0}, {0, 0}, {0, 0}}, KXPathPoint{{50, 20}, {50, 20}, {50, 20}}}));
+  const UIDRef beside = Animation()->CreatePathItemFromMotionPath(inner);
+  ASSERT_TRUE(beside.IsValid());
+  EXPECT_EQ(Query<IHierarchy>(beside)->GetParentUID(), Query<IHierarchy>(inner)->GetSpreadLayerUID());
 }
 
 TEST_F(MotionPresetsTest, PresetsAreMadeNamedAndFoundInTheirList) {
