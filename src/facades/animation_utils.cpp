@@ -15,6 +15,7 @@
 #include "lumapage/timing/spread_dynamic_content_mgr.h"
 #include "tessaryn/document.h"
 #include "tessaryn/interactive.h"
+#include "tessaryn/media.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 
@@ -61,14 +62,19 @@ class AnimationUtils : public CKXUnknown<IAnimationUtils> {
  public:
   using CKXUnknown::CKXUnknown;
 
+  // The state's name, else the item's own, else a media item's file name, else the default name.
   KXString GetTargetDisplayName(const UIDRef& item) override {
     KXString name;
     if (Ref<IMultiStateUtils> states = UtilsBoss::QueryUtils<IMultiStateUtils>();
         states && states->GetContainerOf(item) != kInvalidUID)
       name = states->GetDisplayName(item);
-    Ref<IItemNameUtils> names = UtilsBoss::QueryUtils<IItemNameUtils>();
-    if (name.IsEmpty() && names) name = names->GetName(item);
-    if (name.IsEmpty() && names) name = names->GetDefaultName(item);
+    if (Ref<IItemName> own = name.IsEmpty() ? Query<IItemName>(item) : nullptr) name = own->GetName();
+    const DynamicItemKind kind = GetDynamicItemKind(item);
+    if (name.IsEmpty() && (kind == DynamicItemKind::kMediaA || kind == DynamicItemKind::kMediaB))
+      if (Ref<ILinkedFile> link = Query<ILinkedFile>(item); link && !link->GetLinkText().IsEmpty())
+        name = link->GetFile().GetBaseName(true);
+    if (Ref<IItemNameUtils> names = UtilsBoss::QueryUtils<IItemNameUtils>(); name.IsEmpty() && names)
+      name = names->GetDefaultName(item);
     name.Translate();
     return name;
   }

@@ -264,5 +264,24 @@ TEST(DynamicTargetsTest, AStateOffersItsOwnMultiStateObject) {
   EXPECT_TRUE(found.empty());
 }
 
+// A target is shown by its own name, a media item without one by its file's name.
+TEST(DynamicTargetsTest, TargetsAreShownByNameOrFile) {
+  testing::StartHost();
+  IDataBase* document = testing::MakeDocumentWithItems(
+      R"([{"type": "rect", "id": "r", "name": "Logo", "x": 0, "y": 0, "width": 9, "height": 9},
+          {"type": "rect", "id": "plain", "x": 20, "y": 0, "width": 9, "height": 9},
+          {"type": "video", "id": "v", "file": "clip.mp4", "x": 40, "y": 0, "width": 9, "height": 9}])");
+  ASSERT_TRUE(document);
+  auto targets = UtilsBoss::QueryUtils<Facade::IDynamicTargetsFacade>();
+  auto names = UtilsBoss::QueryUtils<IItemNameUtils>();
+  const UIDRef plain = testing::ItemByID(document, "plain");
+  EXPECT_EQ(targets->GetDisplayName(testing::ItemByID(document, "r")), KXString("Logo"));
+  EXPECT_EQ(targets->GetDisplayName(plain), names->GetDefaultName(plain));
+  // The frame holds the media item.
+  const UIDRef frame = testing::ItemByID(document, "v");
+  const UIDRef video{document, Query<IHierarchy>(frame)->GetChildUID(0)};
+  EXPECT_EQ(targets->GetDisplayName(video), KXString("clip.mp4"));
+}
+
 }  // namespace
 }  // namespace lumapage
