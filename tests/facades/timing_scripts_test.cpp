@@ -179,6 +179,28 @@ TEST_F(TimingScriptsTest, RefusedValuesAreReportedAndChangeNothing) {
   EXPECT_EQ(Run(R"({"on": ")" + group + R"(/targets:1", "get": ["delay"]})")["value"]["delay"], 1.5);
 }
 
+// A group's position puts it in front of the group that stood there; past the end, last. Items that
+// no event holds are listed on the spread's timing; an animated item's self event plays the item.
+TEST_F(TimingScriptsTest, PositionsUntimedItemsAndSelfEvents) {
+  ASSERT_EQ(ErrorOf(Run(std::string(R"({"on": ")") + kPageLoad + R"(:1", "set": {"position": 2}})")), 0);
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"B", "A", "C"}));
+  ASSERT_EQ(ErrorOf(Run(std::string(R"({"on": ")") + kPageLoad + R"(:1", "set": {"position": 9}})")), 0);
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"A", "C", "B"}));
+
+  const std::string untimed = R"({"on": "spread:1/timing", "get": ["untimed-items"]})";
+  EXPECT_EQ(Run(untimed)["value"]["untimed-items"], ordered_json::array());
+  ASSERT_EQ(ErrorOf(Run(std::string(R"({"on": ")") + kPageLoad + R"(:2", "call": "delete"})")), 0);
+  EXPECT_EQ(Run(untimed)["value"]["untimed-items"], ordered_json::array({{{"object", "C"}}}));
+  EXPECT_EQ(ErrorOf(Run(R"({"on": "spread:1/timing", "set": {"untimed-items": []}})")), 30474);
+
+  const ordered_json self =
+      Run(R"({"on": "A/timing/events", "call": "create", "with": {"event": "self-rollover"}})");
+  ASSERT_EQ(ErrorOf(self), 0) << self.dump();
+  EXPECT_EQ(Run(R"({"on": "A/timing/events:1", "get": ["event"]})")["value"]["event"], "self-rollover");
+  EXPECT_EQ(Run(R"({"on": "A/timing/events:1/groups:1/targets:1", "get": ["item"]})")["value"]["item"],
+            (ordered_json{{"object", "A"}}));
+}
+
 TEST_F(TimingScriptsTest, ANegativeNumberNamesNoTarget) {
   auto resolved = dispatcher_->Resolve(std::string(kPageLoad) + ":1");
   ASSERT_TRUE(std::holds_alternative<host::ScriptDispatcher::Target>(resolved));
