@@ -217,6 +217,10 @@ TEST_F(MotionPresetsTest, PresetsAreMadeNamedAndFoundInTheirList) {
       {R"({"on": "app/presets:Made Here", "set": {"name": "Made Here"}})", 0x20514},
       {R"({"on": "app/presets:Made Here", "set": {"contents": "<AnimationCore/>"}})", 0x2050F},
       {R"({"on": "app/presets:Made Here", "get": ["edit-locked"]})", 30615},
+      // A built-in preset, found by the name the user sees, keeps its name, contents and place.
+      {R"({"on": "app/presets:Fade In", "set": {"name": "Faded"}})", 0x20512},
+      {R"({"on": "app/presets:Fade In", "set": {"contents": "<AnimationCore/>"}})", 0x20511},
+      {R"({"on": "app/presets:Fade In", "call": "delete"})", 0x20510},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(Run(c.request)), c.error) << c.request;
   const ordered_json copy = Run(R"({"on": "app/presets:Made Here", "call": "duplicate"})");
