@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "lumapage/facades/animation_utils.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/timing/dynamic_event_timing_mgr.h"
+#include "lumapage/timing/timing_commands.h"
 #include "support/test_host.h"
+#include "tessaryn/host_testing.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 
@@ -233,6 +236,27 @@ TEST_F(TimingScriptsTest, AnInterchangeAccessCommitsItsTargetChangesOnce) {
   EXPECT_EQ(Run(R"({"on": ")" + group +
                 R"(/targets:3", "get": ["reverse-on-rolloff"]})")["value"]["reverse-on-rolloff"],
             false);
+
+  // A delay alone is one delay change; with a setting it rides on the one replacement.
+  auto count = [](ClassID cls) {
+    return std::ranges::count_if(host::testing::Recorded().commands,
+                                 [&](const auto& command) { return command.cls == cls; });
+  };
+  struct Case {
+    const char* values;
+    std::ptrdiff_t replacements;
+    std::ptrdiff_t delays;
+  };
+  for (const Case& c :
+       {Case{R"({"delay": 0.75})", 0, 1}, Case{R"({"delay": 1.25, "reverse-on-rolloff": true})", 1, 0}}) {
+    host::testing::ClearRecorded();
+    ASSERT_EQ(ErrorOf(Run(R"({"on": ")" + group + R"(/targets:2", "set": )" + c.values + "}")), 0)
+        << c.values;
+    EXPECT_EQ(count(kReplaceItemInDynamicEventCmdBoss), c.replacements) << c.values;
+    EXPECT_EQ(count(kSetItemDelayForDynamicEventCmdBoss), c.delays) << c.values;
+  }
+  EXPECT_EQ(Run(R"({"on": ")" + group + R"(/targets:2", "get": ["delay", "reverse-on-rolloff"]})")["value"],
+            ordered_json::parse(R"({"delay": 1.25, "reverse-on-rolloff": true})"));
 }
 
 }  // namespace
