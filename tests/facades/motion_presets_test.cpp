@@ -246,6 +246,19 @@ TEST_F(MotionPresetsTest, AnAskedDeleteCanBeCancelledAndAnInteractiveImportTells
   EXPECT_EQ(Motion()->DeletePreset(preset, true), kSuccess);
   EXPECT_EQ(presets->GetPresetCount(), count - 1);
 
+  // A script that may ask the user asks before a delete too.
+  const ordered_json other = Run(R"({"on": "app/presets", "call": "create"})");
+  ASSERT_EQ(ErrorOf(other), 0);
+  const std::string path = other["value"]["object"].get<std::string>();
+  dispatcher_->Context().interactive = true;
+  host::ResetDontShowAgain();
+  host::TakeRecordedAlerts();
+  host::ScriptAlertAnswers({3});
+  EXPECT_EQ(ErrorOf(Run(R"({"on": ")" + path + R"(", "call": "delete"})")), 2);
+  dispatcher_->Context().interactive = false;
+  EXPECT_EQ(host::TakeRecordedAlerts().size(), 1u);
+  EXPECT_EQ(presets->GetPresetCount(), count);
+
   const auto bad = testing::WriteFile(testing::ScratchFolder() / "broken.xml", "<nothing/>");
   UID imported = kInvalidUID;
   EXPECT_EQ(Motion()->ImportPresetFiles({TsFile(bad)}, imported, true), 0x2050D);
