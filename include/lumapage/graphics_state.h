@@ -124,6 +124,9 @@ class GStateSnapshot : public MutableGState {
   void WriteLine(const char*) const override {}
 
  private:
+  // Copies the dash array into the snapshot's own, which the kept record then points to.
+  void KeepStrokeParams(const DRWStrokeParams& params, bool strokeAdjust);
+
   DRWMatrix matrix_;
   PaintWithMatrix paint_;
   PaintWithMatrix alphaPaint_;

@@ -43,7 +43,7 @@ GStateSnapshot::GStateSnapshot(const GState& state)
   overprint_ = state.GetOverPrint();
   bool strokeAdjust = false;
   const DRWStrokeParams params = state.GetStrokeParams(&strokeAdjust);
-  SetStrokeParams(params, strokeAdjust);
+  KeepStrokeParams(params, strokeAdjust);
 }
 
 GStateSnapshot::GStateSnapshot(const GStateSnapshot& other)
@@ -74,7 +74,7 @@ GStateSnapshot& GStateSnapshot::operator=(const GStateSnapshot& other) {
     alphaFlag_ = copy.alphaFlag_;
     blendingMode_ = copy.blendingMode_;
     overprint_ = copy.overprint_;
-    SetStrokeParams(copy.stroke_.params, copy.stroke_.strokeAdjust);
+    KeepStrokeParams(copy.stroke_.params, copy.stroke_.strokeAdjust);
   }
   return *this;
 }
@@ -95,6 +95,10 @@ DRWStrokeParams GStateSnapshot::GetStrokeParams(bool* strokeAdjust) const {
 }
 
 void GStateSnapshot::SetStrokeParams(const DRWStrokeParams& params, bool strokeAdjust) {
+  KeepStrokeParams(params, strokeAdjust);
+}
+
+void GStateSnapshot::KeepStrokeParams(const DRWStrokeParams& params, bool strokeAdjust) {
   const std::size_t count = params.dashes ? params.dashCount : 0;
   dashes_.assign(params.dashes, params.dashes + count);
   stroke_.params = params;
