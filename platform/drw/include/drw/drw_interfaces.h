@@ -243,12 +243,12 @@ ZOV_DECLARE_TABLE(TranslatorProcs, "GQTranslatorInterface", GQ_TRANSLATOR_PROCS)
 struct PortProcs {
   static constexpr const char* kInterfaceName = "DRWPortInterface";
 #define DRW_PORT_MEMBER_(name, type, ret, params, args) \
-  zov::ProcPointer<ret DRW_PORT_PARAMS(params)> name = nullptr;
+  ZOV_TABLE_MEMBER_(name, type, ret, DRW_PORT_PARAMS(params))
   DRW_PORT_PROCS(DRW_PORT_MEMBER_)
 #undef DRW_PORT_MEMBER_
   bool Fetch(ZOVLookupProc lookup) {
     bool found = true;
-#define DRW_PORT_FETCH_(name, type, ret, params, args) found &= zov::FetchProc(name, lookup(#name, type));
+#define DRW_PORT_FETCH_(name, type, ret, params, args) ZOV_TABLE_FETCH_(name, type, ret, params)
     DRW_PORT_PROCS(DRW_PORT_FETCH_)
 #undef DRW_PORT_FETCH_
     return found;
