@@ -319,14 +319,6 @@ DRWMatrix ConcatMatrices(const DRWMatrix& t, const DRWMatrix& m) {
           t.c * m.b + t.d * m.d, t.tx * m.a + t.ty * m.c + m.tx, t.tx * m.b + t.ty * m.d + m.ty};
 }
 
-bool FloatsDiffer(double a, double b) { return std::abs(a - b) >= 1e-8; }
-
-KXString ConcatKXStrings(const KXString& first, const KXString& second) {
-  KXString joined(first);
-  joined.Append(second);
-  return joined;
-}
-
 zov::Object TransformDRWPath(ZOVObject path, const DRWMatrix& matrix) {
   zov::Object out;
   if (path) zov::Check(Paths().Transform(path, &matrix, out.Out()));
