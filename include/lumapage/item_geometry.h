@@ -21,9 +21,6 @@ KXString GetSpreadPagesText(const UIDRef& item, bool spreads);
 // "Exporting pages ..." for the progress bar, or empty when the pages have no names.
 KXString MakeExportPagesTaskText(const UIDRef& item, bool spreads);
 
-// The document's paper as red, green and blue from 0 to 1, or none when it has no paper colour.
-std::optional<std::array<double, 3>> GetDocumentPaperColor(IDataBase* document);
-
 // The largest width and the largest height among the items' bounds.
 struct ItemsSize {
   double width = 0;
@@ -43,5 +40,8 @@ std::optional<KXRect> GetItemMotionBounds(const UIDRef& item);
 // The union of the selected items' bounds on their spread, an animated item's over its motion; an
 // item inside a form field counts as the nearest such field.
 KXRect UnionSelectionBounds(const UIDList& items);
+
+// The document's paper as red, green and blue from 0 to 1, or none when it has no paper colour.
+std::optional<std::array<double, 3>> GetDocumentPaperColor(IDataBase* document);
 
 }  // namespace lumapage
