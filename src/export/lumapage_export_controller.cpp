@@ -15,10 +15,8 @@
 #include "lumapage/spread_drawing.h"
 #include "lumapage/spread_drawing_helpers.h"
 #include "lumapage/swf/text_port_filter.h"
-#include "tessaryn/document.h"
 #include "tessaryn/drawing_context.h"
 #include "tessaryn/locale.h"
-#include "tessaryn/page_item.h"
 
 namespace lumapage {
 namespace {
@@ -111,7 +109,7 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
   drw::PortHandle drwPort = GetBossDRWPort(boss);
   const double scale =
       matrix.GetYScale() > matrix.GetXScale() + 1e-8 ? matrix.GetYScale() : matrix.GetXScale();
-  // A format port that installed the filter already keeps it; the host draws through it.
+  // The text filter of the export's text mode; a port that carries one already keeps it.
   InstallTextPortFilter(drwPort, options.textExport, item.database, scale);
   if (!SetUpSpreadDrawing(item, drwPort.get(), graphics.get(), options, SpreadDrawingMode::kOwnPort))
     return kGenericFailure;
