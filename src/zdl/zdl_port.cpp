@@ -21,14 +21,6 @@ namespace {
 const tvlo::CTVColor kLayerOutline{79, 255, 79};
 constexpr std::string_view kVectorTextGroup = "Ts_Lumo_VectorText";
 
-std::optional<std::array<double, 3>> PaperColor(const UIDRef& document) {
-  if (!document.database) return std::nullopt;
-  Ref<IDocument> root = Query<IDocument>(document);
-  Ref<IPaperColor> paper = root ? Query<IPaperColor>(root->GetDocWorkspace()) : nullptr;
-  if (!paper) return std::nullopt;
-  return paper->GetPaperColor();
-}
-
 std::uint16_t ColorComponent(double value) {
   const double scaled = std::trunc(value * 255.0);
   return std::uint16_t(std::clamp(scaled, 0.0, 255.0));
@@ -108,7 +100,7 @@ void ZDLPort::WriteDocument() {
     attributes.width = double(stageWidth_);
     attributes.height = double(stageHeight_);
     attributes.frameRate = kFrameRate;
-    if (auto paper = PaperColor(document_))
+    if (auto paper = GetDocumentPaperColor(document_.database))
       attributes.background = {ColorComponent((*paper)[0]), ColorComponent((*paper)[1]),
                                ColorComponent((*paper)[2])};
     const tvlo::CZDAccessAttribGroup access;

@@ -16,7 +16,9 @@
 #include "tessaryn/uid.h"
 #include "zov/zov_handle.h"
 
+namespace lumapage {
 class IZDLExportPreferences;
+}  // namespace lumapage
 
 namespace lumapage::zdl {
 

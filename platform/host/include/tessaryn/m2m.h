@@ -79,12 +79,12 @@ class CM2MMessageListener : public CKXUnknown<IM2MMessageListener> {
   PrivateData* SnapshotRead(std::int32_t subListener, IKXStream* stream) override;
 
   // Base of private data: one int32 of the host's (the sub-listener's index).
-  class myPrivateData : public PrivateData {
+  class MyPrivateData : public PrivateData {
    public:
     static constexpr std::int32_t kSnapshotStart = 0x18BF3;
     static constexpr std::int32_t kSnapshotEnd = 0x18BF4;
 
-    explicit myPrivateData(std::int32_t value = 0) : value_(value) {}
+    explicit MyPrivateData(std::int32_t value = 0) : value_(value) {}
     // The start marker, the base value, the fields (ReadWrite), the end marker.
     void SnapshotWrite(IKXStream* stream) override;
     void HandleMessages(MessageHelper&) override {}
