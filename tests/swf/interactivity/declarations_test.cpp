@@ -34,7 +34,8 @@ std::vector<std::string> Declarations(const Element& app, std::string_view categ
   if (const Element* list = app.Child(category))
     for (const Element& item : list->children) {
       written.push_back(item.name + " " + item.AttributeText());
-      for (const Element& child : item.children) written.push_back("  " + child.name + " " + child.AttributeText());
+      for (const Element& child : item.children)
+        written.push_back("  " + child.name + " " + child.AttributeText());
     }
   return written;
 }
@@ -79,9 +80,9 @@ TEST(Declarations, MediaAreDeclaredWhereTheyLieWithTheirSettings) {
                              }));
   EXPECT_EQ(media("SWFs"), (std::vector<std::string>{"SWF f=1 rp=movie_Resources/film.swf n=SWF# p=PI#",
                                                      "  Matrix e=200 f=30"}));
-  EXPECT_EQ(media("Sounds"), (std::vector<std::string>{"Sound rp=movie_Resources/tune.mp3 n=Snd# spt=t lp=f"}));
+  EXPECT_EQ(media("Sounds"),
+            (std::vector<std::string>{"Sound rp=movie_Resources/tune.mp3 n=Snd# spt=t lp=f"}));
 }
-
 
 TEST(Declarations, MotionsCarryTheirPlaySettingsAndWhatHoldsThem) {
   const std::filesystem::path folder = ScratchFolder() / "motions";
