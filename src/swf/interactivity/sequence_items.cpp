@@ -112,11 +112,12 @@ constexpr std::array kTriggers{
     Trigger{TimingEventKind::kRolloff, "x", true},
 };
 
-}  // namespace
-
+// The id that the "Sequence" of an owner's event and its "PlaySeq" share.
 zov::String MakeSequenceIdentifier(const UIDRef& owner, std::int32_t eventKind) {
   return MakeItemIdentifier(owner, "Seq", eventKind);
 }
+
+}  // namespace
 
 void SequenceActiveItem::WriteAction(IXMLOutStream& out, const UIDRef& target, double delay,
                                      LumoInteractivityManagerImpl& manager) const {

@@ -27,6 +27,13 @@ bool IsPlayableTarget(const UIDRef& item) {
   return IsVideoPageItem(item) || IsSoundPageItem(item);
 }
 
+// A motion action that plays and reverses on roll-off.
+bool IsReversibleMotionAction(const UIDRef& target) {
+  Ref<IBehavior> behavior = Query<IBehavior>(target);
+  return behavior && behavior->GetType() == behavior_types::kMotion &&
+         behavior->GetOperation() != BehaviorOperation::kStopAll && behavior->GetReverseOnRollOff();
+}
+
 }  // namespace
 
 bool IsVideoPageItem(const UIDRef& item) {
@@ -63,12 +70,6 @@ bool GetSelfTargetFlag(const UIDRef& item) {
   bool on = false;
   return target && target->GetSetting(kTargetReverseSettingKey, setting) &&
          setting.GetType() == ScriptData::Type::kBoolean && setting.GetBoolean(on) == kSuccess && on;
-}
-
-bool IsReversibleMotionAction(const UIDRef& target) {
-  Ref<IBehavior> behavior = Query<IBehavior>(target);
-  return behavior && behavior->GetType() == behavior_types::kMotion &&
-         behavior->GetOperation() != BehaviorOperation::kStopAll && behavior->GetReverseOnRollOff();
 }
 
 bool HasReverseMotionAction(IDataBase* database, const TargetList& targets) {

@@ -28,8 +28,6 @@ bool HasPlayableTimingTargets(IDynamicEventTimingMgr* timing, IDataBase* databas
 bool GetSelfTargetFlag(const UIDRef& item);
 // A self-rollover button whose own motion reverses and whose rollover plays a reversible motion.
 bool IsSelfRolloverButton(const UIDRef& button);
-// A motion action that plays and reverses on roll-off.
-bool IsReversibleMotionAction(const UIDRef& target);
 bool HasReverseMotionAction(IDataBase* database, const TargetList& targets);
 // Video and sound page items: they play when their timing starts them.
 bool IsVideoPageItem(const UIDRef& item);
