@@ -4,6 +4,7 @@
 #include "lumapage/naming.h"
 #include "lumapage/timing/dynamic_event_timing_facade.h"
 #include "support/test_host.h"
+#include "swf/interactivity/document_description.h"
 #include "swf/interactivity/timing_reads.h"
 #include "tessaryn/interactive.h"
 #include "tessaryn/page_item.h"
@@ -37,6 +38,7 @@ class SequencesTest : public InteractivityTest {
 
 // A page with a video and a sound, and one rectangle.
 IDataBase* WithMedia(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
   WriteFile(folder / "clip.mp4", "video");
   WriteFile(folder / "tune.mp3", "sound");
   return MakeDocument(R"({"page": {"width": 400, "height": 300}, "spreads": [{"pages": [{"items": [
@@ -271,6 +273,68 @@ TEST_F(SequencesTest, MergesASelfRolloverIntoTheFirstReversibleGroup) {
   for (const Element& play : app.Child("Actions")->children)
     if (play.name == "PlaySeq") plays.push_back(play.Attr("e").value_or(""));
   EXPECT_EQ(plays, (std::vector<std::string>{"u", "o"}));
+}
+
+// A media file that cannot be copied into the assets stops the description with the asset manager's
+// code; a linked file that is gone does not: a video is declared without a file, a sound left out.
+TEST_F(SequencesTest, OnlyAFailedCopyOfMediaStopsTheDescription) {
+  const std::filesystem::path folder = ScratchFolder() / "copies";
+  IDataBase* document = WithMedia(folder);
+  ASSERT_TRUE(document);
+  WriteFile(folder / "blocked", "a file where the assets folder would be");
+  struct Case {
+    const char* what;
+    const char* id;
+    bool gone;     // the linked file is deleted
+    bool blocked;  // the assets folder cannot be made
+    std::vector<std::string> declared;
+  };
+  const Case cases[] = {
+      {"a video copied", "clip", false, false, {"Videos"}},
+      {"a video whose copy fails", "clip", false, true, {}},
+      {"a sound whose copy fails", "tune", false, true, {}},
+      {"a video whose file is gone", "clip", true, false, {"Videos"}},
+      {"a sound whose file is gone", "tune", true, false, {}},
+  };
+  for (const Case& c : cases) {
+    WriteFile(folder / "clip.mp4", "video");
+    WriteFile(folder / "tune.mp3", "sound");
+    const UIDRef item = Media(document, c.id);
+    if (c.gone) std::filesystem::remove(folder / (std::string(c.id) == "clip" ? "clip.mp4" : "tune.mp3"));
+    const TsFile movie(c.blocked ? folder / "blocked" / "movie.swf" : folder / "movie.swf");
+    auto manager = Manager(
+        document,
+        CreateDirectoryAssetManager(movie, TsFile(std::filesystem::path("assets")), AssetSettings{}).get());
+    manager->NextFrame();
+    if (std::string(c.id) == "clip")
+      manager->AddVideo(item, zov::String("PIclip"));
+    else
+      manager->AddSound(item);
+    // What the same copy answers on its own.
+    AssetName name;
+    AssetStatus status;
+    const ErrorCode copy =
+        CreateDirectoryAssetManager(movie, TsFile(std::filesystem::path("spare")), AssetSettings{})
+            ->CopyLinkedFileAsset(name, item, status);
+
+    const SerializedDescription description =
+        SerializeDocumentDescription(*manager, manager->BuildFrameClassList(), DescriptionOptions{});
+    if (c.blocked) {
+      ASSERT_NE(copy, kSuccess) << c.what;
+      EXPECT_EQ(description.result, copy) << c.what;
+      EXPECT_FALSE(description.bytes) << c.what;
+      continue;
+    }
+    ASSERT_EQ(description.result, kSuccess) << c.what;
+    const Element app = ParseXML(description.bytes.bytes());
+    std::vector<std::string> declared;
+    for (const char* category : {"Videos", "Sounds"})
+      if (app.Child(category) && !app.Child(category)->children.empty()) declared.emplace_back(category);
+    EXPECT_EQ(declared, c.declared) << c.what;
+    if (c.gone && app.Child("Videos")) {
+      EXPECT_EQ(app.Child("Videos")->children.at(0).Attr("rp"), "") << c.what;
+    }
+  }
 }
 
 }  // namespace
