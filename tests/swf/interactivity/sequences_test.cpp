@@ -6,6 +6,7 @@
 #include "support/test_host.h"
 #include "swf/interactivity/document_description.h"
 #include "swf/interactivity/timing_reads.h"
+#include "tessaryn/file.h"
 #include "tessaryn/interactive.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
@@ -335,6 +336,38 @@ TEST_F(SequencesTest, OnlyAFailedCopyOfMediaStopsTheDescription) {
       EXPECT_EQ(app.Child("Videos")->children.at(0).Attr("rp"), "") << c.what;
     }
   }
+}
+
+// A video's skin comes from the presets and is copied beside the movie; its controller setting goes
+// with it. Without the skin's file the video has neither.
+TEST_F(SequencesTest, DeclaresAVideosSkinWithItsController) {
+  const std::filesystem::path folder = ScratchFolder() / "skins";
+  std::filesystem::create_directories(folder / "presets" / "Video Skins");
+  WriteFile(folder / "presets" / "Video Skins" / "Dark.swf", "FWS");
+  WriteFile(folder / "clip.mp4", "video");
+  host::SetPresetsFolder(TsFile(folder / "presets"));
+  IDataBase* document =
+      MakeDocument(R"({"page": {"width": 400, "height": 300}, "spreads": [{"pages": [{"items": [
+    {"type": "video", "id": "dark", "file": "clip.mp4", "x": 0, "y": 0, "width": 80, "height": 60, "skin": "Dark",
+     "controllerOnRollover": true},
+    {"type": "video", "id": "none", "file": "clip.mp4", "x": 0, "y": 100, "width": 80, "height": 60, "skin": "Gone",
+     "controllerOnRollover": true}]}]}]})",
+                   folder);
+  ASSERT_TRUE(document);
+  auto assets = CreateDirectoryAssetManager(TsFile(folder / "movie.swf"),
+                                            TsFile(std::filesystem::path("assets")), AssetSettings{});
+  auto manager = Manager(document, assets.get());
+  manager->NextFrame();
+  for (const char* id : {"dark", "none"}) manager->AddVideo(Media(document, id), zov::String(id));
+  const Element app = Describe(*manager);
+  ASSERT_TRUE(app.Child("Videos"));
+  const std::vector<Element>& videos = app.Child("Videos")->children;
+  ASSERT_EQ(videos.size(), 2u);
+  EXPECT_EQ(videos[0].Attr("skin"), "assets/Dark.swf");
+  EXPECT_EQ(videos[0].Attr("soro"), "t");
+  EXPECT_TRUE(std::filesystem::exists(folder / "assets" / "Dark.swf"));
+  EXPECT_FALSE(videos[1].Attr("skin"));
+  EXPECT_FALSE(videos[1].Attr("soro"));
 }
 
 }  // namespace
