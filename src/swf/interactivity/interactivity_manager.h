@@ -105,8 +105,8 @@ class LumoInteractivityManagerImpl final : public LumoInteractivityManager {
  private:
   void BuildFrameMaps();
   void Append(const char* category, GraphicsSmartPtr<ActiveItem> item);
-  // The sequence and the play sequence of a timing owner, when its timing has something to play.
-  bool AddTimingOwner(const UIDRef& owner, const zov::String& identifier, const zov::String& stateName);
+  // The sequence and the play sequence of a timing owner whose timing has something to play.
+  void AddTimingOwner(const UIDRef& owner, const zov::String& identifier, const zov::String& stateName);
   void AddStateSequences(const UIDRef& object);
   bool IsInteractive() const;
 
