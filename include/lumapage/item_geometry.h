@@ -20,6 +20,10 @@ KXString GetSpreadPagesText(const UIDRef& item, bool spreads);
 // "Exporting pages ..." for the progress bar, or empty when the pages have no names.
 KXString MakeExportPagesTaskText(const UIDRef& item, bool spreads);
 
+// Whole units outwards: the floor of left and top; right and bottom rounded up when positive and not
+// whole, else truncated.
+KXRect RoundRectOutwardDouble(const KXRect& rect);
+
 // The largest width and the largest height among the items' bounds.
 struct ItemsSize {
   double width = 0;

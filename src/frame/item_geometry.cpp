@@ -1,12 +1,14 @@
 #include "lumapage/item_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/motion/i_animation_core.h"
 #include "lumapage/motion/i_animation_data.h"
+#include "lumapage/output_size.h"
 #include "tessaryn/database.h"
 #include "tessaryn/document.h"
 #include "tessaryn/page_item.h"
@@ -107,6 +109,10 @@ ItemsSize MeasureItemList(const UIDList& items, bool byGeometry) {
     if (bounds.Height() > size.height + 1e-8) size.height = bounds.Height();
   }
   return size;
+}
+
+KXRect RoundRectOutwardDouble(const KXRect& r) {
+  return {std::floor(r.left), std::floor(r.top), double(RoundUp(r.right)), double(RoundUp(r.bottom))};
 }
 
 KXRect ExportBoundsOf(const UIDRef& item, bool spreads) {
