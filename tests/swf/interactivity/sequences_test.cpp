@@ -75,10 +75,10 @@ TEST_F(SequencesTest, PlaysMediaOnPageLoadAndAddsUpDelaysInsideAGroup) {
                                             TsFile(std::filesystem::path("assets")), AssetSettings{});
   const UIDRef spread = Spreads(document).GetRef(0);
   const UIDRef clip = Media(document, "clip"), tune = Media(document, "tune"), reel = Media(document, "reel");
-  Add(spread, 1, clip, -1, 0.5);
-  Add(spread, 1, tune, 0, 1.0);
-  Add(spread, 1, reel, -1, 0.25);
-  ASSERT_EQ(timing_->CountGroups(spread, 1), 2u);
+  Add(spread, kPageLoad, clip, -1, 0.5);
+  Add(spread, kPageLoad, tune, 0, 1.0);
+  Add(spread, kPageLoad, reel, -1, 0.25);
+  ASSERT_EQ(timing_->CountGroups(spread, kPageLoad), 2u);
 
   auto manager = Manager(document, assets.get());
   manager->NextFrame();
@@ -107,7 +107,7 @@ TEST_F(SequencesTest, LeavesOutMediaThatTheMovieDoesNotHold) {
   IDataBase* document = WithMedia(ScratchFolder() / "unheld");
   ASSERT_TRUE(document);
   const UIDRef spread = Spreads(document).GetRef(0);
-  Add(spread, 1, Media(document, "clip"));
+  Add(spread, kPageLoad, Media(document, "clip"));
   auto manager = Manager(document);
   manager->NextFrame();
   manager->AddSpread(spread);  // the video was not drawn, so not registered
@@ -153,10 +153,10 @@ TEST_F(SequencesTest, WritesTheActionsOfAButtonsBehavioursUnderTheirEvents) {
   Ref<IDynamicEventTimingMgr> timing = Query<IDynamicEventTimingMgr>(button);
   Ref<IBehaviorList> behaviours = Query<IBehaviorList>(button);
   ASSERT_TRUE(timing && behaviours);
-  const std::pair<BehaviorEventID, std::int32_t> events[] = {{behavior_events::kPress, 5},
-                                                             {behavior_events::kRelease, 6},
-                                                             {behavior_events::kRollover, 7},
-                                                             {behavior_events::kRolloff, 8}};
+  const std::pair<BehaviorEventID, std::int32_t> events[] = {{behavior_events::kPress, kClick},
+                                                             {behavior_events::kRelease, kRelease},
+                                                             {behavior_events::kRollover, kRollover},
+                                                             {behavior_events::kRolloff, kRolloff}};
   for (const auto& [event, kind] : events) {
     std::int32_t group = -1;
     for (UID behaviour : behaviours->GetBehaviorsOf(event)) {
@@ -237,12 +237,13 @@ TEST_F(SequencesTest, MergesASelfRolloverIntoTheFirstReversibleGroup) {
   // The self-rollover: the button its own target, reversing on roll-off.
   TargetRef self = target(button.uid);
   ASSERT_TRUE(self->SetSetting(kTargetReverseSettingKey, ScriptData(true)));
-  ASSERT_TRUE(timing->AddTarget(4, self, -1));
+  ASSERT_TRUE(timing->AddTarget(kSelfRollover, self, -1));
   // Release: two single groups; rollover: one.
   for (UID behaviour : behaviours->GetBehaviorsOf(behavior_events::kRelease))
-    ASSERT_TRUE(timing->AddTarget(6, target(behaviour), -1));
-  ASSERT_TRUE(timing->AddTarget(7, target(behaviours->GetBehaviorsOf(behavior_events::kRollover)[0]), -1));
-  ASSERT_TRUE(timing->SetTargetDelay(4, *self, 0, 0.5));
+    ASSERT_TRUE(timing->AddTarget(kRelease, target(behaviour), -1));
+  ASSERT_TRUE(
+      timing->AddTarget(kRollover, target(behaviours->GetBehaviorsOf(behavior_events::kRollover)[0]), -1));
+  ASSERT_TRUE(timing->SetTargetDelay(kSelfRollover, *self, 0, 0.5));
 
   auto manager = Manager(document);
   manager->NextFrame();
