@@ -28,7 +28,7 @@ TEST_F(InteractivityTest, WritesEachKindOfButtonAction) {
          {"on": "release", "do": "show-hide", "show": ["a"], "hide": ["b"]},
          {"on": "press", "do": "video", "target": "clip", "operation": "stop-all"},
          {"on": "press", "do": "video", "target": "clip", "operation": "play"},
-         {"on": "press", "do": "sound", "target": "tune", "operation": "play-from-point"},
+         {"on": "press", "do": "sound", "target": "tune", "operation": "stop-all"},
          {"on": "press", "do": "motion", "target": "a", "operation": "stop-all"},
          {"on": "rollover", "do": "page", "page": 2},
          {"on": "rollover", "do": "page", "page": 1}]}]}]},

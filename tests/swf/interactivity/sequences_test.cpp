@@ -138,7 +138,7 @@ TEST_F(SequencesTest, WritesTheActionsOfAButtonsBehavioursUnderTheirEvents) {
        {"on": "press", "do": "next-state", "target": "mso", "loop": true},
        {"on": "release", "do": "video", "target": "clip", "operation": "play-from-point", "point": "mid"},
        {"on": "release", "do": "sound", "target": "tune", "operation": "pause"},
-       {"on": "release", "do": "sound", "target": "tune", "operation": "play-from-point"},
+       {"on": "release", "do": "sound", "target": "tune", "operation": "stop-all"},
        {"on": "rollover", "do": "motion", "target": "spin", "operation": "reverse", "reverseOnRollOff": true},
        {"on": "rolloff", "do": "video", "target": "clip", "operation": "stop-all"}]}]}]}]})",
                    folder);
