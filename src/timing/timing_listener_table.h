@@ -14,7 +14,7 @@
 namespace lumapage::timing_listeners {
 
 using Helper = IM2MMessageListener::MessageHelper;
-using Base = CM2MMessageListener::MyPrivateData;
+using Base = CM2MMessageListener::myPrivateData;
 
 // Posted by an object's private event state data when its records change.
 inline constexpr ProtocolID kTimingReferenceProtocol{0x20544};

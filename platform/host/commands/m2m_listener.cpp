@@ -23,7 +23,7 @@ IM2MMessageListener::PrivateData* CM2MMessageListener::Message(std::int32_t subL
   DataFactory factory = GetDataFactory(subListener);
   std::unique_ptr<PrivateData> data(factory ? factory(helper) : nullptr);
   if (!data) return nullptr;
-  if (auto* base = dynamic_cast<MyPrivateData*>(data.get())) base->SetValue(subListener);
+  if (auto* base = dynamic_cast<myPrivateData*>(data.get())) base->SetValue(subListener);
   data->RecordState(helper);
   return data.release();
 }
@@ -33,19 +33,19 @@ IM2MMessageListener::PrivateData* CM2MMessageListener::SnapshotRead(std::int32_t
   std::int32_t marker = 0;
   std::int32_t value = 0;
   stream->XferInt32(marker);
-  if (marker != MyPrivateData::kSnapshotStart) return nullptr;
+  if (marker != myPrivateData::kSnapshotStart) return nullptr;
   stream->XferInt32(value);
   DataReader reader = GetDataReader(subListener);
   std::unique_ptr<PrivateData> data(reader ? reader(stream) : nullptr);
   if (!data) return nullptr;
   marker = 0;
   stream->XferInt32(marker);
-  if (marker != MyPrivateData::kSnapshotEnd || stream->GetStreamState() != StreamState::kGood) return nullptr;
-  if (auto* base = dynamic_cast<MyPrivateData*>(data.get())) base->SetValue(value);
+  if (marker != myPrivateData::kSnapshotEnd || stream->GetStreamState() != StreamState::kGood) return nullptr;
+  if (auto* base = dynamic_cast<myPrivateData*>(data.get())) base->SetValue(value);
   return data.release();
 }
 
-void CM2MMessageListener::MyPrivateData::SnapshotWrite(IKXStream* stream) {
+void CM2MMessageListener::myPrivateData::SnapshotWrite(IKXStream* stream) {
   std::int32_t start = kSnapshotStart;
   std::int32_t end = kSnapshotEnd;
   stream->XferInt32(start);

@@ -78,13 +78,13 @@ class CM2MMessageListener : public CKXUnknown<IM2MMessageListener> {
   PrivateData* Message(std::int32_t subListener, MessageHelper& helper) override;
   PrivateData* SnapshotRead(std::int32_t subListener, IKXStream* stream) override;
 
-  // Base of private data: one int32 of the host's (the sub-listener's index).
-  class MyPrivateData : public PrivateData {
+  // Base of private data: one int32 of the host's (the sub-listener's index). The host SDK names it so.
+  class myPrivateData : public PrivateData {  // NOLINT(readability-identifier-naming)
    public:
     static constexpr std::int32_t kSnapshotStart = 0x18BF3;
     static constexpr std::int32_t kSnapshotEnd = 0x18BF4;
 
-    explicit MyPrivateData(std::int32_t value = 0) : value_(value) {}
+    explicit myPrivateData(std::int32_t value = 0) : value_(value) {}
     // The start marker, the base value, the fields (ReadWrite), the end marker.
     void SnapshotWrite(IKXStream* stream) override;
     void HandleMessages(MessageHelper&) override {}

@@ -283,7 +283,7 @@ class Listener final : public CM2MMessageListener {
  public:
   explicit Listener(IBoss* boss) : CM2MMessageListener(boss) {}
 
-  class NoteData final : public MyPrivateData {
+  class NoteData final : public myPrivateData {
    public:
     void RecordState(IM2MMessageListener::MessageHelper& helper) override {
       auto note = Query<INote>(helper.GetObject());
