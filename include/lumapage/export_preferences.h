@@ -95,8 +95,6 @@ class ISWFExportPreferences : public IExportPreferences {
   ~ISWFExportPreferences() = default;
 };
 
-enum class ZDLRasterFormat : std::int32_t { kJPEG = 0, kGIF = 1, kAutomatic = 2, kBest = 3 };
-
 class IZDLExportPreferences : public IExportPreferences {
  public:
   static constexpr InterfaceID kDefaultIID = kZDLExportPreferencesIID;

@@ -255,9 +255,10 @@ ErrorCode ExportPrefsScriptProvider<Prefs>::AccessFlattenerStyle(ScriptID id, IS
                                                                  IScript* target) {
   IDataBase* workspace = GetExecutionContextSession()->GetWorkspace().database;
   if (request->IsPropertyGet()) {
-    // A style that gives no script object cannot be answered.
-    Ref<IScript> style =
-        workspace ? Query<IScript>(UIDRef{workspace, SessionPrefs()->GetFlattenerStyle()}) : nullptr;
+    // The default style reads as no object, as a script sets it; any other style must give one.
+    const UID stored = SessionPrefs()->GetFlattenerStyle();
+    if (stored == kInvalidUID) return Answer(request, target, id, ScriptData(static_cast<IScript*>(nullptr)));
+    Ref<IScript> style = workspace ? Query<IScript>(UIDRef{workspace, stored}) : nullptr;
     if (!style) return BadValue(request, id);
     return Answer(request, target, id, ScriptData(style.get()));
   }

@@ -2,7 +2,7 @@
 
 #include "export_prefs_script_provider.h"
 #include "lumapage/factory_record.h"
-#include "lumapage/page_transition_facade.h"
+#include "lumapage/timing/page_transition.h"
 
 namespace lumapage {
 namespace {
@@ -129,19 +129,31 @@ class SWFExportPrefsScriptProvider : public ExportPrefsScriptProvider<ISWFExport
         });
   }
 
-  // Only the document's own transitions have a script value here; other kinds are named by the host's
-  // transition utilities, which this host does not offer.
+  // The document's own transitions read as 'frDo'; no transition and every registered kind by the
+  // host's names of the transition kinds.
   ErrorCode AccessTransition(ScriptID id, IScriptRequestData* request, IScript* target) {
+    Ref<IScriptEnumerationUtils> kinds = UtilsBoss::QueryUtils<IScriptEnumerationUtils>();
     if (request->IsPropertyGet()) {
-      if (SessionPrefs()->GetPageTransition() != kDocumentPageTransition) return BadValue(request, id);
-      return Answer(request, target, id, ScriptData(kDocumentTransition));
+      const ClassID stored = SessionPrefs()->GetPageTransition();
+      ScriptID value = kDocumentTransition;
+      if (stored != kDocumentPageTransition)
+        value = kinds ? kinds->TransitionClassToEnumeration(stored) : script_ids::kUnknown;
+      if (value == script_ids::kUnknown) return BadValue(request, id);
+      return Answer(request, target, id, ScriptData(value));
     }
     ScriptID value;
     if (ErrorCode error = Extract(request, id, value)) return error;
-    if (value != kDocumentTransition) return BadValue(request, id);
-    return ChangePrefs([](Prefs& prefs) {
-      prefs.SetPageTransition(kDocumentPageTransition);
-      ApplyCoupling(prefs, Coupling::kPageTransitionOn);
+    ClassID transition = kDocumentPageTransition;
+    if (value != kDocumentTransition) {
+      if (!kinds) return BadValue(request, id);
+      transition = kinds->EnumerationToTransitionClass(value);
+      auto facade = UtilsBoss::QueryUtils<Facade::IPageTransitionFacade>();
+      if (transition != kInvalidClass && !(facade && facade->IndexOf(transition) >= 0))
+        return BadValue(request, id);
+    }
+    return ChangePrefs([transition](Prefs& prefs) {
+      prefs.SetPageTransition(transition);
+      if (transition != kInvalidClass) ApplyCoupling(prefs, Coupling::kPageTransitionOn);
     });
   }
 };

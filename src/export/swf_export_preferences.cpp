@@ -2,7 +2,7 @@
 
 #include "export_preferences_record.h"
 #include "lumapage/factory_record.h"
-#include "lumapage/page_transition_facade.h"
+#include "lumapage/timing/page_transition.h"
 #include "tessaryn/session.h"
 #include "tessaryn/stream.h"
 

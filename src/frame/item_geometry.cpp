@@ -1,12 +1,14 @@
 #include "lumapage/item_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/motion/i_animation_core.h"
 #include "lumapage/motion/i_animation_data.h"
+#include "lumapage/output_size.h"
 #include "tessaryn/database.h"
 #include "tessaryn/document.h"
 #include "tessaryn/page_item.h"
@@ -92,21 +94,26 @@ KXString MakeExportPagesTaskText(const UIDRef& item, bool spreads) {
   return text;
 }
 
+std::optional<std::array<double, 3>> GetDocumentPaperColor(IDataBase* document) {
+  if (!document) return std::nullopt;
+  Ref<IDocument> root = Query<IDocument>(UIDRef{document, document->GetRootUID()});
+  Ref<IPaperColor> paper = root ? Query<IPaperColor>(root->GetDocWorkspace()) : nullptr;
+  if (!paper) return std::nullopt;
+  return paper->GetPaperColor();
+}
+
 ItemsSize MeasureItemList(const UIDList& items, bool byGeometry) {
   ItemsSize size;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    KXRect bounds;
-    const UIDRef item = items.GetRef(i);
-    Ref<ISpread> spread = Query<ISpread>(byGeometry ? GetParentItem(item) : UIDRef{});
-    if (Ref<ISpread> own = Query<ISpread>(item)) spread = own;
-    if (byGeometry && spread)
-      bounds = spread->GetPagesBounds();
-    else if (Ref<IGeometry> geometry = Query<IGeometry>(item))
-      bounds = geometry->GetBoundingBox();
+    const KXRect bounds = ExportBoundsOf(items.GetRef(i), byGeometry);
     if (bounds.Width() > size.width + 1e-8) size.width = bounds.Width();
     if (bounds.Height() > size.height + 1e-8) size.height = bounds.Height();
   }
   return size;
+}
+
+KXRect RoundRectOutwardDouble(const KXRect& r) {
+  return {std::floor(r.left), std::floor(r.top), double(RoundUp(r.right)), double(RoundUp(r.bottom))};
 }
 
 KXRect ExportBoundsOf(const UIDRef& item, bool spreads) {

@@ -1,9 +1,8 @@
 #include "lumapage/lumo_utils.h"
 
-#include <cmath>
-
 #include "drw/drw_interfaces.h"
 #include "lumapage/factory_record.h"
+#include "lumapage/item_geometry.h"
 #include "lumapage/spread_drawing.h"
 #include "swf_header_reader.h"
 #include "tessaryn/database.h"
@@ -33,12 +32,6 @@ bool HasAttribute(IGraphicsPort* port, ViewPortAttribute attribute) {
 ZOVObject CurrentDRWPort(IGraphicsPort* port) {
   Ref<IDRWPortHolder> holder = Query<IDRWPortHolder>(port);
   return holder ? holder->GetDRWPort() : nullptr;
-}
-
-// Whole units outwards: floor of left and top, the right and bottom rounded up when positive.
-KXRect RoundOutwards(const KXRect& r) {
-  auto up = [](double value) { return value > 0 ? std::ceil(value) : std::trunc(value); };
-  return {std::floor(r.left), std::floor(r.top), up(r.right), up(r.bottom)};
 }
 
 class LumoUtils : public CKXUnknown<ILumoUtils> {
@@ -80,7 +73,7 @@ class LumoUtils : public CKXUnknown<ILumoUtils> {
   bool PaintEPS(GraphicsData* graphics, const KXRect& bounds, std::int32_t,
                 std::unique_ptr<EPSPaintCallback> callback) const override {
     if (!graphics || !graphics->port || !callback) return false;
-    const KXRect area = RoundOutwards(bounds);
+    const KXRect area = RoundRectOutwardDouble(bounds);
     zov::Object paint = zov::Object::Adopt(
         GenericEPSImageClient::NewEPSPaint(std::make_unique<LumoDRWEPSClient>(std::move(callback)), area));
     if (!paint) return false;

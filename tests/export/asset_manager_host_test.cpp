@@ -237,22 +237,42 @@ TEST_F(AssetManagerTest, APlacedJPEGPassesThroughAndIsWrittenOnce) {
   EXPECT_NE(second.path, first.path);
 }
 
-TEST_F(AssetManagerTest, AnImageWithAlphaBecomesAPNG) {
+// Which format a bitmap is written in: the preferred one, but PNG for an image with alpha, and with
+// the choice left to each image, JPEG for a smooth picture and PNG for the rest.
+TEST_F(AssetManagerTest, EachBitmapTakesTheFormatThatSuitsIt) {
   ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
-  zov::Object space, image;
-  zov::Check(
-      zov::Procs<drw::ColorSpaceProcs>().NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard | 1, space.Out()));
-  DRWIntRect bounds{0, 0, 4, 4};
-  zov::Check(zov::Procs<drw::ImageProcs>().NewAlloc(&bounds, 32, space.get(), image.Out()));
-  auto manager = CreateDirectoryAssetManager(TsFile(folder_ / "out" / "movie.swf"), TsFile(fs::path("r")),
-                                             AssetSettings{0, 3, 0});
-  AssetName name;
-  std::uint32_t format = 9;
-  AssetStatus status;
-  ASSERT_TRUE(manager->WriteImageAsset("Glow", image.get(), name, UIDRef{}, nullptr, format, status));
-  EXPECT_EQ(format, 2u);
-  EXPECT_EQ(name.path.GetUTF8String(), "r/Glow.png");
-  EXPECT_EQ(Read(folder_ / "out" / "r" / "Glow.png").substr(1, 3), "PNG");
+  struct Case {
+    std::uint32_t preferred;
+    bool alpha;
+    bool smooth;
+    std::uint32_t format;
+    const char* file;
+    std::string_view magic;  // the file's first bytes after the first
+  };
+  const Case cases[] = {
+      {0, true, true, 2, "r/Glow.png", "PNG"},        {1, true, false, 2, "r/Glow2.png", "PNG"},
+      {1, false, false, 1, "r/Glow.gif", "IF8"},      {0, false, false, 0, "r/Glow.jpg", "\xD8\xFF"},
+      {3, false, true, 0, "r/Glow2.jpg", "\xD8\xFF"}, {3, false, false, 2, "r/Glow3.png", "PNG"},
+  };
+  for (const Case& c : cases) {
+    zov::Object space, image;
+    zov::Check(zov::Procs<drw::ColorSpaceProcs>().NewBaseColorSpace(
+        kDRWRGB, kDRWColorSpaceStandard | (c.alpha ? kDRWColorSpaceAlpha : 0), space.Out()));
+    const DRWImageRecord record{{0, 0, 4, 4}, c.alpha ? 32u : 24u, 0, space.get(), nullptr, false, 0, 1,
+                                c.smooth};
+    zov::Check(zov::Procs<drw::ImageProcs>().NewFromRecord(&record, image.Out()));
+    // A manager of its own for each preference; the files of the earlier ones count against its names.
+    auto manager = CreateDirectoryAssetManager(TsFile(folder_ / "out" / "movie.swf"), TsFile(fs::path("r")),
+                                               AssetSettings{c.preferred, 3, 0});
+    AssetName name;
+    std::uint32_t format = 9;
+    AssetStatus status;
+    ASSERT_TRUE(manager->WriteImageAsset("Glow", image.get(), name, UIDRef{}, nullptr, format, status))
+        << c.file;
+    EXPECT_EQ(format, c.format) << c.file;
+    EXPECT_EQ(name.path.GetUTF8String(), c.file);
+    EXPECT_EQ(Read(folder_ / "out" / c.file).substr(1, c.magic.size()), c.magic) << c.file;
+  }
 }
 
 }  // namespace

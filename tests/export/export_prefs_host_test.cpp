@@ -291,17 +291,50 @@ TEST_F(ExportPrefsHostTest, ScriptChangesCarryTheirCouplings) {
   EXPECT_FALSE(ZDL()->GetRasterizePages());
 }
 
+TEST_F(ExportPrefsHostTest, ScriptNamesOnePageTransitionForTheWholeMovie) {
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems("[]");
+  ASSERT_TRUE(document);
+  auto transition = [&] {
+    return Script(document,
+                  R"({"on": "app/swf-export", "get": ["page-transition"]})")["value"]["page-transition"];
+  };
+  EXPECT_EQ(transition(), "from-document");
+
+  Script(document, R"({"on": "app/swf-export", "set": {"background": "transparent"}})");
+  EXPECT_EQ(transition(), "none");
+  auto result = Script(document, R"({"on": "app/swf-export", "set": {"page-transition": "push"}})");
+  EXPECT_FALSE(result.contains("error")) << result.dump();
+  EXPECT_EQ(SWF()->GetPageTransition(), ClassID{0x205CF});
+  EXPECT_FALSE(SWF()->GetTransparentBackground()) << "a transition needs the paper";
+  EXPECT_EQ(transition(), "push");
+
+  Script(document, R"({"on": "app/swf-export", "set": {"page-transition": "none"}})");
+  EXPECT_EQ(SWF()->GetPageTransition(), kInvalidClass);
+  Script(document, R"({"on": "app/swf-export", "set": {"page-transition": "from-document"}})");
+  EXPECT_EQ(SWF()->GetPageTransition(), kDocumentPageTransition);
+  EXPECT_EQ(Script(document, R"({"on": "app/swf-export", "set": {"page-transition": "sideways"}})")
+                .value("error", 0),
+            kScriptBadValueError);
+}
+
 TEST_F(ExportPrefsHostTest, ScriptReadsEnumerationsAndRanges) {
   IDataBase* document = lumapage::testing::MakeDocumentWithItems("[]");
   ASSERT_TRUE(document);
   Script(document, R"({"on": "app/swf-export", "set": {"curve-quality": "medium", "jpeg-quality": "enMx"}})");
   EXPECT_EQ(SWF()->GetCurveQuality(), 5);
   EXPECT_EQ(SWF()->GetJPEGQuality(), 4);
+  // The package's bitmaps: 2 writes PNG, 3 chooses a format for each image.
+  for (auto [name, stored] : {std::pair{"png", 2}, std::pair{"automatic", 3}, std::pair{"gif", 1}}) {
+    Script(document, std::string(R"({"on": "app/zdl-export", "set": {"raster-format": ")") + name + "\"}}");
+    EXPECT_EQ(ZDL()->GetRasterFormat(), stored) << name;
+  }
   SWF()->SetCurveQuality(6);
   Range()->SetRangeKind(1);
   Range()->SetRange("1");
-  auto got = Script(document, R"({"on": "app/swf-export", "get": ["curve-quality", "page-range", "size"]})");
+  auto got = Script(document, R"({"on": "app/swf-export", "get": ["curve-quality", "page-range", "size",
+                                                                  "flattener-style"]})");
   ASSERT_TRUE(got.contains("value")) << got.dump();
+  EXPECT_TRUE(got["value"]["flattener-style"].is_null()) << "the default style";
   EXPECT_EQ(got["value"]["curve-quality"], "high");
   EXPECT_EQ(got["value"]["page-range"], "1");
   EXPECT_EQ(got["value"]["size"], ordered_json::array({1024, 768}));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lumapage/motion/animation_tracks.h"
+#include "lumapage/timing/timing_events.h"
 #include "tessaryn/geometry.h"
 #include "tessaryn/kx_string.h"
 #include "tessaryn/unknown.h"
@@ -20,22 +21,6 @@ inline constexpr InterfaceID kAnimationUtilsIID{0x2053C};
 inline constexpr ImplementationID kAnimationUtilsImpl{0x20589};
 inline constexpr InterfaceID kDynamicTargetsFacadeIID{0x2053E};
 inline constexpr ImplementationID kDynamicTargetsFacadeImpl{0x2058D};
-
-// Event codes of timing.
-enum EventCode : std::int32_t {
-  kNoEvent = 0,
-  kPageLoad = 1,  // state load in a multi-state-object state
-  kPageClick = 2,
-  kSelfClick = 3,
-  kSelfRollover = 4,
-  kClick = 5,
-  kRelease = 6,
-  kRollover = 7,
-  kRolloff = 8,
-};
-
-// Host behaviour events.
-inline constexpr std::int32_t kBehaviorNoEvent = 0x15600;
 
 class IAnimationUtils : public IKXUnknown {
  public:

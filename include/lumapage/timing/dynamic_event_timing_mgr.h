@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "lumapage/facades/animation_utils.h"
+#include "lumapage/timing/timing_events.h"
 #include "lumapage/timing/timing_ids.h"
 #include "tessaryn/script.h"
 #include "tessaryn/unknown.h"

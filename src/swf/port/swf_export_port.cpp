@@ -26,18 +26,6 @@ constexpr std::uint32_t kURLAction = 0x15605;
 constexpr std::uint32_t kPageAction = 0x1561C;
 constexpr std::int32_t kInvertingHighlight = 3;
 
-KXRect PageBounds(const UIDRef& item, bool spreads) {
-  if (Ref<ISpread> spread = Query<ISpread>(item)) return spread->GetPagesBounds();
-  if (spreads)
-    if (Ref<ISpread> parent = Query<ISpread>(GetParentItem(item))) return parent->GetPagesBounds();
-  Ref<IGeometry> geometry = Query<IGeometry>(item);
-  return geometry ? geometry->GetBoundingBox() : KXRect{};
-}
-
-KXRect RoundOutward(const KXRect& r) {
-  return {std::floor(r.left), std::floor(r.top), double(RoundUp(r.right)), double(RoundUp(r.bottom))};
-}
-
 // The item's movie as motion XML, in the binding's buffer; empty without one.
 zov::SharedBuffer MotionXMLToBuffer(IAnimationCore& core, std::uint32_t flags) {
   std::int64_t length = 0;
@@ -75,8 +63,8 @@ ErrorCode SWFExportPort::BeginPage(const SWFPageInfo& info, LumoInteractivityMan
   contexts_.clear();
   mediaPushed_.clear();
 
-  const KXRect bounds = info.selection ? info.bounds : PageBounds(item_, options_.exportSpreads);
-  const KXRect page = RoundOutward(bounds);
+  const KXRect bounds = info.selection ? info.bounds : ExportBoundsOf(item_, options_.exportSpreads);
+  const KXRect page = RoundRectOutwardDouble(bounds);
   const std::uint32_t w = std::min(stageWidth_, swf::RoundUpSize(page.Width() * scale_));
   const std::uint32_t h = std::min(stageHeight_, swf::RoundUpSize(page.Height() * scale_));
 
@@ -319,7 +307,7 @@ ErrorCode SWFExportPort::BeginMotionPreset(const UIDRef& item, IKXUnknown* coreB
   constexpr std::int32_t kMotionFromEnd = 2;
   if (Ref<Facade::IAnimationFacade> facade = UtilsBoss::QueryUtils<Facade::IAnimationFacade>())
     if (facade->GetAmAOMode(item) == kMotionFromEnd) core->MovePathEndToStart();
-  // Flat items carry their 3-D properties; the rest lose them.
+  // The movie's motions are flat: the description leaves their 3-D properties out.
   zov::SharedBuffer motion = MotionXMLToBuffer(*core, kWithout3D);
   if (!motion) return FailPage(kGenericFailure);
   return BeginContext(NewAnimationSymbolContext(item, std::move(motion)));

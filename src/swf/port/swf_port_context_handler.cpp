@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lumapage/base_lumapage_port.h"
 #include "lumapage/export_preferences.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/info_records.h"
@@ -72,9 +73,9 @@ class SWFPortContextHandler : public BaseLumapagePortContextHandler {
       case Group::kVideo:
       case Group::kSound:
       case Group::kSWF: {
-        auto* info = InfoOf<MediaItemInfo>(dictionary);
-        mediaBegun_.push_back(info && info->item.database);
-        if (mediaBegun_.back()) port->BeginMedia(MediaKindOf(row->group), info->item);
+        const std::optional<UIDRef> item = dictionary ? GetInfoUIDRef(*dictionary) : std::nullopt;
+        mediaBegun_.push_back(item && item->database);
+        if (mediaBegun_.back()) port->BeginMedia(MediaKindOf(row->group), *item);
         if (row->group == Group::kSound) PushGStateProxyPort(KXString(kSuppressPosterProxy));
         return kSuccess;
       }

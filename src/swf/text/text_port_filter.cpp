@@ -14,8 +14,10 @@
 #include "lumapage/error_conversion.h"
 #include "lumapage/ids.h"
 #include "lumapage/info_records.h"
+#include "lumapage/lumo_utils.h"
 #include "tessaryn/drawing.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
 
 namespace lumapage {
 namespace {
@@ -104,7 +106,6 @@ ZOVError VectorizingEndGroup(ZOVObject port, ZOVObject name) {
   return VectorParent<PortProc::kEndGroup>(port, name);
 }
 
-// The outlines of every text of the list, in user space.
 // Whether a call failed; its error is released.
 bool Fails(ZOVError error) {
   const bool failed = error != nullptr;
@@ -112,6 +113,7 @@ bool Fails(ZOVError error) {
   return failed;
 }
 
+// The outlines of every text of the list, in user space.
 std::optional<std::vector<zov::Object>> BuildOutlines(ZOVObject list, const DRWMatrix* matrix) {
   const auto& lists = zov::Procs<drw::TextListProcs>();
   std::vector<zov::Object> paths;
@@ -127,6 +129,25 @@ std::optional<std::vector<zov::Object>> BuildOutlines(ZOVObject list, const DRWM
   return paths;
 }
 
+// Where the list's glyph runs stand: the character matrix of its only text, else a uniform scale by the
+// largest scale of any of its texts' character matrices.
+DRWMatrix GlyphRunListMatrix(ZOVObject list) {
+  const auto& lists = zov::Procs<drw::TextListProcs>();
+  const auto& texts = zov::Procs<drw::TextProcs>();
+  const std::uint32_t count = lists.GetNumText(list);
+  float scale = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    zov::Object text;
+    zov::Check(lists.GetNthText(list, i, text.Out()));
+    if (!text) continue;
+    const DRWMatrix m = texts.GetCharMatrix(text.get());
+    if (count == 1) return m;
+    for (const float s : {std::hypot(m.a, m.b), std::hypot(m.c, m.d)})
+      if (s > scale + 1e-8f) scale = s;
+  }
+  return scale > 0 ? DRWMatrix{scale, 0, 0, scale, 0, 0} : DRWMatrix{};
+}
+
 ZOVError VectorizingShow(ZOVObject port, ZOVObject list, const DRWMatrix* matrix, std::uint32_t flags) {
   if (ZOVError error = PendingError(port)) return error;
   TextVectorizingFilter* filter = VectorizingOf(port);
@@ -138,7 +159,7 @@ ZOVError VectorizingShow(ZOVObject port, ZOVObject list, const DRWMatrix* matrix
 
   DRWMatrix ctm;
   zov::Procs<drw::GStateProcs>().GetMatrix(port, &ctm);
-  const DRWMatrix full = matrix ? Multiply(*matrix, ctm) : ctm;
+  const DRWMatrix full = Multiply(GlyphRunListMatrix(list), matrix ? Multiply(*matrix, ctm) : ctm);
   const auto& dictionaries = zov::Procs<drw::DictionaryProcs>();
   zov::Object outer, inner;
   zov::Check(dictionaries.NewDictionary(outer.Out()));
@@ -151,10 +172,11 @@ ZOVError VectorizingShow(ZOVObject port, ZOVObject list, const DRWMatrix* matrix
   zov::Release(VectorParent<PortProc::kBeginGroup>(port, outerName.get(), outer.get()));
   zov::Release(VectorParent<PortProc::kBeginGroup>(port, innerName.get(), inner.get()));
   ZOVError error = nullptr;
-  for (const zov::Object& path : *paths) {
+  // All of the text is filled before any of it is stroked, as one outline would be.
+  for (const zov::Object& path : *paths)
     if (fill && !error) error = VectorParent<PortProc::kFillPath>(port, path.get());
+  for (const zov::Object& path : *paths)
     if (stroke && !error) error = VectorParent<PortProc::kStrokePath>(port, path.get());
-  }
   zov::Release(VectorParent<PortProc::kEndGroup>(port, innerName.get()));
   zov::Release(VectorParent<PortProc::kEndGroup>(port, outerName.get()));
   return error;
@@ -198,12 +220,18 @@ ZOVError SetFilterError(ZOVObject port, ErrorCode code) {
   return PendingError(port);
 }
 
-drw::PortHandle NewRasterPort(std::uint32_t width, std::uint32_t height) {
-  zov::Object space;
-  zov::Check(zov::Procs<drw::ColorSpaceProcs>().NewBaseColorSpace(1, 3, space.Out()));
+// A port on a new image of `width` x `height` pixels in the export's colour space for rasters; empty
+// when the document gives no such space.
+drw::PortHandle NewRasterPort(const TextRasterizingFilter& filter, std::uint32_t width,
+                              std::uint32_t height) {
+  Ref<ILumoUtils> utils = UtilsBoss::QueryUtils<ILumoUtils>();
+  if (!utils || !filter.document) return {};
+  zov::Object space = utils->NewExportColorSpace({filter.document, filter.document->GetRootUID()}, true);
+  if (!space) return {};
   const DRWIntRect bounds{0, 0, std::int32_t(width), std::int32_t(height)};
+  const std::uint32_t bitsPerPixel = 8 * zov::Procs<drw::ColorSpaceProcs>().NumComponents(space.get());
   zov::Object image;
-  zov::Check(zov::Procs<drw::ImageProcs>().NewAlloc(&bounds, 32, space.get(), image.Out()));
+  zov::Check(zov::Procs<drw::ImageProcs>().NewAlloc(&bounds, bitsPerPixel, space.get(), image.Out()));
   zov::Object port;
   zov::Check(zov::Procs<drw::RasterPortProcs>().NewImagePort(image.get(), port.Out()));
   zov::Check(zov::Procs<drw::RasterPortProcs>().Erase(port.get()));
@@ -212,24 +240,86 @@ drw::PortHandle NewRasterPort(std::uint32_t width, std::uint32_t height) {
   return raster;
 }
 
-// The paints and stroke of the port beneath, so that the text keeps its look.
+DRWMatrix Inverted(const DRWMatrix& m) {
+  const float det = m.a * m.d - m.b * m.c;
+  if (det == 0 || !std::isfinite(det)) return {};
+  return {m.d / det,
+          -m.b / det,
+          -m.c / det,
+          m.a / det,
+          (m.c * m.ty - m.d * m.tx) / det,
+          (m.b * m.tx - m.a * m.ty) / det};
+}
+
+// The current path of the port beneath, in its user space, replayed on the raster port.
+struct PathReplay {
+  const drw::PortHandle* to;
+  DRWMatrix toUser;
+
+  DRWPoint User(DRWPoint p) const {
+    const DRWMatrix& m = toUser;
+    return {m.a * p.x + m.c * p.y + m.tx, m.b * p.x + m.d * p.y + m.ty};
+  }
+  static PathReplay& Of(void* client) { return *static_cast<PathReplay*>(client); }
+  static bool MoveTo(void* client, DRWPoint p) {
+    const PathReplay& r = Of(client);
+    const DRWPoint u = r.User(p);
+    (*r.to)->MoveTo(r.to->get(), u.x, u.y);
+    return true;
+  }
+  static bool LineTo(void* client, DRWPoint p) {
+    const PathReplay& r = Of(client);
+    const DRWPoint u = r.User(p);
+    (*r.to)->LineTo(r.to->get(), u.x, u.y);
+    return true;
+  }
+  static bool CurveTo(void* client, DRWPoint c1, DRWPoint c2, DRWPoint p) {
+    const PathReplay& r = Of(client);
+    const DRWPoint a = r.User(c1), b = r.User(c2), u = r.User(p);
+    (*r.to)->CurveTo(r.to->get(), a.x, a.y, b.x, b.y, u.x, u.y);
+    return true;
+  }
+  static bool ClosePath(void* client) {
+    const PathReplay& r = Of(client);
+    (*r.to)->ClosePath(r.to->get());
+    return true;
+  }
+};
+
+// What shapes the text's pixels in the graphics state of the port beneath: its stroke, its paint, its
+// rendering options and its current path. Alpha, soft mask and blending stay with the port beneath,
+// which applies them once, when the image lands.
 void CopyGState(ZOVObject from, const drw::PortHandle& to) {
   const auto& g = zov::Procs<drw::GStateProcs>();
   if (!g.IsGStatePort(from)) return;
   DRWStrokeParams stroke;
+  stroke.miterLimit = 4;
   bool adjust = false;
   g.GetStrokeParams(from, &stroke, &adjust);
   to->SetLineWidth(to.get(), stroke.width);
+  to->SetLineCap(to.get(), stroke.cap);
+  to->SetLineJoin(to.get(), stroke.join);
   to->SetMiterLimit(to.get(), stroke.miterLimit);
-  bool alphaFlag = false;
-  const float alpha = g.GetAlpha(from, &alphaFlag);
-  to->SetAlpha(to.get(), alpha, alphaFlag);
-  to->SetBlendingMode(to.get(), g.GetBlendingMode(from));
+  to->SetLineDash(to.get(), stroke.dashCount, stroke.dashes, stroke.dashPhase);
+  to->SetStrokeAdjust(to.get(), adjust);
+  to->SetOverPrint(to.get(), g.GetOverPrint(from));
+
   zov::Object paint;
-  DRWMatrix matrix;
-  std::uint32_t flag = 0;
-  g.GetColorServer(from, paint.Out(), &matrix, &flag);
-  if (paint) to->SetColorServer(to.get(), paint.get(), &matrix, flag & 1);
+  DRWMatrix paintMatrix;
+  std::uint32_t paintFlag = 0;
+  g.GetColorServer(from, paint.Out(), &paintMatrix, &paintFlag);
+  if (paint) to->SetColorServer(to.get(), paint.get(), &paintMatrix, paintFlag & 1);
+
+  zov::Check(to->SetRenderIntent(to.get(), g.GetRenderIntent(from)));
+  zov::Check(to->SetOverPrintMode(to.get(), g.GetOverPrintMode(from)));
+  to->SetColorConvertOptions(to.get(), zov::Procs<drw::PortProcs>().GetColorConvertOptions(from));
+
+  DRWMatrix ctm;
+  g.GetMatrix(from, &ctm);
+  PathReplay replay{&to, Inverted(ctm)};
+  const DRWPathSegmentCallbacks callbacks{&replay, &PathReplay::MoveTo, &PathReplay::LineTo,
+                                          &PathReplay::CurveTo, &PathReplay::ClosePath};
+  g.IteratePathSegs(from, &callbacks);
 }
 
 // The frame's image covers its inner bounds at the pixel density that the frame has on the page.
@@ -250,7 +340,8 @@ drw::PortHandle NewFrameRaster(TextRasterizingFilter& filter, ZOVObject dictiona
     return {};
   }
   filter.imageMatrix = {float(1 / xs), 0, 0, float(1 / ys), float(b.left), float(b.top)};
-  drw::PortHandle raster = NewRasterPort(w, h);
+  drw::PortHandle raster = NewRasterPort(filter, w, h);
+  if (!raster) return {};
   raster->Scale(raster.get(), float(xs), float(ys));
   raster->Translate(raster.get(), -float(b.left), -float(b.top));
   return raster;
@@ -322,7 +413,7 @@ ZOVError RasterizingShow(ZOVObject port, ZOVObject list, const DRWMatrix* matrix
   // A narrow box at a small scale still gets one pixel, so that its text is not lost.
   const auto width = std::uint32_t(std::max(1.0, std::floor(s * (box->x1 - box->x0) + 0.5)));
   const auto height = std::uint32_t(std::max(1.0, std::floor(s * (box->y1 - box->y0) + 0.5)));
-  drw::PortHandle raster = NewRasterPort(width, height);
+  drw::PortHandle raster = NewRasterPort(*filter, width, height);
   if (!raster) return SetFilterError(port, kTextRasterFailure);
   raster->Scale(raster.get(), float(s), float(s));
   raster->Translate(raster.get(), -float(box->x0), -float(box->y0));
