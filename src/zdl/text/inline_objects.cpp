@@ -47,7 +47,7 @@ DRWMatrix Translation(double x, double y) { return {1, 0, 0, 1, float(x), float(
 
 zov::CZOVError ZDLPort::BeginInline(const UIDRef& item, double width, double height, const GState& state) {
   PortTextState& t = textState();
-  PortTextState::OpenInline open{nullptr,        t.inlineItem,  t.inlineSpace,
+  PortTextState::OpenInline open{nullptr,        t.inlineItem,  t.inlineSpace, t.inlineSymbol,
                                  t.inlineAnchor, t.inlineWidth, t.inlineHeight};
   zov::CZOVError result = error_;
   if (t.mode == kTLFMode && item.IsValid() && t.current && !error_) {
@@ -62,6 +62,7 @@ zov::CZOVError ZDLPort::BeginInline(const UIDRef& item, double width, double hei
     if (auto geometry = Query<IGeometry>(item)) bounds = geometry->GetBoundingBox();
     t.inlineSpace = Multiply(InvertMatrix2x3(state.GetMatrix()), Translation(-bounds.left, -bounds.top));
     open.symbol = BeginInlineObject(state);
+    t.inlineSymbol = open.symbol ? open.symbol->symbol() : nullptr;
     result = error_;
   }
   t.openInlines.push_back(std::move(open));
@@ -81,6 +82,7 @@ zov::CZOVError ZDLPort::EndInline(const GState&) {
   if (open.symbol) EndInlineObject(open.symbol.get());
   t.inlineItem = open.item;
   t.inlineSpace = open.space;
+  t.inlineSymbol = open.inlineSymbol;
   t.inlineAnchor = open.anchor;
   t.inlineWidth = open.width;
   t.inlineHeight = open.height;
@@ -166,7 +168,8 @@ void ZDLPort::AddInlineImageNode(bool withSize) {
 
 const DRWMatrix* ZDLPort::InlineSpace() {
   const PortTextState& t = textState();
-  return t.inlineSpace && t.inlineItem.IsValid() ? &*t.inlineSpace : nullptr;
+  const bool intoInlineSymbol = current_ && current_.get() == t.inlineSymbol;
+  return t.inlineSpace && t.inlineItem.IsValid() && intoInlineSymbol ? &*t.inlineSpace : nullptr;
 }
 
 }  // namespace lumapage::zdl

@@ -139,8 +139,11 @@ struct PortTextState {
   // The inline item being drawn (from BeginInline to EndInline) and its size.
   UID inlineItem;
   // Maps the output space into the space of the inline item being drawn, whose top-left corner is
-  // the origin of its inline text symbol; none outside every inline item.
+  // the origin of its inline text symbol; none outside every inline item. It maps what is written
+  // into that symbol itself: a symbol opened inside the item (a button, a blend) keeps its own
+  // space, and its instance in the inline symbol is mapped instead.
   std::optional<DRWMatrix> inlineSpace;
+  const Symbol* inlineSymbol = nullptr;
   // Where the inline item stands in its story: the index of its character.
   std::int32_t inlineAnchor = -1;
   double inlineWidth = 0;
@@ -151,8 +154,9 @@ struct PortTextState {
   // What each BeginInline opened, null where it opened nothing: EndInline ends only that.
   struct OpenInline {
     GraphicsSmartPtr<SymbolContext> symbol;
-    UID item;  // of the inline item around this one, and its space and anchor
+    UID item;  // of the inline item around this one, and its space, symbol and anchor
     std::optional<DRWMatrix> space;
+    const Symbol* inlineSymbol = nullptr;
     std::int32_t anchor = -1;
     double width = 0, height = 0;
   };

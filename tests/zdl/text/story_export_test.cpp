@@ -678,3 +678,62 @@ TEST_F(StoryExport, OutlinesLieWhereTheirTextIs) {
 
 }  // namespace
 }  // namespace lumapage::zdl::testing
+
+namespace lumapage::zdl::testing {
+namespace {
+
+// The points of a path's text ("M0 0L16 0..."), in order.
+std::vector<std::pair<double, double>> PathPoints(const std::string& path) {
+  std::vector<std::pair<double, double>> points;
+  const std::regex point(R"re([ML]([-\d.e]+) ([-\d.e]+))re");
+  for (std::sregex_iterator it(path.begin(), path.end(), point), end; it != end; ++it)
+    points.emplace_back(std::stod((*it)[1].str()), std::stod((*it)[2].str()));
+  return points;
+}
+
+TEST_F(StoryExport, ARotatedInlineButtonLiesInItsLineAsItIsDrawn) {
+  // A button of 20 by 10 turned a quarter: in its line it takes 10 by 20. Its symbol holds the
+  // drawing in its own space; its instance in the inline symbol turns it and places it there.
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "text", "x": 240, "y": 140, "width": 400, "height": 100, "paragraphs": [
+      {"runs": [{"text": "Press "},
+                {"inline": {"type": "button", "id": "press", "transform": [0, 1, -1, 0, 0, 0],
+                            "states": {"up": [{"type": "rect", "x": 0, "y": 0, "width": 20, "height": 10, "fill": "#ff0000"}]}}},
+                {"text": " here"}]}]})"));
+  ASSERT_TRUE(db);
+  const auto calls = Export(db);
+  ASSERT_EQ(error_, kSuccess);
+  const auto blocks = All(calls, "WriteTextBlock");
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(Count(blocks[0], R"(<img [^>]*height="20"[^>]*width="10")"), 1u) << blocks[0];
+
+  // The button's drawing, and the matrix of its instance in the inline symbol.
+  std::vector<std::pair<double, double>> drawing;
+  bool inButton = false;
+  for (const auto& call : calls) {
+    if (call.operation == "StartSymbolItem") inButton = StartsSymbol(call, "Button");
+    if (inButton && call.operation == "StartPath" && drawing.empty()) drawing = PathPoints(call.arguments[0]);
+  }
+  ASSERT_EQ(drawing.size(), 5u);
+  const auto symbols = InlineSymbols(calls);
+  ASSERT_EQ(symbols.size(), 1u);
+  const auto matrix = std::find_if(symbols[0].begin(), symbols[0].end(),
+                                   [](const auto& call) { return call.operation == "WriteMatrix"; });
+  ASSERT_NE(matrix, symbols[0].end());
+  std::vector<double> m;
+  for (const std::string& value : matrix->arguments) m.push_back(std::stod(value));
+  ASSERT_EQ(m.size(), 6u);
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  for (const auto& [x, y] : drawing) {
+    const double px = m[0] * x + m[2] * y + m[4], py = m[1] * x + m[3] * y + m[5];
+    left = std::min(left, px), right = std::max(right, px), top = std::min(top, py),
+    bottom = std::max(bottom, py);
+  }
+  EXPECT_NEAR(left, 0, 1e-3);
+  EXPECT_NEAR(top, 0, 1e-3);
+  EXPECT_NEAR(right, 10, 1e-3);
+  EXPECT_NEAR(bottom, 20, 1e-3);
+}
+
+}  // namespace
+}  // namespace lumapage::zdl::testing
