@@ -83,28 +83,28 @@ zov::CZOVError WriteGlyphsAsText(ZDLPort& port, Symbol& symbol, ZOVObject textLi
                                  std::uint32_t paintMode, const GState& state) {
   (void)paintMode;
   return port.Guard([&] {
+    const auto& lists = zov::Procs<drw::TextListProcs>();
     std::vector<text::StaticTextRecord> records;
-    std::vector<zov::Object> handedBack;
+    zov::Object handedBack;
+    zov::Check(lists.NewTextList(nullptr, handedBack.Out()));
+    bool vertical = false;
+    if (lists.GetNumText(textList) > 0) {
+      zov::Object first;
+      zov::Check(lists.GetNthText(textList, 0, first.Out()));
+      vertical = zov::Procs<drw::TextProcs>().HasVertGlyphs(first.get());
+    }
     if (AsOutlines(port.settings().textExport) ||
-        !text::StaticTextRecordBuilder(textList, matrix, state, records, handedBack)) {
+        !text::StaticTextRecordBuilder(textList, matrix, state, port.document().database, vertical, records,
+                                       handedBack.get())) {
       if (zov::CZOVError error = WriteGlyphOutlines(port, symbol, textList, matrix, state))
         port.SetZOVError(error);
       return;
     }
-    const auto& lists = zov::Procs<drw::TextListProcs>();
-    zov::Object first;
-    zov::Check(lists.GetNthText(textList, 0, first.Out()));
-    WriteStaticTextRecords(*symbol.writer(), records,
-                           zov::Procs<drw::TextProcs>().HasVertGlyphs(first.get()));
+    WriteStaticTextRecords(*symbol.writer(), records, vertical);
     // What static text cannot carry follows as outlines.
-    for (const zov::Object& glyph : handedBack) {
-      zov::Object list;
-      zov::Check(lists.NewTextList(glyph.get(), list.Out()));
-      if (zov::CZOVError error = WriteGlyphOutlines(port, symbol, list.get(), matrix, state)) {
-        port.SetZOVError(error);
-        return;
-      }
-    }
+    if (lists.GetNumText(handedBack.get()) == 0) return;
+    if (zov::CZOVError error = WriteGlyphOutlines(port, symbol, handedBack.get(), matrix, state))
+      port.SetZOVError(error);
   });
 }
 

@@ -466,6 +466,47 @@ TEST_F(StoryExport, ALoneAccentedLetterIsNotLost) {
   EXPECT_EQ(All(calls, "StartShape").size(), 1u);
 }
 
+TEST_F(StoryExport, ACompositeFontsTextIsWrittenInTheComponentFontThatDrawsEachPart) {
+  IDataBase* db = MakeDocument(R"({"compositeFonts": [{"name": "Mixed", "components": [
+      {"font": "Liberation Sans"}, {"font": "Liberation Serif", "style": "Bold", "ranges": [[48, 57]]}]}],
+    "page": {"width": 800, "height": 600}, "spreads": [{"pages": [{"items": [
+      {"type": "text", "x": 40, "y": 40, "width": 400, "height": 100, "paragraphs": [
+        {"runs": [{"text": "Room 42 now", "font": "Mixed", "size": 20}, {"text": " 7", "size": 20}]}]}]}]}]})");
+  ASSERT_TRUE(db);
+  const std::vector<std::pair<std::string, std::string>> parts{
+      {"Liberation Sans", "Room "}, {"Liberation Serif", "42"}, {"Liberation Sans", " now"}};
+
+  // Live text: a span for each component's part, named by its family; the fonts name no composite.
+  const auto calls = Export(db);
+  ASSERT_FALSE(error_);
+  const auto blocks = All(calls, "WriteTextBlock");
+  ASSERT_EQ(blocks.size(), 1u);
+  std::vector<std::pair<std::string, std::string>> spans;
+  const std::regex span(R"re(<span [^>]*fontFamily="([^"]*)"[^>]*>([^<]*)</span>)re");
+  for (std::sregex_iterator it(blocks[0].begin(), blocks[0].end(), span), end; it != end; ++it)
+    spans.emplace_back((*it)[1].str(), (*it)[2].str());
+  ASSERT_EQ(spans.size(), 4u) << blocks[0];
+  EXPECT_EQ(std::vector(spans.begin(), spans.begin() + 3), parts);
+  EXPECT_EQ(spans[3], (std::pair<std::string, std::string>{"Liberation Sans", " 7"}));
+  EXPECT_NE(
+      blocks[0].find(R"(fontFamily="Liberation Serif" fontSize="20" fontStyle="normal" fontWeight="bold")"),
+      std::string::npos)
+      << blocks[0];
+  EXPECT_EQ(All(calls, "WriteTLFFont"), (std::vector<std::string>{"Liberation Sans", "Liberation Serif"}));
+
+  // Static text: a record for each part, in its component's face.
+  const auto records = Export(db, kLiveText);
+  ASSERT_FALSE(error_);
+  const auto texts = All(records, "WriteTextData");
+  const auto fonts = All(records, "WriteTextAttributes", 5);
+  ASSERT_EQ(texts.size(), fonts.size());
+  std::vector<std::pair<std::string, std::string>> written;
+  for (std::size_t i = 0; i < texts.size() && i < 3; ++i) written.emplace_back(fonts[i], texts[i]);
+  EXPECT_EQ(written, parts);
+  EXPECT_EQ(All(records, "WriteTextAttributes", 3)[1], "1");  // the serif component is bold
+  EXPECT_EQ(All(records, "WriteTextAttributes", 3)[0], "0");
+}
+
 TEST_F(StoryExport, InOutlineModeOnlyShapesAreWritten) {
   IDataBase* db = MakeDocument(OneLine("Some text"));
   ASSERT_TRUE(db);

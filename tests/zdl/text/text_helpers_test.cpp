@@ -110,19 +110,19 @@ TEST(StaticTextRecordBuilder, AListOfSeveralRunsIsNoStaticText) {
   zov::Check(texts.NewText(font.get(), u"cd", 2, &em, 20, 0, two.Out()));
   zov::Check(lists.NewTextList(one.get(), list.Out()));
   std::vector<StaticTextRecord> records;
-  std::vector<zov::Object> outlines;
-  zov::Object port;
+  zov::Object outlines, port;
+  zov::Check(lists.NewTextList(nullptr, outlines.Out()));
   zov::Check(zov::Procs<drw::GStateProcs>().NewPort(port.Out()));
   EXPECT_TRUE(StaticTextRecordBuilder(list.get(), KXMatrix(),
                                       GStateImpl(drw::PortHandle(zov::Object::Share(port.get())), {}, {}),
-                                      records, outlines));
+                                      nullptr, false, records, outlines.get()));
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].text, WideString(u"ab"));
   zov::Check(lists.Append(list.get(), two.get()));
   records.clear();
   EXPECT_FALSE(StaticTextRecordBuilder(list.get(), KXMatrix(),
                                        GStateImpl(drw::PortHandle(zov::Object::Share(port.get())), {}, {}),
-                                       records, outlines));
+                                       nullptr, false, records, outlines.get()));
   EXPECT_TRUE(records.empty());
 }
 
