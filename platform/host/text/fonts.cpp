@@ -42,7 +42,8 @@ class HostFontBoss final : public StandaloneBoss {
 
  private:
   struct Impl : CKXUnknown<IHostFont> {
-    Impl(IBoss* boss, KXString f, KXString s, zov::Object e, FontList c, std::vector<std::vector<CharacterRange>> r)
+    Impl(IBoss* boss, KXString f, KXString s, zov::Object e, FontList c,
+         std::vector<std::vector<CharacterRange>> r)
         : CKXUnknown(boss),
           family(std::move(f)),
           style(std::move(s)),
@@ -81,14 +82,15 @@ class HostFontBoss final : public StandaloneBoss {
 
 Ref<IHostFont> MakeFont(KXString family, KXString style, zov::Object engine, FontList components = {},
                         std::vector<std::vector<CharacterRange>> ranges = {}) {
-  auto* boss =
-      new HostFontBoss(std::move(family), std::move(style), std::move(engine), std::move(components), std::move(ranges));
+  auto* boss = new HostFontBoss(std::move(family), std::move(style), std::move(engine), std::move(components),
+                                std::move(ranges));
   return Ref<IHostFont>(boss->Font());
 }
 
 // The composite's engine font: its components' faces, with the ranges in the order that makes a
 // later component's win.
-zov::Object MakeEngineComposite(const FontList& components, const std::vector<std::vector<CharacterRange>>& ranges) {
+zov::Object MakeEngineComposite(const FontList& components,
+                                const std::vector<std::vector<CharacterRange>>& ranges) {
   zov::Object composite;
   const auto* fonts = zov::GetTable<drw::FontDictProcs>();
   if (!fonts) return composite;
@@ -130,7 +132,8 @@ class FontManager : public CKXUnknown<IFontManager> {
     const auto* fonts = zov::GetTable<drw::FontDictProcs>();
     DRWFontDesc desc{};
     if (!fonts || fonts->GetFontDesc(font, &desc) || desc.componentCount != 1) return nullptr;
-    Ref<IHostFont> face = Face(KXString(desc.family ? desc.family : ""), KXString(desc.style ? desc.style : ""));
+    Ref<IHostFont> face =
+        Face(KXString(desc.family ? desc.family : ""), KXString(desc.style ? desc.style : ""));
     return face && face->GetEngineFont() == font ? face : nullptr;
   }
 

@@ -424,6 +424,64 @@ TEST_F(StoryExport, GlyphsThatTLFCannotCarryAreOutlinesInAnInlineSymbol) {
   EXPECT_EQ(All(calls, "StartMarkupElement").size(), 1u);
 }
 
+// The path data of every shape, in order.
+std::vector<std::string> ShapePaths(const std::vector<tvlo::testing::Call>& calls) {
+  std::vector<std::string> paths;
+  bool inShape = false;
+  for (const auto& call : calls) {
+    if (call.operation == "StartShape") inShape = true;
+    if (call.operation == "EndShape") inShape = false;
+    if (inShape && call.operation == "StartPath" && !call.arguments.empty())
+      paths.push_back(call.arguments[0]);
+  }
+  return paths;
+}
+
+TEST_F(StoryExport, OneTextThatTLFCannotCarryDrawnInSeveralPiecesIsOneInlineSymbol) {
+  struct Case {
+    const char* what;
+    const char* paragraph;
+    std::vector<std::size_t> shapesPerSymbol;
+  };
+  const Case cases[] = {
+      // Group A: the pieces of two attribute runs.
+      {"two attribute runs",
+       R"({"runs": [{"text": "Plain "}, {"text": "od\u001a", "color": "#ff0000"},
+                    {"text": "d\u001a", "color": "#0000ff", "size": 14}, {"text": " plain"}]})",
+       {2}},
+      // Group B: one attribute run cut into words by a justified line.
+      {"one run cut by justification",
+       R"({"align": "justify", "runs": [{"text": "Aa "}, {"text": "x\u001a y\u001a", "color": "#ff0000"},
+          {"text": " then enough words to run on well past the end of this first line of the frame."}]})",
+       {2}},
+      // Two texts apart: a symbol each.
+      {"two texts", R"({"runs": [{"text": "od\u001a"}, {"text": " plain "}, {"text": "d\u001a"}]})", {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IDataBase* db = MakeDocument(Page(fmt::format(
+        R"({{"type": "text", "x": 40, "y": 40, "width": 220, "height": 100, "paragraphs": [{}]}})",
+        c.paragraph)));
+    ASSERT_TRUE(db);
+    const auto calls = Export(db);
+    ASSERT_EQ(error_, kSuccess);
+    const auto blocks = All(calls, "WriteTextBlock");
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(SpanText(blocks[0]).find('\x1a'), std::string::npos);
+    EXPECT_EQ(Count(blocks[0], "<img "), c.shapesPerSymbol.size()) << blocks[0];
+    EXPECT_EQ(All(calls, "StartMarkupElement").size(), c.shapesPerSymbol.size());
+    const auto symbols = InlineSymbols(calls);
+    ASSERT_EQ(symbols.size(), c.shapesPerSymbol.size());
+    // The pieces stand where the text does: as the same outlines as where all text is outlines.
+    const std::vector<std::string> outlined = ShapePaths(Export(db, "vector"));
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+      const std::vector<std::string> pieces = ShapePaths(symbols[i]);
+      ASSERT_EQ(pieces.size(), c.shapesPerSymbol[i]);
+      EXPECT_NE(std::search(outlined.begin(), outlined.end(), pieces.begin(), pieces.end()), outlined.end());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumapage::zdl::testing
 
