@@ -1,6 +1,9 @@
 // Glyphs that are not live text: outlines of the glyph runs, filled with the text's paint.
 
+#include <stdexcept>
+
 #include "drw/drw_interfaces.h"
+#include "glyph_run_geometry.h"
 #include "lumapage/export_preferences.h"
 #include "shape_writer.h"
 #include "static_text_builder.h"
@@ -29,13 +32,19 @@ DRWMatrix Concat(const DRWMatrix& first, const DRWMatrix& then) {
 zov::CZOVError WriteGlyphOutlines(ZDLPort& port, Symbol& symbol, ZOVObject textList, const KXMatrix& matrix,
                                   const GState& state) {
   const auto& lists = zov::Procs<drw::TextListProcs>();
-  const auto& texts = zov::Procs<drw::TextProcs>();
   const DRWMatrix toDevice = Concat(ToDRW(matrix), state.GetMatrix());
+  // A shape for each run.
   const std::uint32_t count = lists.GetNumText(textList);
   for (std::uint32_t i = 0; i < count; ++i) {
-    zov::Object text, path;
-    zov::Check(lists.GetNthText(textList, i, text.Out()));
-    zov::Check(texts.GetOutlines(text.get(), &toDevice, nullptr, path.Out()));
+    zov::Object path;
+    if (zov::CZOVError error = port.Guard([&] {
+          zov::Object text, one;
+          zov::Check(lists.GetNthText(textList, i, text.Out()));
+          zov::Check(lists.NewTextList(text.get(), one.Out()));
+          if (!text::BuildGlyphRunOutlinePath(path, one.get(), &toDevice))
+            throw std::runtime_error("unreadable glyph outlines");
+        }))
+      return error;
     if (zov::CZOVError error = WriteFillShape(port, symbol, path.get(), state)) return error;
   }
   return port.GetZOVError();

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "drw/drw_interfaces.h"
 #include "drw/drw_library.h"
+#include "glyph_run_geometry.h"
 #include "graphics_state.h"
 #include "static_text_builder.h"
 #include "story_text_reader.h"
@@ -124,6 +127,46 @@ TEST(StaticTextRecordBuilder, AListOfSeveralRunsIsNoStaticText) {
                                        GStateImpl(drw::PortHandle(zov::Object::Share(port.get())), {}, {}),
                                        nullptr, false, records, outlines.get()));
   EXPECT_TRUE(records.empty());
+}
+
+TEST(BuildGlyphRunOutlinePath, PlacesEveryRunsOutlinesAsTheFontEngineDoes) {
+  ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
+  const auto& texts = zov::Procs<drw::TextProcs>();
+  const auto& lists = zov::Procs<drw::TextListProcs>();
+  const auto& paths = zov::Procs<drw::PathProcs>();
+  zov::Object font, one, two, list;
+  zov::Check(zov::Procs<drw::FontDictProcs>().FindFont("DejaVu Sans", "Book", font.Out()));
+  const DRWMatrix em{12, 0, 0, -12, 0, 0};
+  zov::Check(texts.NewText(font.get(), u"fig", 3, &em, 3, 40, one.Out()));
+  zov::Check(texts.NewText(font.get(), u"Q\u00e9", 2, &em, 30, 60, two.Out()));
+  zov::Check(lists.NewTextList(one.get(), list.Out()));
+  zov::Check(lists.Append(list.get(), two.get()));
+  const DRWMatrix placed{1.5f, 0.25f, -0.5f, 2, 17.25f, -3};
+  zov::Object built;
+  ASSERT_TRUE(BuildGlyphRunOutlinePath(built, list.get(), &placed));
+  // The runs' own outlines, placed by the font engine itself, one after the other.
+  std::vector<DRWPoint> expected;
+  std::vector<std::uint32_t> expectedKinds;
+  for (const zov::Object& text : {std::cref(one), std::cref(two)}) {
+    zov::Object outline;
+    zov::Check(texts.GetOutlines(text.get(), &placed, nullptr, outline.Out()));
+    const DRWPoint* p = nullptr;
+    const std::uint32_t* k = nullptr;
+    std::uint32_t n = 0;
+    zov::Check(paths.GetPathData(outline.get(), 0, &p, &k, &n, nullptr));
+    expected.insert(expected.end(), p, p + n);
+    expectedKinds.insert(expectedKinds.end(), k, k + n);
+  }
+  const DRWPoint* p = nullptr;
+  const std::uint32_t* k = nullptr;
+  std::uint32_t n = 0;
+  std::uint32_t rule = 9;
+  zov::Check(paths.GetPathData(built.get(), 0, &p, &k, &n, &rule));
+  ASSERT_EQ(n, expected.size());
+  EXPECT_GT(n, 40u);
+  EXPECT_EQ(rule, std::uint32_t(kDRWNonZero));
+  EXPECT_EQ(std::vector(k, k + n), expectedKinds);
+  EXPECT_EQ(std::memcmp(p, expected.data(), n * sizeof(DRWPoint)), 0);
 }
 
 }  // namespace
