@@ -21,7 +21,8 @@ DRWPoint Place(DRWPoint p, const DRWMatrix& m) {
 bool AppendOutlines(PathPointBuffer& out, ZOVObject text, const DRWMatrix& m) {
   zov::Object shared, pointsBuffer, kindsBuffer;
   zov::Check(zov::Procs<drw::SharedBezierPathProcs>().NewPath(kSharedPathCapacity, shared.Out()));
-  zov::Check(zov::Procs<drw::SharedBezierPathProcs>().GetState(shared.get(), pointsBuffer.Out(), kindsBuffer.Out()));
+  zov::Check(
+      zov::Procs<drw::SharedBezierPathProcs>().GetState(shared.get(), pointsBuffer.Out(), kindsBuffer.Out()));
   if (ZOVError error = zov::Procs<drw::TextProcs>().WriteOutlines(text, kGQOutlinesScaled, shared.get())) {
     zov::Release(error);
     return false;

@@ -18,22 +18,13 @@ DRWMatrix ToDRW(const KXMatrix& m) {
   return {float(m[0]), float(m[1]), float(m[2]), float(m[3]), float(m[4]), float(m[5])};
 }
 
-DRWMatrix Concat(const DRWMatrix& first, const DRWMatrix& then) {
-  return {first.a * then.a + first.b * then.c,
-          first.a * then.b + first.b * then.d,
-          first.c * then.a + first.d * then.c,
-          first.c * then.b + first.d * then.d,
-          first.tx * then.a + first.ty * then.c + then.tx,
-          first.tx * then.b + first.ty * then.d + then.ty};
-}
-
 }  // namespace
 
 zov::CZOVError WriteGlyphOutlines(ZDLPort& port, Symbol& symbol, ZOVObject textList, const KXMatrix& matrix,
                                   const GState& state) {
   const auto& lists = zov::Procs<drw::TextListProcs>();
-  const DRWMatrix toDevice = Concat(ToDRW(matrix), state.GetMatrix());
-  // A shape for each run.
+  // In the state's user space, which the shape writer maps to the output; a shape for each run.
+  const DRWMatrix placed = ToDRW(matrix);
   const std::uint32_t count = lists.GetNumText(textList);
   for (std::uint32_t i = 0; i < count; ++i) {
     zov::Object path;
@@ -41,7 +32,7 @@ zov::CZOVError WriteGlyphOutlines(ZDLPort& port, Symbol& symbol, ZOVObject textL
           zov::Object text, one;
           zov::Check(lists.GetNthText(textList, i, text.Out()));
           zov::Check(lists.NewTextList(text.get(), one.Out()));
-          if (!text::BuildGlyphRunOutlinePath(path, one.get(), &toDevice))
+          if (!text::BuildGlyphRunOutlinePath(path, one.get(), &placed))
             throw std::runtime_error("unreadable glyph outlines");
         }))
       return error;

@@ -565,6 +565,33 @@ TEST_F(StoryExport, ACompositeFontsTextIsWrittenInTheComponentFontThatDrawsEachP
   EXPECT_EQ(All(records, "WriteTextAttributes", 3)[0], "0");
 }
 
+TEST_F(StoryExport, OutlinesOfATransformedFrameLieWhereItsTextIsDrawn) {
+  // The frame's box (20, 20, 420, 120) doubled and moved: (140, 90, 940, 290).
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "text", "x": 20, "y": 20, "width": 400, "height": 100, "transform": [2, 0, 0, 2, 100, 50],
+     "paragraphs": [{"runs": [{"text": "H", "size": 18}]}]})"));
+  ASSERT_TRUE(db);
+  const auto paths = ShapePaths(Export(db, kVectorText));
+  ASSERT_EQ(paths.size(), 1u);
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  const std::regex number(R"(-?[0-9.]+(e-?[0-9]+)?)");
+  std::vector<double> values;
+  for (std::sregex_iterator it(paths[0].begin(), paths[0].end(), number), end; it != end; ++it)
+    values.push_back(std::stod(it->str()));
+  for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+    left = std::min(left, values[i]);
+    right = std::max(right, values[i]);
+    top = std::min(top, values[i + 1]);
+    bottom = std::max(bottom, values[i + 1]);
+  }
+  // An 18-point "H" at the frame's top left, twice as large.
+  EXPECT_GT(left, 140);
+  EXPECT_LT(left, 150);
+  EXPECT_GT(top, 90);
+  EXPECT_LT(bottom, 90 + 2 * 18 * 1.2);
+  EXPECT_NEAR(right - left, 2 * 18 * 0.6, 6);
+}
+
 TEST_F(StoryExport, InOutlineModeOnlyShapesAreWritten) {
   IDataBase* db = MakeDocument(OneLine("Some text"));
   ASSERT_TRUE(db);
