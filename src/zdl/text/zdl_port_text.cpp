@@ -467,6 +467,8 @@ zov::CZOVError ZDLPort::Show(ZOVObject textList, const DRWMatrix* drwMatrix, std
     if (wrote || t.current->run.length == 0) return error_;
   }
   if (!current_) return Fail(kZDLWriteFailed);
+  // Static text and outlines are paints: they take the blend mode and opacity they are drawn with.
+  if (zov::CZOVError error = Guard([&] { UpdateBlendSymbol(state, nullptr, nullptr); })) return error;
   return WriteGlyphsAsText(*this, *current_, textList, matrix, paintMode, state);
 }
 
