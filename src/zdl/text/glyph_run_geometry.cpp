@@ -1,5 +1,6 @@
 #include "glyph_run_geometry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -68,6 +69,23 @@ bool BuildGlyphRunOutlinePath(zov::Object& path, ZOVObject textList, const DRWMa
   }
   path = buffer.MakePath(kDRWNonZero);
   return true;
+}
+
+void UnionGlyphRunBounds(ZOVObject textList, const DRWMatrix* matrix, DRWIntRect& bounds) {
+  const auto& lists = zov::Procs<drw::TextListProcs>();
+  const std::uint32_t count = lists.GetNumText(textList);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    zov::Object text;
+    zov::Check(lists.GetNthText(textList, i, text.Out()));
+    DRWIntRect box{};
+    zov::Check(zov::Procs<drw::TextProcs>().GetBoundingBox(text.get(), matrix, &box));
+    if (i == 0) {
+      bounds = box;
+      continue;
+    }
+    bounds = {std::min(bounds.x0, box.x0), std::min(bounds.y0, box.y0), std::max(bounds.x1, box.x1),
+              std::max(bounds.y1, box.y1)};
+  }
 }
 
 }  // namespace lumapage::zdl::text

@@ -50,6 +50,18 @@ bool AsOutlines(std::int32_t textExport) {
          textExport == std::int32_t(TextExportMode::kVector);
 }
 
+// Whether the glyphs lie inside the clip (1), partly (2) or wholly outside it (0).
+StrokeVisibility ClassifyTextVisibility(ZOVObject textList, const KXMatrix& matrix, const GState& state) {
+  const zov::Object clip = state.GetClip();
+  if (!clip) return StrokeVisibility::kInside;
+  const DRWMatrix m = state.GetMatrix();
+  const DRWMatrix toOutput = ConcatMatrices(ToDRW(matrix), m);
+  DRWIntRect box{0, 0, 0, 0};
+  text::UnionGlyphRunBounds(textList, &toOutput, box);
+  if (box.x0 >= box.x1 || box.y0 >= box.y1) return StrokeVisibility::kInside;
+  return StrokeVisibility(InPath(clip.get(), box, &m));
+}
+
 void WriteStaticTextRecords(IZDLHandler& writer, const std::vector<text::StaticTextRecord>& records,
                             bool vertical) {
   using text::TextFlowKind;
@@ -93,7 +105,12 @@ zov::CZOVError WriteGlyphsAsText(ZDLPort& port, Symbol& symbol, ZOVObject textLi
       zov::Check(lists.GetNthText(textList, 0, first.Out()));
       vertical = zov::Procs<drw::TextProcs>().HasVertGlyphs(first.get());
     }
-    if (AsOutlines(port.settings().textExport) ||
+    // Static text cannot be clipped: glyphs that the clip cuts are outlines, hidden ones nothing.
+    const StrokeVisibility visibility = AsOutlines(port.settings().textExport)
+                                            ? StrokeVisibility::kPartlyClipped
+                                            : ClassifyTextVisibility(textList, matrix, state);
+    if (visibility == StrokeVisibility::kInvisible) return;
+    if (visibility == StrokeVisibility::kPartlyClipped ||
         !text::StaticTextRecordBuilder(textList, matrix, state, port.document().database, vertical, records,
                                        handedBack.get())) {
       if (zov::CZOVError error = WriteGlyphOutlines(port, symbol, textList, matrix, state))

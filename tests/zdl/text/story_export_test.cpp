@@ -592,6 +592,20 @@ TEST_F(StoryExport, OutlinesOfATransformedFrameLieWhereItsTextIsDrawn) {
   EXPECT_NEAR(right - left, 2 * 18 * 0.6, 6);
 }
 
+TEST_F(StoryExport, StaticTextThatTheClipCutsIsAnOutlineAndHiddenTextIsNothing) {
+  // Three lines of 18 points from y 40; the group's clip ends inside the second.
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "group", "clip": "M0 0 L500 0 L500 70 L0 70 Z", "items": [
+      {"type": "text", "x": 40, "y": 40, "width": 300, "height": 200, "paragraphs": [
+        {"runs": [{"text": "One", "size": 18}]}, {"runs": [{"text": "Two", "size": 18}]},
+        {"runs": [{"text": "Three", "size": 18}]}]}]})"));
+  ASSERT_TRUE(db);
+  const auto calls = Export(db, kLiveText);
+  ASSERT_FALSE(error_);
+  EXPECT_EQ(All(calls, "WriteTextData"), std::vector<std::string>{"One"});
+  EXPECT_EQ(ShapePaths(calls).size(), 1u);
+}
+
 TEST_F(StoryExport, InOutlineModeOnlyShapesAreWritten) {
   IDataBase* db = MakeDocument(OneLine("Some text"));
   ASSERT_TRUE(db);
