@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <tuple>
 
 #include "drw/drw_interfaces.h"
 #include "drw/drw_library.h"
@@ -129,7 +130,7 @@ TEST(StaticTextRecordBuilder, AListOfSeveralRunsIsNoStaticText) {
   EXPECT_TRUE(records.empty());
 }
 
-TEST(BuildGlyphRunOutlinePath, PlacesEveryRunsOutlinesAsTheFontEngineDoes) {
+TEST(GlyphRunGeometry, OutlinesAndBoundsOfEveryRunAsTheFontEngineGivesThem) {
   ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
   const auto& texts = zov::Procs<drw::TextProcs>();
   const auto& lists = zov::Procs<drw::TextListProcs>();
@@ -167,6 +168,20 @@ TEST(BuildGlyphRunOutlinePath, PlacesEveryRunsOutlinesAsTheFontEngineDoes) {
   EXPECT_EQ(rule, std::uint32_t(kDRWNonZero));
   EXPECT_EQ(std::vector(k, k + n), expectedKinds);
   EXPECT_EQ(std::memcmp(p, expected.data(), n * sizeof(DRWPoint)), 0);
+
+  // Bounds: the first run's, merged with the second's; an empty list leaves them.
+  DRWIntRect a{}, b{}, both{};
+  zov::Check(texts.GetBoundingBox(one.get(), &placed, &a));
+  zov::Check(texts.GetBoundingBox(two.get(), &placed, &b));
+  UnionGlyphRunBounds(list.get(), &placed, both);
+  auto corners = [](const DRWIntRect& r) { return std::tuple(r.x0, r.y0, r.x1, r.y1); };
+  EXPECT_EQ(corners(both), std::tuple(std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+                                      std::max(a.y1, b.y1)));
+  zov::Object empty;
+  zov::Check(lists.NewTextList(nullptr, empty.Out()));
+  DRWIntRect kept{1, 2, 3, 4};
+  UnionGlyphRunBounds(empty.get(), &placed, kept);
+  EXPECT_EQ(corners(kept), std::tuple(1, 2, 3, 4));
 }
 
 }  // namespace
