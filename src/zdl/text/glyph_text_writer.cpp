@@ -21,7 +21,7 @@ DRWMatrix ToDRW(const KXMatrix& m) {
 }  // namespace
 
 zov::CZOVError WriteGlyphOutlines(ZDLPort& port, Symbol& symbol, ZOVObject textList, const KXMatrix& matrix,
-                                  const GState& state) {
+                                  const GState& state, std::uint32_t paintMode) {
   const auto& lists = zov::Procs<drw::TextListProcs>();
   // In the state's user space, which the shape writer maps to the output; a shape for each run.
   const DRWMatrix placed = ToDRW(matrix);
@@ -36,7 +36,8 @@ zov::CZOVError WriteGlyphOutlines(ZDLPort& port, Symbol& symbol, ZOVObject textL
             throw std::runtime_error("unreadable glyph outlines");
         }))
       return error;
-    if (zov::CZOVError error = WriteFillShape(port, symbol, path.get(), state)) return error;
+    const auto write = paintMode == kDRWTextStroke ? WriteStrokeShape : WriteFillShape;
+    if (zov::CZOVError error = write(port, symbol, path.get(), state)) return error;
   }
   return port.GetZOVError();
 }
@@ -93,7 +94,6 @@ void WriteStaticTextRecords(IZDLHandler& writer, const std::vector<text::StaticT
 
 zov::CZOVError WriteGlyphsAsText(ZDLPort& port, Symbol& symbol, ZOVObject textList, const KXMatrix& matrix,
                                  std::uint32_t paintMode, const GState& state) {
-  (void)paintMode;
   return port.Guard([&] {
     const auto& lists = zov::Procs<drw::TextListProcs>();
     std::vector<text::StaticTextRecord> records;
@@ -113,14 +113,14 @@ zov::CZOVError WriteGlyphsAsText(ZDLPort& port, Symbol& symbol, ZOVObject textLi
     if (visibility == StrokeVisibility::kPartlyClipped ||
         !text::StaticTextRecordBuilder(textList, matrix, state, port.document().database, vertical, records,
                                        handedBack.get())) {
-      if (zov::CZOVError error = WriteGlyphOutlines(port, symbol, textList, matrix, state))
+      if (zov::CZOVError error = WriteGlyphOutlines(port, symbol, textList, matrix, state, paintMode))
         port.SetZOVError(error);
       return;
     }
     WriteStaticTextRecords(*symbol.writer(), records, vertical);
     // What static text cannot carry follows as outlines.
     if (lists.GetNumText(handedBack.get()) == 0) return;
-    if (zov::CZOVError error = WriteGlyphOutlines(port, symbol, handedBack.get(), matrix, state))
+    if (zov::CZOVError error = WriteGlyphOutlines(port, symbol, handedBack.get(), matrix, state, paintMode))
       port.SetZOVError(error);
   });
 }

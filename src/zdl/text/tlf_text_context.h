@@ -93,6 +93,7 @@ struct FrameLevel {
 struct DeferredOutline {
   zov::Object texts;  // a text list
   KXMatrix matrix;
+  std::uint32_t paintMode;
   std::unique_ptr<GStateSnapshot> state;
 };
 

@@ -460,7 +460,7 @@ zov::CZOVError ZDLPort::Show(ZOVObject textList, const DRWMatrix* drwMatrix, std
   PortTextState& t = textState();
   const KXMatrix matrix = drwMatrix ? ToKXMatrix(*drwMatrix) : KXMatrix();
   if (settings_.textExport == kTLFPreference && t.current && t.runFlag && !t.skippedFrame)
-    return ShowDrawnApart(textList, matrix, state);
+    return ShowDrawnApart(textList, matrix, paintMode, state);
   if (settings_.textExport == kTLFPreference && t.current && t.mode == kTLFMode) {
     bool wrote = false;
     if (zov::CZOVError error = Guard([&] { wrote = WriteTLFRunText(*this); })) return error;
@@ -475,10 +475,13 @@ zov::CZOVError ZDLPort::Show(ZOVObject textList, const DRWMatrix* drwMatrix, std
 // Glyphs that TLF text cannot carry: outlines in an inline symbol of their own, which stands in the
 // text where they do. The pieces of one such text are deferred into their outline group and written
 // together, into one symbol, with the last piece.
-zov::CZOVError ZDLPort::ShowDrawnApart(ZOVObject textList, const KXMatrix& matrix, const GState& state) {
+zov::CZOVError ZDLPort::ShowDrawnApart(ZOVObject textList, const KXMatrix& matrix, std::uint32_t paintMode,
+                                       const GState& state) {
   PortTextState& t = textState();
   auto defer = [&](std::vector<DeferredOutline>& group) {
-    return Guard([&] { group.push_back({zov::Object::Share(textList), matrix, state.Snapshot()}); });
+    return Guard([&] {
+      group.push_back({zov::Object::Share(textList), matrix, paintMode, state.Snapshot()});
+    });
   };
   if (t.runFlags & kDeferToGroupA) return defer(t.groupA);
   if (t.runFlags & kDeferToGroupB) return defer(t.groupB);
@@ -492,16 +495,16 @@ zov::CZOVError ZDLPort::ShowDrawnApart(ZOVObject textList, const KXMatrix& matri
     group.clear();
     for (const DeferredOutline& piece : pieces) {
       const GState& drawnWith = piece.state ? static_cast<const GState&>(*piece.state) : state;
-      if (zov::CZOVError error =
-              WriteGlyphOutlines(*this, *current_, piece.texts.get(), piece.matrix, drawnWith))
+      if (zov::CZOVError error = WriteGlyphOutlines(*this, *current_, piece.texts.get(), piece.matrix,
+                                                    drawnWith, piece.paintMode))
         return error;
     }
-    return WriteGlyphOutlines(*this, *current_, textList, matrix, state);
+    return WriteGlyphOutlines(*this, *current_, textList, matrix, state, paintMode);
   };
   zov::CZOVError error = (t.runFlags & kFlushGroupA) ? writeGroup(t.groupA)
                          : (t.runFlags & kFlushGroupB)
                              ? writeGroup(t.groupB)
-                             : WriteGlyphOutlines(*this, *current_, textList, matrix, state);
+                             : WriteGlyphOutlines(*this, *current_, textList, matrix, state, paintMode);
   t.mode = mode;
   if (error) return SetZOVError(error);
   Guard([&] { AddInlineImageForSymbol(); });
