@@ -154,8 +154,9 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
       zov::Check(fonts.GetComponentIndexAndGlyphID(run.font.get(), run.glyphs[i].id, &component, nullptr));
     return component;
   };
+  // A plain font is named as its face calls itself.
   auto componentFont = [&](std::uint32_t component) {
-    return hostFont && composite ? hostFont->QueryComponentFont(std::int32_t(component)) : hostFont;
+    return hostFont && composite ? hostFont->QueryComponentFont(std::int32_t(component)) : nullptr;
   };
   auto componentName = [&](std::uint32_t component) {
     Ref<IHostFont> font = componentFont(component);
