@@ -32,6 +32,7 @@ KXString ComponentName(const IHostFont& font, char32_t c) {
 ComponentFontRun ComponentFontRunLength(const WideString& text, const IHostFont& font, std::int32_t start,
                                         std::int32_t end) {
   end = std::min(end, std::int32_t(text.Length()));
+  if (start < 0 || start >= end) return {start, 0};
   std::int32_t units = 1;
   const KXString first = ComponentName(font, CodePointAt(text, start, end, units));
   ComponentFontRun run{start + units, 1};

@@ -13,7 +13,7 @@ namespace lumapage::zdl::text {
 
 // The characters from `start` before `end` that the first one's component font draws: the index
 // where another component (by name) takes over, or `end`, and how many characters lie before it
-// (at least 1). At least one character must lie before `end`.
+// (at least 1, when a character lies there at all).
 struct ComponentFontRun {
   std::int32_t end = 0;
   std::int32_t count = 0;

@@ -108,7 +108,7 @@ void RunWriter::WriteStoryRun() {
       runLength = SmallCapsRunLength(chars, index, std::min(runLength, end - index));
     // In a composite font each span names the component font that draws it.
     CharacterAttributes component;
-    if (Ref<IHostFont> font = CompositeFontOf(*attributes)) {
+    if (Ref<IHostFont> font = runLength > 0 ? CompositeFontOf(*attributes) : nullptr) {
       const ComponentFontRun piece =
           ComponentFontRunLength(chars, *font, index, std::min(index + runLength, end));
       runLength = piece.end - index;

@@ -528,8 +528,9 @@ TEST_F(StoryExport, ACompositeFontsTextIsWrittenInTheComponentFontThatDrawsEachP
   IDataBase* db = MakeDocument(R"({"compositeFonts": [{"name": "Mixed", "components": [
       {"font": "Liberation Sans"}, {"font": "Liberation Serif", "style": "Bold", "ranges": [[48, 57]]}]}],
     "page": {"width": 800, "height": 600}, "spreads": [{"pages": [{"items": [
-      {"type": "text", "x": 40, "y": 40, "width": 400, "height": 100, "paragraphs": [
-        {"runs": [{"text": "Room 42 now", "font": "Mixed", "size": 20}, {"text": " 7", "size": 20}]}]}]}]}]})");
+      {"type": "text", "id": "t", "x": 40, "y": 40, "width": 400, "height": 100, "paragraphs": [
+        {"runs": [{"text": "Room 42 now", "font": "Mixed", "size": 20}, {"text": " 7", "size": 20}]},
+        {"runs": [{"text": "9 lives", "font": "Mixed", "size": 20}]}]}]}]}]})");
   ASSERT_TRUE(db);
   const std::vector<std::pair<std::string, std::string>> parts{
       {"Liberation Sans", "Room "}, {"Liberation Serif", "42"}, {"Liberation Sans", " now"}};
@@ -543,9 +544,12 @@ TEST_F(StoryExport, ACompositeFontsTextIsWrittenInTheComponentFontThatDrawsEachP
   const std::regex span(R"re(<span [^>]*fontFamily="([^"]*)"[^>]*>([^<]*)</span>)re");
   for (std::sregex_iterator it(blocks[0].begin(), blocks[0].end(), span), end; it != end; ++it)
     spans.emplace_back((*it)[1].str(), (*it)[2].str());
-  ASSERT_EQ(spans.size(), 4u) << blocks[0];
+  ASSERT_EQ(spans.size(), 6u) << blocks[0];
   EXPECT_EQ(std::vector(spans.begin(), spans.begin() + 3), parts);
   EXPECT_EQ(spans[3], (std::pair<std::string, std::string>{"Liberation Sans", " 7"}));
+  EXPECT_EQ(spans[4], (std::pair<std::string, std::string>{"Liberation Serif", "9"}));
+  EXPECT_EQ(SpanText(blocks[0]), StoryText(db, "t"));
+  EXPECT_EQ(Count(blocks[0], "<p "), 2u);
   EXPECT_NE(
       blocks[0].find(R"(fontFamily="Liberation Serif" fontSize="20" fontStyle="normal" fontWeight="bold")"),
       std::string::npos)
