@@ -6,7 +6,7 @@
 #include "drw/drw_interfaces.h"
 #include "story_text_reader.h"
 #include "tessaryn/unicode.h"
-#include "text_run_helpers.h"
+#include "text_runs.h"
 
 namespace lumapage::zdl::text {
 namespace {

@@ -5,7 +5,7 @@
 #include "story_text_reader.h"
 #include "tessaryn/font.h"
 #include "tessaryn/unicode.h"
-#include "text_run_helpers.h"
+#include "text_runs.h"
 #include "tlf_attributes.h"
 #include "zdl_port.h"
 

@@ -1,4 +1,4 @@
-#include "text_run_helpers.h"
+#include "text_runs.h"
 
 #include <algorithm>
 #include <span>

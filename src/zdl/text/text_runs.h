@@ -1,5 +1,5 @@
 #pragma once
-// Two helpers of the text writers: where a run in a composite font changes its component font, and
+// Runs of the text writers: where a run in a composite font changes its component font, and
 // a glyph handed back from static text as a text of its own.
 
 #include <cstdint>
