@@ -2,7 +2,9 @@
 // made once into a font of the font engine whose components draw their own ranges.
 
 #include <map>
-#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "document/model_fields.h"
 #include "document/xfer.h"
@@ -19,7 +21,6 @@ namespace {
 
 constexpr ClassID kHostFontClass{0x7F100084};
 
-class HostFontBoss;
 using FontList = std::vector<Ref<IHostFont>>;
 
 zov::Object FindFace(const KXString& family, const KXString& style) {
