@@ -136,6 +136,8 @@ class ZDLPort : public FXGPort {
   void EndInlineObject(const SymbolContext* context);
   // After a solid fill or stroke drawn into an inline text symbol.
   void AddInlineImageForSymbol();
+  zov::CZOVError ShowDrawnApart(ZOVObject textList, const KXMatrix& matrix, std::uint32_t paintMode,
+                                const GState& state);
   zov::CZOVError BeginTextAdornment(bool textAdornment, bool ownAdornment) override;
   zov::CZOVError EndTextAdornment(const GState& state) override;
   zov::CZOVError BeginTableFrame(const UIDRef& table, double width) override;
