@@ -142,6 +142,8 @@ class ZDLPort : public FXGPort {
   // Maps the output space into that of the inline item being drawn, or null outside every inline
   // item: what is written into an inline text symbol lies in the item's own space.
   const DRWMatrix* InlineSpace();
+  zov::CZOVError ShowDrawnApart(ZOVObject textList, const KXMatrix& matrix, std::uint32_t paintMode,
+                                const GState& state);
   zov::CZOVError BeginTextAdornment(bool textAdornment, bool ownAdornment) override;
   zov::CZOVError EndTextAdornment(const GState& state) override;
   zov::CZOVError BeginTableFrame(const UIDRef& table, double width) override;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "document/document_model.h"
+#include "tessaryn/font.h"
 #include "tessaryn/frame_options.h"
 #include "tessaryn/host_database.h"
 
@@ -277,6 +278,7 @@ class Loader {
         workspace->SetPaperColor({c.red, c.green, c.blue});
       }
     ReadLayers(top.Find("layers"));
+    if (const ojson* fonts = top.Find("compositeFonts")) ReadCompositeFonts(*fonts);
     if (const ojson* masters = top.Find("masters")) ReadMasters(*masters);
     const ojson& spreads = top.Array("spreads");
     if (spreads.empty()) Fail("spreads", "a document has at least one spread");
@@ -321,6 +323,61 @@ class Loader {
       layers_[name] = MakeDocumentLayer(db_, KXString::FromUTF8(name));
       if (!firstLayer_.IsValid()) firstLayer_ = layers_[name];
     }
+  }
+
+  // Composite fonts: the first component draws what no later one's ranges hold.
+  void ReadCompositeFonts(const ojson& value) {
+    if (!value.is_array()) Fail("compositeFonts", "is not a list");
+    std::vector<CompositeFontDefinition> fonts;
+    for (std::size_t f = 0; f < value.size(); ++f) {
+      const std::string place = Index("compositeFonts", f);
+      Fields fields(value[f], place);
+      CompositeFontDefinition font;
+      const std::string name = fields.Text("name");
+      if (name.empty()) Fail(fields.At("name"), "is empty");
+      font.name = KXString::FromUTF8(name);
+      for (const CompositeFontDefinition& other : fonts)
+        if (other.name == font.name) Fail(fields.At("name"), fmt::format("\"{}\" is given twice", name));
+      const ojson& components = fields.Array("components");
+      if (components.empty()) Fail(fields.At("components"), "a composite font has at least one component");
+      for (std::size_t c = 0; c < components.size(); ++c) {
+        const std::string at = Index(fields.At("components"), c);
+        Fields component(components[c], at);
+        CompositeFontDefinition::Component made;
+        made.family = KXString::FromUTF8(component.Text("font"));
+        made.style = KXString::FromUTF8(component.Text("style", "Regular"));
+        if (const ojson* ranges = component.Find("ranges")) {
+          if (c == 0) Fail(component.At("ranges"), "the first component draws every other character");
+          made.ranges = ReadCharacterRanges(*ranges, component.At("ranges"));
+        } else if (c > 0) {
+          Fail(at, "\"ranges\" is missing");
+        }
+        component.Done();
+        font.components.push_back(std::move(made));
+      }
+      fields.Done();
+      fonts.push_back(std::move(font));
+    }
+    if (auto manager = QueryFontManager(db_)) manager->SetCompositeFonts(std::move(fonts));
+  }
+
+  static std::vector<CharacterRange> ReadCharacterRanges(const ojson& value, const std::string& place) {
+    if (!value.is_array() || value.empty()) Fail(place, "is a list of at least one [first, last]");
+    std::vector<CharacterRange> ranges;
+    for (std::size_t r = 0; r < value.size(); ++r) {
+      const std::string at = Index(place, r);
+      const ojson& pair = value[r];
+      if (!pair.is_array() || pair.size() != 2) Fail(at, "is not [first, last]");
+      double ends[2];
+      for (std::size_t e = 0; e < 2; ++e) {
+        ends[e] = Fields::AsNumber(pair[e], Index(at, e));
+        if (ends[e] != std::floor(ends[e]) || ends[e] < 0 || ends[e] > 0x10FFFF)
+          Fail(Index(at, e), "is not a code point");
+      }
+      if (ends[0] > ends[1]) Fail(at, "its first code point lies after its last");
+      ranges.push_back({char32_t(ends[0]), char32_t(ends[1])});
+    }
+    return ranges;
   }
 
   void ReadMasters(const ojson& value) {

@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "drawing/drw_client.h"
+#include "tessaryn/font.h"
 #include "tessaryn/frame_options.h"
 #include "tessaryn/hyphenation.h"
 #include "tessaryn/page_item.h"
@@ -35,27 +37,44 @@ struct FontMetrics {
   double descent = 0.2;
 };
 
-const FontMetrics& FontFor(const CharacterAttributes& a) {
-  static std::map<std::pair<std::string, std::string>, FontMetrics> fonts;
+FontMetrics MetricsOf(zov::Object font) {
+  FontMetrics metrics;
+  metrics.font = std::move(font);
+  float ascent = 0, descent = 0, gap = 0;
+  if (const auto* dict = zov::GetTable<drw::FontDictProcs>();
+      dict && metrics.font &&
+      !dict->GetPlatformHorizontalMetrics(metrics.font.get(), &ascent, &descent, &gap)) {
+    metrics.ascent = ascent;
+    metrics.descent = descent;
+  }
+  return metrics;
+}
+
+// The run's font: a composite font of the document by its name, else the face of its family.
+const FontMetrics& FontFor(IDataBase* database, const CharacterAttributes& a) {
+  static std::map<std::tuple<IDataBase*, std::string, std::string>, FontMetrics> fonts;
   // Text asks for one face many times in a row: the last answer spares making the key.
+  static IDataBase* lastDatabase = nullptr;
   static KXString lastFont, lastStyle;
   static const FontMetrics* last = nullptr;
-  if (last && a.font == lastFont && a.style == lastStyle) return *last;
-  auto key = std::make_pair(a.font.GetUTF8String(), a.style.GetUTF8String());
+  if (last && database == lastDatabase && a.font == lastFont && a.style == lastStyle) return *last;
+  Ref<IFontManager> manager = QueryFontManager(database);
+  Ref<IHostFont> font = manager ? manager->QueryFont(a.font, a.style) : nullptr;
+  // Faces are the same in every document; a composite font is its document's own.
+  const bool composite = font && font->GetFontKind() == IHostFont::Kind::kComposite;
+  auto key = std::make_tuple(composite ? database : nullptr, a.font.GetUTF8String(), a.style.GetUTF8String());
   auto found = fonts.find(key);
-  if (found == fonts.end()) {
-    FontMetrics metrics;
-    if (const auto* dict = zov::GetTable<drw::FontDictProcs>()) {
-      if (ZOVError error = dict->FindFont(key.first.c_str(), key.second.c_str(), metrics.font.Out()))
+  if (found == fonts.end() || (composite && found->second.font.get() != font->GetEngineFont())) {
+    zov::Object engine;
+    if (font && font->GetEngineFont()) {
+      engine = zov::Object::Share(font->GetEngineFont());
+    } else if (const auto* dict = zov::GetTable<drw::FontDictProcs>()) {
+      if (ZOVError error = dict->FindFont(std::get<1>(key).c_str(), std::get<2>(key).c_str(), engine.Out()))
         zov::Release(error);
-      float ascent = 0, descent = 0, gap = 0;
-      if (metrics.font && !dict->GetPlatformHorizontalMetrics(metrics.font.get(), &ascent, &descent, &gap)) {
-        metrics.ascent = ascent;
-        metrics.descent = descent;
-      }
     }
-    found = fonts.emplace(std::move(key), std::move(metrics)).first;
+    found = fonts.insert_or_assign(std::move(key), MetricsOf(std::move(engine))).first;
   }
+  lastDatabase = database;
   lastFont = a.font;
   lastStyle = a.style;
   last = &found->second;
@@ -154,11 +173,11 @@ double ColumnCentre(double baseline, double ascent, double descent) {
 
 // `drawn` in the attributes' font, tracked, set at (x, y): along the line from x on the baseline y;
 // upright from x down the line, centred on y; or across the column, one em long, centred on y.
-zov::Object ShapeText(const CharacterAttributes& a, const std::u16string& drawn, double x, double y,
-                      double& advance, Orientation orientation = Orientation::kAlong) {
+zov::Object ShapeText(IDataBase* database, const CharacterAttributes& a, const std::u16string& drawn,
+                      double x, double y, double& advance, Orientation orientation = Orientation::kAlong) {
   advance = 0;
   const auto* texts = zov::GetTable<drw::TextProcs>();
-  const FontMetrics& font = FontFor(a);
+  const FontMetrics& font = FontFor(database, a);
   if (!texts || !font.font || drawn.empty()) return {};
   const double size = DrawnSize(a);
   GQTextOptions options;
@@ -206,7 +225,7 @@ zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, doub
   const CharacterAttributes& a = p.paragraph->runs[p.runOf[from]].attributes;
   std::u16string drawn = Drawn(std::u16string_view(p.chars).substr(from, to - from), a);
   if (hyphen) drawn.push_back(u'-');
-  return ShapeText(a, drawn, x, y, advance, orientation);
+  return ShapeText(p.database, a, drawn, x, y, advance, orientation);
 }
 
 // Where a paragraph that lets its words break may break them: the places that the dictionary of
@@ -442,7 +461,7 @@ class Composer {
     a.position = CharacterAttributes::Position::kNormal;
     a.capitals = CharacterAttributes::Capitals::kNormal;
     marker.size = DrawnSize(a);
-    ShapeText(a, text, 0, 0, marker.advance);
+    ShapeText(database_, a, text, 0, 0, marker.advance);
     return marker;
   }
 
@@ -502,7 +521,7 @@ class Composer {
       for (std::size_t i = start; i < end; ++i) {
         const CharacterAttributes& a =
             p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[i]].attributes;
-        const FontMetrics& font = FontFor(a);
+        const FontMetrics& font = FontFor(database_, a);
         ascent = std::max(ascent, font.ascent * a.size);
         if (const TextRun* run = RunAt(p, i); run && run->inlineItem.IsValid())
           ascent = std::max(ascent, InlineBounds(database_, run->inlineItem).Height());
@@ -560,8 +579,8 @@ class Composer {
       if (firstLine && marker) {
         marker->baseline = baseline + BaselineOffset(marker->attributes);
         marker->x = pa.rightToLeft ? box.right - markerAt - marker->advance : box.left + markerAt;
-        marker->text =
-            ShapeText(marker->attributes, marker->characters, marker->x, marker->baseline, marker->advance);
+        marker->text = ShapeText(database_, marker->attributes, marker->characters, marker->x,
+                                 marker->baseline, marker->advance);
         line.marker = std::move(marker);
         marker.reset();
       }

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "story_text_reader.h"
+#include "tessaryn/font.h"
 #include "tessaryn/unicode.h"
+#include "text_runs.h"
 #include "tlf_attributes.h"
 #include "zdl_port.h"
 
@@ -65,10 +67,16 @@ class RunWriter {
   ITextFlowNode* Parent(const WideString& text, const CharacterAttributes& a, ITextFlowNode& under,
                         std::int32_t index);
 
+  Ref<IHostFont> CompositeFontOf(const CharacterAttributes& a) const {
+    Ref<IHostFont> font = fonts_ ? fonts_->QueryFont(a.font, a.style) : nullptr;
+    return font && font->GetFontKind() == IHostFont::Kind::kComposite ? font : nullptr;
+  }
+
   ZDLPort& port_;
   TLFTextContext& c_;
   StoryIndex story_;
   SoftHyphenPoints hyphens_;
+  Ref<IFontManager> fonts_ = QueryFontManager(c_.database);
 };
 
 ITextFlowNode* RunWriter::AddSpan(ITextFlowNode& parent, std::int32_t index, const WideString& text,
@@ -103,11 +111,27 @@ void RunWriter::WriteStoryRun() {
   while (index < end) {
     const auto run = story_.At(index);
     if (!run) break;
-    const CharacterAttributes& a = run->run->attributes;
+    const CharacterAttributes* attributes = &run->run->attributes;
     const ParagraphAttributes& paragraph = run->paragraph->attributes;
     std::int32_t runLength = run->start + run->length - index;
-    if (a.capitals == CharacterAttributes::Capitals::kSmallCaps)
+    if (attributes->capitals == CharacterAttributes::Capitals::kSmallCaps)
       runLength = SmallCapsRunLength(chars, index, std::min(runLength, end - index));
+    // In a composite font each span names the component font that draws it.
+    CharacterAttributes component;
+    if (Ref<IHostFont> font = runLength > 0 ? CompositeFontOf(*attributes) : nullptr) {
+      const ComponentFontRun piece =
+          ComponentFontRunLength(chars, *font, index, std::min(index + runLength, end));
+      runLength = piece.end - index;
+      component = *attributes;
+      std::int32_t units = 1;
+      const char32_t first = CodePointAt(chars, index, units);
+      if (Ref<IHostFont> drawing = font->QueryComponentFont(font->GetComponentIndex(first))) {
+        component.font = drawing->GetFamilyName();
+        component.style = drawing->GetStyleName();
+      }
+      attributes = &component;
+    }
+    const CharacterAttributes& a = *attributes;
     const std::int32_t walkEnd = std::min(index + runLength, end);
 
     WideString text;

@@ -31,9 +31,10 @@ bool IsTateChuYokoRun(const CharacterAttributes& attributes, const WideString& t
 
 }  // namespace text
 
-// The outlines of a list of glyph runs, as filled shapes.
+// The outlines of a list of glyph runs, a shape for each: filled, or stroked with the state's
+// line settings for the paint mode kDRWTextStroke.
 zov::CZOVError WriteGlyphOutlines(ZDLPort& port, Symbol& symbol, ZOVObject textList, const KXMatrix& matrix,
-                                  const GState& state);
+                                  const GState& state, std::uint32_t paintMode);
 
 // Glyphs that are not written as TLF text: static text where the text export asks for it and the
 // glyphs allow it, outlines otherwise.

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "lumapage/graphics_port.h"
+#include "lumapage/graphics_state.h"
 #include "symbol.h"
 #include "tessaryn/story.h"
 #include "tessaryn/uid.h"
@@ -106,12 +108,12 @@ struct FrameLevel {
   bool skipped = false;
 };
 
-// Bits of `PrepareTextRun`: where the glyphs of a run that TLF cannot carry go.
-enum TextRunFlags : std::uint16_t {
-  kDeferToGroupA = 1,
-  kFlushGroupA = 2,
-  kDeferToGroupB = 4,
-  kFlushGroupB = 8,
+// Glyphs deferred into an outline group, with the matrix and graphics state they were drawn with.
+struct DeferredOutline {
+  zov::Object texts;  // a text list
+  KXMatrix matrix;
+  std::uint32_t paintMode;
+  std::unique_ptr<GStateSnapshot> state;
 };
 
 struct PortTextState {
@@ -126,6 +128,8 @@ struct PortTextState {
   bool runFlag = false;
   std::uint16_t runFlags = 0;
   std::int32_t runTextIndex = -1;
+  // The story's outline groups A and B (TextRunFlags).
+  std::vector<DeferredOutline> groupA, groupB;
   bool adornment = false;
   bool inTableFrame = false;
   double tableTabLimit = 0;

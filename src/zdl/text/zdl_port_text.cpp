@@ -142,6 +142,8 @@ zov::CZOVError ZDLPort::BeginTextFrame(IDataBase* database, UID story, UID frame
       chain->database = database;
       chain->story = story;
       t.chains.push_back(chain);
+      t.groupA.clear();
+      t.groupB.clear();
     }
     const std::int32_t position = textFrame->GetPositionInThread();
     auto before =
@@ -485,26 +487,57 @@ zov::CZOVError ZDLPort::Show(ZOVObject textList, const DRWMatrix* drwMatrix, std
   if (error_) return error_;
   PortTextState& t = textState();
   const KXMatrix matrix = drwMatrix ? ToKXMatrix(*drwMatrix) : KXMatrix();
-  if (settings_.textExport == kTLFPreference && t.current && t.runFlag && !t.skippedFrame) {
-    // Glyphs that TLF text cannot carry: outlines in an inline symbol of their own, which stands
-    // in the text where they do.
-    GraphicsSmartPtr<SymbolContext> inlineSymbol = BeginInlineObject(state);
-    if (!inlineSymbol) return error_;
-    const std::int32_t mode = std::exchange(t.mode, 2);
-    zov::CZOVError error = WriteGlyphOutlines(*this, *current_, textList, matrix, state);
-    t.mode = mode;
-    if (error) return SetZOVError(error);
-    Guard([&] { AddInlineImageForSymbol(); });
-    EndInlineObject(inlineSymbol.get());
-    return error_;
-  }
+  if (settings_.textExport == kTLFPreference && t.current && t.runFlag && !t.skippedFrame)
+    return ShowDrawnApart(textList, matrix, paintMode, state);
   if (settings_.textExport == kTLFPreference && t.current && t.mode == kTLFMode) {
     bool wrote = false;
     if (zov::CZOVError error = Guard([&] { wrote = WriteTLFRunText(*this); })) return error;
     if (wrote || t.current->run.length == 0) return error_;
   }
   if (!current_) return Fail(kZDLWriteFailed);
+  // Static text and outlines are paints: they take the blend mode and opacity they are drawn with.
+  if (zov::CZOVError error = Guard([&] { UpdateBlendSymbol(state, nullptr, nullptr); })) return error;
   return WriteGlyphsAsText(*this, *current_, textList, matrix, paintMode, state);
+}
+
+// Glyphs that TLF text cannot carry: outlines in an inline symbol of their own, which stands in the
+// text where they do. The pieces of one such text are deferred into their outline group and written
+// together, into one symbol, with the last piece.
+zov::CZOVError ZDLPort::ShowDrawnApart(ZOVObject textList, const KXMatrix& matrix, std::uint32_t paintMode,
+                                       const GState& state) {
+  PortTextState& t = textState();
+  auto defer = [&](std::vector<DeferredOutline>& group) {
+    return Guard([&] {
+      group.push_back({zov::Object::Share(textList), matrix, paintMode, state.Snapshot()});
+    });
+  };
+  if (t.runFlags & kDeferToGroupA) return defer(t.groupA);
+  if (t.runFlags & kDeferToGroupB) return defer(t.groupB);
+
+  GraphicsSmartPtr<SymbolContext> inlineSymbol = BeginInlineObject(state);
+  if (!inlineSymbol) return error_;
+  const std::int32_t mode = std::exchange(t.mode, 2);
+  // The group's pieces, then this one.
+  auto writeGroup = [&](std::vector<DeferredOutline>& group) {
+    std::vector<DeferredOutline> pieces = std::move(group);
+    group.clear();
+    for (const DeferredOutline& piece : pieces) {
+      const GState& drawnWith = piece.state ? static_cast<const GState&>(*piece.state) : state;
+      if (zov::CZOVError error = WriteGlyphOutlines(*this, *current_, piece.texts.get(), piece.matrix,
+                                                    drawnWith, piece.paintMode))
+        return error;
+    }
+    return WriteGlyphOutlines(*this, *current_, textList, matrix, state, paintMode);
+  };
+  zov::CZOVError error = (t.runFlags & kFlushGroupA) ? writeGroup(t.groupA)
+                         : (t.runFlags & kFlushGroupB)
+                             ? writeGroup(t.groupB)
+                             : WriteGlyphOutlines(*this, *current_, textList, matrix, state, paintMode);
+  t.mode = mode;
+  if (error) return SetZOVError(error);
+  Guard([&] { AddInlineImageForSymbol(); });
+  EndInlineObject(inlineSymbol.get());
+  return error_;
 }
 
 }  // namespace lumapage::zdl

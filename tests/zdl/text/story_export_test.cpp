@@ -424,6 +424,64 @@ TEST_F(StoryExport, GlyphsThatTLFCannotCarryAreOutlinesInAnInlineSymbol) {
   EXPECT_EQ(All(calls, "StartMarkupElement").size(), 1u);
 }
 
+// The path data of every shape, in order.
+std::vector<std::string> ShapePaths(const std::vector<tvlo::testing::Call>& calls) {
+  std::vector<std::string> paths;
+  bool inShape = false;
+  for (const auto& call : calls) {
+    if (call.operation == "StartShape") inShape = true;
+    if (call.operation == "EndShape") inShape = false;
+    if (inShape && call.operation == "StartPath" && !call.arguments.empty())
+      paths.push_back(call.arguments[0]);
+  }
+  return paths;
+}
+
+TEST_F(StoryExport, OneTextThatTLFCannotCarryDrawnInSeveralPiecesIsOneInlineSymbol) {
+  struct Case {
+    const char* what;
+    const char* paragraph;
+    std::vector<std::size_t> shapesPerSymbol;
+  };
+  const Case cases[] = {
+      // Group A: the pieces of two attribute runs.
+      {"two attribute runs",
+       R"({"runs": [{"text": "Plain "}, {"text": "od\u001a", "color": "#ff0000"},
+                    {"text": "d\u001a", "color": "#0000ff", "size": 14}, {"text": " plain"}]})",
+       {2}},
+      // Group B: one attribute run cut into words by a justified line.
+      {"one run cut by justification",
+       R"({"align": "justify", "runs": [{"text": "Aa "}, {"text": "x\u001a y\u001a", "color": "#ff0000"},
+          {"text": " then enough words to run on well past the end of this first line of the frame."}]})",
+       {2}},
+      // Two texts apart: a symbol each.
+      {"two texts", R"({"runs": [{"text": "od\u001a"}, {"text": " plain "}, {"text": "d\u001a"}]})", {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IDataBase* db = MakeDocument(Page(fmt::format(
+        R"({{"type": "text", "x": 40, "y": 40, "width": 220, "height": 100, "paragraphs": [{}]}})",
+        c.paragraph)));
+    ASSERT_TRUE(db);
+    const auto calls = Export(db);
+    ASSERT_EQ(error_, kSuccess);
+    const auto blocks = All(calls, "WriteTextBlock");
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(SpanText(blocks[0]).find('\x1a'), std::string::npos);
+    EXPECT_EQ(Count(blocks[0], "<img "), c.shapesPerSymbol.size()) << blocks[0];
+    EXPECT_EQ(All(calls, "StartMarkupElement").size(), c.shapesPerSymbol.size());
+    const auto symbols = InlineSymbols(calls);
+    ASSERT_EQ(symbols.size(), c.shapesPerSymbol.size());
+    // The pieces stand where the text does: as the same outlines as where all text is outlines.
+    const std::vector<std::string> outlined = ShapePaths(Export(db, "vector"));
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+      const std::vector<std::string> pieces = ShapePaths(symbols[i]);
+      ASSERT_EQ(pieces.size(), c.shapesPerSymbol[i]);
+      EXPECT_NE(std::search(outlined.begin(), outlined.end(), pieces.begin(), pieces.end()), outlined.end());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumapage::zdl::testing
 
@@ -464,6 +522,92 @@ TEST_F(StoryExport, ALoneAccentedLetterIsNotLost) {
   // Its run's map is too short to name it and it is no ASCII letter: it is drawn as an outline.
   EXPECT_TRUE(All(calls, "WriteTextData").empty());
   EXPECT_EQ(All(calls, "StartShape").size(), 1u);
+}
+
+TEST_F(StoryExport, ACompositeFontsTextIsWrittenInTheComponentFontThatDrawsEachPart) {
+  IDataBase* db = MakeDocument(R"({"compositeFonts": [{"name": "Mixed", "components": [
+      {"font": "Liberation Sans"}, {"font": "Liberation Serif", "style": "Bold", "ranges": [[48, 57]]}]}],
+    "page": {"width": 800, "height": 600}, "spreads": [{"pages": [{"items": [
+      {"type": "text", "id": "t", "x": 40, "y": 40, "width": 400, "height": 100, "paragraphs": [
+        {"runs": [{"text": "Room 42 now", "font": "Mixed", "size": 20}, {"text": " 7", "size": 20}]},
+        {"runs": [{"text": "9 lives", "font": "Mixed", "size": 20}]}]}]}]}]})");
+  ASSERT_TRUE(db);
+  const std::vector<std::pair<std::string, std::string>> parts{
+      {"Liberation Sans", "Room "}, {"Liberation Serif", "42"}, {"Liberation Sans", " now"}};
+
+  // Live text: a span for each component's part, named by its family; the fonts name no composite.
+  const auto calls = Export(db);
+  ASSERT_FALSE(error_);
+  const auto blocks = All(calls, "WriteTextBlock");
+  ASSERT_EQ(blocks.size(), 1u);
+  std::vector<std::pair<std::string, std::string>> spans;
+  const std::regex span(R"re(<span [^>]*fontFamily="([^"]*)"[^>]*>([^<]*)</span>)re");
+  for (std::sregex_iterator it(blocks[0].begin(), blocks[0].end(), span), end; it != end; ++it)
+    spans.emplace_back((*it)[1].str(), (*it)[2].str());
+  ASSERT_EQ(spans.size(), 6u) << blocks[0];
+  EXPECT_EQ(std::vector(spans.begin(), spans.begin() + 3), parts);
+  EXPECT_EQ(spans[3], (std::pair<std::string, std::string>{"Liberation Sans", " 7"}));
+  EXPECT_EQ(spans[4], (std::pair<std::string, std::string>{"Liberation Serif", "9"}));
+  EXPECT_EQ(SpanText(blocks[0]), StoryText(db, "t"));
+  EXPECT_EQ(Count(blocks[0], "<p "), 2u);
+  EXPECT_NE(
+      blocks[0].find(R"(fontFamily="Liberation Serif" fontSize="20" fontStyle="normal" fontWeight="bold")"),
+      std::string::npos)
+      << blocks[0];
+  EXPECT_EQ(All(calls, "WriteTLFFont"), (std::vector<std::string>{"Liberation Sans", "Liberation Serif"}));
+
+  // Static text: a record for each part, in its component's face.
+  const auto records = Export(db, kLiveText);
+  ASSERT_FALSE(error_);
+  const auto texts = All(records, "WriteTextData");
+  const auto fonts = All(records, "WriteTextAttributes", 5);
+  ASSERT_EQ(texts.size(), fonts.size());
+  std::vector<std::pair<std::string, std::string>> written;
+  for (std::size_t i = 0; i < texts.size() && i < 3; ++i) written.emplace_back(fonts[i], texts[i]);
+  EXPECT_EQ(written, parts);
+  EXPECT_EQ(All(records, "WriteTextAttributes", 3)[1], "1");  // the serif component is bold
+  EXPECT_EQ(All(records, "WriteTextAttributes", 3)[0], "0");
+}
+
+TEST_F(StoryExport, OutlinesOfATransformedFrameLieWhereItsTextIsDrawn) {
+  // The frame's box (20, 20, 420, 120) doubled and moved: (140, 90, 940, 290).
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "text", "x": 20, "y": 20, "width": 400, "height": 100, "transform": [2, 0, 0, 2, 100, 50],
+     "paragraphs": [{"runs": [{"text": "H", "size": 18}]}]})"));
+  ASSERT_TRUE(db);
+  const auto paths = ShapePaths(Export(db, kVectorText));
+  ASSERT_EQ(paths.size(), 1u);
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  const std::regex number(R"(-?[0-9.]+(e-?[0-9]+)?)");
+  std::vector<double> values;
+  for (std::sregex_iterator it(paths[0].begin(), paths[0].end(), number), end; it != end; ++it)
+    values.push_back(std::stod(it->str()));
+  for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+    left = std::min(left, values[i]);
+    right = std::max(right, values[i]);
+    top = std::min(top, values[i + 1]);
+    bottom = std::max(bottom, values[i + 1]);
+  }
+  // An 18-point "H" at the frame's top left, twice as large.
+  EXPECT_GT(left, 140);
+  EXPECT_LT(left, 150);
+  EXPECT_GT(top, 90);
+  EXPECT_LT(bottom, 90 + 2 * 18 * 1.2);
+  EXPECT_NEAR(right - left, 2 * 18 * 0.6, 6);
+}
+
+TEST_F(StoryExport, StaticTextThatTheClipCutsIsAnOutlineAndHiddenTextIsNothing) {
+  // Three lines of 18 points from y 40; the group's clip ends inside the second.
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "group", "clip": "M0 0 L500 0 L500 70 L0 70 Z", "items": [
+      {"type": "text", "x": 40, "y": 40, "width": 300, "height": 200, "paragraphs": [
+        {"runs": [{"text": "One", "size": 18}]}, {"runs": [{"text": "Two", "size": 18}]},
+        {"runs": [{"text": "Three", "size": 18}]}]}]})"));
+  ASSERT_TRUE(db);
+  const auto calls = Export(db, kLiveText);
+  ASSERT_FALSE(error_);
+  EXPECT_EQ(All(calls, "WriteTextData"), std::vector<std::string>{"One"});
+  EXPECT_EQ(ShapePaths(calls).size(), 1u);
 }
 
 TEST_F(StoryExport, InOutlineModeOnlyShapesAreWritten) {
