@@ -27,6 +27,9 @@ class SuiteCopy {
   std::uint32_t Acquire();
   bool taken() const { return taken_; }
   const std::uint64_t* table() const { return words_.data(); }
+  // Untaken again, as in a new process; the table keeps its place. Only tests call it, while
+  // nothing that reaches the suite is alive.
+  void Forget();
 
  private:
   std::uint32_t number_;
@@ -41,6 +44,9 @@ SuiteCopy& ZDLWriterSuite();
 SuiteCopy& TLFWriterSuite();
 SuiteCopy& XmlTreeSuite();
 SuiteCopy& JSXWriterSuite();
+
+// Every suite untaken again, so that each test starts as a new process would.
+void ForgetSuites();
 
 inline std::uint32_t AcquireTervaloFileSuite() { return FileFactorySuite().Acquire(); }
 inline std::uint32_t AcquireZDLWriterSuite() { return ZDLWriterSuite().Acquire(); }

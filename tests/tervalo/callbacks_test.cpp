@@ -342,14 +342,16 @@ TEST(TervaloClientStreams, CallbackRecordsTurnFailuresIntoStatuses) {
   EXPECT_EQ(flag, 1u);
 }
 
-// ---- Suites.
-// A suite is taken once in a process; ctest runs every test in a process of its own.
-#define TVLO_NEEDS_UNTAKEN(suite) \
-  if (suite().taken()) GTEST_SKIP() << #suite " was taken earlier in this process"
+// ---- Suites. A suite is taken once in a process, so each test starts with none taken.
+class TervaloSuites : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TervaloTestReset();
+    ForgetSuites();
+  }
+};
 
-TEST(TervaloSuites, AShortSuiteIsAskedForAgainAndATakenOneNever) {
-  TVLO_NEEDS_UNTAKEN(TLFWriterSuite);
-  TervaloTestReset();
+TEST_F(TervaloSuites, AShortSuiteIsAskedForAgainAndATakenOneNever) {
   TervaloTestSetSuiteWords(kTervaloTLFWriterSuite, 28);
   EXPECT_EQ(AcquireTLFWriterSuite(), kSuiteTooShort);
   TervaloTestSetSuiteWords(kTervaloTLFWriterSuite, 29);
@@ -358,9 +360,7 @@ TEST(TervaloSuites, AShortSuiteIsAskedForAgainAndATakenOneNever) {
   EXPECT_EQ(AcquireTLFWriterSuite(), 0u);
 }
 
-TEST(TervaloSuites, PrivateAttributesWithoutTheirSuiteHoldNoHandle) {
-  TVLO_NEEDS_UNTAKEN(PrivAttrsSuite);
-  TervaloTestReset();
+TEST_F(TervaloSuites, PrivateAttributesWithoutTheirSuiteHoldNoHandle) {
   auto* fake = reinterpret_cast<TervaloPrivAttrs*>(0x100);
   TervaloTestSetSuiteWords(kTervaloPrivAttrsSuite, 8);
   CTKPrivAttrs without(fake);
@@ -373,9 +373,7 @@ TEST(TervaloSuites, PrivateAttributesWithoutTheirSuiteHoldNoHandle) {
   EXPECT_EQ(with.Handle(), fake);
 }
 
-TEST(TervaloSuites, AWriterIsMadeOnlyWhenItsSuiteCanBeTaken) {
-  TVLO_NEEDS_UNTAKEN(ZDLWriterSuite);
-  TervaloTestReset();
+TEST_F(TervaloSuites, AWriterIsMadeOnlyWhenItsSuiteCanBeTaken) {
   std::string path =
       (std::filesystem::temp_directory_path() / ("tervalo-suite-" + std::to_string(getpid()))).string();
   CZDLFile* file = nullptr;
@@ -393,9 +391,7 @@ TEST(TervaloSuites, AWriterIsMadeOnlyWhenItsSuiteCanBeTaken) {
 }
 
 // The tree suite is taken before the library makes a tree, which then is never made.
-TEST(TervaloSuites, AShortTreeSuiteGivesNoTree) {
-  TVLO_NEEDS_UNTAKEN(XmlTreeSuite);
-  TervaloTestReset();
+TEST_F(TervaloSuites, AShortTreeSuiteGivesNoTree) {
   std::string path =
       (std::filesystem::temp_directory_path() / ("tervalo-tree-" + std::to_string(getpid()))).string();
   CZDLFile* file = nullptr;

@@ -50,6 +50,7 @@ class TervaloPackage : public ::testing::Test {
  protected:
   void SetUp() override {
     TervaloTestReset();
+    ForgetSuites();
     folder_ = std::filesystem::temp_directory_path() /
               ("tervalo-" + std::to_string(getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -318,7 +319,7 @@ TEST_F(TervaloPackage, FailuresGiveTheirRecordAndLeakNoHandle) {
     std::function<void()> arrange;
     std::tuple<std::uint64_t, std::uint64_t, std::uint64_t> codes;
   };
-  // Suites are taken once in a process, so a short factory suite comes first.
+  // A suite once taken is never asked for again, so each case starts with none taken.
   const Case kCases[] = {
       {"short file factory suite", [] { TervaloTestSetSuiteWords(kTervaloFileFactorySuite, 23); }, {3, 1, 3}},
       {"interface version one too low",
@@ -337,17 +338,22 @@ TEST_F(TervaloPackage, FailuresGiveTheirRecordAndLeakNoHandle) {
   };
   for (const Case& c : kCases) {
     TervaloTestReset();
+    ForgetSuites();
     c.arrange();
     CZDLFile* file = nullptr;
     EXPECT_EQ(Codes(OpenZDLFile(Path().c_str(), CZDLFile::kCreate, &file, nullptr, 0, 0)), c.codes) << c.what;
     EXPECT_EQ(file, nullptr) << c.what;
+    if (file) CloseZDLFile(file, nullptr, 0, 0);
     EXPECT_EQ(TervaloTestLiveHandles(), 0u) << c.what;
     failingSize = 0;
   }
-  TervaloTestReset();
+  ForgetSuites();
+  TervaloTestSetSuiteWords(kTervaloFileSuite, 33);
   CZDLFile* file = nullptr;
+  EXPECT_NE(OpenZDLFile(Path().c_str(), CZDLFile::kCreate, &file, nullptr, 0, 0), nullptr);
+  TervaloTestReset();
   EXPECT_EQ(OpenZDLFile(Path().c_str(), CZDLFile::kCreate, &file, nullptr, 0, 0), nullptr)
-      << "untaken suites are asked again, and exact versions pass";
+      << "a suite refused as short is asked for again, and exact versions pass";
   CloseZDLFile(file, nullptr, 0, 0);
 }
 
