@@ -36,9 +36,7 @@ class WriterProxy {
 
  protected:
   // Drops the proxy's reference to the library's writer.
-  void ReleaseWriter() const {
-    reinterpret_cast<TervaloReleaseWriterFn>(suite_[kTervaloReleaseWriter])(writer_, 0);
-  }
+  void ReleaseWriter() const { EntryOf<TervaloReleaseWriterFn>(suite_, kTervaloReleaseWriter)(writer_, 0); }
 
   std::uint64_t reserved_;
   void* writer_;
