@@ -498,6 +498,37 @@ TEST_F(TervaloPackage, AFailedStreamWriteIsAnsweredAtTheRelease) {
   EXPECT_FALSE(std::filesystem::exists(Path()));
 }
 
+// A client store goes to the library with its callback record, which then owns it: the store is
+// deleted when the package is released, and also when the open fails in the library.
+TEST_F(TervaloPackage, AClientStoreBelongsToThePackageItWasOpenedWith) {
+  struct Store : ZDLClientStore {
+    explicit Store(bool& deleted) : deleted_(deleted) {}
+    ~Store() override { deleted_ = true; }
+    ZDLClientStoreItem* MakeItem1(std::uint64_t, std::uint64_t, ZDLClientStoreItem**) override {
+      return nullptr;
+    }
+    ZDLClientStoreItem* MakeItem2(ZDLClientStoreItem**, const std::uint64_t**) override { return nullptr; }
+    ZDLClientStoreItem* MakeItem3(std::uint64_t, std::uint64_t, ZDLClientStoreItem**) override {
+      return nullptr;
+    }
+    bool StoreTest(std::uint64_t, std::uint32_t*) override { return false; }
+    bool& deleted_;
+  };
+  bool deleted = false;
+  CZDLFile* file = nullptr;
+  ASSERT_EQ(OpenZDLFile(Path().c_str(), CZDLFile::kCreate, &file, new Store(deleted), 0, 0), nullptr);
+  EXPECT_FALSE(deleted);
+  EXPECT_EQ(CloseZDLFile(file, nullptr, 0, 0), nullptr);
+  EXPECT_TRUE(deleted);
+
+  deleted = false;
+  TervaloTestFailCall(kTervaloFileFactorySuite, kTervaloOpenFile, 0, TERVALO_STATUS_FAILURE);
+  file = nullptr;
+  EXPECT_NE(OpenZDLFile(Path().c_str(), CZDLFile::kCreate, &file, new Store(deleted), 0, 0), nullptr);
+  EXPECT_EQ(file, nullptr);
+  EXPECT_TRUE(deleted);
+}
+
 TEST_F(TervaloPackage, ClosingChecksThePathAgainstTheMode) {
   // Mode 1 with a destination: refused, but released all the same.
   CZDLFile* file = Open(CZDLFile::kCreate, Path());
