@@ -31,7 +31,6 @@ class WriterProxy {
 
   void* writer() const { return writer_; }
   bool shared() const { return shared_; }
-  std::uint64_t reserved() const { return reserved_; }
   const xkxb::KXBError& error() const { return error_; }
 
  protected:
