@@ -1,6 +1,7 @@
 #include <array>
 #include <cstdint>
 
+#include "library.h"
 #include "lumapage/tervalo/streams.h"
 
 namespace tvlo {
@@ -262,6 +263,15 @@ const std::uint64_t* StoreItemCallbackRecord() { return kStoreItemRecord.data();
 const std::uint64_t* ClientQueryCallbackRecord() { return kQueryRecord.data(); }
 
 // ---- The library's streams.
+template <class Fn>
+Fn ZZDLClientInputStream::Procedure(int k) const {
+  return EntryOf<Fn>(procedures_.data(), k - 1);
+}
+template <class Fn>
+Fn ZZDLClientOutputStream::Procedure(int k) const {
+  return EntryOf<Fn>(procedures_.data(), k - 1);
+}
+
 ZZDLClientInputStream::ZZDLClientInputStream(void* context, const std::uint64_t* record) : context_(context) {
   CopyProcedures(procedures_, record);
 }

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "library.h"
 #include "lumapage/tervalo/handlers.h"
 
 namespace tvlo::codec {
@@ -104,8 +105,8 @@ constexpr std::array<std::size_t, Count + 1> FieldOffsets() {
 
 template <std::size_t Offset, class Class, int First, class Flat, std::size_t... I>
 void DecodeFieldsImpl(Class& group, const Flat& flat, std::index_sequence<I...>) {
-  [[maybe_unused]] constexpr auto offsets = FieldOffsets<Class, First, int(sizeof...(I))>();
-  (FieldCodec<KindOfField<Class, First + int(I)>>::template Decode<Offset + offsets[I]>(
+  [[maybe_unused]] constexpr auto kOffsets = FieldOffsets<Class, First, int(sizeof...(I))>();
+  (FieldCodec<KindOfField<Class, First + int(I)>>::template Decode<Offset + kOffsets[I]>(
        group, FieldOf<First + int(I)>(group), flat),
    ...);
 }
@@ -495,8 +496,8 @@ struct LayoutCodec<Row, w::List<Items...>> {
   template <class L, class Flat>
   static void Decode(L& locals, const Flat& flat) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-      [[maybe_unused]] constexpr auto offsets = Offsets();
-      (ItemCodec<Row, Items>::template Decode<offsets[I]>(locals, flat), ...);
+      [[maybe_unused]] constexpr auto kOffsets = Offsets();
+      (ItemCodec<Row, Items>::template Decode<kOffsets[I]>(locals, flat), ...);
     }
     (std::index_sequence_for<Items...>{});
   }
@@ -526,7 +527,7 @@ xkxb::KXBError* Rebuild(Receiver* receiver, Method method, const Flat& flat) {
 template <class Row, class... Args>
 xkxb::KXBError* Send(const std::uint64_t* suite, void* handle, const Args&... params) {
   auto stored = Flatten<Row>(params...);
-  auto entry = reinterpret_cast<w::EntryFn<typename Row::Flat>>(suite[Row::kEntry]);
+  auto entry = EntryOf<w::EntryFn<typename Row::Flat>>(suite, Row::kEntry);
   return std::apply([&](auto&... value) { return xkxb::KXBError::FromC(entry(handle, Pass(value)...)); },
                     stored);
 }
@@ -546,7 +547,7 @@ xkxb::KXBError* Dispatch(const std::uint64_t* suite, void* handle, xkxb::KXBErro
     xkxb::KXBError* result = Send<Row>(suite, handle, params...);
     if constexpr (Row::kForm == w::Form::kPair) {
       if (result) return result;
-      return xkxb::KXBError::FromC(reinterpret_cast<w::PairEndFn>(suite[Row::kEntry + 1])(handle));
+      return xkxb::KXBError::FromC(EntryOf<w::PairEndFn>(suite, Row::kEntry + 1)(handle));
     }
     return result;
   }

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 
 namespace tvlo {
@@ -66,6 +68,17 @@ std::uint32_t SuiteCopy::Acquire() {
   words_.assign(table, table + words_.size());
   taken_ = true;
   return 0;
+}
+
+void SuiteCopy::Forget() {
+  std::fill(words_.begin(), words_.end(), 0);
+  taken_ = false;
+}
+
+void ForgetSuites() {
+  for (SuiteCopy* suite : {&FileFactorySuite(), &PrivAttrsSuite(), &FileSuite(), &ZDLWriterSuite(),
+                           &TLFWriterSuite(), &XmlTreeSuite(), &JSXWriterSuite()})
+    suite->Forget();
 }
 
 SuiteCopy& FileFactorySuite() {

@@ -27,6 +27,9 @@ class SuiteCopy {
   std::uint32_t Acquire();
   bool taken() const { return taken_; }
   const std::uint64_t* table() const { return words_.data(); }
+  // Untaken again, as in a new process; the table keeps its place. Only tests call it, while
+  // nothing that reaches the suite is alive.
+  void Forget();
 
  private:
   std::uint32_t number_;
@@ -42,15 +45,24 @@ SuiteCopy& TLFWriterSuite();
 SuiteCopy& XmlTreeSuite();
 SuiteCopy& JSXWriterSuite();
 
+// Every suite untaken again, so that each test starts as a new process would.
+void ForgetSuites();
+
 inline std::uint32_t AcquireTervaloFileSuite() { return FileFactorySuite().Acquire(); }
 inline std::uint32_t AcquireZDLWriterSuite() { return ZDLWriterSuite().Acquire(); }
 inline std::uint32_t AcquireTLFWriterSuite() { return TLFWriterSuite().Acquire(); }
 inline std::uint32_t AcquireJSXWriterSuite() { return JSXWriterSuite().Acquire(); }
 
+// Word `entry` of a procedure table or record as the procedure whose address it holds.
+template <class Fn>
+Fn EntryOf(const std::uint64_t* table, std::size_t entry) {
+  return reinterpret_cast<Fn>(table[entry]);  // NOLINT(performance-no-int-to-ptr): tables hold addresses
+}
+
 // Calls entry `entry` of a copied suite with its exact function type.
 template <class Fn, class... A>
 auto CallEntry(const SuiteCopy& suite, std::size_t entry, A... args) {
-  return reinterpret_cast<Fn>(suite.table()[entry])(args...);
+  return EntryOf<Fn>(suite.table(), entry)(args...);
 }
 
 }  // namespace tvlo

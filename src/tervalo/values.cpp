@@ -26,7 +26,7 @@ CTKPrivAttrs::CTKPrivAttrs(TervaloPrivAttrs* handle) : suite_(PrivAttrsSuite().t
 
 void CTKPrivAttrs::AddAttribute(const char* name, const char* value) const {
   if (!handle_ || !PrivAttrsSuite().taken()) return;
-  reinterpret_cast<TervaloSetPrivAttrFn>(suite_[kTervaloSetPrivAttr])(handle_, 0, 0, name, value);
+  EntryOf<TervaloSetPrivAttrFn>(suite_, kTervaloSetPrivAttr)(handle_, 0, 0, name, value);
 }
 
 }  // namespace tvlo

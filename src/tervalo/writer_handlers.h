@@ -31,14 +31,11 @@ class WriterProxy {
 
   void* writer() const { return writer_; }
   bool shared() const { return shared_; }
-  std::uint64_t reserved() const { return reserved_; }
   const xkxb::KXBError& error() const { return error_; }
 
  protected:
   // Drops the proxy's reference to the library's writer.
-  void ReleaseWriter() const {
-    reinterpret_cast<TervaloReleaseWriterFn>(suite_[kTervaloReleaseWriter])(writer_, 0);
-  }
+  void ReleaseWriter() const { EntryOf<TervaloReleaseWriterFn>(suite_, kTervaloReleaseWriter)(writer_, 0); }
 
   std::uint64_t reserved_;
   void* writer_;

@@ -34,7 +34,7 @@ xkxb::KXBError* FinishAndDelete(const std::uint64_t* fileSuite, void* file, std:
   if (auto* proxy = dynamic_cast<Proxy*>(*writer);
       proxy && proxy->writer() && !(needsUnshared && proxy->shared())) {
     if (auto* error =
-            FromC(reinterpret_cast<TervaloFinishWriterFn>(fileSuite[entry])(file, proxy->writer(), reserved)))
+            FromC(EntryOf<TervaloFinishWriterFn>(fileSuite, entry)(file, proxy->writer(), reserved)))
       return error;
   }
   delete *writer;
@@ -50,7 +50,7 @@ CZDLFile::CZDLFile(void* handle, std::uint32_t mode, std::uint64_t reserved)
 xkxb::KXBError* CZDLFile::QueryInfo(ZDLFileInfo* info, std::uint64_t key) {
   std::uint64_t v[4] = {};
   std::uint32_t u[3] = {};
-  auto entry = reinterpret_cast<TervaloQueryInfoFn>(suite_[kTervaloQueryInfo]);
+  auto entry = EntryOf<TervaloQueryInfoFn>(suite_, kTervaloQueryInfo);
   if (auto* error = FromC(entry(handle_, key, &v[0], &v[1], &v[2], &v[3], &u[0], &u[1], &u[2]))) return error;
   for (int i = 0; i < 4; ++i) info->values[i] = v[i];
   for (int i = 0; i < 3; ++i) info->words[i] = u[i];
@@ -58,18 +58,18 @@ xkxb::KXBError* CZDLFile::QueryInfo(ZDLFileInfo* info, std::uint64_t key) {
 }
 
 xkxb::KXBError* CZDLFile::Parse(IZDLHandler* handler, std::uint64_t document) {
-  return FromC(reinterpret_cast<TervaloParseFn>(suite_[kTervaloParse])(handle_, ZDLEventCallbackTable(),
-                                                                       document, handler));
+  return FromC(
+      EntryOf<TervaloParseFn>(suite_, kTervaloParse)(handle_, ZDLEventCallbackTable(), document, handler));
 }
 
 xkxb::KXBError* CZDLFile::ParseWithTLF(IZDLHandler* zdl, ITLFHandler* tlf, std::uint64_t document) {
-  return FromC(reinterpret_cast<TervaloParseWithTLFFn>(suite_[kTervaloParseWithTLF])(
+  return FromC(EntryOf<TervaloParseWithTLFFn>(suite_, kTervaloParseWithTLF)(
       handle_, ZDLEventCallbackTable(), TLFEventCallbackTable(), document, zdl, tlf));
 }
 
 xkxb::KXBError* CZDLFile::ParseTLF(ITLFHandler* handler, xkxb::IKXBInputStream* stream) {
-  return FromC(reinterpret_cast<TervaloParseTLFFn>(suite_[kTervaloParseTLF])(
-      handle_, TLFEventCallbackTable(), handler, stream, InputStreamCallbackRecord()));
+  return FromC(EntryOf<TervaloParseTLFFn>(suite_, kTervaloParseTLF)(handle_, TLFEventCallbackTable(), handler,
+                                                                    stream, InputStreamCallbackRecord()));
 }
 
 // Each writer's suite is taken before the library makes the writer, so that a writer is never made
@@ -79,7 +79,7 @@ xkxb::KXBError* CZDLFile::CreateZDLWriter(IZDLHandler** writer, bool flag, const
   if (mode_ == kReadOnly) return ReadOnlyRefusal();
   if (AcquireZDLWriterSuite() != 0) return SuiteMissing();
   void* made = nullptr;
-  auto entry = reinterpret_cast<TervaloCreateZDLWriterFn>(suite_[kTervaloCreateZDLWriter]);
+  auto entry = EntryOf<TervaloCreateZDLWriterFn>(suite_, kTervaloCreateZDLWriter);
   if (auto* error = FromC(entry(handle_, path, FlagOf(flag), value, &made, reserved_))) return error;
   try {
     *writer = new ZZDLWriterHandler(reserved_, made, false, ZDLWriterSuite().table());
@@ -95,7 +95,7 @@ xkxb::KXBError* CZDLFile::CreateZDLAndTLFWriters(IZDLHandler** zdl, ITLFHandler*
   if (mode_ == kReadOnly) return ReadOnlyRefusal();
   if (AcquireZDLWriterSuite() != 0 || AcquireTLFWriterSuite() != 0) return SuiteMissing();
   void* made = nullptr;
-  auto entry = reinterpret_cast<TervaloCreateWriterFn>(suite_[kTervaloCreateZDLAndTLFWriter]);
+  auto entry = EntryOf<TervaloCreateWriterFn>(suite_, kTervaloCreateZDLAndTLFWriter);
   if (auto* error = FromC(entry(handle_, document, FlagOf(flag), value, &made, reserved_))) return error;
   // The two proxies share one writer, and each drops its own reference.
   ZZDLWriterHandler* zdlProxy = nullptr;
@@ -120,7 +120,7 @@ xkxb::KXBError* CZDLFile::CreateTLFWriter(xkxb::IKXBOutputStream* stream, ITLFHa
     return SuiteMissing();
   }
   void* made = nullptr;
-  auto entry = reinterpret_cast<TervaloCreateTLFWriterFn>(suite_[kTervaloCreateTLFWriter]);
+  auto entry = EntryOf<TervaloCreateTLFWriterFn>(suite_, kTervaloCreateTLFWriter);
   if (auto* error = FromC(entry(handle_, &made, stream, OutputStreamCallbackRecord(), FlagOf(flag))))
     return error;
   try {
@@ -137,7 +137,7 @@ xkxb::KXBError* CZDLFile::CreateJSXWriter(IJSXHandler** writer, bool flag, std::
   if (mode_ == kReadOnly) return ReadOnlyRefusal();
   if (AcquireJSXWriterSuite() != 0) return SuiteMissing();
   void* made = nullptr;
-  auto entry = reinterpret_cast<TervaloCreateWriterFn>(suite_[kTervaloCreateJSXWriter]);
+  auto entry = EntryOf<TervaloCreateWriterFn>(suite_, kTervaloCreateJSXWriter);
   if (auto* error = FromC(entry(handle_, document, FlagOf(flag), value, &made, reserved_))) return error;
   try {
     *writer = new ZJSXWriterHandler(reserved_, made, false, JSXWriterSuite().table());
@@ -163,28 +163,27 @@ xkxb::KXBError* CZDLFile::ReleaseJSXWriter(IJSXHandler** writer) {
 
 xkxb::KXBError* CZDLFile::ModifyOp1(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
   if (mode_ == kReadOnly) return ReadOnlyRefusal();
-  return FromC(reinterpret_cast<TervaloWordsFn>(suite_[kTervaloRemoveEntry])(handle_, a, b, c));
+  return FromC(EntryOf<TervaloWordsFn>(suite_, kTervaloRemoveEntry)(handle_, a, b, c));
 }
 xkxb::KXBError* CZDLFile::ModifyOp2(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
   if (mode_ == kReadOnly) return ReadOnlyRefusal();
-  return FromC(reinterpret_cast<TervaloWordsFn>(suite_[kTervaloCopyEntry])(handle_, a, b, c));
+  return FromC(EntryOf<TervaloWordsFn>(suite_, kTervaloCopyEntry)(handle_, a, b, c));
 }
 xkxb::KXBError* CZDLFile::ModifyOp3(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
   if (mode_ == kReadOnly) return ReadOnlyRefusal();
-  return FromC(reinterpret_cast<TervaloWordsFn>(suite_[kTervaloSetCompression])(handle_, a, b, c));
+  return FromC(EntryOf<TervaloWordsFn>(suite_, kTervaloSetCompression)(handle_, a, b, c));
 }
 xkxb::KXBError* CZDLFile::ModifyOp4(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint8_t flag,
                                     std::uint32_t value) {
   if (mode_ == kReadOnly) return ReadOnlyRefusal();
-  return FromC(
-      reinterpret_cast<TervaloSetEntryTimeFn>(suite_[kTervaloSetEntryTime])(handle_, a, b, c, flag, value));
+  return FromC(EntryOf<TervaloSetEntryTimeFn>(suite_, kTervaloSetEntryTime)(handle_, a, b, c, flag, value));
 }
 xkxb::KXBError* CZDLFile::QueryOp(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
-  return FromC(reinterpret_cast<TervaloWordsFn>(suite_[kTervaloTestEntry])(handle_, a, b, c));
+  return FromC(EntryOf<TervaloWordsFn>(suite_, kTervaloTestEntry)(handle_, a, b, c));
 }
 
 xkxb::KXBError* CZDLFile::FindEntry(const char* path, std::uint64_t* found, std::uint64_t word) {
-  return FromC(reinterpret_cast<TervaloFindEntryFn>(suite_[kTervaloFindEntry])(handle_, path, found, word));
+  return FromC(EntryOf<TervaloFindEntryFn>(suite_, kTervaloFindEntry)(handle_, path, found, word));
 }
 
 // The binding offers a record of its own with every procedure absent; the library fills it or
@@ -202,51 +201,48 @@ xkxb::KXBError* CZDLFile::OpenStream(Stream** out, bool output, auto&& entry) {
     *out = new Stream(context, record);
     return nullptr;
   } catch (...) {
-    if (context && record && record[0] >= 1 && record[1])
-      reinterpret_cast<TervaloReleaseProc>(record[1])(context);
+    if (context && record && record[0] >= 1 && record[1]) EntryOf<TervaloReleaseProc>(record, 1)(context);
     return output ? OutputFailure() : InputFailure();
   }
 }
 
 xkxb::KXBError* CZDLFile::OpenInputStream(std::uint64_t entry, ZZDLClientInputStream** stream) {
   return OpenStream(stream, false, [&](void** context, std::uint64_t** record) {
-    return reinterpret_cast<TervaloInputStreamFn>(suite_[kTervaloInputStream])(handle_, entry, context,
-                                                                               record);
+    return EntryOf<TervaloInputStreamFn>(suite_, kTervaloInputStream)(handle_, entry, context, record);
   });
 }
 xkxb::KXBError* CZDLFile::OpenInputStreamEx(std::uint64_t entry, ZZDLClientInputStream** stream,
                                             std::uint32_t offset) {
   return OpenStream(stream, false, [&](void** context, std::uint64_t** record) {
-    return reinterpret_cast<TervaloInputStreamAtFn>(suite_[kTervaloInputStreamAt])(handle_, entry, context,
-                                                                                   record, offset);
+    return EntryOf<TervaloInputStreamAtFn>(suite_, kTervaloInputStreamAt)(handle_, entry, context, record,
+                                                                          offset);
   });
 }
 xkxb::KXBError* CZDLFile::OpenInputStreamAlt(std::uint64_t kind, ZZDLClientInputStream** stream) {
   return OpenStream(stream, false, [&](void** context, std::uint64_t** record) {
-    return reinterpret_cast<TervaloInputStreamFn>(suite_[kTervaloInputStreamByKind])(handle_, kind, context,
-                                                                                     record);
+    return EntryOf<TervaloInputStreamFn>(suite_, kTervaloInputStreamByKind)(handle_, kind, context, record);
   });
 }
 xkxb::KXBError* CZDLFile::OpenOutputStreamEx(std::uint64_t entry, ZZDLClientOutputStream** stream,
                                              std::uint32_t value, std::uint64_t word, bool flag) {
   return OpenStream(stream, true, [&](void** context, std::uint64_t** record) {
-    return reinterpret_cast<TervaloRewriteStreamFn>(suite_[kTervaloRewriteStream])(
-        handle_, entry, context, record, value, word, FlagOf(flag));
+    return EntryOf<TervaloRewriteStreamFn>(suite_, kTervaloRewriteStream)(handle_, entry, context, record,
+                                                                          value, word, FlagOf(flag));
   });
 }
 xkxb::KXBError* CZDLFile::OpenNamedOutputStream(const char* path, ZZDLClientOutputStream** stream,
                                                 std::uint64_t, std::uint8_t flag, std::uint32_t a,
                                                 std::uint32_t b, std::uint64_t word, bool last) {
   return OpenStream(stream, true, [&](void** context, std::uint64_t** record) {
-    return reinterpret_cast<TervaloNamedOutputStreamFn>(suite_[kTervaloNamedOutputStream])(
+    return EntryOf<TervaloNamedOutputStreamFn>(suite_, kTervaloNamedOutputStream)(
         handle_, path, context, record, flag, a, b, word, FlagOf(last));
   });
 }
 xkxb::KXBError* CZDLFile::OpenOutputStreamByKind(std::uint32_t kind, ZZDLClientOutputStream** stream,
                                                  std::uint32_t value, std::uint64_t word) {
   return OpenStream(stream, true, [&](void** context, std::uint64_t** record) {
-    return reinterpret_cast<TervaloOutputStreamByKindFn>(suite_[kTervaloOutputStreamByKind])(
-        handle_, kind, context, record, value, word);
+    return EntryOf<TervaloOutputStreamByKindFn>(suite_, kTervaloOutputStreamByKind)(handle_, kind, context,
+                                                                                    record, value, word);
   });
 }
 
@@ -254,7 +250,7 @@ xkxb::KXBError* CZDLFile::GetXmlTree(std::uint64_t document, CTVXmlTree** tree) 
   if (XmlTreeSuite().Acquire() != 0) return InputFailure();
   void* made = nullptr;
   try {
-    auto entry = reinterpret_cast<TervaloGetXmlTreeFn>(suite_[kTervaloGetXmlTree]);
+    auto entry = EntryOf<TervaloGetXmlTreeFn>(suite_, kTervaloGetXmlTree);
     if (auto* error = FromC(entry(handle_, document, &made))) return error;
     *tree = new CTVXmlTree(made);
     return nullptr;
@@ -265,22 +261,22 @@ xkxb::KXBError* CZDLFile::GetXmlTree(std::uint64_t document, CTVXmlTree** tree) 
 }
 
 xkxb::KXBError* CZDLFile::QueryWithCallbacks1(std::uint64_t query, std::uint64_t value) {
-  return FromC(reinterpret_cast<TervaloQueryFn>(suite_[kTervaloRemoveWhere])(handle_, query, value,
-                                                                             ClientQueryCallbackRecord()));
+  return FromC(EntryOf<TervaloQueryFn>(suite_, kTervaloRemoveWhere)(handle_, query, value,
+                                                                    ClientQueryCallbackRecord()));
 }
 xkxb::KXBError* CZDLFile::QueryWithCallbacks2(std::uint64_t query, std::uint64_t value) {
-  return FromC(reinterpret_cast<TervaloQueryFn>(suite_[kTervaloCheckAll])(handle_, query, value,
-                                                                          ClientQueryCallbackRecord()));
+  return FromC(
+      EntryOf<TervaloQueryFn>(suite_, kTervaloCheckAll)(handle_, query, value, ClientQueryCallbackRecord()));
 }
 
 // ---- XML trees.
 CTVXmlTree::CTVXmlTree(void* handle) : suite_(XmlTreeSuite().table()), handle_(handle) {}
 
-CTVXmlTree::~CTVXmlTree() { reinterpret_cast<TervaloReleaseTreeFn>(suite_[kTervaloReleaseTree])(handle_); }
+CTVXmlTree::~CTVXmlTree() { EntryOf<TervaloReleaseTreeFn>(suite_, kTervaloReleaseTree)(handle_); }
 
 xkxb::KXBError* CTVXmlTree::GetWord(std::uint32_t* count) {
   std::uint32_t value = 0;
-  auto* result = FromC(reinterpret_cast<TervaloTreeSizeFn>(suite_[kTervaloTreeSize])(handle_, &value));
+  auto* result = FromC(EntryOf<TervaloTreeSizeFn>(suite_, kTervaloTreeSize)(handle_, &value));
   *count = value;
   return result;
 }
@@ -289,8 +285,8 @@ xkxb::KXBError* CTVXmlTree::CollectPairs(std::uint64_t a, std::uint64_t b, std::
                                          std::uint32_t* count, std::map<std::string, std::string>* pairs) {
   pairs_ = pairs;
   std::uint32_t value = 0;
-  auto* result = FromC(reinterpret_cast<TervaloTreePairsFn>(suite_[kTervaloTreePairs])(
-      handle_, a, b, c, &value, this, &AddPair));
+  auto* result =
+      FromC(EntryOf<TervaloTreePairsFn>(suite_, kTervaloTreePairs)(handle_, a, b, c, &value, this, &AddPair));
   *count = value;
   pairs_ = nullptr;
   return result;
@@ -307,21 +303,20 @@ std::uint32_t CTVXmlTree::AddPair(void* tree, const char* first, const char* sec
 xkxb::KXBError* CTVXmlTree::TestFlag(std::uint64_t element, std::uint8_t* flag) {
   std::uint32_t value = 0;
   auto* result =
-      FromC(reinterpret_cast<TervaloTreeValueFn>(suite_[kTervaloTreeHasChildren])(handle_, element, &value));
+      FromC(EntryOf<TervaloTreeValueFn>(suite_, kTervaloTreeHasChildren)(handle_, element, &value));
   *flag = value == 1 ? 1 : 0;
   return result;
 }
 
 xkxb::KXBError* CTVXmlTree::GetWordAt(std::uint64_t element, std::uint32_t* value) {
   std::uint32_t local = 0;
-  auto* result =
-      FromC(reinterpret_cast<TervaloTreeValueFn>(suite_[kTervaloTreeChildCount])(handle_, element, &local));
+  auto* result = FromC(EntryOf<TervaloTreeValueFn>(suite_, kTervaloTreeChildCount)(handle_, element, &local));
   *value = local;
   return result;
 }
 
 xkxb::KXBError* CTVXmlTree::XmlOp(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
-  return FromC(reinterpret_cast<TervaloTreeWordsFn>(suite_[kTervaloTreeCheck])(handle_, a, b, c));
+  return FromC(EntryOf<TervaloTreeWordsFn>(suite_, kTervaloTreeCheck)(handle_, a, b, c));
 }
 
 // ---- Opening and closing.
@@ -337,7 +332,7 @@ xkxb::KXBError* OpenZDLFile(const char* path, std::uint32_t mode, CZDLFile** fil
   if (FileSuite().Acquire() != 0) return factoryFailure();
 
   void* handle = nullptr;
-  auto open = reinterpret_cast<TervaloOpenFileFn>(FileFactorySuite().table()[kTervaloOpenFile]);
+  auto open = EntryOf<TervaloOpenFileFn>(FileFactorySuite().table(), kTervaloOpenFile);
   if (auto* error =
           FromC(open(path, mode, &handle, store, word, store ? ClientStoreCallbackRecord() : nullptr)))
     return error;

@@ -22,7 +22,7 @@ TervaloError* CallFlat(const std::uint64_t* table, int entry, void* context, aut
                        const P&... params) {
   auto stored = codec::Flatten<Row>(params...);
   adjust(stored);
-  auto procedure = reinterpret_cast<w::EntryFn<typename Row::Flat>>(table[entry]);
+  auto procedure = EntryOf<w::EntryFn<typename Row::Flat>>(table, entry);
   return std::apply([&](auto&... value) { return procedure(context, codec::Pass(value)...); }, stored);
 }
 constexpr auto kAsIs = [](auto&) {};
@@ -36,7 +36,7 @@ TEST(TervaloEventTables, HaveTheirLengthsAndEmptySecondHalves) {
   failure.Fill(1, 1, 3);
   handler.result = &failure;
   for (int entry : {139, 145, 159, 192})
-    EXPECT_EQ(reinterpret_cast<w::PairEndFn>(zdl[entry])(&handler), nullptr) << entry;
+    EXPECT_EQ(EntryOf<w::PairEndFn>(zdl, entry)(&handler), nullptr) << entry;
   EXPECT_TRUE(handler.calls.empty());
   for (int entry = 1; entry < 222; ++entry) EXPECT_NE(zdl[entry], 0u) << entry;
 }
@@ -305,12 +305,12 @@ TEST(TervaloClientStreams, CallbackRecordsTurnFailuresIntoStatuses) {
   auto* stream = new Throwing;
   std::uint64_t out = 99;
   char buffer[4];
-  EXPECT_EQ(reinterpret_cast<TervaloReadProc>(input[2])(stream, buffer, 4, &out), 5u);
+  EXPECT_EQ(EntryOf<TervaloReadProc>(input, 2)(stream, buffer, 4, &out), 5u);
   EXPECT_EQ(out, 0u);
-  EXPECT_EQ(reinterpret_cast<TervaloValueProc>(input[4])(stream, &out), 0u);
+  EXPECT_EQ(EntryOf<TervaloValueProc>(input, 4)(stream, &out), 0u);
   EXPECT_EQ(out, 2u);
-  EXPECT_EQ(reinterpret_cast<TervaloValueProc>(input[5])(stream, &out), 5u);
-  reinterpret_cast<TervaloReleaseProc>(input[1])(stream);  // deletes it
+  EXPECT_EQ(EntryOf<TervaloValueProc>(input, 5)(stream, &out), 5u);
+  EntryOf<TervaloReleaseProc>(input, 1)(stream);  // deletes it
 
   struct Query : ZDLClientQuery {
     bool Query1(std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t) override { return true; }
@@ -320,7 +320,7 @@ TEST(TervaloClientStreams, CallbackRecordsTurnFailuresIntoStatuses) {
   const std::uint64_t* record = ClientQueryCallbackRecord();
   EXPECT_EQ(record[0], 3u);
   for (auto [procedure, status] : {std::pair{1, 0u}, std::pair{2, 7u}, std::pair{3, 5u}})
-    EXPECT_EQ(reinterpret_cast<TervaloQueryProc>(record[procedure])(&query, 1, 2, 3, 4), status) << procedure;
+    EXPECT_EQ(EntryOf<TervaloQueryProc>(record, procedure)(&query, 1, 2, 3, 4), status) << procedure;
 
   struct Store : ZDLClientStore {
     ZDLClientStoreItem* MakeItem1(std::uint64_t, std::uint64_t, ZDLClientStoreItem**) override {
@@ -335,21 +335,23 @@ TEST(TervaloClientStreams, CallbackRecordsTurnFailuresIntoStatuses) {
   const std::uint64_t* storeRecord = ClientStoreCallbackRecord();
   void* item = &store;
   const std::uint64_t* itemRecord = nullptr;
-  EXPECT_EQ(reinterpret_cast<TervaloStoreMakeProc>(storeRecord[2])(&store, 1, 2, &item, &itemRecord), 5u);
+  EXPECT_EQ(EntryOf<TervaloStoreMakeProc>(storeRecord, 2)(&store, 1, 2, &item, &itemRecord), 5u);
   EXPECT_EQ(item, &store) << "no item leaves the outs untouched";
   std::uint32_t flag = 9;
-  EXPECT_EQ(reinterpret_cast<TervaloStoreTestProc>(storeRecord[5])(&store, 3, &flag), 0u);
+  EXPECT_EQ(EntryOf<TervaloStoreTestProc>(storeRecord, 5)(&store, 3, &flag), 0u);
   EXPECT_EQ(flag, 1u);
 }
 
-// ---- Suites.
-// A suite is taken once in a process; ctest runs every test in a process of its own.
-#define TVLO_NEEDS_UNTAKEN(suite) \
-  if (suite().taken()) GTEST_SKIP() << #suite " was taken earlier in this process"
+// ---- Suites. A suite is taken once in a process, so each test starts with none taken.
+class TervaloSuites : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TervaloTestReset();
+    ForgetSuites();
+  }
+};
 
-TEST(TervaloSuites, AShortSuiteIsAskedForAgainAndATakenOneNever) {
-  TVLO_NEEDS_UNTAKEN(TLFWriterSuite);
-  TervaloTestReset();
+TEST_F(TervaloSuites, AShortSuiteIsAskedForAgainAndATakenOneNever) {
   TervaloTestSetSuiteWords(kTervaloTLFWriterSuite, 28);
   EXPECT_EQ(AcquireTLFWriterSuite(), kSuiteTooShort);
   TervaloTestSetSuiteWords(kTervaloTLFWriterSuite, 29);
@@ -358,9 +360,7 @@ TEST(TervaloSuites, AShortSuiteIsAskedForAgainAndATakenOneNever) {
   EXPECT_EQ(AcquireTLFWriterSuite(), 0u);
 }
 
-TEST(TervaloSuites, PrivateAttributesWithoutTheirSuiteHoldNoHandle) {
-  TVLO_NEEDS_UNTAKEN(PrivAttrsSuite);
-  TervaloTestReset();
+TEST_F(TervaloSuites, PrivateAttributesWithoutTheirSuiteHoldNoHandle) {
   auto* fake = reinterpret_cast<TervaloPrivAttrs*>(0x100);
   TervaloTestSetSuiteWords(kTervaloPrivAttrsSuite, 8);
   CTKPrivAttrs without(fake);
@@ -373,9 +373,7 @@ TEST(TervaloSuites, PrivateAttributesWithoutTheirSuiteHoldNoHandle) {
   EXPECT_EQ(with.Handle(), fake);
 }
 
-TEST(TervaloSuites, AWriterIsMadeOnlyWhenItsSuiteCanBeTaken) {
-  TVLO_NEEDS_UNTAKEN(ZDLWriterSuite);
-  TervaloTestReset();
+TEST_F(TervaloSuites, AWriterIsMadeOnlyWhenItsSuiteCanBeTaken) {
   std::string path =
       (std::filesystem::temp_directory_path() / ("tervalo-suite-" + std::to_string(getpid()))).string();
   CZDLFile* file = nullptr;
@@ -393,9 +391,7 @@ TEST(TervaloSuites, AWriterIsMadeOnlyWhenItsSuiteCanBeTaken) {
 }
 
 // The tree suite is taken before the library makes a tree, which then is never made.
-TEST(TervaloSuites, AShortTreeSuiteGivesNoTree) {
-  TVLO_NEEDS_UNTAKEN(XmlTreeSuite);
-  TervaloTestReset();
+TEST_F(TervaloSuites, AShortTreeSuiteGivesNoTree) {
   std::string path =
       (std::filesystem::temp_directory_path() / ("tervalo-tree-" + std::to_string(getpid()))).string();
   CZDLFile* file = nullptr;

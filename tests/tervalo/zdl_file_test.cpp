@@ -11,7 +11,11 @@
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "library.h"
 #include "support.h"
@@ -50,6 +54,7 @@ class TervaloPackage : public ::testing::Test {
  protected:
   void SetUp() override {
     TervaloTestReset();
+    ForgetSuites();
     folder_ = std::filesystem::temp_directory_path() /
               ("tervalo-" + std::to_string(getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -318,7 +323,7 @@ TEST_F(TervaloPackage, FailuresGiveTheirRecordAndLeakNoHandle) {
     std::function<void()> arrange;
     std::tuple<std::uint64_t, std::uint64_t, std::uint64_t> codes;
   };
-  // Suites are taken once in a process, so a short factory suite comes first.
+  // A suite once taken is never asked for again, so each case starts with none taken.
   const Case kCases[] = {
       {"short file factory suite", [] { TervaloTestSetSuiteWords(kTervaloFileFactorySuite, 23); }, {3, 1, 3}},
       {"interface version one too low",
@@ -337,17 +342,22 @@ TEST_F(TervaloPackage, FailuresGiveTheirRecordAndLeakNoHandle) {
   };
   for (const Case& c : kCases) {
     TervaloTestReset();
+    ForgetSuites();
     c.arrange();
     CZDLFile* file = nullptr;
     EXPECT_EQ(Codes(OpenZDLFile(Path().c_str(), CZDLFile::kCreate, &file, nullptr, 0, 0)), c.codes) << c.what;
     EXPECT_EQ(file, nullptr) << c.what;
+    if (file) CloseZDLFile(file, nullptr, 0, 0);
     EXPECT_EQ(TervaloTestLiveHandles(), 0u) << c.what;
     failingSize = 0;
   }
-  TervaloTestReset();
+  ForgetSuites();
+  TervaloTestSetSuiteWords(kTervaloFileSuite, 33);
   CZDLFile* file = nullptr;
+  EXPECT_NE(OpenZDLFile(Path().c_str(), CZDLFile::kCreate, &file, nullptr, 0, 0), nullptr);
+  TervaloTestReset();
   EXPECT_EQ(OpenZDLFile(Path().c_str(), CZDLFile::kCreate, &file, nullptr, 0, 0), nullptr)
-      << "untaken suites are asked again, and exact versions pass";
+      << "a suite refused as short is asked for again, and exact versions pass";
   CloseZDLFile(file, nullptr, 0, 0);
 }
 
@@ -488,6 +498,37 @@ TEST_F(TervaloPackage, AFailedStreamWriteIsAnsweredAtTheRelease) {
   EXPECT_FALSE(std::filesystem::exists(Path()));
 }
 
+// A client store goes to the library with its callback record, which then owns it: the store is
+// deleted when the package is released, and also when the open fails in the library.
+TEST_F(TervaloPackage, AClientStoreBelongsToThePackageItWasOpenedWith) {
+  struct Store : ZDLClientStore {
+    explicit Store(bool& deleted) : deleted_(deleted) {}
+    ~Store() override { deleted_ = true; }
+    ZDLClientStoreItem* MakeItem1(std::uint64_t, std::uint64_t, ZDLClientStoreItem**) override {
+      return nullptr;
+    }
+    ZDLClientStoreItem* MakeItem2(ZDLClientStoreItem**, const std::uint64_t**) override { return nullptr; }
+    ZDLClientStoreItem* MakeItem3(std::uint64_t, std::uint64_t, ZDLClientStoreItem**) override {
+      return nullptr;
+    }
+    bool StoreTest(std::uint64_t, std::uint32_t*) override { return false; }
+    bool& deleted_;
+  };
+  bool deleted = false;
+  CZDLFile* file = nullptr;
+  ASSERT_EQ(OpenZDLFile(Path().c_str(), CZDLFile::kCreate, &file, new Store(deleted), 0, 0), nullptr);
+  EXPECT_FALSE(deleted);
+  EXPECT_EQ(CloseZDLFile(file, nullptr, 0, 0), nullptr);
+  EXPECT_TRUE(deleted);
+
+  deleted = false;
+  TervaloTestFailCall(kTervaloFileFactorySuite, kTervaloOpenFile, 0, TERVALO_STATUS_FAILURE);
+  file = nullptr;
+  EXPECT_NE(OpenZDLFile(Path().c_str(), CZDLFile::kCreate, &file, new Store(deleted), 0, 0), nullptr);
+  EXPECT_EQ(file, nullptr);
+  EXPECT_TRUE(deleted);
+}
+
 TEST_F(TervaloPackage, ClosingChecksThePathAgainstTheMode) {
   // Mode 1 with a destination: refused, but released all the same.
   CZDLFile* file = Open(CZDLFile::kCreate, Path());
@@ -553,6 +594,104 @@ TEST_F(TervaloPackage, AnObjectThatCannotBeMadeReleasesTheLibrarysOne) {
   EXPECT_NE(tree->GetWordAt(count + 1000, &count), nullptr);
   delete tree;
   CloseZDLFile(file, nullptr, 0, 0);
+  EXPECT_EQ(TervaloTestLiveHandles(), 0u);
+}
+
+// The operations that the export leaves alone reach the library with each argument in its place.
+TEST_F(TervaloPackage, TheRemainingFileOperationsReachTheLibraryWithTheirArguments) {
+  CZDLFile* file = Open(CZDLFile::kCreate, Path());
+  ASSERT_NE(file, nullptr);
+  auto store = [&](const char* path, std::string_view bytes) {
+    ZZDLClientOutputStream* out = nullptr;
+    EXPECT_EQ(file->OpenNamedOutputStream(path, &out, 0, 0, 1, 0, 0, false), nullptr);
+    EXPECT_EQ(out->Write(bytes.data(), bytes.size(), nullptr), bytes.size());
+    EXPECT_EQ(out->OutputOp4(), bytes.size()) << "bytes written";
+    std::uint64_t id = out->OutputOp5();
+    delete out;
+    return id;
+  };
+  const std::uint64_t a = store("a.txt", "abcdef"), b = store("b.txt", "xy"), c = store("c.txt", "z");
+
+  // Entry 10 takes (entry, time, word, flag, value), entry 9 (entry, method), and the information
+  // of an entry comes back after the caller's first word: size, compression, time, open; number.
+  EXPECT_EQ(file->ModifyOp4(a, 1234567890, 0, 1, 2), nullptr);
+  EXPECT_EQ(file->ModifyOp3(a, 1), nullptr);
+  ZDLFileInfo info;
+  info.first = 77;
+  ASSERT_EQ(file->QueryInfo(&info, a), nullptr);
+  EXPECT_EQ(info.first, 77u);
+  EXPECT_EQ(std::vector<std::uint64_t>(info.values, info.values + 4),
+            (std::vector<std::uint64_t>{6, ZIP_CM_DEFLATE, 1234567890, 0}));
+  EXPECT_EQ(info.words[0], a);
+  ZDLFileInfo unknown;
+  unknown.values[0] = 5;
+  EXPECT_NE(file->QueryInfo(&unknown, 999), nullptr);
+  EXPECT_EQ(unknown.values[0], 5u) << "a failed query copies nothing";
+
+  // Entry 8 copies its first entry over its second; entry 13 reads from an offset.
+  EXPECT_EQ(file->ModifyOp2(b, a), nullptr);
+  ZZDLClientInputStream* in = nullptr;
+  ASSERT_EQ(file->OpenInputStreamEx(a, &in, 1), nullptr);
+  EXPECT_EQ(std::tuple(in->InputOp1(), in->InputOp2(), in->InputOp3()), std::tuple(0u, 1u, 1u));
+  EXPECT_EQ(ReadAll(*in), "y");
+  delete in;
+  // Entry 16 writes an entry anew; procedure 6 of its stream drops what was written so far.
+  ZZDLClientOutputStream* out = nullptr;
+  ASSERT_EQ(file->OpenOutputStreamEx(a, &out, 0, 0, false), nullptr);
+  out->Write("old", 3, nullptr);
+  EXPECT_EQ(out->OutputOp6(), 0u);
+  out->Write("new text", 8, nullptr);
+  delete out;
+  ASSERT_EQ(file->OpenInputStream(a, &in), nullptr);
+  EXPECT_EQ(in->InputOp7(4, nullptr), 4u) << "skips to the position it answers";
+  EXPECT_EQ(ReadAll(*in), "text");
+  EXPECT_TRUE(in->InputTest());
+  EXPECT_EQ(in->InputSet(1), 0u);
+  EXPECT_EQ(in->InputOp3(), 7u);
+  EXPECT_EQ(in->InputOp8(0, 0, 0), 0u);
+  EXPECT_EQ(in->InputOp1(), 0u) << "back at the start";
+  delete in;
+
+  // Entry 7 removes an entry, which entry 11 and a look-up then miss.
+  EXPECT_EQ(file->QueryOp(c), nullptr);
+  EXPECT_EQ(file->ModifyOp1(c), nullptr);
+  EXPECT_NE(file->QueryOp(c), nullptr);
+  std::uint64_t found = 1;
+  EXPECT_EQ(file->FindEntry("c.txt", &found, 0), nullptr);
+  EXPECT_EQ(found, 0u);
+
+  // The queries ask the client's object about each entry with (entry, size, value, 0): the first
+  // removes what it answers yes to, the second fails at a no; a throw is a failure of both.
+  struct Query : ZDLClientQuery {
+    std::uint64_t remove = 0;
+    std::vector<std::uint64_t> values;
+    bool throws = false;
+    bool Query1(std::uint64_t entry, std::uint64_t, std::uint64_t value, std::uint64_t) override {
+      values.push_back(value);
+      if (throws) throw std::runtime_error("query failed");
+      return entry == remove;
+    }
+    bool Query2(std::uint64_t, std::uint64_t size, std::uint64_t most, std::uint64_t) override {
+      return size <= most;
+    }
+    bool Query3(std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t) override { return false; }
+  } query;
+  auto address = reinterpret_cast<std::uint64_t>(&query);
+  query.remove = b;
+  EXPECT_EQ(file->QueryWithCallbacks1(address, 42), nullptr);
+  EXPECT_EQ(query.values, (std::vector<std::uint64_t>{42, 42}));
+  EXPECT_EQ(file->FindEntry("b.txt", &found, 0), nullptr);
+  EXPECT_EQ(found, 0u);
+  EXPECT_EQ(file->QueryWithCallbacks2(address, 8), nullptr) << "every entry holds at most 8 bytes";
+  EXPECT_NE(file->QueryWithCallbacks2(address, 7), nullptr);
+  query.remove = a;
+  query.throws = true;
+  EXPECT_NE(file->QueryWithCallbacks1(address, 0), nullptr);
+  EXPECT_EQ(file->FindEntry("a.txt", &found, 0), nullptr);
+  EXPECT_EQ(found, a) << "nothing is removed after a failed query";
+
+  EXPECT_EQ(CloseZDLFile(file, nullptr, 0, 0), nullptr);
+  EXPECT_EQ(ArchiveNames(Path()), (std::vector<std::string>{"manifest.xml", "entries/a.txt"}));
   EXPECT_EQ(TervaloTestLiveHandles(), 0u);
 }
 

@@ -121,6 +121,8 @@ void AssignLeading(Class& group, std::index_sequence<I...>, A&&... values) {
 }  // namespace detail
 
 #define TVLO_STRIP(...) __VA_ARGS__
+// The names that these macros declare (members and classes) take no parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define TVLO_FIELD_MEMBER(name, kind, def) ::tvlo::detail::FieldType<kind> name{TVLO_STRIP def};
 #define TVLO_FIELD_POINTER(name, kind, def) &Self::name,
 #define TVLO_GROUP_CLASS(Descriptor, Class)                                                               \
@@ -147,6 +149,8 @@ void AssignLeading(Class& group, std::index_sequence<I...>, A&&... values) {
         std::tuple_cat(GroupTraits<ClassOfT<Wire::Base>>::kFields,                                        \
                        std::tuple{TERVALO_FIELDS_##Descriptor(TVLO_FIELD_POINTER)});                      \
   };
+
+// NOLINTEND(bugprone-macro-parentheses)
 
 #define TVLO_GROUP_CLASSES(X)                            \
   X(Matrix, CTVMatrix)                                   \

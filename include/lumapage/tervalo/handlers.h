@@ -87,7 +87,7 @@ using ParamOf = ParamType<::tervalo::wire::At<typename Row::Params, I>>;
 #define TVLO_COUNT_OF(params) TVLO_COUNT params
 #define TVLO_PARAMS(Row, params) TVLO_CAT(TVLO_P, TVLO_COUNT_OF(params))(Row)
 #define TVLO_ARGS(params) TVLO_CAT(TVLO_A, TVLO_COUNT_OF(params))
-#define TVLO_PD(Row, n) ::tvlo::detail::ParamOf<Row, n - 1> p##n
+#define TVLO_PD(Row, n) ::tvlo::detail::ParamOf<Row, (n)-1> p##n
 #define TVLO_P0(R)
 #define TVLO_P1(R) TVLO_PD(R, 1)
 #define TVLO_P2(R) TVLO_P1(R), TVLO_PD(R, 2)

@@ -65,9 +65,7 @@ class ZZDLClientInputStream final : public xkxb::IKXBInputStream {
 
  private:
   template <class Fn>
-  Fn Procedure(int k) const {
-    return reinterpret_cast<Fn>(procedures_[k - 1]);
-  }
+  Fn Procedure(int k) const;  // null when absent
   std::uint64_t Value(int k) const;
 
   void* context_;
@@ -88,9 +86,7 @@ class ZZDLClientOutputStream final : public xkxb::IKXBOutputStream {
 
  private:
   template <class Fn>
-  Fn Procedure(int k) const {
-    return reinterpret_cast<Fn>(procedures_[k - 1]);
-  }
+  Fn Procedure(int k) const;  // null when absent
 
   void* context_;
   std::array<std::uint64_t, kTervaloOutputStreamProcs> procedures_{};

@@ -13,7 +13,7 @@ namespace tvlo {
 class CTVReal {
  public:
   CTVReal() = default;
-  CTVReal(double value) : value_(value) {}  // NOLINT: numbers are written as plain doubles
+  CTVReal(double value) : value_(value) {}  // implicit: numbers are written as plain doubles
   CTVReal(double value, const char* text) : value_(value), text_(text) {}
   CTVReal(const CTVReal&) = default;
   CTVReal& operator=(const CTVReal&) = default;
@@ -70,7 +70,7 @@ class CTLFDoublePercentUnion {
   CTLFDoublePercentUnion() = default;
   CTLFDoublePercentUnion(double value, bool percent) : value(value), percent(percent) {}
   // "12.5%" is 12.5, a percentage; "7" is 7, plain. Reads the number as the C library's atof does.
-  CTLFDoublePercentUnion(const char* text);  // NOLINT: defaults are written as texts
+  CTLFDoublePercentUnion(const char* text);  // implicit: defaults are written as texts
   CTLFDoublePercentUnion(const CTLFDoublePercentUnion&) = default;
   CTLFDoublePercentUnion& operator=(const CTLFDoublePercentUnion&) = default;
   virtual ~CTLFDoublePercentUnion() = default;

@@ -77,7 +77,6 @@ class CZDLFile {
 
   void* handle() const { return handle_; }
   std::uint32_t mode() const { return mode_; }
-  std::uint64_t reserved() const { return reserved_; }
 
  private:
   template <class Stream>

@@ -53,8 +53,6 @@ class Registry {
   void Add(T* object) { live_.insert(object); }
   void Remove(T* object) { live_.erase(object); }
   bool Has(const void* object) const { return live_.count(static_cast<T*>(const_cast<void*>(object))) != 0; }
-  std::size_t size() const { return live_.size(); }
-  const std::unordered_set<T*>& live() const { return live_; }
 
  private:
   std::unordered_set<T*> live_;

@@ -144,7 +144,4 @@ void Stream::Deliver(void** context, std::uint64_t** record) {
   }
 }
 
-const std::uint64_t* Stream::InputRecord() { return kInput.data(); }
-const std::uint64_t* Stream::OutputRecord() { return kOutput.data(); }
-
 }  // namespace tervalo

@@ -20,9 +20,6 @@ class Stream : public Counted {
   void Deliver(void** context, std::uint64_t** record);
   void Detach() { package_ = nullptr; }
 
-  static const std::uint64_t* InputRecord();
-  static const std::uint64_t* OutputRecord();
-
   Package* package_;
   std::uint64_t entry_;
   bool output_;

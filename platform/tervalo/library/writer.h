@@ -38,7 +38,6 @@ class Writer : public Counted {
   const std::string& entryName() const;
   void Detach();
 
-  void AddReference() { ++references_; }
   // The last reference deletes the writer.
   static void DropReference(Writer* writer);
 

@@ -27,6 +27,13 @@ const std::uint64_t* Suite(std::uint32_t number) {
   return table;
 }
 
+// Entry `entry` of suite `number` as the procedure whose address it holds.
+template <class Fn>
+Fn Procedure(std::uint32_t number, std::size_t entry) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the tables hold addresses as words
+  return reinterpret_cast<Fn>(Suite(number)[entry]);
+}
+
 template <class Flat>
 struct ArgsT;
 template <class... A>
@@ -40,7 +47,7 @@ TervaloError* Send(std::uint32_t suite, void* writer,
                    std::function<void(typename ArgsT<typename Row::Flat>::Type&)> adjust = {}) {
   typename ArgsT<typename Row::Flat>::Type args{};
   if (adjust) adjust(args);
-  auto entry = reinterpret_cast<w::EntryFn<typename Row::Flat>>(Suite(suite)[Row::kEntry]);
+  auto entry = Procedure<w::EntryFn<typename Row::Flat>>(suite, Row::kEntry);
   return std::apply([&](auto... a) { return entry(writer, a...); }, args);
 }
 
@@ -57,9 +64,9 @@ class TervaloLibrary : public ::testing::Test {
         (std::filesystem::temp_directory_path() / ("tervalo-library-" + std::to_string(getpid()) + ".vxd"))
             .string();
     std::filesystem::remove(path_);
-    ASSERT_EQ(reinterpret_cast<TervaloOpenFileFn>(Suite(1)[kTervaloOpenFile])(path_.c_str(), 1, &file_,
-                                                                              nullptr, 0, nullptr),
-              nullptr);
+    ASSERT_EQ(
+        Procedure<TervaloOpenFileFn>(1, kTervaloOpenFile)(path_.c_str(), 1, &file_, nullptr, 0, nullptr),
+        nullptr);
   }
   void TearDown() override {
     if (file_) Release();
@@ -68,29 +75,27 @@ class TervaloLibrary : public ::testing::Test {
   }
 
   TervaloError* Release() {
-    TervaloError* result = reinterpret_cast<TervaloReleaseFileFn>(Suite(1)[kTervaloReleaseFile])(file_);
+    TervaloError* result = Procedure<TervaloReleaseFileFn>(1, kTervaloReleaseFile)(file_);
     file_ = nullptr;
     return result;
   }
   void* Writer(const char* path) {
     void* writer = nullptr;
-    EXPECT_EQ(reinterpret_cast<TervaloCreateZDLWriterFn>(Suite(4)[kTervaloCreateZDLWriter])(file_, path, 0, 1,
-                                                                                            &writer, 0),
+    EXPECT_EQ(Procedure<TervaloCreateZDLWriterFn>(4, kTervaloCreateZDLWriter)(file_, path, 0, 1, &writer, 0),
               nullptr);
     return writer;
   }
   void* JSXWriter() {
     void* writer = nullptr;
-    EXPECT_EQ(reinterpret_cast<TervaloCreateWriterFn>(Suite(4)[kTervaloCreateJSXWriter])(file_, 0, 0, 1,
-                                                                                         &writer, 0),
+    EXPECT_EQ(Procedure<TervaloCreateWriterFn>(4, kTervaloCreateJSXWriter)(file_, 0, 0, 1, &writer, 0),
               nullptr);
     return writer;
   }
   TervaloError* Finish(void* writer, int entry = kTervaloFinishZDLWriter) {
-    return reinterpret_cast<TervaloFinishWriterFn>(Suite(4)[entry])(file_, writer, 0);
+    return Procedure<TervaloFinishWriterFn>(4, entry)(file_, writer, 0);
   }
   void Drop(void* writer, std::uint32_t suite = kTervaloZDLWriterSuite) {
-    reinterpret_cast<TervaloReleaseWriterFn>(Suite(suite)[kTervaloReleaseWriter])(writer, 0);
+    Procedure<TervaloReleaseWriterFn>(suite, kTervaloReleaseWriter)(writer, 0);
   }
   std::string Entry(const char* name) {
     zip_t* zip = zip_open(path_.c_str(), ZIP_RDONLY, nullptr);
@@ -227,6 +232,7 @@ TEST_F(TervaloLibrary, TextsAreKeptExactlyAndCannotChangeTheDocument) {
 
 TEST_F(TervaloLibrary, ManyWritersAreOpenAtOnce) {
   std::vector<void*> writers;
+  writers.reserve(40);
   for (int i = 0; i < 40; ++i) writers.push_back(Writer(("symbols/s" + std::to_string(i) + ".xml").c_str()));
   for (void* writer : writers)
     EXPECT_EQ(Send<w::zdl::StartSymbolItem>(kTervaloZDLWriterSuite, writer), nullptr);
@@ -246,7 +252,7 @@ TEST_F(TervaloLibrary, ManyWritersAreOpenAtOnce) {
 TEST_F(TervaloLibrary, UnknownHandlesAreRefused) {
   int notAWriter = 0;
   EXPECT_NE(Send<w::zdl::EndLayer>(kTervaloZDLWriterSuite, &notAWriter), nullptr);
-  EXPECT_NE(reinterpret_cast<TervaloReleaseFileFn>(Suite(1)[kTervaloReleaseFile])(&notAWriter), nullptr);
+  EXPECT_NE(Procedure<TervaloReleaseFileFn>(1, kTervaloReleaseFile)(&notAWriter), nullptr);
   void* writer = Writer("s.xml");
   EXPECT_NE(Send<w::tlf::TLFOp4>(kTervaloTLFWriterSuite, writer), nullptr)
       << "a ZDL writer takes no TLF events";

@@ -3,7 +3,6 @@
 // them; the receiver never deletes one.
 
 #include <array>
-#include <bit>
 #include <cstdint>
 
 #include "tervalo/tervalo.h"
@@ -19,29 +18,27 @@ class KXBError {
 
   // Zeroes all twelve words.
   virtual std::uint32_t Clear() {
-    words_.fill(0);
+    kind_ = code_ = status_ = 0;
+    message_ = nullptr;
+    reserved3To4_.fill(0);
+    reserved7To12_.fill(0);
     return 0;
   }
 
-  // Words are numbered from 1, as the record documents them.
-  std::uint64_t Word(int n) const { return words_[n - 1]; }
-  void SetWord(int n, std::uint64_t value) { words_[n - 1] = value; }
-
-  std::uint64_t kind() const { return Word(kTervaloErrorKind); }
-  std::uint64_t code() const { return Word(kTervaloErrorCode); }
-  std::uint64_t status() const { return Word(kTervaloErrorStatus); }
-  // The message word holds the bits of a C string pointer.
-  const char* message() const { return std::bit_cast<const char*>(Word(kTervaloErrorMessage)); }
-  bool IsInformational() const { return status() == TERVALO_STATUS_INFORMATIONAL; }
+  std::uint64_t kind() const { return kind_; }
+  std::uint64_t code() const { return code_; }
+  std::uint64_t status() const { return status_; }
+  const char* message() const { return message_; }
+  bool IsInformational() const { return status_ == TERVALO_STATUS_INFORMATIONAL; }
 
   // Clears the record and fills in a failure.
   KXBError* Fill(std::uint64_t kind, std::uint64_t code, std::uint64_t status,
                  const char* message = nullptr) {
     Clear();
-    SetWord(kTervaloErrorKind, kind);
-    SetWord(kTervaloErrorCode, code);
-    SetWord(kTervaloErrorStatus, status);
-    SetWord(kTervaloErrorMessage, std::bit_cast<std::uint64_t>(message));
+    kind_ = kind;
+    code_ = code;
+    status_ = status;
+    message_ = message;
     return this;
   }
 
@@ -49,7 +46,15 @@ class KXBError {
   TervaloError* ToC() { return reinterpret_cast<TervaloError*>(this); }
 
  private:
-  std::array<std::uint64_t, 12> words_{};
+  // Words 1 to 12 of the record, in order.
+  std::uint64_t kind_ = 0;
+  std::uint64_t code_ = 0;
+  std::array<std::uint64_t, 2> reserved3To4_{};
+  std::uint64_t status_ = 0;  // 1: informational
+  const char* message_ = nullptr;
+  std::array<std::uint64_t, 6> reserved7To12_{};
 };
+
+static_assert(sizeof(KXBError) == 13 * sizeof(std::uint64_t), "the table of operations and twelve words");
 
 }  // namespace xkxb

@@ -11,7 +11,9 @@ extern "C" {
 #define TERVALO_EXPORT __attribute__((visibility("default")))
 
 /* Opaque objects of the library. An error record is a polymorphic object: a table of two virtual
-   operations (destructor, Clear) followed by twelve 64-bit words; the C++ view is xkxb::KXBError. */
+   operations (destructor, Clear) followed by twelve 64-bit words (1 the kind of failure, 2 its code,
+   5 the status, 6 the address of a UTF-8 message or null, the others zero); the C++ view is
+   xkxb::KXBError. */
 typedef struct TervaloError TervaloError;
 typedef struct TervaloPrivAttrs TervaloPrivAttrs;
 
@@ -60,13 +62,8 @@ typedef struct TervaloValueRecord {
 /* Status words of stream, store and query callback records. */
 enum TervaloCallbackStatus { kTervaloDone = 0, kTervaloException = 5, kTervaloFalse = 7 };
 
-/* Error-record words (1-based as the record numbers them) and the informational status. */
-enum TervaloErrorWord {
-  kTervaloErrorKind = 1,
-  kTervaloErrorCode = 2,
-  kTervaloErrorStatus = 5,
-  kTervaloErrorMessage = 6
-};
+/* Statuses of an error record: 1 lets the receiver clear it and carry on; the library's own
+   failures carry 3. */
 #define TERVALO_STATUS_INFORMATIONAL 1u
 #define TERVALO_STATUS_FAILURE 3u
 
