@@ -95,6 +95,9 @@ class IDocumentLayer : public IKXUnknown {
   virtual void SetPrintable(bool on) = 0;
   virtual bool IsLocked() const = 0;
   virtual void SetLocked(bool on) = 0;
+  // The colour object that marks the layer's items on screen (IColorData).
+  virtual UID GetColor() const = 0;
+  virtual void SetColor(UID color) = 0;
   // Drawn in exports: visible and printable.
   bool IsDrawn() const { return IsVisible() && IsPrintable(); }
 
