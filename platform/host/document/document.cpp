@@ -370,6 +370,18 @@ class PaperColor : public CKXUnknown<IPaperColor> {
 };
 TESSARYN_HOST_IMPLEMENTATION(PaperColor, impl::kPaperColor, true)
 
+class LinkedPathItem : public CKXUnknown<ILinkedPathItem> {
+ public:
+  explicit LinkedPathItem(IBoss* boss) : CKXUnknown(boss) {}
+  UID GetLinkedItemUID() const override { return item_; }
+  void SetLinkedItemUID(UID item) override { SetField(this, item_, item); }
+  void ReadWrite(IKXStream* stream, ImplementationID) { stream->XferReference(item_); }
+
+ private:
+  UID item_ = kInvalidUID;
+};
+TESSARYN_HOST_IMPLEMENTATION(LinkedPathItem, impl::kLinkedPathItem, true)
+
 }  // namespace
 
 }  // namespace host

@@ -46,18 +46,14 @@ struct InterfaceColor {
   std::uint8_t red, green, blue;
 };
 inline constexpr InterfaceColor kInterfaceColors[] = {
-    {"light-blue", 79, 153, 255}, {"red", 255, 0, 0},
-    {"green", 79, 255, 79},       {"blue", 0, 0, 255},
-    {"yellow", 255, 255, 79},     {"magenta", 255, 79, 255},
-    {"cyan", 0, 255, 255},        {"gray", 128, 128, 128},
-    {"black", 0, 0, 0},           {"orange", 255, 102, 0},
-    {"dark-green", 0, 84, 0},     {"teal", 0, 153, 153},
-    {"tan", 204, 153, 102},       {"brown", 153, 51, 0},
-    {"violet", 153, 51, 255},     {"gold", 255, 153, 0},
-    {"dark-blue", 0, 0, 135},     {"pink", 255, 153, 204},
-    {"lavender", 153, 153, 255},  {"brick-red", 153, 0, 0},
-    {"olive-green", 102, 102, 0}, {"peach", 255, 153, 102},
-    {"burgundy", 153, 0, 51},     {"grass-green", 153, 204, 0},
-    {"ochre", 153, 102, 0},       {"purple", 102, 0, 102},
-    {"light-gray", 186, 186, 186}, {"white", 255, 255, 255},
+    {"light-blue", 79, 153, 255}, {"red", 255, 0, 0},       {"green", 79, 255, 79},
+    {"blue", 0, 0, 255},          {"yellow", 255, 255, 79}, {"magenta", 255, 79, 255},
+    {"cyan", 0, 255, 255},        {"gray", 128, 128, 128},  {"black", 0, 0, 0},
+    {"orange", 255, 102, 0},      {"dark-green", 0, 84, 0}, {"teal", 0, 153, 153},
+    {"tan", 204, 153, 102},       {"brown", 153, 51, 0},    {"violet", 153, 51, 255},
+    {"gold", 255, 153, 0},        {"dark-blue", 0, 0, 135}, {"pink", 255, 153, 204},
+    {"lavender", 153, 153, 255},  {"brick-red", 153, 0, 0}, {"olive-green", 102, 102, 0},
+    {"peach", 255, 153, 102},     {"burgundy", 153, 0, 51}, {"grass-green", 153, 204, 0},
+    {"ochre", 153, 102, 0},       {"purple", 102, 0, 102},  {"light-gray", 186, 186, 186},
+    {"white", 255, 255, 255},
 };

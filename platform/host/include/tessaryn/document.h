@@ -174,6 +174,19 @@ class IPageMaster : public IKXUnknown {
   ~IPageMaster() = default;
 };
 
+// On the document: the path item that is being edited as an item's motion path, which goes when
+// that editing ends.
+class ILinkedPathItem : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x18506};
+  // kInvalidUID when there is none.
+  virtual UID GetLinkedItemUID() const = 0;
+  virtual void SetLinkedItemUID(UID item) = 0;
+
+ protected:
+  ~ILinkedPathItem() = default;
+};
+
 // On the document workspace.
 class IPaperColor : public IKXUnknown {
  public:
