@@ -553,6 +553,11 @@ class Loader {
         {"miter", Stroke::Join::kMiter}, {"round", Stroke::Join::kRound}, {"bevel", Stroke::Join::kBevel}};
     stroke.cap = Choose(fields.Text("cap", "butt"), kCaps, fields.At("cap"));
     stroke.join = Choose(fields.Text("join", "miter"), kJoins, fields.At("join"));
+    static constexpr std::pair<const char*, Stroke::LineEnd> kEnds[] = {{"none", Stroke::LineEnd::kNone},
+                                                                        {"arrow", Stroke::LineEnd::kArrow},
+                                                                        {"square", Stroke::LineEnd::kSquare}};
+    stroke.start = Choose(fields.Text("start", "none"), kEnds, fields.At("start"));
+    stroke.end = Choose(fields.Text("end", "none"), kEnds, fields.At("end"));
     if (const ojson* dash = fields.Find("dash")) {
       if (!dash->is_array()) Fail(fields.At("dash"), "is a list of lengths");
       for (std::size_t i = 0; i < dash->size(); ++i) {
