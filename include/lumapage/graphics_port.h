@@ -17,6 +17,7 @@
 #include "zov/zov_handle.h"
 
 class IComposedRun;
+class ITextLine;
 
 namespace lumapage {
 
@@ -44,6 +45,7 @@ struct TextLineBegin {
   TextLineParagraphInfo paragraph;
   double tabLimit = 0;  // the sum of the line's column widths
   std::int32_t leadingModel = 0;
+  const ITextLine* line = nullptr;  // the line itself, while it is begun
 };
 
 // What a text run group tells the format port. Run flags: 1 defer to outline group A, 2 flush A, 4
@@ -58,6 +60,17 @@ struct TextRunBegin {
   bool rightToLeft = false;
   // A run without story indices (of a footnote or a table cell, `start` -1) carries its text itself.
   const IComposedRun* composed = nullptr;
+};
+
+// Where the outlines of a special run go when the line draws one text that live text cannot carry in
+// several pieces: each piece but the last is deferred into its group, and the last flushes the
+// group, so that all of them become one inline symbol. Group A holds the pieces of several attribute
+// runs; group B the pieces into which the line cuts one attribute run.
+enum TextRunFlags : std::uint16_t {
+  kDeferToGroupA = 1,
+  kFlushGroupA = 2,
+  kDeferToGroupB = 4,
+  kFlushGroupB = 8,
 };
 
 class LumapageGraphicsPort : public GraphicsRefCountedObject {
@@ -112,6 +125,7 @@ class LumapageGraphicsPort : public GraphicsRefCountedObject {
   virtual zov::CZOVError EndTextFrame(const GState& state) = 0;
   virtual zov::CZOVError BeginTextLine(const TextLineBegin& line, const GState& state) = 0;
   virtual zov::CZOVError EndTextLine(const GState& state) = 0;
+  // `runFlags`: TextRunFlags of a special run.
   virtual zov::CZOVError PrepareTextRun(bool special, std::uint16_t runFlags, std::int32_t textIndex) = 0;
   virtual zov::CZOVError BeginTextRun(const TextRunBegin& run) = 0;
   virtual zov::CZOVError EndTextRun(const GState& state) = 0;

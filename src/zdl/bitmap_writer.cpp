@@ -71,6 +71,7 @@ zov::CZOVError WriteBitmapFill(ZDLPort& port, Symbol& symbol, ZOVObject image, c
   zov::CZOVError error;
   const auto written = WriteImage(port, image, error);
   if (!written) return error;
+  port.AddInlineImageForItem();
   IZDLHandler& writer = *symbol.writer();
   BitmapFillScoper fill(writer, written->name.c_str());
   const float left = float(written->bounds.x0), top = float(written->bounds.y0);
@@ -83,6 +84,7 @@ zov::CZOVError WriteBitmapInstance(ZDLPort& port, Symbol& symbol, ZOVObject imag
   zov::CZOVError error;
   const auto written = WriteImage(port, image, error);
   if (!written) return error;
+  port.AddInlineImageForItem();
   IZDLHandler& writer = *symbol.writer();
   BitmapInstanceScoper instance(writer, written->name.c_str());
   WriteElementMatrix(writer, ToMatrix6(m));

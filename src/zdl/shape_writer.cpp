@@ -50,6 +50,12 @@ struct ShapeElement {
 
 zov::Object Shared(ZOVObject object) { return object ? zov::Object::Share(object) : zov::Object(); }
 
+// A matrix into the output space, and on into the space of the inline item being drawn, if any.
+DRWMatrix ToOutput(ZDLPort& port, const DRWMatrix& m) {
+  const DRWMatrix* inlineSpace = port.InlineSpace();
+  return inlineSpace ? Multiply(m, *inlineSpace) : m;
+}
+
 // An image paint: its picture and the matrix that maps the picture's pixels into user space.
 struct ImagePaint {
   zov::Object image;
@@ -83,7 +89,7 @@ bool TryWriteFillAsBitmapInstance(ZDLPort& port, Symbol& symbol, ZOVObject path,
   if (!(float(b.x0) >= box.x0 - kSlack && float(b.y0) >= box.y0 - kSlack && box.x1 + kSlack >= float(b.x1) &&
         box.y1 + kSlack >= float(b.y1)))
     return false;
-  WriteBitmapInstance(port, symbol, image.image.get(), Multiply(placed, state.GetMatrix()));
+  WriteBitmapInstance(port, symbol, image.image.get(), ToOutput(port, Multiply(placed, state.GetMatrix())));
   return true;
 }
 
@@ -107,7 +113,7 @@ bool TryWriteRasterAsBitmapInstance(ZDLPort& port, Symbol& symbol, ZOVObject vis
   if (!picture.image) return false;
   const zov::Object output = TransformDRWPath(NormalizeDRWPath(visible).get(), m);
   if (InPath(output.get(), RoundRectOutward(picture.bounds), nullptr) != 1) return false;
-  WriteBitmapInstance(port, symbol, picture.image.get(), Translation(picture.bounds));
+  WriteBitmapInstance(port, symbol, picture.image.get(), ToOutput(port, Translation(picture.bounds)));
   return true;
 }
 
@@ -191,13 +197,13 @@ zov::CZOVError WriteFillShape(ZDLPort& port, Symbol& symbol, ZOVObject path, con
     zov::Object visible = clip ? IntersectDRWPaths(clip.get(), path) : Shared(path);
     if (!visible) return;
     const PaintWithMatrix paint = state.GetPaint();
-    const DRWMatrix m = state.GetMatrix();
+    const DRWMatrix m = ToOutput(port, state.GetMatrix());
     zov::Object output = NormalizeDRWPath(TransformDRWPath(visible.get(), m).get());
     if (IsPathInvisible(output.get(), true)) return;
     const bool raster = FillNeedsRaster(state);
     const RasterizedImage picture =
         raster ? RasterizeFillImage(visible.get(), state, true) : RasterizedImage{};
-    if (raster ? TryWriteRasterAsBitmapInstance(port, symbol, visible.get(), m, picture)
+    if (raster ? TryWriteRasterAsBitmapInstance(port, symbol, visible.get(), state.GetMatrix(), picture)
                : TryWriteFillAsBitmapInstance(port, symbol, path, state))
       return;
     if (raster && !picture.image) return;
@@ -206,7 +212,7 @@ zov::CZOVError WriteFillShape(ZDLPort& port, Symbol& symbol, ZOVObject path, con
     shape.parts.Open<PropertyScoper<Property::kShapeFills>>();
     if (raster) {
       port.EndRasterImage(state);
-      WriteBitmapFill(port, symbol, picture.image.get(), Translation(picture.bounds));
+      WriteBitmapFill(port, symbol, picture.image.get(), ToOutput(port, Translation(picture.bounds)));
     } else if (PaintKind(paint) == kDRWImagePaint) {
       const ImagePaint image = ReadImagePaint(paint);
       WriteBitmapFill(port, symbol, image.image.get(), Multiply(Multiply(image.matrix, paint.matrix), m));
@@ -221,7 +227,7 @@ zov::CZOVError WriteStrokeShape(ZDLPort& port, Symbol& symbol, ZOVObject path, c
   return port.Run([&] {
     const zov::Object clip = state.GetClip();
     const DRWStrokeParams stroke = state.GetStrokeParams();
-    const DRWMatrix m = state.GetMatrix();
+    const DRWMatrix m = ToOutput(port, state.GetMatrix());
     const StrokeVisibility visibility = ClassifyStrokeVisibility(path, state);
     if (visibility == StrokeVisibility::kInvisible) return;
     const PaintWithMatrix paint = state.GetPaint();
@@ -255,7 +261,7 @@ zov::CZOVError WriteStrokeShape(ZDLPort& port, Symbol& symbol, ZOVObject path, c
       const RasterizedImage picture = RasterizeFillImage(shapePath.get(), state, true);
       if (!picture.image) return;
       shape.parts.Open<PropertyScoper<Property::kShapeFills>>();
-      WriteBitmapFill(port, symbol, picture.image.get(), Translation(picture.bounds));
+      WriteBitmapFill(port, symbol, picture.image.get(), ToOutput(port, Translation(picture.bounds)));
       return;
     }
     const SolidPaint solid = ReadSolidPaint(paint, state);

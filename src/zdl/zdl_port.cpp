@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "bitmap_writer.h"
 #include "lumapage/error_conversion.h"
 #include "lumapage/export_preferences.h"
 #include "lumapage/item_geometry.h"
@@ -227,7 +228,14 @@ void ZDLPort::PlaceInstance(SymbolContext& context) {
     const tvlo::CTVReal zero{0.0}, one{1.0}, alpha{opacity};
     parent.WriteColorTransform(&black, &zero, &zero, &alpha, &one, &one, &one, &zero, &zero, &zero, &zero);
   }
-  WriteElementMatrix(parent, context.placement());
+  // Placed in an inline item's symbol, the instance lies in the item's space.
+  Matrix6 matrix = context.placement();
+  if (const DRWMatrix* inlineSpace = InlineSpace()) {
+    const DRWMatrix placed =
+        Multiply({matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]}, *inlineSpace);
+    matrix = {placed.a, placed.b, placed.c, placed.d, placed.tx, placed.ty};
+  }
+  WriteElementMatrix(parent, matrix);
   PropertyScoper<Property::kTransformationPoint> point(parent);
   const auto [x, y] = current_->kind() == SymbolKind::kMotion ? RegistrationPoint(stack_.back()->item())
                                                               : std::array{0.0, 0.0};

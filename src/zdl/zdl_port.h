@@ -128,14 +128,22 @@ class ZDLPort : public FXGPort {
   zov::CZOVError EndTextRun(const GState& state) override;
   // An item set in a line of live text: an inline text symbol of its own, which the frame's text
   // places, and an image node where it stands in the text.
-  zov::CZOVError BeginInline(const UIDRef& content, double width, double height,
-                             const GState& state) override;
+  zov::CZOVError BeginInline(const UIDRef& item, double width, double height, const GState& state) override;
   zov::CZOVError EndInline(const GState& state) override;
   GraphicsSmartPtr<SymbolContext> BeginInlineObject(const GState& state);
   // Ends the symbols above `context` with their instances, then `context` itself without one.
   void EndInlineObject(const SymbolContext* context);
   // After a solid fill or stroke drawn into an inline text symbol.
   void AddInlineImageForSymbol();
+  // After a picture drawn into an inline item's symbol: its image node has the item's size.
+  void AddInlineImageForItem();
+  // Where the text stands in for the inline item being drawn, in its paragraph.
+  void AddInlineImageNode(bool withSize);
+  // Maps the output space into that of the inline item being drawn, or null outside every inline
+  // item: what is written into an inline text symbol lies in the item's own space.
+  const DRWMatrix* InlineSpace();
+  zov::CZOVError ShowDrawnApart(ZOVObject textList, const KXMatrix& matrix, std::uint32_t paintMode,
+                                const GState& state);
   zov::CZOVError BeginTextAdornment(bool textAdornment, bool ownAdornment) override;
   zov::CZOVError EndTextAdornment(const GState& state) override;
   zov::CZOVError BeginTableFrame(const UIDRef& table, double width) override;

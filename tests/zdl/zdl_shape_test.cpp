@@ -69,6 +69,23 @@ TEST_F(ShapeTest, StrokesAreTrueStrokesOnlyWhereAZDLStrokeDrawsThemExactly) {
   for (const Case& c : cases) EXPECT_GE(Count(page, c.written), 1u) << c.name;
 }
 
+TEST_F(ShapeTest, GlyphOutlinesAreFilledOrStrokedAsTheTextIsPainted) {
+  zov::Object font, text, list;
+  zov::Check(zov::Procs<drw::FontDictProcs>().FindFont("Liberation Sans", "Regular", font.Out()));
+  const DRWMatrix em{12, 0, 0, -12, 0, 0};
+  zov::Check(zov::Procs<drw::TextProcs>().NewText(font.get(), u"Hi", 2, &em, 2, 14, text.Out()));
+  zov::Check(zov::Procs<drw::TextListProcs>().NewTextList(text.get(), list.Out()));
+  Drawing d;
+  d.Color(0, 0, 1);
+  d.procs().SetLineWidth(d.port.get(), 1);
+  d.procs().SetLineJoin(d.port.get(), 1);
+  ASSERT_FALSE(port_->Show(list.get(), nullptr, kDRWTextFill, d.state()));
+  ASSERT_FALSE(port_->Show(list.get(), nullptr, kDRWTextStroke, d.state()));
+  const std::string page = Page();
+  EXPECT_EQ(Count(page, "<Shape "), 2u);
+  EXPECT_EQ(Count(page, R"(<Stroke a1="1" )"), 1u);
+}
+
 TEST_F(ShapeTest, PaintsThatDrawNothingWriteNothing) {
   Drawing outside;
   outside.Rect(0, 0, 10, 10);

@@ -90,6 +90,28 @@ TEST_F(TransparencyTest, GroupsAreSymbolsInsideTheBlendSymbolOfTheirOpacity) {
       << "the group's own instance carries no opacity";
 }
 
+TEST_F(TransparencyTest, GlyphsTakeTheBlendOfTheirOwnState) {
+  port_->BeginDocument({}, 100, 100, {});
+  ASSERT_FALSE(port_->BeginPage({}, false, false));
+  Drawing faded;
+  Blend(faded.Rect(0, 0, 10, 10).Color(1, 0, 0), 0.5f, kDRWBlendNormal);
+  ASSERT_FALSE(port_->Fill(faded.state()));
+  // Opaque text after it, outside every frame: its outlines are not faded with the fill.
+  zov::Object font, text, list;
+  zov::Check(zov::Procs<drw::FontDictProcs>().FindFont("Liberation Sans", "Regular", font.Out()));
+  const DRWMatrix em{12, 0, 0, -12, 0, 0};
+  zov::Check(zov::Procs<drw::TextProcs>().NewText(font.get(), u"Hi", 2, &em, 20, 40, text.Out()));
+  zov::Check(zov::Procs<drw::TextListProcs>().NewTextList(text.get(), list.Out()));
+  Drawing opaque;
+  opaque.Color(0, 0, 0);
+  ASSERT_FALSE(port_->Show(list.get(), nullptr, kDRWTextFill, opaque.state()));
+  ASSERT_FALSE(port_->EndPage());
+  ASSERT_FALSE(port_->EndDocument());
+  ASSERT_EQ(Close(), nullptr);
+  EXPECT_EQ(Count(Entry("entries/NormalBlendMode.xml"), "<Shape "), 1u);
+  EXPECT_EQ(Count(Entry("entries/Spread_.xml"), R"(<ColorTransform [^>]*a6="0.5")"), 1u);
+}
+
 // A state whose copy cannot be made.
 class UncopiedState : public GStateSnapshot {
  public:

@@ -19,7 +19,8 @@ struct Font : ZOVObjectRec {
   FT_Face face = nullptr;
   hb_font_t* shaper = nullptr;
   std::string family, style, postScriptName, file;
-  std::vector<Ref<Font>> components;  // a composite font's; empty for a plain font
+  std::vector<Ref<Font>> components;     // a composite font's; empty for a plain font
+  std::vector<GQCharacterRange> ranges;  // a composite font's own choice of component, if any
   std::unordered_map<std::uint32_t, PathData> outlines;
   std::vector<std::uint8_t> atccfma;
 

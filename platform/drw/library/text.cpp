@@ -4,6 +4,7 @@
 #include FT_OUTLINE_H
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -191,6 +192,18 @@ bool Covers(const Font& font, char32_t character) {
   return font.face && FT_Get_Char_Index(font.face, FT_ULong(character)) != 0;
 }
 
+// The component that draws `c`: the one its range names, else the first that has a glyph for it.
+std::uint32_t ComponentOf(const Font& font, char32_t c) {
+  if (!font.ranges.empty()) {
+    for (const GQCharacterRange& range : font.ranges)
+      if (c >= range.first && c <= range.last) return range.component;
+    return 0;
+  }
+  std::uint32_t component = 0;
+  while (component + 1 < font.components.size() && !Covers(*font.components[component], c)) ++component;
+  return Covers(*font.components[component], c) ? component : 0;
+}
+
 namespace text {
 
 ZOVError NewTextWithOptions(ZOVObject fontObject, const char16_t* characters, std::uint32_t length,
@@ -226,10 +239,7 @@ ZOVError NewTextWithOptions(ZOVObject fontObject, const char16_t* characters, st
           c = 0x10000 + ((c - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
           width = 2;
         }
-        std::uint32_t component = 0;
-        while (component + 1 < font->components.size() && !Covers(*font->components[component], c))
-          ++component;
-        if (!Covers(*font->components[component], c)) component = 0;
+        const std::uint32_t component = ComponentOf(*font, c);
         if (i > begin && component != current) {
           rightToLeft |= ShapeRun(*font->components[current], current, chars, begin, i, *charMatrix,
                                   held->vertical, pen, held->glyphs);
@@ -258,6 +268,33 @@ ZOVError NewTextWithOptions(ZOVObject fontObject, const char16_t* characters, st
 ZOVError NewText(ZOVObject fontObject, const char16_t* characters, std::uint32_t length,
                  const DRWMatrix* charMatrix, float x, float y, ZOVObject* out) {
   return NewTextWithOptions(fontObject, characters, length, charMatrix, x, y, nullptr, out);
+}
+
+ZOVError NewGlyphText(ZOVObject fontObject, const DRWMatrix* charMatrix, ZOVObject glyphs,
+                      std::uint32_t flags, ZOVObject* out) {
+  Font* font = As<Font>(fontObject);
+  if (!font) return WrongObject("font");
+  auto* entries = As<SharedBuffer>(glyphs);
+  if (!entries) return WrongObject("shared buffer");
+  if (!out || !charMatrix) return BadArgument("NewGlyphText needs a char matrix");
+  if (flags & ~kGQTextVertical) return BadArgument("unknown text options");
+  constexpr std::size_t kEntry = 12;
+  if (entries->bytes.size() % kEntry) return BadArgument("glyph entries are 12 bytes each");
+  return Guard([&] {
+    auto held = Make<Text>();
+    held->font = Ref<Font>::Share(font);
+    held->charMatrix = *charMatrix;
+    held->vertical = (flags & kGQTextVertical) != 0;
+    for (std::size_t at = 0; at < entries->bytes.size(); at += kEntry) {
+      Glyph glyph{};
+      std::memcpy(&glyph.id, &entries->bytes[at], 4);
+      std::memcpy(&glyph.x, &entries->bytes[at + 4], 4);
+      std::memcpy(&glyph.y, &entries->bytes[at + 8], 4);
+      if (!std::isfinite(glyph.x) || !std::isfinite(glyph.y)) return BadArgument("a glyph lies nowhere");
+      held->glyphs.push_back(glyph);
+    }
+    return Out(held, out);
+  });
 }
 
 ZOVError GetFont(ZOVObject object, ZOVObject* font) {
@@ -451,6 +488,19 @@ ZOVError NewCompositeFont(const ZOVObject* components, std::uint32_t count, ZOVO
     font->atccfma.insert(font->atccfma.end(), record, record + 8);
   }
   return Out(font, out);
+}
+
+ZOVError NewRangedCompositeFont(const ZOVObject* components, std::uint32_t count,
+                                const GQCharacterRange* ranges, std::uint32_t rangeCount, ZOVObject* out) {
+  if (rangeCount && !ranges) return BadArgument("no ranges");
+  for (std::uint32_t i = 0; i < rangeCount; ++i)
+    if (ranges[i].first > ranges[i].last || ranges[i].component >= count)
+      return BadArgument("a range names no component");
+  ZOVObject made = nullptr;
+  if (ZOVError error = NewCompositeFont(components, count, &made)) return error;
+  As<Font>(made)->ranges.assign(ranges, ranges + rangeCount);
+  *out = made;
+  return nullptr;
 }
 
 ZOVError GetFontDesc(ZOVObject object, DRWFontDesc* desc) {

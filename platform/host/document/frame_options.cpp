@@ -1,4 +1,4 @@
-// How a text frame sets its lines: across, or in columns from the right.
+// How a text frame sets its lines: across, or in columns from the right; and in which direction.
 
 #include "tessaryn/frame_options.h"
 
@@ -17,10 +17,20 @@ class TextFrameOptions : public CKXUnknown<ITextFrameOptions> {
     PreDirty();
     vertical_ = vertical;
   }
-  void ReadWrite(IKXStream* stream, ImplementationID) { stream->XferBool(vertical_); }
+  bool IsRightToLeft() const override { return rightToLeft_; }
+  void SetRightToLeft(bool rightToLeft) override {
+    if (rightToLeft == rightToLeft_) return;
+    PreDirty();
+    rightToLeft_ = rightToLeft;
+  }
+  void ReadWrite(IKXStream* stream, ImplementationID) {
+    stream->XferBool(vertical_);
+    stream->XferBool(rightToLeft_);
+  }
 
  private:
   bool vertical_ = false;
+  bool rightToLeft_ = false;
 };
 TESSARYN_HOST_IMPLEMENTATION(TextFrameOptions, impl::kTextFrameOptions, true)
 

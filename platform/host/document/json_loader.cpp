@@ -11,6 +11,7 @@
 
 #include "document/document_model.h"
 #include "tessaryn/colors.h"
+#include "tessaryn/font.h"
 #include "tessaryn/frame_options.h"
 #include "tessaryn/host_database.h"
 
@@ -289,6 +290,7 @@ class Loader {
         workspace->SetPaperColor({c.red, c.green, c.blue});
       }
     ReadLayers(top.Find("layers"));
+    if (const ojson* fonts = top.Find("compositeFonts")) ReadCompositeFonts(*fonts);
     if (const ojson* masters = top.Find("masters")) ReadMasters(*masters);
     const ojson& spreads = top.Array("spreads");
     if (spreads.empty()) Fail("spreads", "a document has at least one spread");
@@ -344,6 +346,61 @@ class Loader {
       layers_[name] = MakeDocumentLayer(db_, KXString::FromUTF8(name), color ? &*color : nullptr);
       if (!firstLayer_.IsValid()) firstLayer_ = layers_[name];
     }
+  }
+
+  // Composite fonts: the first component draws what no later one's ranges hold.
+  void ReadCompositeFonts(const ojson& value) {
+    if (!value.is_array()) Fail("compositeFonts", "is not a list");
+    std::vector<CompositeFontDefinition> fonts;
+    for (std::size_t f = 0; f < value.size(); ++f) {
+      const std::string place = Index("compositeFonts", f);
+      Fields fields(value[f], place);
+      CompositeFontDefinition font;
+      const std::string name = fields.Text("name");
+      if (name.empty()) Fail(fields.At("name"), "is empty");
+      font.name = KXString::FromUTF8(name);
+      for (const CompositeFontDefinition& other : fonts)
+        if (other.name == font.name) Fail(fields.At("name"), fmt::format("\"{}\" is given twice", name));
+      const ojson& components = fields.Array("components");
+      if (components.empty()) Fail(fields.At("components"), "a composite font has at least one component");
+      for (std::size_t c = 0; c < components.size(); ++c) {
+        const std::string at = Index(fields.At("components"), c);
+        Fields component(components[c], at);
+        CompositeFontDefinition::Component made;
+        made.family = KXString::FromUTF8(component.Text("font"));
+        made.style = KXString::FromUTF8(component.Text("style", "Regular"));
+        if (const ojson* ranges = component.Find("ranges")) {
+          if (c == 0) Fail(component.At("ranges"), "the first component draws every other character");
+          made.ranges = ReadCharacterRanges(*ranges, component.At("ranges"));
+        } else if (c > 0) {
+          Fail(at, "\"ranges\" is missing");
+        }
+        component.Done();
+        font.components.push_back(std::move(made));
+      }
+      fields.Done();
+      fonts.push_back(std::move(font));
+    }
+    if (auto manager = QueryFontManager(db_)) manager->SetCompositeFonts(std::move(fonts));
+  }
+
+  static std::vector<CharacterRange> ReadCharacterRanges(const ojson& value, const std::string& place) {
+    if (!value.is_array() || value.empty()) Fail(place, "is a list of at least one [first, last]");
+    std::vector<CharacterRange> ranges;
+    for (std::size_t r = 0; r < value.size(); ++r) {
+      const std::string at = Index(place, r);
+      const ojson& pair = value[r];
+      if (!pair.is_array() || pair.size() != 2) Fail(at, "is not [first, last]");
+      double ends[2];
+      for (std::size_t e = 0; e < 2; ++e) {
+        ends[e] = Fields::AsNumber(pair[e], Index(at, e));
+        if (ends[e] != std::floor(ends[e]) || ends[e] < 0 || ends[e] > 0x10FFFF)
+          Fail(Index(at, e), "is not a code point");
+      }
+      if (ends[0] > ends[1]) Fail(at, "its first code point lies after its last");
+      ranges.push_back({char32_t(ends[0]), char32_t(ends[1])});
+    }
+    return ranges;
   }
 
   void ReadMasters(const ojson& value) {
@@ -574,14 +631,19 @@ class Loader {
     ReadBox(fields, item);
     ReadFrameLayout(fields, item);
     textFrame_ = item.uid;
-    if (auto options = Query<ITextFrameOptions>(item))
+    // The frame's paragraphs take its direction unless they say otherwise.
+    const bool outerRightToLeft = std::exchange(frameRightToLeft_, fields.Boolean("rightToLeft", false));
+    if (auto options = Query<ITextFrameOptions>(item)) {
       options->SetVertical(fields.Boolean("vertical", false));
+      options->SetRightToLeft(frameRightToLeft_);
+    }
     Frame frame{item.uid, fields.Text("next", ""), fields.At("next"), {}, fields.Has("paragraphs")};
     if (const ojson* paragraphs = fields.Find("paragraphs")) {
       if (!paragraphs->is_array()) Fail(fields.At("paragraphs"), "is not a list");
       for (std::size_t p = 0; p < paragraphs->size(); ++p)
         frame.paragraphs.push_back(ReadParagraph((*paragraphs)[p], Index(fields.At("paragraphs"), p)));
     }
+    frameRightToLeft_ = outerRightToLeft;
     frames_.push_back(std::move(frame));
   }
 
@@ -683,6 +745,23 @@ class Loader {
     return list;
   }
 
+  // Words may be broken; each length is a whole number of characters, 1 to 100.
+  HyphenationSettings ReadHyphenation(const ojson& value, const std::string& place) {
+    Fields fields(value, place);
+    HyphenationSettings settings;
+    settings.enabled = true;
+    auto length = [&](const char* name, std::int32_t fallback) {
+      const double n = fields.Number(name, fallback);
+      if (n < 1 || n > 100 || n != std::floor(n)) Fail(fields.At(name), "is a whole number 1 to 100");
+      return std::int32_t(n);
+    };
+    settings.shortestWord = length("shortestWord", settings.shortestWord);
+    settings.shortestBefore = length("before", settings.shortestBefore);
+    settings.shortestAfter = length("after", settings.shortestAfter);
+    fields.Done();
+    return settings;
+  }
+
   Paragraph ReadParagraph(const ojson& value, const std::string& place) {
     Fields fields(value, place);
     Paragraph paragraph;
@@ -699,7 +778,7 @@ class Loader {
     a.leftIndent = fields.Number("leftIndent", 0);
     a.rightIndent = fields.Number("rightIndent", 0);
     a.firstLineIndent = fields.Number("firstLineIndent", 0);
-    a.rightToLeft = fields.Boolean("rightToLeft", false);
+    a.rightToLeft = fields.Boolean("rightToLeft", frameRightToLeft_);
     static constexpr std::pair<const char*, std::int32_t> kDigitStyles[] = {{"font", -1},
                                                                             {"lining-tabular", 0},
                                                                             {"old-style-proportional", 1},
@@ -713,6 +792,8 @@ class Loader {
     if (const ojson* stops = fields.Find("tabStops"))
       a.tabStops = ReadTabStops(*stops, fields.At("tabStops"));
     if (const ojson* list = fields.Find("list")) a.list = ReadList(*list, fields.At("list"));
+    if (const ojson* hyphenation = fields.Find("hyphenation"))
+      a.hyphenation = ReadHyphenation(*hyphenation, fields.At("hyphenation"));
     if (const ojson* table = fields.Find("table")) {
       if (fields.Has("runs")) Fail(place, "has either \"runs\" or \"table\"");
       if (nested_) Fail(fields.At("table"), "a footnote or a table's cell holds no table");
@@ -788,6 +869,13 @@ class Loader {
       Fields target(*link, fields.At("link"));
       run.link = WideString::FromUTF8(target.Text("url"));
       target.Done();
+    }
+    if (const ojson* linked = fields.Find("linkedItem")) {
+      // Named by the item's id, which may come later in the description.
+      if (nested_) Fail(fields.At("linkedItem"), "a footnote or a table's cell holds no linked item");
+      if (run.text.IsEmpty()) Fail(fields.At("linkedItem"), "needs a character to stand on");
+      linkedItems_.push_back({Fields::AsText(*linked, fields.At("linkedItem")), fields.At("linkedItem")});
+      run.linkedItem = kLinkPending;
     }
     auto& a = run.attributes;
     a.font = KXString::FromUTF8(fields.Text("font", "Liberation Sans"));
@@ -1032,7 +1120,20 @@ class Loader {
     return content;
   }
 
+  // Each run's linked item, named by id, in the order the runs were read.
+  void ResolveLinkedItems() {
+    std::size_t next = 0;
+    for (Frame& frame : frames_)
+      for (Paragraph& paragraph : frame.paragraphs)
+        for (TextRun& run : paragraph.runs)
+          if (run.linkedItem == kLinkPending) {
+            const auto& [label, place] = linkedItems_.at(next++);
+            run.linkedItem = Labelled(label, place);
+          }
+  }
+
   void ResolveThreads() {
+    ResolveLinkedItems();
     std::map<UID, const Frame*> byUID;
     std::map<UID, UID> previous;
     for (const Frame& frame : frames_) byUID[frame.uid] = &frame;
@@ -1127,6 +1228,10 @@ class Loader {
   std::vector<PageLink> pageLinks_;
   std::vector<Later> later_;
   std::vector<Frame> frames_;
+  // A run's linked item until the ids of all items are known.
+  static constexpr UID kLinkPending{0xFFFFFFFEu};
+  std::vector<std::pair<std::string, std::string>> linkedItems_;
+  bool frameRightToLeft_ = false;
   UID textFrame_;
   bool nested_ = false;
 };

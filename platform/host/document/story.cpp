@@ -64,6 +64,13 @@ void XferParagraphAttributes(IKXStream* stream, ParagraphAttributes& a) {
   }
   stream->XferRealNumber(list.baselineShift);
   list.language.ReadWrite(stream);
+  HyphenationSettings& hyphenation = a.hyphenation;
+  stream->XferBool(hyphenation.enabled);
+  for (std::int32_t* length :
+       {&hyphenation.shortestWord, &hyphenation.shortestBefore, &hyphenation.shortestAfter}) {
+    stream->XferInt32(*length);
+    *length = std::clamp(*length, 1, 100);
+  }
 }
 
 void XferTable(IKXStream* stream, TextTable& table);
@@ -77,6 +84,7 @@ void XferParagraphs(IKXStream* stream, std::vector<Paragraph>& paragraphs, bool 
       XferCharacterAttributes(stream, run.attributes);
       stream->XferReference(run.inlineItem);
       XferWideString(stream, run.link);
+      stream->XferReference(run.linkedItem);
       if (withNotes) XferParagraphs(stream, run.footnote, false);
     });
     if (withNotes)

@@ -17,6 +17,8 @@ inline constexpr ImplementationID kDrawEventDispatcher{0x7F500006};
 inline constexpr ImplementationID kDrawable{0x7F500007};
 inline constexpr ImplementationID kTransparencyUtils{0x7F500008};
 inline constexpr ImplementationID kTextModel{0x7F500010};
+inline constexpr ImplementationID kHyphenationUtils{0x7F500011};
+inline constexpr ImplementationID kFontManager{0x7F500012};
 }  // namespace impl
 
 }  // namespace host

@@ -12,10 +12,14 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <tuple>
 
 #include "drawing/drw_client.h"
+#include "tessaryn/font.h"
 #include "tessaryn/frame_options.h"
+#include "tessaryn/hyphenation.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
 
 namespace host::text {
 namespace {
@@ -33,27 +37,44 @@ struct FontMetrics {
   double descent = 0.2;
 };
 
-const FontMetrics& FontFor(const CharacterAttributes& a) {
-  static std::map<std::pair<std::string, std::string>, FontMetrics> fonts;
+FontMetrics MetricsOf(zov::Object font) {
+  FontMetrics metrics;
+  metrics.font = std::move(font);
+  float ascent = 0, descent = 0, gap = 0;
+  if (const auto* dict = zov::GetTable<drw::FontDictProcs>();
+      dict && metrics.font &&
+      !dict->GetPlatformHorizontalMetrics(metrics.font.get(), &ascent, &descent, &gap)) {
+    metrics.ascent = ascent;
+    metrics.descent = descent;
+  }
+  return metrics;
+}
+
+// The run's font: a composite font of the document by its name, else the face of its family.
+const FontMetrics& FontFor(IDataBase* database, const CharacterAttributes& a) {
+  static std::map<std::tuple<IDataBase*, std::string, std::string>, FontMetrics> fonts;
   // Text asks for one face many times in a row: the last answer spares making the key.
+  static IDataBase* lastDatabase = nullptr;
   static KXString lastFont, lastStyle;
   static const FontMetrics* last = nullptr;
-  if (last && a.font == lastFont && a.style == lastStyle) return *last;
-  auto key = std::make_pair(a.font.GetUTF8String(), a.style.GetUTF8String());
+  if (last && database == lastDatabase && a.font == lastFont && a.style == lastStyle) return *last;
+  Ref<IFontManager> manager = QueryFontManager(database);
+  Ref<IHostFont> font = manager ? manager->QueryFont(a.font, a.style) : nullptr;
+  // Faces are the same in every document; a composite font is its document's own.
+  const bool composite = font && font->GetFontKind() == IHostFont::Kind::kComposite;
+  auto key = std::make_tuple(composite ? database : nullptr, a.font.GetUTF8String(), a.style.GetUTF8String());
   auto found = fonts.find(key);
-  if (found == fonts.end()) {
-    FontMetrics metrics;
-    if (const auto* dict = zov::GetTable<drw::FontDictProcs>()) {
-      if (ZOVError error = dict->FindFont(key.first.c_str(), key.second.c_str(), metrics.font.Out()))
+  if (found == fonts.end() || (composite && found->second.font.get() != font->GetEngineFont())) {
+    zov::Object engine;
+    if (font && font->GetEngineFont()) {
+      engine = zov::Object::Share(font->GetEngineFont());
+    } else if (const auto* dict = zov::GetTable<drw::FontDictProcs>()) {
+      if (ZOVError error = dict->FindFont(std::get<1>(key).c_str(), std::get<2>(key).c_str(), engine.Out()))
         zov::Release(error);
-      float ascent = 0, descent = 0, gap = 0;
-      if (metrics.font && !dict->GetPlatformHorizontalMetrics(metrics.font.get(), &ascent, &descent, &gap)) {
-        metrics.ascent = ascent;
-        metrics.descent = descent;
-      }
     }
-    found = fonts.emplace(std::move(key), std::move(metrics)).first;
+    found = fonts.insert_or_assign(std::move(key), MetricsOf(std::move(engine))).first;
   }
+  lastDatabase = database;
   lastFont = a.font;
   lastStyle = a.style;
   last = &found->second;
@@ -88,7 +109,17 @@ struct ParagraphText {
   const Paragraph* paragraph = nullptr;
   std::int32_t start = 0;  // story index of the first character
   IDataBase* database = nullptr;
+  // Where the hyphenation dictionary lets a word break: before these characters, in order.
+  std::vector<std::size_t> hyphenBreaks;
 };
+
+// Whether a line that ends before `end` ends in a hyphen: at a soft hyphen or at a dictionary's
+// break.
+bool EndsInHyphen(const ParagraphText& p, std::size_t end) {
+  if (end == 0 || end > p.chars.size()) return false;
+  return p.chars[end - 1] == kSoftHyphen ||
+         std::binary_search(p.hyphenBreaks.begin(), p.hyphenBreaks.end(), end);
+}
 
 // The text as drawn: capitals applied, soft hyphens left out, a tab as a blank.
 std::u16string Drawn(std::u16string_view text, const CharacterAttributes& a) {
@@ -142,11 +173,11 @@ double ColumnCentre(double baseline, double ascent, double descent) {
 
 // `drawn` in the attributes' font, tracked, set at (x, y): along the line from x on the baseline y;
 // upright from x down the line, centred on y; or across the column, one em long, centred on y.
-zov::Object ShapeText(const CharacterAttributes& a, const std::u16string& drawn, double x, double y,
-                      double& advance, Orientation orientation = Orientation::kAlong) {
+zov::Object ShapeText(IDataBase* database, const CharacterAttributes& a, const std::u16string& drawn,
+                      double x, double y, double& advance, Orientation orientation = Orientation::kAlong) {
   advance = 0;
   const auto* texts = zov::GetTable<drw::TextProcs>();
-  const FontMetrics& font = FontFor(a);
+  const FontMetrics& font = FontFor(database, a);
   if (!texts || !font.font || drawn.empty()) return {};
   const double size = DrawnSize(a);
   GQTextOptions options;
@@ -180,8 +211,8 @@ zov::Object ShapeText(const CharacterAttributes& a, const std::u16string& drawn,
   return text;
 }
 
-// The glyphs of [from, to) at (x, y); `hyphen`: the line breaks at the soft hyphen that ends them,
-// which is drawn there.
+// The glyphs of [from, to) at (x, y); `hyphen`: the line breaks at the soft hyphen or the
+// dictionary's break that ends them, where a hyphen is drawn.
 zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, double x, double y,
                   double& advance, Orientation orientation = Orientation::kAlong, bool hyphen = false) {
   advance = 0;
@@ -194,10 +225,40 @@ zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, doub
   const CharacterAttributes& a = p.paragraph->runs[p.runOf[from]].attributes;
   std::u16string drawn = Drawn(std::u16string_view(p.chars).substr(from, to - from), a);
   if (hyphen) drawn.push_back(u'-');
-  return ShapeText(a, drawn, x, y, advance, orientation);
+  return ShapeText(p.database, a, drawn, x, y, advance, orientation);
 }
 
-// Breaks of the paragraph, from the ICU line-break rules; the last is its end.
+// Where a paragraph that lets its words break may break them: the places that the dictionary of
+// each word's language gives, but where the word has a soft hyphen of its own.
+std::vector<std::size_t> DictionaryBreaks(const ParagraphText& p) {
+  std::vector<std::size_t> breaks;
+  const HyphenationSettings& settings = p.paragraph->attributes.hyphenation;
+  Ref<IHyphenationUtils> utils = UtilsBoss::QueryUtils<IHyphenationUtils>();
+  if (!settings.enabled || !utils || p.paragraph->runs.empty()) return breaks;
+  const WideString text(p.chars);
+  const std::int32_t shortest =
+      std::max(settings.shortestBefore + settings.shortestAfter, settings.shortestWord);
+  for (std::int32_t at = 0; at < std::int32_t(p.chars.size());) {
+    std::int32_t start = 0, length = 0;
+    if (!FindWord(text, at, start, length) || length < 1) {
+      ++at;
+      continue;
+    }
+    at = start + length;
+    if (p.chars.find(kSoftHyphen, std::size_t(start)) < std::size_t(at) ||
+        std::int32_t(icu::UnicodeString(p.chars.data() + start, length).countChar32()) < shortest)
+      continue;
+    const CharacterAttributes& a = p.paragraph->runs[p.runOf[std::size_t(start)]].attributes;
+    for (const HyphenationPoint& point :
+         utils->Hyphenate(WideString(p.chars.substr(std::size_t(start), std::size_t(length))), a.language,
+                          settings.shortestBefore, settings.shortestAfter))
+      breaks.push_back(std::size_t(start + point.position));
+  }
+  return breaks;
+}
+
+// Breaks of the paragraph, from the ICU line-break rules and its dictionary's breaks; the last is
+// its end.
 std::vector<std::size_t> BreakOpportunities(const ParagraphText& p) {
   std::vector<std::size_t> breaks;
   UErrorCode status = U_ZERO_ERROR;
@@ -212,6 +273,11 @@ std::vector<std::size_t> BreakOpportunities(const ParagraphText& p) {
   for (std::int32_t at = it->next(); at != icu::BreakIterator::DONE; at = it->next())
     breaks.push_back(std::size_t(at));
   if (breaks.empty() || breaks.back() != p.chars.size()) breaks.push_back(p.chars.size());
+  if (!p.hyphenBreaks.empty()) {
+    breaks.insert(breaks.end(), p.hyphenBreaks.begin(), p.hyphenBreaks.end());
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+  }
   return breaks;
 }
 
@@ -252,6 +318,7 @@ class Composer {
       }
       p.chars.push_back(u'\r');
       p.runOf.push_back(paragraph.runs.empty() ? 0 : paragraph.runs.size() - 1);
+      p.hyphenBreaks = DictionaryBreaks(p);
       index += std::int32_t(p.chars.size());
       lineStartInParagraph_ = 0;
       const bool placed =
@@ -353,9 +420,12 @@ class Composer {
     // A tate-chu-yoko run takes one em, untracked.
     const bool across = OrientationAt(p, to - 1, Vertical()) == Orientation::kAcross;
     double width = Measure(p, from, to, x) - (across ? 0 : TrackAfter(p, to - 1));
-    if (p.chars[to - 1] == kSoftHyphen) {
-      double hyphen = 0;
+    if (EndsInHyphen(p, to)) {
+      // What the hyphen adds to the line's last character (a soft hyphen draws nothing itself).
+      double hyphen = 0, alone = 0;
       Shape(p, to - 1, to, 0, 0, hyphen, OrientationAt(p, to - 1, Vertical()), true);
+      Shape(p, to - 1, to, 0, 0, alone, OrientationAt(p, to - 1, Vertical()));
+      hyphen -= alone;
       // The hyphen ends the line: no tracking after it.
       const CharacterAttributes& a = p.paragraph->runs[p.runOf[to - 1]].attributes;
       width += hyphen - a.tracking / 1000 * DrawnSize(a);
@@ -391,7 +461,7 @@ class Composer {
     a.position = CharacterAttributes::Position::kNormal;
     a.capitals = CharacterAttributes::Capitals::kNormal;
     marker.size = DrawnSize(a);
-    ShapeText(a, text, 0, 0, marker.advance);
+    ShapeText(database_, a, text, 0, 0, marker.advance);
     return marker;
   }
 
@@ -410,6 +480,13 @@ class Composer {
     // With tabs, a line is measured from its start, since a tab's advance depends on where it lies.
     const bool tabbed = std::ranges::any_of(p.chars, IsTab);
     std::optional<ComposedPiece> marker = Marker(p);
+    std::shared_ptr<const Paragraph> detached;
+    if (!indexed_) {
+      auto paragraph = std::make_shared<Paragraph>();
+      paragraph->attributes = pa;
+      if (!p.paragraph->runs.empty()) paragraph->runs.push_back({{}, p.paragraph->runs.front().attributes});
+      detached = std::move(paragraph);
+    }
     std::size_t start = 0;
     bool firstLine = true;
     while (start < p.chars.size()) {
@@ -434,12 +511,17 @@ class Composer {
         cuts.push_back(b);
         if (IsBreakCharacter(p.chars[b - 1]) && b < p.chars.size()) break;
       }
+      // A break inside a word that the line does not end at is no gap of a justified line.
+      if (cuts.size() > 1)
+        cuts.erase(
+            std::remove_if(cuts.begin(), cuts.end() - 1, [&](std::size_t b) { return EndsInHyphen(p, b); }),
+            cuts.end() - 1);
       // The line's height, from its own pieces.
       double ascent = 0, descent = 0, largest = 0;
       for (std::size_t i = start; i < end; ++i) {
         const CharacterAttributes& a =
             p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[i]].attributes;
-        const FontMetrics& font = FontFor(a);
+        const FontMetrics& font = FontFor(database_, a);
         ascent = std::max(ascent, font.ascent * a.size);
         if (const TextRun* run = RunAt(p, i); run && run->inlineItem.IsValid())
           ascent = std::max(ascent, InlineBounds(database_, run->inlineItem).Height());
@@ -492,12 +574,13 @@ class Composer {
       line.ascent = ascent;
       line.descent = descent;
       line.columnWidth = box.Width();
+      line.detached = detached;
       PlacePieces(p, start, cuts, x, gap, baseline, line, box.left);
       if (firstLine && marker) {
         marker->baseline = baseline + BaselineOffset(marker->attributes);
         marker->x = pa.rightToLeft ? box.right - markerAt - marker->advance : box.left + markerAt;
-        marker->text =
-            ShapeText(marker->attributes, marker->characters, marker->x, marker->baseline, marker->advance);
+        marker->text = ShapeText(database_, marker->attributes, marker->characters, marker->x,
+                                 marker->baseline, marker->advance);
         line.marker = std::move(marker);
         marker.reset();
       }
@@ -638,7 +721,7 @@ class Composer {
       levelRightToLeft = {false};
     }
 
-    const bool hyphenated = end > start && p.chars[end - 1] == kSoftHyphen;
+    const bool hyphenated = end > start && EndsInHyphen(p, end);
     std::vector<Segment> segments;
     for (std::size_t r = 0; r < levelRuns.size(); ++r) {
       const auto [from, to] = levelRuns[r];
@@ -697,6 +780,7 @@ class Composer {
                 s.orientation == Orientation::kAlong ? piece.baseline : centre + piece.baseline - baseline,
                 shaped, s.orientation, s.hyphen);
       piece.advance = s.advance;
+      piece.rightToLeft = s.rightToLeft;
       if (const TextRun* run = RunAt(p, s.from); run && run->inlineItem.IsValid()) {
         piece.inlineItem = run->inlineItem;
         piece.inlineBounds = InlineBounds(database_, run->inlineItem);
@@ -796,6 +880,32 @@ struct LastLayout {
 
 }  // namespace
 
+bool FindWord(const WideString& text, std::int32_t at, std::int32_t& start, std::int32_t& length) {
+  const auto units = text.View();
+  if (at < 0 || std::size_t(at) >= units.size()) return false;
+  // Made once: the host's text is composed on its main thread only.
+  static const std::unique_ptr<icu::BreakIterator> words = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> made(
+        icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+    return U_SUCCESS(status) ? std::move(made) : nullptr;
+  }();
+  if (!words) return false;
+  // A soft hyphen would end a word: it stands as a letter while the words are found.
+  std::u16string letters(units);
+  std::replace(letters.begin(), letters.end(), kSoftHyphen, u'a');
+  icu::UnicodeString unicode(letters.data(), std::int32_t(letters.size()));
+  words->setText(unicode);
+  const std::int32_t end = words->following(at);
+  // The status of the boundary just found is that of the segment it ends.
+  const bool word = end != icu::BreakIterator::DONE && words->getRuleStatus() != UBRK_WORD_NONE;
+  const std::int32_t begin = words->previous();
+  if (!word || begin == icu::BreakIterator::DONE) return false;
+  start = begin;
+  length = end - begin;
+  return length > 0;
+}
+
 StoryLayout ComposeStory(const UIDRef& storyRef) {
   StoryLayout layout;
   auto story = Query<IStoryText>(storyRef);
@@ -806,8 +916,11 @@ StoryLayout ComposeStory(const UIDRef& storyRef) {
     const UIDRef frameRef{storyRef.database, frame};
     auto options = Query<ITextFrameOptions>(frameRef);
     const bool vertical = options && options->IsVertical();
+    std::vector<KXRect> columns = ColumnsOf(frameRef);
+    // A right-to-left frame's first column is its rightmost.
+    if (options && options->IsRightToLeft() && !vertical) std::reverse(columns.begin(), columns.end());
     // A vertical frame's lines run down from its top, the first at its right edge.
-    for (KXRect column : ColumnsOf(frameRef)) {
+    for (KXRect column : columns) {
       if (vertical) column = {column.top, -column.right, column.bottom, -column.left};
       areas.push_back({layout.frames.size(), column, vertical});
     }

@@ -3,6 +3,7 @@
 // frame of its thread.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct ComposedPiece {
   zov::Object text;  // the DRW text, placed at (x, baseline)
   UID inlineItem;    // or the item that sits on the baseline from x
   KXRect inlineBounds;
+  bool rightToLeft = false;  // in a right-to-left level of the line
 };
 
 struct ComposedLineData {
@@ -39,6 +41,9 @@ struct ComposedLineData {
   std::vector<ComposedPiece> pieces;
   // A list paragraph's first line: its marker, drawn before the text and no part of the story.
   std::optional<ComposedPiece> marker;
+  // A line of a note or a cell: the paragraph it belongs to (without its runs' text), shared by its
+  // lines; null for a story's line.
+  std::shared_ptr<const Paragraph> detached;
 };
 
 // A footnote's lines, composed from its own top; drawn moved down by `offsetY`. Its pieces have no
@@ -85,5 +90,9 @@ struct StoryLayout {
 };
 
 StoryLayout ComposeStory(const UIDRef& story);
+
+// The word of `text` that holds the character at `at`, by the rules of word boundaries; soft
+// hyphens lie inside words. False for a character between words.
+bool FindWord(const WideString& text, std::int32_t at, std::int32_t& start, std::int32_t& length);
 
 }  // namespace host::text

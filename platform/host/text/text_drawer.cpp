@@ -44,6 +44,7 @@ class RunBoss final : public StandaloneBoss {
     ZOVObject GetDRWText() const override { return piece.text.get(); }
     double GetX() const override { return piece.x; }
     double GetAdvance() const override { return piece.advance; }
+    bool IsRightToLeft() const override { return piece.rightToLeft; }
     ComposedPiece piece;
     LineBoss* line;
   };
@@ -79,6 +80,8 @@ class LineBoss final : public StandaloneBoss {
           left(d.left),
           width(d.width),
           columnWidth(d.columnWidth),
+          detached(d.detached),
+          marker(d.marker ? d.marker->characters + u"\t" : std::u16string()),
           model(std::move(m)) {}
     Ref<IComposedRun> QueryFirstRun() const override { return runs.empty() ? nullptr : runs.front(); }
     std::int32_t GetRunCount() const override { return std::int32_t(runs.size()); }
@@ -95,8 +98,12 @@ class LineBoss final : public StandaloneBoss {
     double GetBaseline() const override { return baseline; }
     double GetLeft() const override { return left; }
     double GetWidth() const override { return width; }
+    const Paragraph* QueryDetachedParagraph() const override { return detached.get(); }
+    WideString GetListMarker() const override { return WideString(marker); }
     std::int32_t start, length;
     double baseline, left, width, columnWidth;
+    std::shared_ptr<const Paragraph> detached;
+    std::u16string marker;
     Ref<ITextModel> model;
     std::vector<Ref<IComposedRun>> runs;
   };
@@ -200,7 +207,39 @@ class TextModel : public CKXUnknown<ITextModel> {
     length = 0;
     return -1;
   }
-  bool HasInlineAt(std::int32_t) const override { return false; }
+  bool GetWordAt(std::int32_t index, std::int32_t& start, std::int32_t& length) const override {
+    std::int32_t at = 0;
+    for (const Paragraph& paragraph : Story()->GetParagraphs()) {
+      WideString text;
+      for (const TextRun& run : paragraph.runs) text.Append(run.text.View());
+      const auto size = std::int32_t(text.Length());
+      if (index < at + size) {
+        if (index < at || !FindWord(text, index - at, start, length)) return false;
+        start += at;
+        return true;
+      }
+      at += size + 1;  // the paragraph break
+    }
+    return false;
+  }
+  UID GetLinkedItemAt(std::int32_t index) const override {
+    std::int32_t at = 0;
+    for (const Paragraph& paragraph : Story()->GetParagraphs()) {
+      for (const TextRun& run : paragraph.runs) {
+        if (at == index && !run.text.IsEmpty()) return run.linkedItem;
+        at += std::int32_t(run.text.Length());
+        if (at > index) return kInvalidUID;
+      }
+      if (at++ == index) return kInvalidUID;  // the paragraph break
+    }
+    return kInvalidUID;
+  }
+  std::int32_t GetFrameTextStart(UID frame) const override {
+    const StoryLayout layout = ComposeStory(GetUIDRef());
+    for (const ComposedFrame& composed : layout.frames)
+      if (composed.frame == frame) return composed.lines.empty() ? -1 : composed.lines.front().start;
+    return -1;
+  }
   UIDRef GetStoryRef() const override { return GetUIDRef(); }
 
  private:
@@ -219,17 +258,18 @@ void DrawInline(GraphicsData* g, ILumapageContext* context, const IComposedRun* 
                 const ComposedPiece& piece, const UIDRef& item,
                 const std::function<void(const UIDRef&)>& drawItem) {
   if (context) context->BeginTextRun(run, 0);
-  if (context) context->BeginInline(item);
   const KXMatrix move(1, 0, 0, 1, piece.x - piece.inlineBounds.left,
                       piece.baseline - piece.inlineBounds.bottom);
   const KXMatrix before = g->matrix;
   g->port->GSave();
   g->port->Concat(move);
   g->matrix = move * before;
+  // Announced once moved: the inline group's state places the item's parent space on the line.
+  if (context) context->BeginInline(item);
   drawItem(item);
+  if (context) context->EndInline();
   g->port->GRestore();
   g->matrix = before;
-  if (context) context->EndInline();
   if (context) context->EndTextRun();
 }
 

@@ -75,6 +75,7 @@ struct InfoKinds {
     begin.paragraph = GetTextLineParagraphInfo(line);
     for (std::int32_t i = 0; i < line.GetWidthCount(); ++i) begin.tabLimit += line.GetNthWidth(i);
     begin.leadingModel = line.GetLeadingModel();
+    begin.line = &line;
     group.skipEnd = false;
     return port.BeginTextLine(begin, state);
   }
@@ -89,6 +90,7 @@ struct InfoKinds {
     // An inline item's run has no glyphs of its own: its content is drawn apart, as an inline item.
     if (!run.GetDRWText()) return {};
     TextRunBegin begin;
+    begin.rightToLeft = run.IsRightToLeft();
     if (start == -1) {
       begin.start = start;
       begin.length = run.GetLength();
@@ -135,13 +137,11 @@ struct InfoKinds {
   static zov::CZOVError Inline(Port& port, ZOVObject dictionary, const GState& state, Group& group) {
     auto record = GetRecord<lumo::InlineInfo>(dictionary);
     if (!record) return {};
-    UIDRef content = record->item;
-    if (auto hierarchy = Query<IHierarchy>(record->item); hierarchy && hierarchy->GetChildCount() > 0)
-      content.uid = hierarchy->GetChildUID(0);
+    // The item as a whole, a group or a frame with its content as much as a shape.
     KXRect bounds;
-    if (auto geometry = Query<IGeometry>(content)) bounds = geometry->GetBoundingBox();
+    if (auto geometry = Query<IGeometry>(record->item)) bounds = geometry->GetBoundingBox();
     group.skipEnd = false;
-    return port.BeginInline(content, bounds.Width(), bounds.Height(), state);
+    return port.BeginInline(record->item, bounds.Width(), bounds.Height(), state);
   }
 
   static zov::CZOVError TableFrame(Port& port, ZOVObject dictionary, const GState&, Group& group) {

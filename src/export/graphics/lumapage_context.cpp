@@ -2,11 +2,13 @@
 // announces becomes a named group on the boss's graphics port, with its info record.
 
 #include <algorithm>
+#include <vector>
 
 #include "drw/drw_interfaces.h"
 #include "lumapage/error_conversion.h"
 #include "lumapage/export_graphics_ids.h"
 #include "lumapage/factory_record.h"
+#include "lumapage/graphics_port.h"
 #include "lumapage/info_records.h"
 #include "tessaryn/drawing.h"
 #include "tessaryn/drawing_context.h"
@@ -21,6 +23,52 @@ constexpr ViewPortAttribute kSmoothShadings{0x6602};
 // Marks of text that a font cannot show: such a span is drawn apart when text passes through.
 bool HoldsReplacementMarks(const WideString& text) {
   return std::ranges::any_of(text.View(), [](char16_t c) { return c == u'\xFFFD' || c == u'\x1A'; });
+}
+
+// A run of the story whose text live text cannot carry: it is drawn apart, as outlines.
+bool IsDrawnApart(const ITextModel& text, const IComposedRun& run) {
+  return run.GetDRWText() && run.GetStart() >= 0 && run.GetLength() >= 1 &&
+         HoldsReplacementMarks(text.GetCharacters(run.GetStart(), run.GetLength()));
+}
+
+bool Adjoin(const IComposedRun& a, const IComposedRun& b) {
+  return a.GetStart() + a.GetLength() == b.GetStart() || b.GetStart() + b.GetLength() == a.GetStart();
+}
+
+// The outline group of a run drawn apart: the pieces of one such text that its line draws one after
+// the other become one inline symbol, deferred until the last of them. Pieces of several attribute
+// runs are group A; the pieces into which the line cuts one attribute run (words of a justified line,
+// either side of a tab, a change of direction or orientation) are group B. A text in one piece is
+// in no group.
+std::uint16_t OutlineGroupFlags(const ITextModel& text, const IComposedRun& run) {
+  Ref<ITextLine> line = run.QueryLine();
+  if (!line) return 0;
+  std::vector<Ref<IComposedRun>> runs;
+  std::int32_t at = -1;
+  for (std::int32_t n = 0; n < line->GetRunCount(); ++n) {
+    runs.push_back(line->QueryRun(n));
+    if (runs.back().get() == &run) at = n;
+  }
+  if (at < 0) return 0;
+  auto apart = [&](std::int32_t n) {
+    return runs[std::size_t(n)] && IsDrawnApart(text, *runs[std::size_t(n)]);
+  };
+  std::int32_t first = at, last = at;
+  while (first > 0 && apart(first - 1) && Adjoin(*runs[std::size_t(first - 1)], *runs[std::size_t(first)]))
+    --first;
+  while (last + 1 < std::int32_t(runs.size()) && apart(last + 1) &&
+         Adjoin(*runs[std::size_t(last)], *runs[std::size_t(last + 1)]))
+    ++last;
+  if (first == last) return 0;
+  std::int32_t spanStart = -1, spanLength = 0;
+  bool oneAttributeRun = text.GetSpanAt(runs[std::size_t(first)]->GetStart(), spanStart, spanLength);
+  for (std::int32_t n = first; oneAttributeRun && n <= last; ++n) {
+    const IComposedRun& piece = *runs[std::size_t(n)];
+    oneAttributeRun =
+        piece.GetStart() >= spanStart && piece.GetStart() + piece.GetLength() <= spanStart + spanLength;
+  }
+  if (oneAttributeRun) return at == last ? kFlushGroupB : kDeferToGroupB;
+  return at == last ? kFlushGroupA : kDeferToGroupA;
 }
 
 class LumapageContext : public CKXUnknown<ILumapageContext> {
@@ -93,12 +141,13 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
                           std::int32_t c, std::int32_t a) override {
     const std::int32_t mode = TextMode();
     auto record = MakeGraphicsObject<lumo::TextSpanInfo>();
-    // A span with an inline item is drawn apart. The host's text has no attributes that defer a
-    // special span's outlines, so its run flags stay 0.
-    record->special = special || (text && index != -1 && text->HasInlineAt(index));
-    if (!record->special && mode == kPassTextThrough && text && run && run->GetStart() >= 0 &&
-        run->GetLength() >= 1)
-      record->special = HoldsReplacementMarks(text->GetCharacters(run->GetStart(), run->GetLength()));
+    // A span whose text is linked to an item is drawn apart, and so, when text passes through, is
+    // text that live text cannot carry.
+    record->special = special || (text && index != -1 && text->GetLinkedItemAt(index).IsValid());
+    if (!record->special && mode == kPassTextThrough && text && run && IsDrawnApart(*text, *run)) {
+      record->special = true;
+      record->runFlags = OutlineGroupFlags(*text, *run);
+    }
     if (text) record->story = text->GetStoryRef();
     record->run = Shared(run);
     record->a = a;

@@ -1,6 +1,9 @@
 // Glyphs that are not live text: outlines of the glyph runs, filled with the text's paint.
 
+#include <stdexcept>
+
 #include "drw/drw_interfaces.h"
+#include "glyph_run_geometry.h"
 #include "lumapage/export_preferences.h"
 #include "shape_writer.h"
 #include "static_text_builder.h"
@@ -15,28 +18,26 @@ DRWMatrix ToDRW(const KXMatrix& m) {
   return {float(m[0]), float(m[1]), float(m[2]), float(m[3]), float(m[4]), float(m[5])};
 }
 
-DRWMatrix Concat(const DRWMatrix& first, const DRWMatrix& then) {
-  return {first.a * then.a + first.b * then.c,
-          first.a * then.b + first.b * then.d,
-          first.c * then.a + first.d * then.c,
-          first.c * then.b + first.d * then.d,
-          first.tx * then.a + first.ty * then.c + then.tx,
-          first.tx * then.b + first.ty * then.d + then.ty};
-}
-
 }  // namespace
 
 zov::CZOVError WriteGlyphOutlines(ZDLPort& port, Symbol& symbol, ZOVObject textList, const KXMatrix& matrix,
-                                  const GState& state) {
+                                  const GState& state, std::uint32_t paintMode) {
   const auto& lists = zov::Procs<drw::TextListProcs>();
-  const auto& texts = zov::Procs<drw::TextProcs>();
-  const DRWMatrix toDevice = Concat(ToDRW(matrix), state.GetMatrix());
+  // In the state's user space, which the shape writer maps to the output; a shape for each run.
+  const DRWMatrix placed = ToDRW(matrix);
   const std::uint32_t count = lists.GetNumText(textList);
   for (std::uint32_t i = 0; i < count; ++i) {
-    zov::Object text, path;
-    zov::Check(lists.GetNthText(textList, i, text.Out()));
-    zov::Check(texts.GetOutlines(text.get(), &toDevice, nullptr, path.Out()));
-    if (zov::CZOVError error = WriteFillShape(port, symbol, path.get(), state)) return error;
+    zov::Object path;
+    if (zov::CZOVError error = port.Guard([&] {
+          zov::Object text, one;
+          zov::Check(lists.GetNthText(textList, i, text.Out()));
+          zov::Check(lists.NewTextList(text.get(), one.Out()));
+          if (!text::BuildGlyphRunOutlinePath(path, one.get(), &placed))
+            throw std::runtime_error("unreadable glyph outlines");
+        }))
+      return error;
+    const auto write = paintMode == kDRWTextStroke ? WriteStrokeShape : WriteFillShape;
+    if (zov::CZOVError error = write(port, symbol, path.get(), state)) return error;
   }
   return port.GetZOVError();
 }
@@ -48,6 +49,18 @@ namespace {
 bool AsOutlines(std::int32_t textExport) {
   return textExport == std::int32_t(TextExportMode::kPassThrough) ||
          textExport == std::int32_t(TextExportMode::kVector);
+}
+
+// Whether the glyphs lie inside the clip (1), partly (2) or wholly outside it (0).
+StrokeVisibility ClassifyTextVisibility(ZOVObject textList, const KXMatrix& matrix, const GState& state) {
+  const zov::Object clip = state.GetClip();
+  if (!clip) return StrokeVisibility::kInside;
+  const DRWMatrix m = state.GetMatrix();
+  const DRWMatrix toOutput = ConcatMatrices(ToDRW(matrix), m);
+  DRWIntRect box{0, 0, 0, 0};
+  text::UnionGlyphRunBounds(textList, &toOutput, box);
+  if (box.x0 >= box.x1 || box.y0 >= box.y1) return StrokeVisibility::kInside;
+  return StrokeVisibility(InPath(clip.get(), box, &m));
 }
 
 void WriteStaticTextRecords(IZDLHandler& writer, const std::vector<text::StaticTextRecord>& records,
@@ -81,30 +94,34 @@ void WriteStaticTextRecords(IZDLHandler& writer, const std::vector<text::StaticT
 
 zov::CZOVError WriteGlyphsAsText(ZDLPort& port, Symbol& symbol, ZOVObject textList, const KXMatrix& matrix,
                                  std::uint32_t paintMode, const GState& state) {
-  (void)paintMode;
   return port.Guard([&] {
+    const auto& lists = zov::Procs<drw::TextListProcs>();
     std::vector<text::StaticTextRecord> records;
-    std::vector<zov::Object> handedBack;
-    if (AsOutlines(port.settings().textExport) ||
-        !text::StaticTextRecordBuilder(textList, matrix, state, records, handedBack)) {
-      if (zov::CZOVError error = WriteGlyphOutlines(port, symbol, textList, matrix, state))
+    zov::Object handedBack;
+    zov::Check(lists.NewTextList(nullptr, handedBack.Out()));
+    bool vertical = false;
+    if (lists.GetNumText(textList) > 0) {
+      zov::Object first;
+      zov::Check(lists.GetNthText(textList, 0, first.Out()));
+      vertical = zov::Procs<drw::TextProcs>().HasVertGlyphs(first.get());
+    }
+    // Static text cannot be clipped: glyphs that the clip cuts are outlines, hidden ones nothing.
+    const StrokeVisibility visibility = AsOutlines(port.settings().textExport)
+                                            ? StrokeVisibility::kPartlyClipped
+                                            : ClassifyTextVisibility(textList, matrix, state);
+    if (visibility == StrokeVisibility::kInvisible) return;
+    if (visibility == StrokeVisibility::kPartlyClipped ||
+        !text::StaticTextRecordBuilder(textList, matrix, state, port.document().database, vertical, records,
+                                       handedBack.get())) {
+      if (zov::CZOVError error = WriteGlyphOutlines(port, symbol, textList, matrix, state, paintMode))
         port.SetZOVError(error);
       return;
     }
-    const auto& lists = zov::Procs<drw::TextListProcs>();
-    zov::Object first;
-    zov::Check(lists.GetNthText(textList, 0, first.Out()));
-    WriteStaticTextRecords(*symbol.writer(), records,
-                           zov::Procs<drw::TextProcs>().HasVertGlyphs(first.get()));
+    WriteStaticTextRecords(*symbol.writer(), records, vertical);
     // What static text cannot carry follows as outlines.
-    for (const zov::Object& glyph : handedBack) {
-      zov::Object list;
-      zov::Check(lists.NewTextList(glyph.get(), list.Out()));
-      if (zov::CZOVError error = WriteGlyphOutlines(port, symbol, list.get(), matrix, state)) {
-        port.SetZOVError(error);
-        return;
-      }
-    }
+    if (lists.GetNumText(handedBack.get()) == 0) return;
+    if (zov::CZOVError error = WriteGlyphOutlines(port, symbol, handedBack.get(), matrix, state, paintMode))
+      port.SetZOVError(error);
   });
 }
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "bitmap_writer.h"
 #include "story_text_reader.h"
+#include "tessaryn/page_item.h"
 #include "tlf_attributes.h"
 #include "zdl_port.h"
 
@@ -19,12 +21,18 @@ constexpr std::int32_t kTLFMode = 3;
 // A run whose text index names the object: the glyphs of a run drawn apart, not an item.
 bool NamedByCount(const PortTextState& t) { return t.current && t.runFlag && !t.skippedFrame; }
 
-// The character attributes in force where the item stands in its story.
+// Where the object stands in its story: an inline item's character, or a run drawn apart.
+std::int32_t AnchorIndex(const PortTextState& t) {
+  return t.inlineItem.IsValid() ? t.inlineAnchor : t.runTextIndex;
+}
+
+// The character attributes in force where the object stands in its story.
 void WriteAnchorCharacterAttributes(const PortTextState& t, ITextFlowNode& node) {
   const TLFTextContext& c = *t.current;
-  if (!c.database || t.runTextIndex < 0) return;
+  const std::int32_t anchor = AnchorIndex(t);
+  if (!c.database || anchor < 0) return;
   const StoryIndex story({c.database, c.story});
-  const auto run = story.At(t.runTextIndex);
+  const auto run = story.At(anchor);
   if (!run) return;
   CharacterSetting setting;
   setting.paragraph = &run->paragraph->attributes;
@@ -33,37 +41,51 @@ void WriteAnchorCharacterAttributes(const PortTextState& t, ITextFlowNode& node)
   WriteCharacterAttributes(node, run->run->attributes, setting, c.chain ? c.chain->fonts : none);
 }
 
+DRWMatrix Translation(double x, double y) { return {1, 0, 0, 1, float(x), float(y)}; }
+
 }  // namespace
 
-zov::CZOVError ZDLPort::BeginInline(const UIDRef& content, double width, double height, const GState& state) {
+zov::CZOVError ZDLPort::BeginInline(const UIDRef& item, double width, double height, const GState& state) {
   PortTextState& t = textState();
-  GraphicsSmartPtr<SymbolContext> opened;
+  PortTextState::OpenInline open{nullptr,        t.inlineItem,  t.inlineSpace, t.inlineSymbol,
+                                 t.inlineAnchor, t.inlineWidth, t.inlineHeight};
   zov::CZOVError result = error_;
-  if (t.mode == kTLFMode && content.IsValid() && t.current && !error_) {
+  if (t.mode == kTLFMode && item.IsValid() && t.current && !error_) {
     t.inlineImageWritten = false;
-    t.inlineItem = content.uid;
+    t.inlineItem = item.uid;
+    t.inlineAnchor = t.runTextIndex;
     t.inlineWidth = width;
     t.inlineHeight = height;
-    opened = BeginInlineObject(state);
+    // The state places the item's parent space on its line; its inline symbol's origin is the
+    // item's top-left corner there.
+    KXRect bounds;
+    if (auto geometry = Query<IGeometry>(item)) bounds = geometry->GetBoundingBox();
+    t.inlineSpace = Multiply(InvertMatrix2x3(state.GetMatrix()), Translation(-bounds.left, -bounds.top));
+    open.symbol = BeginInlineObject(state);
+    t.inlineSymbol = open.symbol ? open.symbol->symbol() : nullptr;
     result = error_;
   }
-  t.openInlines.push_back(std::move(opened));
+  t.openInlines.push_back(std::move(open));
   return result;
 }
 
 zov::CZOVError ZDLPort::EndInline(const GState&) {
   PortTextState& t = textState();
-  GraphicsSmartPtr<SymbolContext> opened;
+  PortTextState::OpenInline open;
   if (!t.openInlines.empty()) {
-    opened = std::move(t.openInlines.back());
+    open = std::move(t.openInlines.back());
     t.openInlines.pop_back();
   }
   if (!t.current) return error_;
   t.mode = kTLFMode;
   // Only what the matching BeginInline opened is ended: never an enclosing symbol.
-  if (opened) EndInlineObject(opened.get());
-  t.inlineItem = kInvalidUID;
-  t.inlineWidth = t.inlineHeight = 0;
+  if (open.symbol) EndInlineObject(open.symbol.get());
+  t.inlineItem = open.item;
+  t.inlineSpace = open.space;
+  t.inlineSymbol = open.inlineSymbol;
+  t.inlineAnchor = open.anchor;
+  t.inlineWidth = open.width;
+  t.inlineHeight = open.height;
   t.inlineImageWritten = false;
   return error_;
 }
@@ -111,20 +133,43 @@ void ZDLPort::AddInlineImageForSymbol() {
   const bool byCount = NamedByCount(t);
   if (!t.inlineItem.IsValid() && !byCount) return;
   if (!current_ || current_->name().empty()) return;
+  AddInlineImageNode(!byCount);
+}
+
+void ZDLPort::AddInlineImageForItem() {
+  PortTextState& t = textState();
+  if (!t.current || !t.current->story.IsValid() || settings_.textExport != 3 || !t.inlineItem.IsValid())
+    return;
+  if (!current_ || current_->name().empty()) return;
+  AddInlineImageNode(true);
+}
+
+void ZDLPort::AddInlineImageNode(bool withSize) {
+  PortTextState& t = textState();
+  if (!t.current) return;
+  const bool byCount = NamedByCount(t);
   // One node for an item, however many paints it takes; a run drawn apart may hold several.
   if (t.inlineImageWritten && !byCount) return;
   if (t.runFlags & (kDeferToGroupA | kDeferToGroupB)) return;
   TLFTextContext& c = *t.current;
-  ITextFlowNode* image = c.paragraph->AddImageChild(c.paragraphRightToLeft ? 0 : -1);
+  const std::int32_t anchor = AnchorIndex(t);
+  ITextFlowNode* image =
+      c.paragraph->AddImageChild(ParagraphInsertPosition(c, anchor >= 0 ? anchor : kLastInParagraph));
   WriteAnchorCharacterAttributes(t, *image);
   const double source = byCount ? double(t.inlineCounter) : double(t.inlineItem.Get());
   image->SetNumberValue(u"customSource", source);
-  if (!byCount) {
+  if (withSize) {
     image->SetNumberValue(u"width", t.inlineWidth);
     image->SetNumberValue(u"height", t.inlineHeight);
   }
   image->SetNumberValue(u"source", source);
   t.inlineImageWritten = true;
+}
+
+const DRWMatrix* ZDLPort::InlineSpace() {
+  const PortTextState& t = textState();
+  const bool intoInlineSymbol = current_ && current_.get() == t.inlineSymbol;
+  return t.inlineSpace && t.inlineItem.IsValid() && intoInlineSymbol ? &*t.inlineSpace : nullptr;
 }
 
 }  // namespace lumapage::zdl

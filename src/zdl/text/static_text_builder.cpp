@@ -6,6 +6,7 @@
 #include "drw/drw_interfaces.h"
 #include "story_text_reader.h"
 #include "tessaryn/unicode.h"
+#include "text_runs.h"
 
 namespace lumapage::zdl::text {
 namespace {
@@ -13,11 +14,6 @@ namespace {
 constexpr std::size_t kShortestMap = 8;  // words
 constexpr double kTolerance = 1e-8;
 constexpr double kGapShare = 0.1;  // of the size: how far spacing may vary inside one record
-
-struct GlyphEntry {
-  std::uint32_t id;
-  float x, y;
-};
 
 bool IsHighSurrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 
@@ -51,22 +47,6 @@ struct Run {
     return !glyphs.empty();
   }
 
-  // The units that the map names for glyph `i`, however short the map.
-  WideString RawCharacters(std::size_t i) const {
-    WideString text;
-    const std::size_t units = utf16.size() / 2;
-    std::size_t word = 0;
-    for (std::size_t glyph = 0; glyph <= i && word < map.size(); ++glyph) {
-      const std::uint64_t n = map[word++];
-      for (std::uint64_t k = 0; k < n && word < map.size(); ++k) {
-        const std::size_t at = std::size_t(map[word++] / 2);
-        if (glyph == i && at < units)
-          text.Append(char16_t(utf16.data()[2 * at] | (utf16.data()[2 * at + 1] << 8)));
-      }
-    }
-    return text;
-  }
-
   // The glyph's characters: from the map, else from the font; none when neither knows them.
   std::u32string Characters(std::size_t i, bool& supplementary) const {
     std::u32string text;
@@ -88,7 +68,27 @@ struct Chunk {
   double gapSum = 0;
   std::size_t gapCount = 0;
   WideString text;
+  std::uint32_t component = 0;  // of a composite font: the component that draws the chunk
 };
+
+// A composite font's glyph whose component is scaled and marked in the font's adjustment table as
+// one that static text cannot set.
+bool IsSpecialCompositeGlyph(ZOVObject font, std::uint32_t glyph) {
+  const auto& fonts = zov::Procs<drw::FontDictProcs>();
+  std::uint32_t component = 0;
+  DRWMatrix m{};
+  zov::Check(fonts.GetComponentIndexAndGlyphID(font, glyph, &component, nullptr));
+  zov::Check(fonts.GetNthATCMatrix(font, component, &m));
+  const KXMatrix matrix = ToKX(m);
+  if (std::abs(matrix.GetXScale() - 1) <= kTolerance && std::abs(matrix.GetYScale() - 1) <= kTolerance)
+    return false;
+  const std::uint8_t* table = nullptr;
+  std::uint32_t size = 0;
+  zov::Check(fonts.GetATCCFMA(font, &table, &size));
+  if (!table || size < 4 || table[0] != 0 || table[1] != 1 || table[2] != 0 || table[3] != 1) return false;
+  const std::size_t at = 8 * std::size_t(component) + 11;
+  return at < size && table[at] != 0;
+}
 
 }  // namespace
 
@@ -123,9 +123,9 @@ bool CollectGlyphRangeText(std::span<const std::uint64_t> map, std::span<const s
 }
 
 bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const GState& state,
-                             std::vector<StaticTextRecord>& records, std::vector<zov::Object>& outlines) {
+                             IDataBase* document, bool vertical, std::vector<StaticTextRecord>& records,
+                             ZOVObject outlines) {
   const auto& lists = zov::Procs<drw::TextListProcs>();
-  const auto& texts = zov::Procs<drw::TextProcs>();
   const auto& fonts = zov::Procs<drw::FontDictProcs>();
   // Only one run is read: a list of several goes as outlines rather than losing the others.
   if (lists.GetNumText(textList) != 1) return false;
@@ -138,14 +138,33 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
   if (std::abs(charMatrix.GetXScale() - size) >= kTolerance || size <= 0) return false;
   DRWFontDesc desc{};
   zov::Check(fonts.GetFontDesc(run.font.get(), &desc));
-  if (desc.flags & 0x20000) return false;
+  if (desc.flags & kDRWFontNoStaticText) return false;
   float ascent = 0.8f, descent = 0.2f, gap = 0;
   if (ZOVError error = fonts.GetPlatformHorizontalMetrics(run.font.get(), &ascent, &descent, &gap))
     zov::Release(error);
 
+  // The host's font of the run: a composite font sets each chunk in one component's face.
+  Ref<IFontManager> manager = QueryFontManager(document);
+  Ref<IHostFont> hostFont = manager ? manager->QueryFontOfEngineFont(run.font.get()) : nullptr;
+  const bool composite =
+      hostFont ? hostFont->GetFontKind() == IHostFont::Kind::kComposite : desc.componentCount > 1;
+  auto componentOf = [&](std::size_t i) {
+    std::uint32_t component = 0;
+    if (composite)
+      zov::Check(fonts.GetComponentIndexAndGlyphID(run.font.get(), run.glyphs[i].id, &component, nullptr));
+    return component;
+  };
+  // A plain font is named as its face calls itself.
+  auto componentFont = [&](std::uint32_t component) {
+    return hostFont && composite ? hostFont->QueryComponentFont(std::int32_t(component)) : nullptr;
+  };
+  auto componentName = [&](std::uint32_t component) {
+    Ref<IHostFont> font = componentFont(component);
+    return font ? font->GetFamilyName() : KXString(desc.family ? desc.family : "");
+  };
+
   const DRWMatrix ctm = state.GetMatrix();
   const KXMatrix toOutput = matrix * ToKX(ctm);
-  const std::uint32_t style = fonts.GetStyleCode(run.font.get());
   float rgb[4] = {0, 0, 0, 1};
   const PaintWithMatrix paint = state.GetPaint();
   double alpha = state.GetAlpha();
@@ -156,17 +175,9 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
   const double tolerance = kGapShare * size;
   const std::size_t count = run.glyphs.size();
 
-  auto handBack = [&](std::size_t i, const std::u32string& chars) {
-    WideString text;
-    for (char32_t c : chars) AppendCodePoint(text, c);
-    // A glyph whose characters neither the map nor the font could tell is drawn from its
-    // characters in the run all the same.
-    if (text.IsEmpty()) text = run.RawCharacters(i);
-    zov::Object glyph;
-    if (!text.IsEmpty())
-      zov::Check(texts.NewText(run.font.get(), text.GrabUTF16Buffer(), std::uint32_t(text.Length()),
-                               &run.charMatrix, run.glyphs[i].x, run.glyphs[i].y, glyph.Out()));
-    if (glyph) outlines.push_back(std::move(glyph));
+  auto handBack = [&](std::size_t i) {
+    const GlyphEntry& g = run.glyphs[i];
+    MakeGlyphChunkText(run.font.get(), charMatrix, hostFont.get(), {g.id, g.x, g.y}, vertical, outlines);
   };
   auto flush = [&](const Chunk& chunk) {
     if (chunk.text.IsEmpty()) return;
@@ -174,10 +185,14 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
     r.text = chunk.text;
     r.x = run.glyphs[chunk.start].x;
     r.y = run.glyphs[chunk.start].y - double(ascent) * size;
-    r.font = KXString(desc.family ? desc.family : "");
+    r.font = componentName(chunk.component);
+    // Bold and italic are the face's: the component's in a composite font.
+    Ref<IHostFont> face = componentFont(chunk.component);
+    ZOVObject engine = face && face->GetEngineFont() ? face->GetEngineFont() : run.font.get();
+    const std::uint32_t style = fonts.GetStyleCode(engine);
     r.pointSize = size;
-    r.bold = style == 2 || style == 3;
-    r.italic = style == 1 || style == 3;
+    r.bold = style == kDRWBold || style == kDRWBoldItalic;
+    r.italic = style == kDRWItalic || style == kDRWBoldItalic;
     r.matrix = toOutput;
     r.letterSpacing = chunk.gapCount ? chunk.gapSum / double(chunk.gapCount) : 0;
     r.red = rgb[0];
@@ -187,17 +202,28 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
     records.push_back(std::move(r));
   };
 
-  Chunk chunk;
+  Chunk chunk{0};
+  chunk.component = componentOf(0);
   for (std::size_t i = 0; i < count; ++i) {
     bool supplementary = false;
     const std::u32string chars = run.Characters(i, supplementary);
-    // A ligature, a character outside the basic plane, or a glyph of unknown characters: drawn
-    // as an outline, and the record is split around it.
-    if (chars.size() != 1 || supplementary) {
+    const std::uint32_t component = componentOf(i);
+    // A ligature, a character outside the basic plane, a glyph of unknown characters or one that
+    // its composite font marks: drawn as an outline, and the record is split around it.
+    if (chars.size() != 1 || supplementary ||
+        (composite && IsSpecialCompositeGlyph(run.font.get(), run.glyphs[i].id))) {
       flush(chunk);
-      handBack(i, chars);
+      handBack(i);
       chunk = Chunk{i + 1};
+      if (i + 1 < count) chunk.component = componentOf(i + 1);
       continue;
+    }
+    // Another component font starts a record of its own.
+    if (i > chunk.start && component != chunk.component &&
+        componentName(component) != componentName(chunk.component)) {
+      flush(chunk);
+      chunk = Chunk{i};
+      chunk.component = component;
     }
     if (i > chunk.start) {
       const GlyphEntry& p = run.glyphs[i - 1];
@@ -208,6 +234,7 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
       if (!fits) {
         flush(chunk);
         chunk = Chunk{i};
+        chunk.component = component;
       } else {
         chunk.previousGap = g;
         chunk.gapTaken = true;
@@ -219,6 +246,7 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
     if (chars.front() == U'\t') {
       flush(chunk);
       chunk = Chunk{i + 1};
+      if (i + 1 < count) chunk.component = componentOf(i + 1);
     }
   }
   flush(chunk);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics_state.h"
+#include "tessaryn/database.h"
 #include "tessaryn/geometry.h"
 #include "tessaryn/kx_string.h"
 #include "zov/zov_handle.h"
@@ -32,8 +33,10 @@ bool CollectGlyphRangeText(std::span<const std::uint64_t> map, std::span<const s
                            std::size_t first, std::size_t end, std::u32string& text, bool& supplementary);
 
 // Records for a list of glyph runs; false when the list is not static text (the caller draws it
-// as outlines). Handed-back glyphs are one-glyph runs in `outlines`.
+// as outlines). Glyphs that static text cannot carry are appended to the text list `outlines`, one
+// text each, which the caller draws as outlines. `document` gives the fonts.
 bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const GState& state,
-                             std::vector<StaticTextRecord>& records, std::vector<zov::Object>& outlines);
+                             IDataBase* document, bool vertical, std::vector<StaticTextRecord>& records,
+                             ZOVObject outlines);
 
 }  // namespace lumapage::zdl::text

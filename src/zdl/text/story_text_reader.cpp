@@ -5,6 +5,8 @@
 
 #include "lumapage/public_utils.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
+#include "tessaryn/unicode.h"
 
 namespace lumapage::zdl::text {
 namespace {
@@ -23,6 +25,8 @@ UIDList ThreadOf(const UIDRef& frame) {
   return story ? story->GetFrames() : UIDList();
 }
 
+// The frame before or after `frame` in its thread, when it lies on the same spread and is not
+// left out of the thread.
 UID NeighbourOnSpread(const UIDRef& frame, int step) {
   const UIDList thread = ThreadOf(frame);
   const auto& values = thread.Values();
@@ -30,8 +34,9 @@ UID NeighbourOnSpread(const UIDRef& frame, int step) {
   if (at == values.end()) return kInvalidUID;
   const auto index = std::ptrdiff_t(at - values.begin()) + step;
   if (index < 0 || index >= std::ptrdiff_t(values.size())) return kInvalidUID;
-  const UID neighbour = values[std::size_t(index)];
-  return SpreadOf({frame.database, neighbour}) == SpreadOf(frame) ? neighbour : kInvalidUID;
+  const UIDRef neighbour{frame.database, values[std::size_t(index)]};
+  if (SpreadOf(neighbour) != SpreadOf(frame) || IsFrameExcludedFromThread(neighbour)) return kInvalidUID;
+  return neighbour.uid;
 }
 
 // Ten code points per set, from set 2; all but set 3 are consecutive.
@@ -109,19 +114,66 @@ bool StoryIndex::FindHyperlinkAt(std::int32_t index, std::int32_t runStart, std:
   return !href.IsEmpty() && (index == start || (index == runStart && start < index));
 }
 
+SoftHyphenPoints::SoftHyphenPoints(const UIDRef& story)
+    : model_(Query<ITextModel>(story)), utils_(UtilsBoss::QueryUtils<IHyphenationUtils>()) {}
+
+bool SoftHyphenPoints::HasSoftHyphenPointAt(const ParagraphAttributes& paragraph,
+                                            const CharacterAttributes& a, std::int32_t index, char32_t c) {
+  const HyphenationSettings& settings = paragraph.hyphenation;
+  if (!settings.enabled || !model_ || !utils_ || UnicodeClass::IsWhiteSpace(c) ||
+      UnicodeClass::IsPunctuation(c) || UnicodeClass::IsIgnoredCharacter(c))
+    return false;
+  if (index < wordStart_ || index >= wordStart_ + wordLength_) {
+    breaks_.clear();
+    if (!model_->GetWordAt(index, wordStart_, wordLength_) || wordLength_ < 1) {
+      wordStart_ = -1;
+      wordLength_ = 0;
+      return false;
+    }
+    // A word with soft hyphens of its own breaks only at those, as the host sets it.
+    const WideString word = model_->GetCharacters(wordStart_, wordLength_);
+    const auto units = word.View();
+    const auto characters = std::count_if(units.begin(), units.end(),
+                                          [](char16_t unit) { return unit < 0xDC00 || unit > 0xDFFF; });
+    const std::int32_t shortest =
+        std::max(settings.shortestBefore + settings.shortestAfter, settings.shortestWord);
+    if (characters >= shortest && units.find(u'\u00AD') == std::u16string_view::npos)
+      for (const HyphenationPoint& point :
+           utils_->Hyphenate(word, a.language, settings.shortestBefore, settings.shortestAfter))
+        if ((point.quality == HyphenationPoint::kPoor || point.quality == HyphenationPoint::kFair ||
+             point.quality == HyphenationPoint::kGood) &&
+            point.position >= 1 && point.position <= wordLength_)
+          breaks_.push_back(wordStart_ + point.position - 1);
+  }
+  return std::find(breaks_.begin(), breaks_.end(), index) != breaks_.end();
+}
+
 std::optional<ThreadFrameSet> GetThreadFrameSet(const UIDRef& story, UID frame, const std::vector<UID>& drawn,
                                                 bool inInline) {
   if (inInline) return ThreadFrameSet{frame, 1};
-  auto text = Query<IStoryText>(story);
-  if (!text) return std::nullopt;
-  const UID spread = SpreadOf({story.database, frame});
-  std::vector<UID> set;
-  for (UID uid : text->GetFrames())
-    if (SpreadOf({story.database, uid}) == spread) set.push_back(uid);
-  if (set.empty()) set.push_back(frame);
+  std::vector<UID> set{frame};
+  for (UID at = frame; (at = NeighbourOnSpread({story.database, at}, -1)).IsValid();)
+    set.insert(set.begin(), at);
+  for (UID at = frame; (at = NeighbourOnSpread({story.database, at}, +1)).IsValid();) set.push_back(at);
   for (UID uid : set)
     if (std::find(drawn.begin(), drawn.end(), uid) == drawn.end()) return std::nullopt;
   return ThreadFrameSet{set.front(), std::int32_t(set.size())};
+}
+
+bool IsFrameExcludedFromThread(const UIDRef& frame) {
+  auto textFrame = Query<ITextFrame>(frame);
+  const UIDRef story{frame.database, textFrame ? textFrame->GetStoryUID() : kInvalidUID};
+  auto text = Query<IStoryText>(story);
+  auto model = Query<ITextModel>(story);
+  // Where the frame's text starts is asked only of a story that links text to an item at all.
+  const auto linked = [](const Paragraph& p) {
+    return std::any_of(p.runs.begin(), p.runs.end(),
+                       [](const TextRun& run) { return run.linkedItem.IsValid(); });
+  };
+  if (!text || !model || std::none_of(text->GetParagraphs().begin(), text->GetParagraphs().end(), linked))
+    return false;
+  const std::int32_t start = model->GetFrameTextStart(frame.uid);
+  return start >= 0 && model->GetLinkedItemAt(start).IsValid();
 }
 
 UID PreviousFrameOnSpread(const UIDRef& frame) { return NeighbourOnSpread(frame, -1); }

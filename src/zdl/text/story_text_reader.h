@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "tessaryn/hyphenation.h"
 #include "tessaryn/story.h"
 #include "tessaryn/text.h"
 #include "tlf_text_context.h"
@@ -56,6 +57,23 @@ class StoryIndex {
   std::vector<ParagraphSpan> paragraphs_;
 };
 
+// Where the dictionary lets a story's words break, for a paragraph that lets them: each word is
+// asked once while the characters of a run are walked in order.
+class SoftHyphenPoints {
+ public:
+  explicit SoftHyphenPoints(const UIDRef& story);
+  // Whether a soft hyphen follows the character `c` at `index`.
+  bool HasSoftHyphenPointAt(const ParagraphAttributes& paragraph, const CharacterAttributes& attributes,
+                            std::int32_t index, char32_t c);
+
+ private:
+  Ref<ITextModel> model_;
+  Ref<IHyphenationUtils> utils_;
+  std::int32_t wordStart_ = -1;
+  std::int32_t wordLength_ = 0;
+  std::vector<std::int32_t> breaks_;  // story indices after which the word breaks
+};
+
 // The frames of the story's thread on the spread of `frame` when all have been drawn: the first of
 // them and their count. None while one is still to come.
 struct ThreadFrameSet {
@@ -65,7 +83,11 @@ struct ThreadFrameSet {
 std::optional<ThreadFrameSet> GetThreadFrameSet(const UIDRef& story, UID frame, const std::vector<UID>& drawn,
                                                 bool inInline);
 
-// The frames before and after `frame` in its thread that lie on its spread.
+// Whether the frame's text starts with a character linked to an item: such a frame is not written
+// as live text, and the frames of its thread on either side of it are written apart.
+bool IsFrameExcludedFromThread(const UIDRef& frame);
+
+// The frames before and after `frame` in its thread that lie on its spread and are not left out.
 UID PreviousFrameOnSpread(const UIDRef& frame);
 UID NextFrameOnSpread(const UIDRef& frame);
 

@@ -203,7 +203,7 @@ TextFlowNodePtr MakeTextFlowNode(const ContainerAttributes& c) {
   return flow;
 }
 
-bool WriteParagraphAttributes(ITextFlowNode& p, const ParagraphAttributes& a,
+void WriteParagraphAttributes(ITextFlowNode& p, const ParagraphAttributes& a,
                               const ParagraphSetting& setting) {
   const TextAlignValues align = MapTextAlign(setting.inTableFrame ? 0 : AlignmentCode(a.alignment));
   if (align.align) p.SetStringValue(u"textAlign", align.align);
@@ -220,15 +220,9 @@ bool WriteParagraphAttributes(ITextFlowNode& p, const ParagraphAttributes& a,
   if (WideString model = GetLeadingModelValue(setting.leadingModel); !model.IsEmpty())
     p.SetStringValue(u"leadingModel", model);
   p.SetStringValue(u"dominantBaseline", MapDominantBaseline(0));
-  if (!a.rightToLeft && setting.frameRightToLeft) {
-    p.SetStringValue(u"direction", u"ltr");
-    return false;
-  }
-  if (a.rightToLeft && !setting.frameRightToLeft) {
-    p.SetStringValue(u"direction", u"rtl");
-    return true;
-  }
-  return setting.frameRightToLeft;
+  // Only a paragraph whose direction differs from its frame's says its own.
+  if (a.rightToLeft != setting.frameRightToLeft)
+    p.SetStringValue(u"direction", a.rightToLeft ? u"rtl" : u"ltr");
 }
 
 void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& a, const CharacterSetting& s,
@@ -271,10 +265,10 @@ void WriteShortSpanAttributes(ITextFlowNode& span, const CharacterAttributes& a,
   span.SetStringValue(u"ligatureLevel", u"common");
 }
 
-void WriteListMarkerSpan(ITextFlowNode& paragraph, bool rightToLeft, const ListAttributes& list,
+void WriteListMarkerSpan(ITextFlowNode& paragraph, std::int32_t position, const ListAttributes& list,
                          const WideString& marker, const CharacterAttributes& start,
                          const TextPositionPreferences& positions, std::vector<FontRecord>& fonts) {
-  ITextFlowNode* span = paragraph.AddSpanChild(rightToLeft ? 0 : -1);
+  ITextFlowNode* span = paragraph.AddSpanChild(position);
   // A bullet in a face of its own names it; a number in a font of its own names none.
   const bool ownFace = !list.font.IsEmpty() && !list.style.IsEmpty();
   if (!ownFace) {

@@ -65,8 +65,7 @@ struct ParagraphSetting {
   std::int32_t leadingModel = 0;
   double tabLimit = 0;  // the line's column width, or the table frame's
 };
-// Answers whether the paragraph runs right to left.
-bool WriteParagraphAttributes(ITextFlowNode& paragraph, const ParagraphAttributes& attributes,
+void WriteParagraphAttributes(ITextFlowNode& paragraph, const ParagraphAttributes& attributes,
                               const ParagraphSetting& setting);
 
 struct CharacterSetting {
@@ -82,9 +81,9 @@ void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& at
 void WriteShortSpanAttributes(ITextFlowNode& span, const CharacterAttributes& attributes,
                               const ParagraphAttributes* paragraph, const TextPositionPreferences& positions);
 
-// The span of a list paragraph's marker, first in a right-to-left paragraph: `start` is the text at
-// the paragraph's start, whose font, size and language the marker takes where the list names none.
-void WriteListMarkerSpan(ITextFlowNode& paragraph, bool rightToLeft, const ListAttributes& list,
+// The span of a list paragraph's marker, inserted at `position`: `start` is the text at the
+// paragraph's start, whose font, size and language the marker takes where the list names none.
+void WriteListMarkerSpan(ITextFlowNode& paragraph, std::int32_t position, const ListAttributes& list,
                          const WideString& marker, const CharacterAttributes& start,
                          const TextPositionPreferences& positions, std::vector<FontRecord>& fonts);
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "story_text_reader.h"
+#include "tessaryn/font.h"
 #include "tessaryn/unicode.h"
+#include "text_runs.h"
 #include "tlf_attributes.h"
 #include "zdl_port.h"
 
@@ -46,25 +48,41 @@ std::int32_t SmallCapsRunLength(const WideString& text, std::int32_t from, std::
 class RunWriter {
  public:
   RunWriter(ZDLPort& port, TLFTextContext& context)
-      : port_(port), c_(context), story_({context.database, context.story}) {}
+      : port_(port),
+        c_(context),
+        story_({context.database, context.story}),
+        hyphens_({context.database, context.story}) {}
 
   void WriteStoryRun();
   void WriteDetachedRun();
 
  private:
-  std::int32_t Position() const { return c_.paragraphRightToLeft ? c_.spanCounter : kAppend; }
-  ITextFlowNode* AddSpan(ITextFlowNode& parent, const WideString& text, const CharacterAttributes& a,
-                         const ParagraphAttributes& paragraph, bool smallCaps);
-  ITextFlowNode* Parent(const WideString& text, const CharacterAttributes& a, ITextFlowNode& under);
+  // The insert position of a child of the paragraph that holds the story's text from `index`; a
+  // child of any other node goes last.
+  std::int32_t Position(ITextFlowNode& parent, std::int32_t index) {
+    return &parent == c_.paragraph.get() ? ParagraphInsertPosition(c_, index) : kAppend;
+  }
+  ITextFlowNode* AddSpan(ITextFlowNode& parent, std::int32_t index, const WideString& text,
+                         const CharacterAttributes& a, const ParagraphAttributes& paragraph, bool smallCaps);
+  ITextFlowNode* Parent(const WideString& text, const CharacterAttributes& a, ITextFlowNode& under,
+                        std::int32_t index);
+
+  Ref<IHostFont> CompositeFontOf(const CharacterAttributes& a) const {
+    Ref<IHostFont> font = fonts_ ? fonts_->QueryFont(a.font, a.style) : nullptr;
+    return font && font->GetFontKind() == IHostFont::Kind::kComposite ? font : nullptr;
+  }
 
   ZDLPort& port_;
   TLFTextContext& c_;
   StoryIndex story_;
+  SoftHyphenPoints hyphens_;
+  Ref<IFontManager> fonts_ = QueryFontManager(c_.database);
 };
 
-ITextFlowNode* RunWriter::AddSpan(ITextFlowNode& parent, const WideString& text, const CharacterAttributes& a,
-                                  const ParagraphAttributes& paragraph, bool smallCaps) {
-  ITextFlowNode* span = parent.AddSpanChild(&parent == c_.paragraph.get() ? Position() : kAppend);
+ITextFlowNode* RunWriter::AddSpan(ITextFlowNode& parent, std::int32_t index, const WideString& text,
+                                  const CharacterAttributes& a, const ParagraphAttributes& paragraph,
+                                  bool smallCaps) {
+  ITextFlowNode* span = parent.AddSpanChild(Position(parent, index));
   CharacterSetting setting;
   setting.paragraph = &paragraph;
   setting.smallCaps = smallCaps;
@@ -76,10 +94,10 @@ ITextFlowNode* RunWriter::AddSpan(ITextFlowNode& parent, const WideString& text,
 }
 
 // A tate-chu-yoko run gets a "tcy" node of its own under `under`.
-ITextFlowNode* RunWriter::Parent(const WideString& text, const CharacterAttributes& a, ITextFlowNode& under) {
+ITextFlowNode* RunWriter::Parent(const WideString& text, const CharacterAttributes& a, ITextFlowNode& under,
+                                 std::int32_t index) {
   if (!IsTateChuYokoRun(a, text)) return &under;
-  ITextFlowNode* tcy = under.AddTCYChild(&under == c_.paragraph.get() ? Position() : kAppend);
-  return tcy;
+  return under.AddTCYChild(Position(under, index));
 }
 
 void RunWriter::WriteStoryRun() {
@@ -93,11 +111,27 @@ void RunWriter::WriteStoryRun() {
   while (index < end) {
     const auto run = story_.At(index);
     if (!run) break;
-    const CharacterAttributes& a = run->run->attributes;
+    const CharacterAttributes* attributes = &run->run->attributes;
     const ParagraphAttributes& paragraph = run->paragraph->attributes;
     std::int32_t runLength = run->start + run->length - index;
-    if (a.capitals == CharacterAttributes::Capitals::kSmallCaps)
+    if (attributes->capitals == CharacterAttributes::Capitals::kSmallCaps)
       runLength = SmallCapsRunLength(chars, index, std::min(runLength, end - index));
+    // In a composite font each span names the component font that draws it.
+    CharacterAttributes component;
+    if (Ref<IHostFont> font = runLength > 0 ? CompositeFontOf(*attributes) : nullptr) {
+      const ComponentFontRun piece =
+          ComponentFontRunLength(chars, *font, index, std::min(index + runLength, end));
+      runLength = piece.end - index;
+      component = *attributes;
+      std::int32_t units = 1;
+      const char32_t first = CodePointAt(chars, index, units);
+      if (Ref<IHostFont> drawing = font->QueryComponentFont(font->GetComponentIndex(first))) {
+        component.font = drawing->GetFamilyName();
+        component.style = drawing->GetStyleName();
+      }
+      attributes = &component;
+    }
+    const CharacterAttributes& a = *attributes;
     const std::int32_t walkEnd = std::min(index + runLength, end);
 
     WideString text;
@@ -126,9 +160,13 @@ void RunWriter::WriteStoryRun() {
       }
       std::int32_t units = 1;
       const char32_t ch = CodePointAt(chars, pos, units);
+      const std::int32_t at = pos;
       pos += units;
       if (pos >= end && ((ch == u'\r' && c_.run.dropCR) || (ch == u'\n' && c_.run.dropLF))) break;
-      AppendRunCharacter(ch, a, paragraph, smallCaps, text, port_.settings().softHyphens);
+      // The export's soft hyphens keep the story's own and add the dictionary's.
+      const bool softHyphens = port_.settings().softHyphens;
+      const bool hyphenAfter = softHyphens && hyphens_.HasSoftHyphenPointAt(paragraph, a, at + units - 1, ch);
+      AppendRunCharacter(ch, a, paragraph, smallCaps, text, softHyphens, hyphenAfter);
     }
     const std::int32_t stop = pos;
 
@@ -139,18 +177,16 @@ void RunWriter::WriteStoryRun() {
     }
     const bool linkSegment = inLink && pos > linkStart && (atLinkEnd || stop == walkEnd);
     if (!linkSegment) {
-      AddSpan(*Parent(text, a, *c_.paragraph), text, a, paragraph, smallCaps);
-      ++c_.spanCounter;
+      ITextFlowNode& parent = *Parent(text, a, *c_.paragraph, index);
+      AddSpan(parent, index, text, a, paragraph, smallCaps);
       index = stop;
       continue;
     }
-    ITextFlowNode* link = c_.paragraph->AddHyperlinkChild(Position());
+    ITextFlowNode* link = c_.paragraph->AddHyperlinkChild(Position(*c_.paragraph, index));
     link->SetStringValue(u"href", href);
     link->SetStringValue(u"target", u"_self");
-    const std::int32_t saved = c_.spanCounter + 1;
-    c_.spanCounter = 0;
-    AddSpan(*Parent(text, a, *link), text, a, paragraph, smallCaps);
-    c_.spanCounter = saved;
+    ITextFlowNode& parent = *Parent(text, a, *link, index);
+    AddSpan(parent, index, text, a, paragraph, smallCaps);
     // A source that goes on into the next attribute run continues there as a further "a" node.
     if (stop == linkEnd) inLink = false;
     index = stop;
@@ -163,7 +199,7 @@ void RunWriter::WriteDetachedRun() {
   const auto count = std::int32_t(std::min<std::size_t>(std::size_t(c_.run.length), chars.Length()));
   WideString text;
   bool smallCaps = false;
-  const ParagraphAttributes paragraph;
+  const ParagraphAttributes& paragraph = detached.paragraph;
   for (std::int32_t pos = 0; pos < count;) {
     std::int32_t units = 1;
     const char32_t ch = CodePointAt(chars, pos, units);
@@ -172,14 +208,14 @@ void RunWriter::WriteDetachedRun() {
     AppendRunCharacter(ch, detached.attributes, paragraph, smallCaps, text, port_.settings().softHyphens);
   }
   if (text.IsEmpty()) return;
-  AddSpan(*Parent(text, detached.attributes, *c_.paragraph), text, detached.attributes, paragraph, smallCaps);
-  ++c_.spanCounter;
+  ITextFlowNode& parent = *Parent(text, detached.attributes, *c_.paragraph, kLastInParagraph);
+  AddSpan(parent, kLastInParagraph, text, detached.attributes, paragraph, smallCaps);
 }
 
 }  // namespace
 
 void AppendRunCharacter(char32_t c, const CharacterAttributes& a, const ParagraphAttributes& paragraph,
-                        bool& smallCaps, WideString& text, bool softHyphens) {
+                        bool& smallCaps, WideString& text, bool softHyphens, bool softHyphenAfter) {
   if (IsDroppedMarker(c) || IsComputedMarker(c)) return;
   // A soft hyphen is where the player may break a word; the export's preference keeps them or not.
   if (c == 0x00AD && !softHyphens) return;
@@ -190,6 +226,7 @@ void AppendRunCharacter(char32_t c, const CharacterAttributes& a, const Paragrap
     smallCaps = true;
   }
   AppendCodePoint(text, c);
+  if (softHyphenAfter) text.Append(u'\u00AD');
 }
 
 bool IsTateChuYokoRun(const CharacterAttributes& a, const WideString& text) {

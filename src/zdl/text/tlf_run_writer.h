@@ -20,19 +20,21 @@ bool WriteTLFRunText(ZDLPort& port);
 
 // Appends one character as TLF text carries it: markers are dropped, a right tab becomes a tab, a
 // Roman digit becomes the paragraph's native digit, a lowercase letter in small capitals its
-// capital (which sets `smallCaps`).
+// capital (which sets `smallCaps`). `softHyphens` keeps the story's soft hyphens; `softHyphenAfter`
+// puts one after the character.
 void AppendRunCharacter(char32_t c, const CharacterAttributes& attributes,
                         const ParagraphAttributes& paragraph, bool& smallCaps, WideString& text,
-                        bool softHyphens = true);
+                        bool softHyphens = true, bool softHyphenAfter = false);
 
 // Whether a run's characters are set upright across a vertical line.
 bool IsTateChuYokoRun(const CharacterAttributes& attributes, const WideString& text);
 
 }  // namespace text
 
-// The outlines of a list of glyph runs, as filled shapes.
+// The outlines of a list of glyph runs, a shape for each: filled, or stroked with the state's
+// line settings for the paint mode kDRWTextStroke.
 zov::CZOVError WriteGlyphOutlines(ZDLPort& port, Symbol& symbol, ZOVObject textList, const KXMatrix& matrix,
-                                  const GState& state);
+                                  const GState& state, std::uint32_t paintMode);
 
 // Glyphs that are not written as TLF text: static text where the text export asks for it and the
 // glyphs allow it, outlines otherwise.

@@ -3,12 +3,16 @@
 // text, the frames of each story gathered until the story's frames on the spread are all drawn,
 // and the frames and footnotes that are current while the host draws.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "lumapage/graphics_port.h"
+#include "lumapage/graphics_state.h"
 #include "symbol.h"
 #include "tessaryn/story.h"
 #include "tessaryn/uid.h"
@@ -31,6 +35,7 @@ struct TextStoryChain;
 struct DetachedRunText {
   WideString characters;
   CharacterAttributes attributes;
+  ParagraphAttributes paragraph;
 };
 
 // The run whose characters are written when its first glyphs arrive.
@@ -61,9 +66,12 @@ struct TLFTextContext : GraphicsRefCountedObject {
   bool lastLineEndedParagraph = true;
   bool adornment = false;
   bool frameRightToLeft = false;
-  bool paragraphRightToLeft = false;
   bool vertical = false;
-  std::int32_t spanCounter = 0;
+  // The story index of each child of the current paragraph, in order: a child goes in after those
+  // that come no later in the story, since the host draws a line's runs in visual order.
+  std::vector<std::int32_t> order;
+  // The paragraph of the last line of a note or a cell begun here (compared, never read).
+  const Paragraph* lastDetached = nullptr;
 
   TextFlowNodePtr root;       // the TLF text element
   TextFlowNodePtr flow;       // its TextFlow node, or a footnote context's div
@@ -71,6 +79,19 @@ struct TLFTextContext : GraphicsRefCountedObject {
   GraphicsSmartPtr<TLFTextContext> footnotes;
 };
 using TLFTextContextPtr = GraphicsSmartPtr<TLFTextContext>;
+
+// Where a paragraph's children stand in story order: before the first, after all, and in the
+// order they come for text that has no story index (a note's, a cell's).
+inline constexpr std::int32_t kFirstInParagraph = std::numeric_limits<std::int32_t>::min();
+inline constexpr std::int32_t kLastInParagraph = std::numeric_limits<std::int32_t>::max();
+
+// The insert position, in the context's current paragraph, of a child at story index `key`.
+inline std::int32_t ParagraphInsertPosition(TLFTextContext& context, std::int32_t key) {
+  const auto at = std::upper_bound(context.order.begin(), context.order.end(), key);
+  const auto position = std::int32_t(at - context.order.begin());
+  context.order.insert(at, key);
+  return position;
+}
 
 // The frames of one story drawn so far on the spread, in thread order, and the fonts its text uses.
 struct TextStoryChain {
@@ -87,12 +108,12 @@ struct FrameLevel {
   bool skipped = false;
 };
 
-// Bits of `PrepareTextRun`: where the glyphs of a run that TLF cannot carry go.
-enum TextRunFlags : std::uint16_t {
-  kDeferToGroupA = 1,
-  kFlushGroupA = 2,
-  kDeferToGroupB = 4,
-  kFlushGroupB = 8,
+// Glyphs deferred into an outline group, with the matrix and graphics state they were drawn with.
+struct DeferredOutline {
+  zov::Object texts;  // a text list
+  KXMatrix matrix;
+  std::uint32_t paintMode;
+  std::unique_ptr<GStateSnapshot> state;
 };
 
 struct PortTextState {
@@ -103,11 +124,12 @@ struct PortTextState {
   // Where `EndFootnote` returns to: the frame context that was current at `BeginFootnote`.
   TLFTextContextPtr footnoteReturn;
   bool skippedFrame = false;
-  KXMatrix frameMatrix;
   IDataBase* frameDatabase = nullptr;
   bool runFlag = false;
   std::uint16_t runFlags = 0;
   std::int32_t runTextIndex = -1;
+  // The story's outline groups A and B (TextRunFlags).
+  std::vector<DeferredOutline> groupA, groupB;
   bool adornment = false;
   bool inTableFrame = false;
   double tableTabLimit = 0;
@@ -120,13 +142,29 @@ struct PortTextState {
 
   // The inline item being drawn (from BeginInline to EndInline) and its size.
   UID inlineItem;
+  // Maps the output space into the space of the inline item being drawn, whose top-left corner is
+  // the origin of its inline text symbol; none outside every inline item. It maps what is written
+  // into that symbol itself: a symbol opened inside the item (a button, a blend) keeps its own
+  // space, and its instance in the inline symbol is mapped instead.
+  std::optional<DRWMatrix> inlineSpace;
+  const Symbol* inlineSymbol = nullptr;
+  // Where the inline item stands in its story: the index of its character.
+  std::int32_t inlineAnchor = -1;
   double inlineWidth = 0;
   double inlineHeight = 0;
   bool inlineImageWritten = false;
   // Counts inline objects; one without an item of its own is named by the count.
   std::uint32_t inlineCounter = 0;
   // What each BeginInline opened, null where it opened nothing: EndInline ends only that.
-  std::vector<GraphicsSmartPtr<SymbolContext>> openInlines;
+  struct OpenInline {
+    GraphicsSmartPtr<SymbolContext> symbol;
+    UID item;  // of the inline item around this one, and its space, symbol and anchor
+    std::optional<DRWMatrix> space;
+    const Symbol* inlineSymbol = nullptr;
+    std::int32_t anchor = -1;
+    double width = 0, height = 0;
+  };
+  std::vector<OpenInline> openInlines;
   // The inline text symbols drawn in each frame; the frame's TLF text places them.
   std::map<UID, std::vector<GraphicsSmartPtr<SymbolContext>>> inlineSymbols;
 };

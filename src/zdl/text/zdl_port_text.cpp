@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "bitmap_writer.h"
 #include "lumapage/graphics_port.h"
 #include "story_text_reader.h"
+#include "tessaryn/frame_options.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/text.h"
 #include "tlf_attributes.h"
@@ -86,7 +88,17 @@ FrameGeometry GetTextFrameGeometry(const UIDRef& frame) {
     c.columnGap = c.columnCount > 1 ? columns->GetGutter() : 0;
     c.columnWidth = columns->GetFixedColumnWidth();
   }
+  if (auto options = Query<ITextFrameOptions>(frame)) {
+    c.vertical = options->IsVertical();
+    c.rightToLeft = options->IsRightToLeft();
+  }
   return g;
+}
+
+// Where a frame's text object has its origin, in the frame's inner coordinates: its top-left
+// corner, or for vertical text, whose lines run leftwards from the right edge, its top-right one.
+KXMatrix TextObjectOrigin(const FrameGeometry& g) {
+  return KXMatrix(1, 0, 0, 1, g.container.vertical ? g.bounds.right : g.bounds.left, g.bounds.top);
 }
 
 }  // namespace
@@ -110,7 +122,12 @@ zov::CZOVError ZDLPort::BeginTextFrame(IDataBase* database, UID story, UID frame
       t.current = nullptr;
       return;
     }
-    t.skippedFrame = false;
+    // A frame whose text starts with a character linked to an item is drawn as outlines.
+    t.skippedFrame = IsFrameExcludedFromThread(frameRef);
+    if (t.skippedFrame) {
+      t.current = nullptr;
+      return;
+    }
     auto context = MakeGraphicsObject<TLFTextContext>(database, story, frame);
 
     // The story's frames on the spread, in thread order.
@@ -125,6 +142,8 @@ zov::CZOVError ZDLPort::BeginTextFrame(IDataBase* database, UID story, UID frame
       chain->database = database;
       chain->story = story;
       t.chains.push_back(chain);
+      t.groupA.clear();
+      t.groupB.clear();
     }
     const std::int32_t position = textFrame->GetPositionInThread();
     auto before =
@@ -139,15 +158,17 @@ zov::CZOVError ZDLPort::BeginTextFrame(IDataBase* database, UID story, UID frame
     const FrameGeometry geometry = GetTextFrameGeometry(frameRef);
     CreateTLFTextFlowNode(context->root, MakeTextObjectId(frame), geometry.width, geometry.height);
     if (!context->root) throw std::bad_alloc();
-    const KXMatrix origin(1, 0, 0, 1, geometry.bounds.left, geometry.bounds.top);
+    // Inside an inline item, placed in the item's inline symbol.
+    DRWMatrix placement = state.GetMatrix();
+    if (const DRWMatrix* inlineSpace = InlineSpace()) placement = Multiply(placement, *inlineSpace);
     context->root->AddSimpleChild(TextFlowKind::kElementMatrix)
-        ->AddMatrixChild(origin * ToKXMatrix(state.GetMatrix()));
+        ->AddMatrixChild(TextObjectOrigin(geometry) * ToKXMatrix(placement));
     const ContainerAttributes& container = geometry.container;
     context->flow = MakeTextFlowNode(container);
     if (!context->flow) throw std::bad_alloc();
     context->root->AddSimpleChild(TextFlowKind::kTextMarkup)->AddChild(context->flow);
     context->paragraph = context->flow;
-    context->frameRightToLeft = context->paragraphRightToLeft = container.rightToLeft;
+    context->frameRightToLeft = container.rightToLeft;
     context->vertical = container.vertical;
     t.current = context;
   });
@@ -162,8 +183,10 @@ zov::CZOVError ZDLPort::EndTextFrame(const GState&) {
   t.current = outer.context;
   t.skippedFrame = outer.skipped;
   t.footnote = false;
-  t.frameMatrix = KXMatrix();
   t.frameDatabase = nullptr;
+  // A frame set in a line of another stands in that line's text as an image node.
+  if (t.current && t.inlineItem.IsValid() && !error_)
+    if (zov::CZOVError error = Guard([&] { AddInlineImageForItem(); })) return error;
   if (!context || error_) return error_;
   // A writer error is the port's error like that of every other writing operation.
   return Guard([&] {
@@ -177,7 +200,7 @@ zov::CZOVError ZDLPort::EndTextFrame(const GState&) {
     for (const TLFTextContextPtr& c : chain->contexts) drawn.push_back(c->frame);
     const UIDRef story{chain->database, chain->story};
     const UIDRef frame{context->database, context->frame};
-    const auto set = GetThreadFrameSet(story, context->frame, drawn, false);
+    const auto set = GetThreadFrameSet(story, context->frame, drawn, t.inlineItem.IsValid());
 
     // The frame's inline symbols and its neighbours in the thread, then the inline symbols'
     // instances among the text's elements.
@@ -254,9 +277,13 @@ zov::CZOVError ZDLPort::BeginTextLine(const TextLineBegin& begin, const GState&)
   TLFTextContext* c = t.current.get();
   if (t.mode != kTLFMode || !c || error_) return error_;
   TextLineParagraphInfo line = begin.paragraph;
+  // A note's or a cell's line: it tells its paragraph itself.
+  const Paragraph* detached = begin.line ? begin.line->QueryDetachedParagraph() : nullptr;
   if (line.start < 0) {
-    // A note's or a cell's line: its first line starts its paragraph, and a row's cells share one.
-    line.paragraphStart = std::exchange(t.blockStart, false);
+    // Its first line starts its paragraph, as does the first line of each further paragraph of a
+    // note; a row's cells share one.
+    const bool next = detached && detached != std::exchange(c->lastDetached, detached);
+    line.paragraphStart = std::exchange(t.blockStart, false) || next;
     line.withinLastSpan = true;
     line.endsParagraph = true;
     line.emptyLine = false;
@@ -271,34 +298,32 @@ zov::CZOVError ZDLPort::BeginTextLine(const TextLineBegin& begin, const GState&)
     // A frame that begins inside a paragraph holds the paragraph's rest in one of its own, which
     // joins the first part when the story's frames are merged.
     const bool continuesFrame = !line.paragraphStart && c->paragraph == c->flow;
-    if ((!line.paragraphStart || continuesRow) && !continuesFrame) {
-      std::int32_t count = 0;
-      for (ITextFlowNode* n = c->paragraph->GetFirstChild(); n; n = n->GetNextSibling()) ++count;
-      c->spanCounter = count;
-      return;
-    }
-    c->spanCounter = 0;
+    if ((!line.paragraphStart || continuesRow) && !continuesFrame) return;
     ITextFlowNode* paragraph = c->flow->AddParagraphChild();
     c->paragraph = TextFlowNodePtr(paragraph);
+    c->order.clear();
     StoryIndex index(line.story);
     const auto run = line.start >= 0 ? index.At(line.start) : std::nullopt;
     const auto spanOfParagraph = line.start >= 0 ? index.ParagraphAt(line.start) : std::nullopt;
-    const ParagraphAttributes attributes =
-        spanOfParagraph ? spanOfParagraph->paragraph->attributes : ParagraphAttributes{};
+    const Paragraph* source = spanOfParagraph ? spanOfParagraph->paragraph : detached;
+    const ParagraphAttributes attributes = source ? source->attributes : ParagraphAttributes{};
     const double tabLimit = t.inTableFrame ? t.tableTabLimit : begin.tabLimit;
-    c->paragraphRightToLeft = WriteParagraphAttributes(
-        *paragraph, attributes, {t.inTableFrame, c->frameRightToLeft, leadingModel, tabLimit});
-    if (line.paragraphStart && spanOfParagraph && attributes.list.type != ListAttributes::Type::kNone &&
+    WriteParagraphAttributes(*paragraph, attributes,
+                             {t.inTableFrame, c->frameRightToLeft, leadingModel, tabLimit});
+    const CharacterAttributes start =
+        source && !source->runs.empty() ? source->runs.front().attributes : CharacterAttributes{};
+    if (line.paragraphStart && attributes.list.type != ListAttributes::Type::kNone &&
         (!line.emptyLine || line.endsStory)) {
-      const Paragraph& p = *spanOfParagraph->paragraph;
-      const CharacterAttributes start = p.runs.empty() ? CharacterAttributes{} : p.runs.front().attributes;
+      const WideString marker = spanOfParagraph ? index.ListMarkerText(*spanOfParagraph)
+                                : begin.line    ? begin.line->GetListMarker()
+                                                : WideString();
       static std::vector<FontRecord> none;
-      WriteListMarkerSpan(*paragraph, c->paragraphRightToLeft, attributes.list,
-                          index.ListMarkerText(*spanOfParagraph), start, {},
-                          c->chain ? c->chain->fonts : none);
+      if (!marker.IsEmpty())
+        WriteListMarkerSpan(*paragraph, ParagraphInsertPosition(*c, kFirstInParagraph), attributes.list,
+                            marker, start, {}, c->chain ? c->chain->fonts : none);
     } else if (line.emptyLine && !line.endsStory && line.paragraphStart) {
-      ITextFlowNode* span = paragraph->AddSpanChild(c->paragraphRightToLeft ? 0 : -1);
-      WriteShortSpanAttributes(*span, run ? run->run->attributes : CharacterAttributes{}, &attributes, {});
+      ITextFlowNode* span = paragraph->AddSpanChild(ParagraphInsertPosition(*c, line.start));
+      WriteShortSpanAttributes(*span, run ? run->run->attributes : start, &attributes, {});
       span->AddTextDataChild(u" ");
     }
   });
@@ -320,8 +345,12 @@ zov::CZOVError ZDLPort::BeginTextRun(const TextRunBegin& run) {
   pending.dropLF = run.dropTrailingLF;
   pending.rightToLeft = run.rightToLeft;
   pending.detached.reset();
-  if (run.start < 0 && run.composed)
-    pending.detached = DetachedRunText{run.composed->GetCharacters(), run.composed->GetAttributes()};
+  if (run.start < 0 && run.composed) {
+    pending.detached = DetachedRunText{run.composed->GetCharacters(), run.composed->GetAttributes(), {}};
+    if (Ref<ITextLine> line = run.composed->QueryLine())
+      if (const Paragraph* paragraph = line->QueryDetachedParagraph())
+        pending.detached->paragraph = paragraph->attributes;
+  }
   return error_;
 }
 
@@ -404,7 +433,7 @@ zov::CZOVError ZDLPort::EndTableCell(const GState&) {
   if (!tab) return error_;
   return Guard([&] {
     TLFTextContext& c = *t.current;
-    ITextFlowNode* span = c.paragraph->AddSpanChild(c.paragraphRightToLeft ? 0 : -1);
+    ITextFlowNode* span = c.paragraph->AddSpanChild(ParagraphInsertPosition(c, kLastInParagraph));
     WriteShortSpanAttributes(*span, CharacterAttributes{}, nullptr, {});
     span->AddTextDataChild(u"\t");
   });
@@ -432,10 +461,11 @@ zov::CZOVError ZDLPort::BeginFootnote(ZOVObject, const GState&) {
       notes->chain = frame->chain;
       notes->root = EmptyFlow();
       notes->flow = TextFlowNodePtr(notes->root->AddDivChild());
-      notes->frameRightToLeft = notes->paragraphRightToLeft = frame->frameRightToLeft;
+      notes->frameRightToLeft = frame->frameRightToLeft;
       frame->footnotes = notes;
     }
     frame->footnotes->paragraph = frame->footnotes->flow;
+    frame->footnotes->order.clear();
     frame->footnotes->run = PendingRun{};
     t.footnoteReturn = frame;
     t.current = frame->footnotes;
@@ -457,26 +487,57 @@ zov::CZOVError ZDLPort::Show(ZOVObject textList, const DRWMatrix* drwMatrix, std
   if (error_) return error_;
   PortTextState& t = textState();
   const KXMatrix matrix = drwMatrix ? ToKXMatrix(*drwMatrix) : KXMatrix();
-  if (settings_.textExport == kTLFPreference && t.current && t.runFlag && !t.skippedFrame) {
-    // Glyphs that TLF text cannot carry: outlines in an inline symbol of their own, which stands
-    // in the text where they do.
-    GraphicsSmartPtr<SymbolContext> inlineSymbol = BeginInlineObject(state);
-    if (!inlineSymbol) return error_;
-    const std::int32_t mode = std::exchange(t.mode, 2);
-    zov::CZOVError error = WriteGlyphOutlines(*this, *current_, textList, matrix, state);
-    t.mode = mode;
-    if (error) return SetZOVError(error);
-    Guard([&] { AddInlineImageForSymbol(); });
-    EndInlineObject(inlineSymbol.get());
-    return error_;
-  }
+  if (settings_.textExport == kTLFPreference && t.current && t.runFlag && !t.skippedFrame)
+    return ShowDrawnApart(textList, matrix, paintMode, state);
   if (settings_.textExport == kTLFPreference && t.current && t.mode == kTLFMode) {
     bool wrote = false;
     if (zov::CZOVError error = Guard([&] { wrote = WriteTLFRunText(*this); })) return error;
     if (wrote || t.current->run.length == 0) return error_;
   }
   if (!current_) return Fail(kZDLWriteFailed);
+  // Static text and outlines are paints: they take the blend mode and opacity they are drawn with.
+  if (zov::CZOVError error = Guard([&] { UpdateBlendSymbol(state, nullptr, nullptr); })) return error;
   return WriteGlyphsAsText(*this, *current_, textList, matrix, paintMode, state);
+}
+
+// Glyphs that TLF text cannot carry: outlines in an inline symbol of their own, which stands in the
+// text where they do. The pieces of one such text are deferred into their outline group and written
+// together, into one symbol, with the last piece.
+zov::CZOVError ZDLPort::ShowDrawnApart(ZOVObject textList, const KXMatrix& matrix, std::uint32_t paintMode,
+                                       const GState& state) {
+  PortTextState& t = textState();
+  auto defer = [&](std::vector<DeferredOutline>& group) {
+    return Guard([&] {
+      group.push_back({zov::Object::Share(textList), matrix, paintMode, state.Snapshot()});
+    });
+  };
+  if (t.runFlags & kDeferToGroupA) return defer(t.groupA);
+  if (t.runFlags & kDeferToGroupB) return defer(t.groupB);
+
+  GraphicsSmartPtr<SymbolContext> inlineSymbol = BeginInlineObject(state);
+  if (!inlineSymbol) return error_;
+  const std::int32_t mode = std::exchange(t.mode, 2);
+  // The group's pieces, then this one.
+  auto writeGroup = [&](std::vector<DeferredOutline>& group) {
+    std::vector<DeferredOutline> pieces = std::move(group);
+    group.clear();
+    for (const DeferredOutline& piece : pieces) {
+      const GState& drawnWith = piece.state ? static_cast<const GState&>(*piece.state) : state;
+      if (zov::CZOVError error = WriteGlyphOutlines(*this, *current_, piece.texts.get(), piece.matrix,
+                                                    drawnWith, piece.paintMode))
+        return error;
+    }
+    return WriteGlyphOutlines(*this, *current_, textList, matrix, state, paintMode);
+  };
+  zov::CZOVError error = (t.runFlags & kFlushGroupA) ? writeGroup(t.groupA)
+                         : (t.runFlags & kFlushGroupB)
+                             ? writeGroup(t.groupB)
+                             : WriteGlyphOutlines(*this, *current_, textList, matrix, state, paintMode);
+  t.mode = mode;
+  if (error) return SetZOVError(error);
+  Guard([&] { AddInlineImageForSymbol(); });
+  EndInlineObject(inlineSymbol.get());
+  return error_;
 }
 
 }  // namespace lumapage::zdl

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -99,6 +100,67 @@ TEST_F(FontTest, ACompositeFontTakesSupplementaryCharactersFromItsSecondComponen
   std::uint32_t count = 0;
   zov::Check(P<drw::PathProcs>().GetPathData(outline.get(), 0, nullptr, nullptr, &count, nullptr));
   EXPECT_GT(count, 20u);
+}
+
+// The components of each glyph of a text.
+std::vector<std::uint32_t> Components(const zov::Object& font, const zov::Object& text) {
+  zov::Object glyphs;
+  zov::Check(P<drw::TextProcs>().GetGlyphs(text.get(), glyphs.Out(), nullptr, nullptr));
+  zov::SharedBuffer entries = zov::SharedBuffer::Adopt(glyphs.Detach());
+  std::vector<std::uint32_t> components;
+  for (std::size_t at = 0; at + 12 <= entries.size(); at += 12) {
+    std::uint32_t id = 0, component = 9;
+    std::memcpy(&id, entries.data() + at, 4);
+    zov::Check(P<drw::FontDictProcs>().GetComponentIndexAndGlyphID(font.get(), id, &component, nullptr));
+    components.push_back(component);
+  }
+  return components;
+}
+
+TEST_F(FontTest, ARangedCompositeFontDrawsEachRangeWithItsComponentEvenWhereTheFirstCoversIt) {
+  zov::Object sans = Font("Liberation Sans", "Regular"), serif = Font("Liberation Serif", "Bold");
+  ZOVObject parts[] = {sans.get(), serif.get()};
+  const GQCharacterRange digits[] = {{'0', '9', 1}};
+  zov::Object composite;
+  zov::Check(P<drw::FontDictProcs>().NewRangedCompositeFont(parts, 2, digits, 1, composite.Out()));
+  EXPECT_EQ(Components(composite, Text(composite, u"a1b23")), (std::vector<std::uint32_t>{0, 1, 0, 1, 1}));
+  // Each component's glyph is drawn from its own face: the serif "1" is not the sans one.
+  zov::Object sansOne, compositeOne;
+  zov::Check(P<drw::TextProcs>().GetOutlines(Text(sans, u"1").get(), nullptr, nullptr, sansOne.Out()));
+  zov::Check(
+      P<drw::TextProcs>().GetOutlines(Text(composite, u"1").get(), nullptr, nullptr, compositeOne.Out()));
+  DRWRect a{}, b{};
+  zov::Check(P<drw::PathProcs>().GetBoundingBox(sansOne.get(), nullptr, &a));
+  zov::Check(P<drw::PathProcs>().GetBoundingBox(compositeOne.get(), nullptr, &b));
+  EXPECT_GT(std::abs((a.x1 - a.x0) - (b.x1 - b.x0)) + std::abs((a.y1 - a.y0) - (b.y1 - b.y0)), 0.1f);
+  const GQCharacterRange bad[] = {{'9', '0', 1}, {'0', '9', 2}};
+  for (const GQCharacterRange& range : bad) {
+    zov::Object none;
+    EXPECT_THROW(zov::Check(P<drw::FontDictProcs>().NewRangedCompositeFont(parts, 2, &range, 1, none.Out())),
+                 zov::CZOVError);
+  }
+}
+
+TEST_F(FontTest, AGlyphTextDrawsTheGlyphsItIsGivenWithoutCharacters) {
+  zov::Object font = Font("DejaVu Sans", "Book");
+  zov::Object ligature = Text(font, u"fi"), glyphs;
+  zov::Check(P<drw::TextProcs>().GetGlyphs(ligature.get(), glyphs.Out(), nullptr, nullptr));
+  const DRWMatrix em{12, 0, 0, -12, 0, 0};
+  zov::Object made;
+  zov::Check(P<drw::TextProcs>().NewGlyphText(font.get(), &em, glyphs.get(), 0, made.Out()));
+  ASSERT_EQ(P<drw::TextProcs>().GetNumGlyphs(made.get()), 1u);
+  DRWIntRect original{}, copy{};
+  zov::Check(P<drw::TextProcs>().GetBoundingBox(ligature.get(), nullptr, &original));
+  zov::Check(P<drw::TextProcs>().GetBoundingBox(made.get(), nullptr, &copy));
+  EXPECT_EQ(std::memcmp(&original, &copy, sizeof copy), 0);
+  zov::Object utf16;
+  zov::Check(P<drw::TextProcs>().GetGlyphs(made.get(), nullptr, utf16.Out(), nullptr));
+  EXPECT_EQ(zov::SharedBuffer::Adopt(utf16.Detach()).size(), 0u);
+  const std::uint8_t odd[5] = {};
+  const zov::SharedBuffer short_(odd);
+  zov::Object none;
+  EXPECT_THROW(zov::Check(P<drw::TextProcs>().NewGlyphText(font.get(), &em, short_.get(), 0, none.Out())),
+               zov::CZOVError);
 }
 
 TEST_F(FontTest, OutlinesWrittenIntoASharedPathShowInItsBuffers) {

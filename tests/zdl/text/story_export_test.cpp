@@ -424,6 +424,64 @@ TEST_F(StoryExport, GlyphsThatTLFCannotCarryAreOutlinesInAnInlineSymbol) {
   EXPECT_EQ(All(calls, "StartMarkupElement").size(), 1u);
 }
 
+// The path data of every shape, in order.
+std::vector<std::string> ShapePaths(const std::vector<tvlo::testing::Call>& calls) {
+  std::vector<std::string> paths;
+  bool inShape = false;
+  for (const auto& call : calls) {
+    if (call.operation == "StartShape") inShape = true;
+    if (call.operation == "EndShape") inShape = false;
+    if (inShape && call.operation == "StartPath" && !call.arguments.empty())
+      paths.push_back(call.arguments[0]);
+  }
+  return paths;
+}
+
+TEST_F(StoryExport, OneTextThatTLFCannotCarryDrawnInSeveralPiecesIsOneInlineSymbol) {
+  struct Case {
+    const char* what;
+    const char* paragraph;
+    std::vector<std::size_t> shapesPerSymbol;
+  };
+  const Case cases[] = {
+      // Group A: the pieces of two attribute runs.
+      {"two attribute runs",
+       R"({"runs": [{"text": "Plain "}, {"text": "od\u001a", "color": "#ff0000"},
+                    {"text": "d\u001a", "color": "#0000ff", "size": 14}, {"text": " plain"}]})",
+       {2}},
+      // Group B: one attribute run cut into words by a justified line.
+      {"one run cut by justification",
+       R"({"align": "justify", "runs": [{"text": "Aa "}, {"text": "x\u001a y\u001a", "color": "#ff0000"},
+          {"text": " then enough words to run on well past the end of this first line of the frame."}]})",
+       {2}},
+      // Two texts apart: a symbol each.
+      {"two texts", R"({"runs": [{"text": "od\u001a"}, {"text": " plain "}, {"text": "d\u001a"}]})", {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IDataBase* db = MakeDocument(Page(fmt::format(
+        R"({{"type": "text", "x": 40, "y": 40, "width": 220, "height": 100, "paragraphs": [{}]}})",
+        c.paragraph)));
+    ASSERT_TRUE(db);
+    const auto calls = Export(db);
+    ASSERT_EQ(error_, kSuccess);
+    const auto blocks = All(calls, "WriteTextBlock");
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(SpanText(blocks[0]).find('\x1a'), std::string::npos);
+    EXPECT_EQ(Count(blocks[0], "<img "), c.shapesPerSymbol.size()) << blocks[0];
+    EXPECT_EQ(All(calls, "StartMarkupElement").size(), c.shapesPerSymbol.size());
+    const auto symbols = InlineSymbols(calls);
+    ASSERT_EQ(symbols.size(), c.shapesPerSymbol.size());
+    // The pieces stand where the text does: as the same outlines as where all text is outlines.
+    const std::vector<std::string> outlined = ShapePaths(Export(db, "vector"));
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+      const std::vector<std::string> pieces = ShapePaths(symbols[i]);
+      ASSERT_EQ(pieces.size(), c.shapesPerSymbol[i]);
+      EXPECT_NE(std::search(outlined.begin(), outlined.end(), pieces.begin(), pieces.end()), outlined.end());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumapage::zdl::testing
 
@@ -466,6 +524,92 @@ TEST_F(StoryExport, ALoneAccentedLetterIsNotLost) {
   EXPECT_EQ(All(calls, "StartShape").size(), 1u);
 }
 
+TEST_F(StoryExport, ACompositeFontsTextIsWrittenInTheComponentFontThatDrawsEachPart) {
+  IDataBase* db = MakeDocument(R"({"compositeFonts": [{"name": "Mixed", "components": [
+      {"font": "Liberation Sans"}, {"font": "Liberation Serif", "style": "Bold", "ranges": [[48, 57]]}]}],
+    "page": {"width": 800, "height": 600}, "spreads": [{"pages": [{"items": [
+      {"type": "text", "id": "t", "x": 40, "y": 40, "width": 400, "height": 100, "paragraphs": [
+        {"runs": [{"text": "Room 42 now", "font": "Mixed", "size": 20}, {"text": " 7", "size": 20}]},
+        {"runs": [{"text": "9 lives", "font": "Mixed", "size": 20}]}]}]}]}]})");
+  ASSERT_TRUE(db);
+  const std::vector<std::pair<std::string, std::string>> parts{
+      {"Liberation Sans", "Room "}, {"Liberation Serif", "42"}, {"Liberation Sans", " now"}};
+
+  // Live text: a span for each component's part, named by its family; the fonts name no composite.
+  const auto calls = Export(db);
+  ASSERT_FALSE(error_);
+  const auto blocks = All(calls, "WriteTextBlock");
+  ASSERT_EQ(blocks.size(), 1u);
+  std::vector<std::pair<std::string, std::string>> spans;
+  const std::regex span(R"re(<span [^>]*fontFamily="([^"]*)"[^>]*>([^<]*)</span>)re");
+  for (std::sregex_iterator it(blocks[0].begin(), blocks[0].end(), span), end; it != end; ++it)
+    spans.emplace_back((*it)[1].str(), (*it)[2].str());
+  ASSERT_EQ(spans.size(), 6u) << blocks[0];
+  EXPECT_EQ(std::vector(spans.begin(), spans.begin() + 3), parts);
+  EXPECT_EQ(spans[3], (std::pair<std::string, std::string>{"Liberation Sans", " 7"}));
+  EXPECT_EQ(spans[4], (std::pair<std::string, std::string>{"Liberation Serif", "9"}));
+  EXPECT_EQ(SpanText(blocks[0]), StoryText(db, "t"));
+  EXPECT_EQ(Count(blocks[0], "<p "), 2u);
+  EXPECT_NE(
+      blocks[0].find(R"(fontFamily="Liberation Serif" fontSize="20" fontStyle="normal" fontWeight="bold")"),
+      std::string::npos)
+      << blocks[0];
+  EXPECT_EQ(All(calls, "WriteTLFFont"), (std::vector<std::string>{"Liberation Sans", "Liberation Serif"}));
+
+  // Static text: a record for each part, in its component's face.
+  const auto records = Export(db, kLiveText);
+  ASSERT_FALSE(error_);
+  const auto texts = All(records, "WriteTextData");
+  const auto fonts = All(records, "WriteTextAttributes", 5);
+  ASSERT_EQ(texts.size(), fonts.size());
+  std::vector<std::pair<std::string, std::string>> written;
+  for (std::size_t i = 0; i < texts.size() && i < 3; ++i) written.emplace_back(fonts[i], texts[i]);
+  EXPECT_EQ(written, parts);
+  EXPECT_EQ(All(records, "WriteTextAttributes", 3)[1], "1");  // the serif component is bold
+  EXPECT_EQ(All(records, "WriteTextAttributes", 3)[0], "0");
+}
+
+TEST_F(StoryExport, OutlinesOfATransformedFrameLieWhereItsTextIsDrawn) {
+  // The frame's box (20, 20, 420, 120) doubled and moved: (140, 90, 940, 290).
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "text", "x": 20, "y": 20, "width": 400, "height": 100, "transform": [2, 0, 0, 2, 100, 50],
+     "paragraphs": [{"runs": [{"text": "H", "size": 18}]}]})"));
+  ASSERT_TRUE(db);
+  const auto paths = ShapePaths(Export(db, kVectorText));
+  ASSERT_EQ(paths.size(), 1u);
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  const std::regex number(R"(-?[0-9.]+(e-?[0-9]+)?)");
+  std::vector<double> values;
+  for (std::sregex_iterator it(paths[0].begin(), paths[0].end(), number), end; it != end; ++it)
+    values.push_back(std::stod(it->str()));
+  for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+    left = std::min(left, values[i]);
+    right = std::max(right, values[i]);
+    top = std::min(top, values[i + 1]);
+    bottom = std::max(bottom, values[i + 1]);
+  }
+  // An 18-point "H" at the frame's top left, twice as large.
+  EXPECT_GT(left, 140);
+  EXPECT_LT(left, 150);
+  EXPECT_GT(top, 90);
+  EXPECT_LT(bottom, 90 + 2 * 18 * 1.2);
+  EXPECT_NEAR(right - left, 2 * 18 * 0.6, 6);
+}
+
+TEST_F(StoryExport, StaticTextThatTheClipCutsIsAnOutlineAndHiddenTextIsNothing) {
+  // Three lines of 18 points from y 40; the group's clip ends inside the second.
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "group", "clip": "M0 0 L500 0 L500 70 L0 70 Z", "items": [
+      {"type": "text", "x": 40, "y": 40, "width": 300, "height": 200, "paragraphs": [
+        {"runs": [{"text": "One", "size": 18}]}, {"runs": [{"text": "Two", "size": 18}]},
+        {"runs": [{"text": "Three", "size": 18}]}]}]})"));
+  ASSERT_TRUE(db);
+  const auto calls = Export(db, kLiveText);
+  ASSERT_FALSE(error_);
+  EXPECT_EQ(All(calls, "WriteTextData"), std::vector<std::string>{"One"});
+  EXPECT_EQ(ShapePaths(calls).size(), 1u);
+}
+
 TEST_F(StoryExport, InOutlineModeOnlyShapesAreWritten) {
   IDataBase* db = MakeDocument(OneLine("Some text"));
   ASSERT_TRUE(db);
@@ -487,6 +631,252 @@ TEST_F(StoryExport, InRasterModeTheFrameIsOnePicture) {
   EXPECT_TRUE(All(calls, "StartStaticText").empty());
   EXPECT_TRUE(All(calls, "StartShape").empty());
   EXPECT_EQ(All(calls, "StartBitmapInstance").size(), 1u);
+}
+
+}  // namespace
+}  // namespace lumapage::zdl::testing
+
+namespace lumapage::zdl::testing {
+namespace {
+
+constexpr const char* kHebrew = R"("font": "DejaVu Sans", "style": "Book")";
+
+TEST_F(StoryExport, BidirectionalTextIsWrittenInTheStorysOrder) {
+  // The host draws a line's runs from left to right; live text holds them in the story's order.
+  IDataBase* db = MakeDocument(Page(fmt::format(R"(
+    {{"type": "text", "id": "t", "x": 40, "y": 40, "width": 300, "height": 200, "rightToLeft": true, "paragraphs": [
+      {{"list": {{"type": "bullet"}}, "runs": [{{"text": "\u05e9\u05dc\u05d5\u05dd ", {0}}},
+                {{"text": "\u05e2\u05d5\u05dc\u05dd", {0}, "color": "#ff0000", "link": {{"url": "https://example.org"}}}},
+                {{"text": " \u05e1\u05d5\u05e3", {0}, "tracking": 50}}]}},
+      {{"rightToLeft": false, "runs": [{{"text": "Say "}}, {{"text": "\u05e9\u05dc\u05d5\u05dd ", {0}}},
+                                      {{"text": "\u05e2\u05d5\u05dc\u05dd", {0}, "color": "#ff0000"}}, {{"text": " twice"}}]}}]}})",
+                                                kHebrew)));
+  ASSERT_TRUE(db);
+  const auto blocks = All(Export(db), "WriteTextBlock");
+  ASSERT_EQ(blocks.size(), 1u);
+  const std::string& markup = blocks[0];
+  EXPECT_EQ(SpanText(markup), "\u2022\t" + StoryText(db, "t")) << markup;
+  EXPECT_EQ(LinkText(markup, "https://example.org"), "\u05e2\u05d5\u05dc\u05dd");
+  // The frame's direction is the flow's; only the paragraph that differs says its own.
+  EXPECT_NE(markup.find(R"(blockProgression="tb" direction="rtl")"), std::string::npos);
+  EXPECT_EQ(Count(markup, R"(<p [^>]*direction=)"), 1u);
+  EXPECT_EQ(Count(markup, R"(<p [^>]*direction="ltr")"), 1u);
+  // Tracking follows a right-to-left run on its other side.
+  EXPECT_EQ(Count(markup, R"(trackingLeft="0%" trackingRight="5%">)"), 1u);
+}
+
+TEST_F(StoryExport, TextLinkedToAnItemIsLeftToOutlines) {
+  // The middle frame's text starts with a linked character: the frames either side of it are
+  // written apart, and its text is drawn as shapes. In the last frame only the linked run is.
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "rect", "id": "photo", "x": 600, "y": 400, "width": 50, "height": 50, "fill": "#808080"},
+    {"type": "text", "id": "one", "x": 40, "y": 40, "width": 300, "height": 20, "next": "two", "paragraphs": [
+      {"runs": [{"text": "First"}]},
+      {"runs": [{"text": "Linked", "linkedItem": "photo"}, {"text": " second"}]},
+      {"runs": [{"text": "Third"}]}]},
+    {"type": "text", "id": "two", "x": 40, "y": 100, "width": 300, "height": 20, "next": "three"},
+    {"type": "text", "id": "three", "x": 40, "y": 160, "width": 300, "height": 20},
+    {"type": "text", "id": "four", "x": 40, "y": 300, "width": 300, "height": 40, "paragraphs": [
+      {"runs": [{"text": "Plain "}, {"text": "linked", "linkedItem": "photo"}, {"text": " plain"}]}]})"));
+  ASSERT_TRUE(db);
+  const auto calls = Export(db);
+  ASSERT_EQ(error_, kSuccess);
+  const std::string ids[] = {TextObjectId(ItemByID(db, "one").uid), TextObjectId(ItemByID(db, "three").uid),
+                             TextObjectId(ItemByID(db, "four").uid)};
+  EXPECT_EQ(All(calls, "StartTLFText"), std::vector<std::string>(std::begin(ids), std::end(ids)));
+  const auto blocks = All(calls, "WriteTextBlock");
+  ASSERT_EQ(blocks.size(), 3u);
+  EXPECT_EQ(SpanText(blocks[0]), "First");
+  EXPECT_EQ(SpanText(blocks[1]), "Third");
+  EXPECT_EQ(SpanText(blocks[2]), "Plain  plain");
+  EXPECT_EQ(Count(blocks[2], "<img "), 1u);
+  // Neither frame names the left-out one as its neighbour; four names its inline symbol.
+  EXPECT_EQ(All(calls, "StartMarkupElement").size(), 1u);
+  // The rectangle and the second frame's two runs are shapes on the page.
+  std::size_t pageShapes = 0;
+  bool onPage = false;
+  for (const auto& call : calls) {
+    if (call.operation == "StartSymbolItem") onPage = StartsSymbol(call, "Spread");
+    if (onPage && call.operation == "StartShape") ++pageShapes;
+  }
+  EXPECT_EQ(pageShapes, 3u);
+}
+
+}  // namespace
+}  // namespace lumapage::zdl::testing
+
+namespace lumapage::zdl::testing {
+namespace {
+
+// A red picture of 4 by 3 pixels.
+constexpr char kPicture[] =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x04\x00\x00\x00\x03\x08"
+    "\x02\x00\x00\x00\x3b\x96\x39\x91\x00\x00\x00\x10\x49\x44\x41\x54\x78\x9c\x63\x38\xa1\xa1\x01\x47\x0c"
+    "\x38\x39\x00\x07\xa6\x0d\x21\x94\xb0\x13\xfc\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+
+TEST_F(StoryExport, InlineItemsAreDrawnInTheirOwnSpace) {
+  // A shape, a picture, a text frame and a group in one line of a frame that is not at the page's
+  // origin: each inline symbol holds its item with the item's top-left corner at its origin.
+  lumapage::testing::WriteFile("inline-picture.png", std::string_view(kPicture, sizeof kPicture - 1));
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "text", "x": 240, "y": 140, "width": 400, "height": 100, "paragraphs": [
+      {"runs": [{"text": "A "},
+                {"inline": {"type": "rect", "id": "box", "x": 0, "y": 0, "width": 16, "height": 10, "fill": "#2060c0"}},
+                {"text": " B "},
+                {"inline": {"type": "image", "id": "picture", "file": "inline-picture.png", "x": 0, "y": 0, "width": 40, "height": 30}},
+                {"text": " C "},
+                {"inline": {"type": "text", "id": "inner", "x": 0, "y": 0, "width": 80, "height": 20, "paragraphs": [
+                  {"runs": [{"text": "Inner"}]}]}},
+                {"text": " D "},
+                {"inline": {"type": "group", "id": "pair", "items": [
+                  {"type": "rect", "x": 4, "y": 2, "width": 10, "height": 10, "fill": "#000000"},
+                  {"type": "rect", "x": 24, "y": 7, "width": 10, "height": 10, "fill": "#000000"}]}}]}]})"),
+                               lumapage::testing::ScratchFolder());
+  ASSERT_TRUE(db);
+  const auto calls = Export(db);
+  ASSERT_EQ(error_, kSuccess);
+  const auto symbols = InlineSymbols(calls);
+  ASSERT_EQ(symbols.size(), 4u);
+  EXPECT_EQ(All(symbols[0], "StartPath"), std::vector<std::string>{"M0 0L16 0L16 10L0 10L0 0z"});
+  // The picture of 4 by 3 pixels, as large as its frame of 40 by 30.
+  EXPECT_EQ(All(symbols[1], "StartBitmapInstance").size(), 1u);
+  EXPECT_EQ(All(symbols[1], "WriteMatrix"), (std::vector<std::string>{"10"}));
+  const auto pictureMatrix = std::find_if(symbols[1].begin(), symbols[1].end(),
+                                          [](const auto& call) { return call.operation == "WriteMatrix"; });
+  ASSERT_NE(pictureMatrix, symbols[1].end());
+  EXPECT_EQ(pictureMatrix->arguments, (std::vector<std::string>{"10", "0", "0", "10", "0", "0"}));
+  // The inner frame is live text of its own, inside its symbol.
+  EXPECT_EQ(All(symbols[2], "StartTLFText"),
+            std::vector<std::string>{TextObjectId(ItemByID(db, "inner").uid)});
+  EXPECT_EQ(All(symbols[2], "WriteMatrix"), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(std::find_if(symbols[2].begin(), symbols[2].end(),
+                         [](const auto& call) { return call.operation == "WriteMatrix"; })
+                ->arguments,
+            (std::vector<std::string>{"1", "0", "0", "1", "0", "0"}));
+  EXPECT_EQ(All(symbols[3], "StartPath"),
+            (std::vector<std::string>{"M0 0L10 0L10 10L0 10L0 0z", "M20 5L30 5L30 15L20 15L20 5z"}));
+  // The outer text has an image node of each item's size where the item stands.
+  const auto blocks = All(calls, "WriteTextBlock");
+  ASSERT_EQ(blocks.size(), 2u);
+  const std::string& outer = SpanText(blocks[0]) == "Inner" ? blocks[1] : blocks[0];
+  std::vector<std::string> sizes;
+  const std::regex image(R"re(<img [^>]*customSource="(\d+)"[^>]*height="([\d.]+)"[^>]*width="([\d.]+)")re");
+  for (std::sregex_iterator it(outer.begin(), outer.end(), image), end; it != end; ++it)
+    sizes.push_back((*it)[1].str() + ":" + (*it)[3].str() + "x" + (*it)[2].str());
+  auto uid = [&](const char* id) { return std::to_string(ItemByID(db, id).uid.Get()); };
+  EXPECT_EQ(sizes, (std::vector<std::string>{uid("box") + ":16x10", uid("picture") + ":40x30",
+                                             uid("inner") + ":80x20", uid("pair") + ":30x15"}))
+      << outer;
+  EXPECT_EQ(SpanText(outer), "A  B  C  D ");
+}
+
+}  // namespace
+}  // namespace lumapage::zdl::testing
+
+namespace lumapage::zdl::testing {
+namespace {
+
+// Where the first outline of a run of calls starts.
+std::pair<double, double> FirstPoint(const std::vector<tvlo::testing::Call>& calls) {
+  double x = -1, y = -1;
+  const auto path =
+      std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.operation == "StartPath"; });
+  if (path != calls.end() && !path->arguments.empty())
+    std::sscanf(path->arguments[0].c_str(), "M%lf %lf", &x, &y);
+  return {x, y};
+}
+
+TEST_F(StoryExport, OutlinesLieWhereTheirTextIs) {
+  // The "I" of Liberation Sans at 12 points starts 1.1 right of its origin and 10.9 below the
+  // frame's top. A moved frame's outlines move once; a frame set in a line of another, whose
+  // linked text is drawn as outlines, lies in its inline symbol as it lies in its line.
+  IDataBase* moved = MakeDocument(Page(R"(
+    {"type": "text", "x": 240, "y": 140, "width": 300, "height": 100, "transform": [1, 0, 0, 1, 100, 50],
+     "paragraphs": [{"runs": [{"text": "I"}]}]})"));
+  ASSERT_TRUE(moved);
+  const auto [x, y] = FirstPoint(Export(moved, kVectorText));
+  EXPECT_NEAR(x, 341.1, 0.05);
+  EXPECT_NEAR(y, 200.9, 0.05);
+
+  IDataBase* inner = MakeDocument(Page(R"(
+    {"type": "rect", "id": "photo", "x": 600, "y": 400, "width": 50, "height": 50, "fill": "#808080"},
+    {"type": "text", "x": 240, "y": 140, "width": 400, "height": 100, "paragraphs": [
+      {"runs": [{"text": "A "},
+                {"inline": {"type": "text", "id": "inner", "x": 0, "y": 0, "width": 80, "height": 20, "paragraphs": [
+                  {"runs": [{"text": "I", "linkedItem": "photo"}]}]}},
+                {"text": " B"}]}]})"));
+  ASSERT_TRUE(inner);
+  const auto calls = Export(inner);
+  ASSERT_EQ(error_, kSuccess);
+  const auto symbols = InlineSymbols(calls);
+  ASSERT_EQ(symbols.size(), 1u);
+  const auto [ix, iy] = FirstPoint(symbols[0]);
+  EXPECT_NEAR(ix, 1.1, 0.05);
+  EXPECT_NEAR(iy, 10.9, 0.05);
+  // The outer text goes on after the inner frame, which stands in it as an image node.
+  const auto blocks = All(calls, "WriteTextBlock");
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(SpanText(blocks[0]), "A  B");
+  EXPECT_EQ(Count(blocks[0], R"(<img [^>]*height="20"[^>]*width="80")"), 1u);
+}
+
+}  // namespace
+}  // namespace lumapage::zdl::testing
+
+namespace lumapage::zdl::testing {
+namespace {
+
+// The points of a path's text ("M0 0L16 0..."), in order.
+std::vector<std::pair<double, double>> PathPoints(const std::string& path) {
+  std::vector<std::pair<double, double>> points;
+  const std::regex point(R"re([ML]([-\d.e]+) ([-\d.e]+))re");
+  for (std::sregex_iterator it(path.begin(), path.end(), point), end; it != end; ++it)
+    points.emplace_back(std::stod((*it)[1].str()), std::stod((*it)[2].str()));
+  return points;
+}
+
+TEST_F(StoryExport, ARotatedInlineButtonLiesInItsLineAsItIsDrawn) {
+  // A button of 20 by 10 turned a quarter: in its line it takes 10 by 20. Its symbol holds the
+  // drawing in its own space; its instance in the inline symbol turns it and places it there.
+  IDataBase* db = MakeDocument(Page(R"(
+    {"type": "text", "x": 240, "y": 140, "width": 400, "height": 100, "paragraphs": [
+      {"runs": [{"text": "Press "},
+                {"inline": {"type": "button", "id": "press", "transform": [0, 1, -1, 0, 0, 0],
+                            "states": {"up": [{"type": "rect", "x": 0, "y": 0, "width": 20, "height": 10, "fill": "#ff0000"}]}}},
+                {"text": " here"}]}]})"));
+  ASSERT_TRUE(db);
+  const auto calls = Export(db);
+  ASSERT_EQ(error_, kSuccess);
+  const auto blocks = All(calls, "WriteTextBlock");
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(Count(blocks[0], R"(<img [^>]*height="20"[^>]*width="10")"), 1u) << blocks[0];
+
+  // The button's drawing, and the matrix of its instance in the inline symbol.
+  std::vector<std::pair<double, double>> drawing;
+  bool inButton = false;
+  for (const auto& call : calls) {
+    if (call.operation == "StartSymbolItem") inButton = StartsSymbol(call, "Button");
+    if (inButton && call.operation == "StartPath" && drawing.empty()) drawing = PathPoints(call.arguments[0]);
+  }
+  ASSERT_EQ(drawing.size(), 5u);
+  const auto symbols = InlineSymbols(calls);
+  ASSERT_EQ(symbols.size(), 1u);
+  const auto matrix = std::find_if(symbols[0].begin(), symbols[0].end(),
+                                   [](const auto& call) { return call.operation == "WriteMatrix"; });
+  ASSERT_NE(matrix, symbols[0].end());
+  std::vector<double> m;
+  for (const std::string& value : matrix->arguments) m.push_back(std::stod(value));
+  ASSERT_EQ(m.size(), 6u);
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  for (const auto& [x, y] : drawing) {
+    const double px = m[0] * x + m[2] * y + m[4], py = m[1] * x + m[3] * y + m[5];
+    left = std::min(left, px), right = std::max(right, px), top = std::min(top, py),
+    bottom = std::max(bottom, py);
+  }
+  EXPECT_NEAR(left, 0, 1e-3);
+  EXPECT_NEAR(top, 0, 1e-3);
+  EXPECT_NEAR(right, 10, 1e-3);
+  EXPECT_NEAR(bottom, 20, 1e-3);
 }
 
 }  // namespace

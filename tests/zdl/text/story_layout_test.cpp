@@ -1,5 +1,5 @@
-// Lists, tab stops, frame insets and columns and soft hyphens, from a description to the package:
-// lumahost opens the document, the host composes and draws it, and the package is read back.
+// Lists, tab stops, frame insets, columns, directions and soft hyphens, from a description to the
+// package: lumahost opens the document, the host composes and draws it, and the package is read back.
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -193,8 +193,56 @@ const LayoutCase kLayoutCases[] = {
      R"("text": "Item")",
      {},
      "baselineShift=\"2\"[^>]*>\u2022\t</span>"},
+    {"a left-to-right paragraph in a right-to-left frame",
+     R"("rightToLeft": true,)",
+     R"("rightToLeft": false,)",
+     R"("text": "Word")",
+     {},
+     R"(direction="rtl"><p [^>]*direction="ltr")"},
+    {"a right-to-left frame's paragraph",
+     R"("rightToLeft": true,)",
+     "",
+     R"("text": "Word")",
+     {},
+     R"(direction="rtl"><p (?![^>]*direction))"},
     {"soft hyphens kept", "", "", R"("text": "hy\u00adphen")", {}, ">hy\u00adphen</span>"},
     {"soft hyphens left out", "", "", R"("text": "hy\u00adphen")", {"--set", "ihft=false"}, ">hyphen</span>"},
+    {"soft hyphens from the dictionary",
+     "",
+     R"("hyphenation": {},)",
+     R"("text": "hyphenation")",
+     {},
+     ">hy\u00adphen\u00adation</span>"},
+    {"three letters at least before the first break",
+     "",
+     R"("hyphenation": {"before": 3},)",
+     R"("text": "hyphenation")",
+     {},
+     ">hyphen\u00adation</span>"},
+    {"a word too short",
+     "",
+     R"("hyphenation": {"shortestWord": 12},)",
+     R"("text": "hyphenation")",
+     {},
+     ">hyphenation</span>"},
+    {"a language without a dictionary",
+     "",
+     R"("hyphenation": {},)",
+     R"("text": "hyphenation", "language": "xx")",
+     {},
+     ">hyphenation</span>"},
+    {"a word with soft hyphens of its own",
+     "",
+     R"("hyphenation": {},)",
+     R"("text": "hy\u00adphenation")",
+     {},
+     ">hy\u00adphenation</span>"},
+    {"dictionary soft hyphens left out",
+     "",
+     R"("hyphenation": {},)",
+     R"("text": "hyphenation")",
+     {"--set", "ihft=false"},
+     ">hyphenation</span>"},
 };
 
 TEST(StoryLayout, EachSettingReachesItsTLFValue) {
@@ -249,7 +297,11 @@ TEST(StoryLayout, TheHostSetsMarkersTabsColumnsAndHyphens) {
       {"tabStops": [{"position": 100, "align": "decimal"}], "runs": [{"text": "D\t3.25"}]},
       {"tabStops": [{"position": 100, "align": "decimal"}], "runs": [{"text": "D\t123.5"}]}]},
     {"type": "text", "x": 10, "y": 200, "width": 95, "height": 100, "paragraphs": [
-      {"runs": [{"text": "Extraordinarily incomprehensi\u00adbilities of hy\u00adphen\u00adation"}]}]})j"),
+      {"runs": [{"text": "Extraordinarily incomprehensi\u00adbilities of hy\u00adphen\u00adation"}]}]},
+    {"type": "text", "x": 300, "y": 200, "width": 95, "height": 100, "paragraphs": [
+      {"hyphenation": {}, "runs": [{"text": "Extraordinarily incomprehensibilities of hyphenation"}]}]},
+    {"type": "text", "x": 450, "y": 200, "width": 95, "height": 100, "paragraphs": [
+      {"hyphenation": {}, "align": "justify", "runs": [{"text": "Extraordinarily incomprehensibilities of hyphenation"}]}]})j"),
                                           {"--set", "text-export=live"}));
   ASSERT_FALSE(records.empty());
 
@@ -284,19 +336,82 @@ TEST(StoryLayout, TheHostSetsMarkersTabsColumnsAndHyphens) {
   EXPECT_LT(large->x + 12, small->x);
   EXPECT_LT(small->x, 400);
 
-  // A soft hyphen shows only where the line breaks.
-  std::string hyphenated;
+  // A soft hyphen shows only where the line breaks; a paragraph that lets its words break breaks
+  // them where the dictionary says.
+  // Justified, the gaps lie between words only.
+  std::string hyphenated, dictionary, justified;
   for (const Record& r : records)
-    if (r.y > 190) hyphenated += r.text + "|";
+    if (r.y > 190) (r.x < 200 ? hyphenated : r.x < 440 ? dictionary : justified) += r.text + "|";
   EXPECT_EQ(hyphenated, "Extraordinarily |incomprehensi-|bilities of hyphen-|ation|");
+  EXPECT_EQ(dictionary, "Extraordinarily in-|comprehensibili-|ties of hyphen-|ation|");
+  EXPECT_EQ(justified, "Extraordinarily |in-|comprehensibili-|ties |of |hyphen-|ation|");
 }
 
-TEST(StoryLayout, AStoredDocumentKeepsItsListsTabsInsetsAndColumns) {
-  const std::string json = Page(R"({"type": "text", "x": 40, "y": 40, "width": 300, "height": 100,
-      "inset": [1, 2, 3, 4], "columns": {"count": 2, "gutter": 6, "width": 120}, "paragraphs": [
+// The origin of a frame's text: its top-left corner, or the top-right one where vertical lines
+// begin; the first column of a right-to-left frame is its rightmost.
+TEST(StoryLayout, AFrameSetsItsDirectionAndWhereItsLinesBegin) {
+  struct Case {
+    const char* frame;
+    const char* flow;
+    double originX;
+  } cases[] = {
+      {"", R"(blockProgression="tb" direction="ltr")", 40},
+      {R"("rightToLeft": true,)", R"(blockProgression="tb" direction="rtl")", 40},
+      {R"("vertical": true,)", R"(blockProgression="rl" direction="ltr")", 340},
+      {R"("vertical": true, "rightToLeft": true,)", R"(blockProgression="rl" direction="rtl")", 340},
+  };
+  const std::regex origin(
+      R"re(<TLFText [\s\S]*?<Matrix a1="1" a2="0" a3="0" a4="1" a5="([^"]*)" a6="([^"]*)")re");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    const std::string xml = Export(Page(fmt::format(
+        R"({{"type": "text", "x": 40, "y": 40, "width": 300, "height": 100, {} "paragraphs": [{{"runs": [{{"text": "Word"}}]}}]}})",
+        c.frame)));
+    const auto blocks = TextBlocks(xml);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_NE(blocks[0].find(c.flow), std::string::npos) << blocks[0];
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(xml, m, origin));
+    EXPECT_DOUBLE_EQ(std::stod(m[1].str()), c.originX);
+    EXPECT_DOUBLE_EQ(std::stod(m[2].str()), 40);
+  }
+  const auto records = StaticTexts(
+      Export(Page(R"({"type": "text", "x": 40, "y": 40, "width": 300, "height": 20, "rightToLeft": true,
+               "columns": {"count": 2, "gutter": 20}, "paragraphs": [{"runs": [{"text": "First"}]}, {"runs": [{"text": "Second"}]}]})"),
+             {"--set", "text-export=live"}));
+  const Record* first = Find(records, "First");
+  const Record* second = Find(records, "Second");
+  ASSERT_TRUE(first && second);
+  EXPECT_GT(first->x, 200);
+  EXPECT_LT(second->x, 200);
+}
+
+TEST(StoryLayout, TheListMarkersOfNotesAndCellsAreLiveText) {
+  const auto blocks = TextBlocks(Export(Page(R"(
+    {"type": "text", "x": 40, "y": 40, "width": 300, "height": 300, "paragraphs": [
+      {"runs": [{"text": "Noted", "footnote": [{"list": {"type": "bullet"}, "runs": [{"text": "one"}]},
+                                               {"list": {"type": "bullet"}, "runs": [{"text": "two"}]}]}]},
+      {"table": {"rows": [[[{"list": {"type": "number", "numbers": "upper-alpha"}, "runs": [{"text": "cell"}]}],
+                           [{"runs": [{"text": "next"}]}]]]}}]})")));
+  ASSERT_EQ(blocks.size(), 1u);
+  // The empty one is the tab between the cells.
+  EXPECT_EQ(Markers(blocks[0]), (std::vector<std::string>{"A.", "", "\u2022", "\u2022"})) << blocks[0];
+  // Each paragraph of the note is one of its own.
+  EXPECT_TRUE(std::regex_search(blocks[0], std::regex("<div><p [^>]*>(<span [^>]*>[^<]*</span>){2}</p><p ")))
+      << blocks[0];
+}
+
+TEST(StoryLayout, AStoredDocumentKeepsItsTextSettings) {
+  // The second frame's text, linked to the first frame, is not live text, stored or not.
+  const std::string json =
+      Page(R"({"type": "text", "x": 40, "y": 200, "width": 300, "height": 50, "paragraphs": [
+      {"runs": [{"text": "Linked", "linkedItem": "frame"}]}]},
+      {"type": "text", "id": "frame", "x": 40, "y": 40, "width": 300, "height": 100,
+      "rightToLeft": true, "inset": [1, 2, 3, 4], "columns": {"count": 2, "gutter": 6, "width": 120}, "paragraphs": [
       {"list": {"type": "number", "numbers": "lower-roman", "start": 3, "font": "Liberation Serif", "fontStyle": "Italic",
                 "color": "#00ff00", "baselineShift": 1, "language": "de"},
-       "tabStops": [{"position": 30, "align": "decimal", "on": ","}], "runs": [{"text": "a\t1,5"}]}]})");
+       "tabStops": [{"position": 30, "align": "decimal", "on": ","}], "hyphenation": {"before": 3},
+       "runs": [{"text": "a\t1,5 hyphenation"}]}]})");
   const auto doc = WriteFile("stored-layout.json", json);
   const auto requests = WriteFile("stored-layout-requests.json", "[]");
   const auto stored = testing::ScratchFolder() / "stored-layout.tsdoc";
@@ -307,6 +422,8 @@ TEST(StoryLayout, AStoredDocumentKeepsItsListsTabsInsetsAndColumns) {
   ASSERT_EQ(fromJSON.size(), 1u);
   EXPECT_EQ(again, fromJSON);
   EXPECT_NE(fromJSON[0].find(">iii.\t</span>"), std::string::npos) << fromJSON[0];
+  EXPECT_NE(fromJSON[0].find(R"(direction="rtl")"), std::string::npos) << fromJSON[0];
+  EXPECT_NE(fromJSON[0].find("hyphen\u00adation"), std::string::npos) << fromJSON[0];
 }
 
 TEST(StoryLayout, ABadSettingIsRefusedWithItsPlace) {
@@ -314,6 +431,7 @@ TEST(StoryLayout, ABadSettingIsRefusedWithItsPlace) {
     const char* frame;
     const char* paragraph;
     const char* place;
+    const char* run = "";
   } cases[] = {
       {R"("inset": -1,)", "", "items[0].inset: is not negative"},
       {R"("inset": [1, 2],)", "", "items[0].inset: is one number or"},
@@ -324,14 +442,18 @@ TEST(StoryLayout, ABadSettingIsRefusedWithItsPlace) {
       {"", R"("list": {"type": "dash"},)", "list.type"},
       {"", R"("list": {"type": "number", "level": 10},)", "list.level"},
       {"", R"("list": {"type": "bullet", "bullet": "ab"},)", "list.bullet"},
+      {"", R"("hyphenation": {"before": 0},)", "hyphenation.before: is a whole number 1 to 100"},
+      {"", "", R"(runs[0].linkedItem: no item has the id "nobody")", R"(, "linkedItem": "nobody")"},
+      {"", "", "footnote[0].runs[0].linkedItem: a footnote or a table's cell holds no linked item",
+       R"(, "footnote": [{"runs": [{"text": "n", "linkedItem": "nobody"}]}])"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.place);
     const auto doc =
         WriteFile("bad-layout.json", Page(fmt::format(
                                          R"({{"type": "text", "x": 0, "y": 0, "width": 100, "height": 100,
-                                                      {} "paragraphs": [{{{} "runs": [{{"text": "x"}}]}}]}})",
-                                         c.frame, c.paragraph)));
+                                                      {} "paragraphs": [{{{} "runs": [{{"text": "x"{}}}]}}]}})",
+                                         c.frame, c.paragraph, c.run)));
     const auto run =
         RunLumahost({"export", doc.string(), "-o", (testing::ScratchFolder() / "bad.vxd").string()});
     EXPECT_EQ(run.status, 1);

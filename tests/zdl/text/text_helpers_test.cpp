@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <tuple>
 
 #include "drw/drw_interfaces.h"
 #include "drw/drw_library.h"
+#include "glyph_run_geometry.h"
 #include "graphics_state.h"
 #include "static_text_builder.h"
 #include "story_text_reader.h"
@@ -110,20 +114,74 @@ TEST(StaticTextRecordBuilder, AListOfSeveralRunsIsNoStaticText) {
   zov::Check(texts.NewText(font.get(), u"cd", 2, &em, 20, 0, two.Out()));
   zov::Check(lists.NewTextList(one.get(), list.Out()));
   std::vector<StaticTextRecord> records;
-  std::vector<zov::Object> outlines;
-  zov::Object port;
+  zov::Object outlines, port;
+  zov::Check(lists.NewTextList(nullptr, outlines.Out()));
   zov::Check(zov::Procs<drw::GStateProcs>().NewPort(port.Out()));
   EXPECT_TRUE(StaticTextRecordBuilder(list.get(), KXMatrix(),
                                       GStateImpl(drw::PortHandle(zov::Object::Share(port.get())), {}, {}),
-                                      records, outlines));
+                                      nullptr, false, records, outlines.get()));
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].text, WideString(u"ab"));
   zov::Check(lists.Append(list.get(), two.get()));
   records.clear();
   EXPECT_FALSE(StaticTextRecordBuilder(list.get(), KXMatrix(),
                                        GStateImpl(drw::PortHandle(zov::Object::Share(port.get())), {}, {}),
-                                       records, outlines));
+                                       nullptr, false, records, outlines.get()));
   EXPECT_TRUE(records.empty());
+}
+
+TEST(GlyphRunGeometry, OutlinesAndBoundsOfEveryRunAsTheFontEngineGivesThem) {
+  ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
+  const auto& texts = zov::Procs<drw::TextProcs>();
+  const auto& lists = zov::Procs<drw::TextListProcs>();
+  const auto& paths = zov::Procs<drw::PathProcs>();
+  zov::Object font, one, two, list;
+  zov::Check(zov::Procs<drw::FontDictProcs>().FindFont("DejaVu Sans", "Book", font.Out()));
+  const DRWMatrix em{12, 0, 0, -12, 0, 0};
+  zov::Check(texts.NewText(font.get(), u"fig", 3, &em, 3, 40, one.Out()));
+  zov::Check(texts.NewText(font.get(), u"Q\u00e9", 2, &em, 30, 60, two.Out()));
+  zov::Check(lists.NewTextList(one.get(), list.Out()));
+  zov::Check(lists.Append(list.get(), two.get()));
+  const DRWMatrix placed{1.5f, 0.25f, -0.5f, 2, 17.25f, -3};
+  zov::Object built;
+  ASSERT_TRUE(BuildGlyphRunOutlinePath(built, list.get(), &placed));
+  // The runs' own outlines, placed by the font engine itself, one after the other.
+  std::vector<DRWPoint> expected;
+  std::vector<std::uint32_t> expectedKinds;
+  for (const zov::Object& text : {std::cref(one), std::cref(two)}) {
+    zov::Object outline;
+    zov::Check(texts.GetOutlines(text.get(), &placed, nullptr, outline.Out()));
+    const DRWPoint* p = nullptr;
+    const std::uint32_t* k = nullptr;
+    std::uint32_t n = 0;
+    zov::Check(paths.GetPathData(outline.get(), 0, &p, &k, &n, nullptr));
+    expected.insert(expected.end(), p, p + n);
+    expectedKinds.insert(expectedKinds.end(), k, k + n);
+  }
+  const DRWPoint* p = nullptr;
+  const std::uint32_t* k = nullptr;
+  std::uint32_t n = 0;
+  std::uint32_t rule = 9;
+  zov::Check(paths.GetPathData(built.get(), 0, &p, &k, &n, &rule));
+  ASSERT_EQ(n, expected.size());
+  EXPECT_GT(n, 40u);
+  EXPECT_EQ(rule, std::uint32_t(kDRWNonZero));
+  EXPECT_EQ(std::vector(k, k + n), expectedKinds);
+  EXPECT_EQ(std::memcmp(p, expected.data(), n * sizeof(DRWPoint)), 0);
+
+  // Bounds: the first run's, merged with the second's; an empty list leaves them.
+  DRWIntRect a{}, b{}, both{};
+  zov::Check(texts.GetBoundingBox(one.get(), &placed, &a));
+  zov::Check(texts.GetBoundingBox(two.get(), &placed, &b));
+  UnionGlyphRunBounds(list.get(), &placed, both);
+  auto corners = [](const DRWIntRect& r) { return std::tuple(r.x0, r.y0, r.x1, r.y1); };
+  EXPECT_EQ(corners(both), std::tuple(std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+                                      std::max(a.y1, b.y1)));
+  zov::Object empty;
+  zov::Check(lists.NewTextList(nullptr, empty.Out()));
+  DRWIntRect kept{1, 2, 3, 4};
+  UnionGlyphRunBounds(empty.get(), &placed, kept);
+  EXPECT_EQ(corners(kept), std::tuple(1, 2, 3, 4));
 }
 
 }  // namespace

@@ -187,7 +187,11 @@ inline constexpr const char* kDRWTracingInterface = "DRWTracingPort";
     (ZOVObject text, ZOVObject * glyphs, ZOVObject * utf16, ZOVObject * map))                          \
   X(NewTextWithOptions, "GQTextNewTextWithOptionsProc", ZOVError,                                      \
     (ZOVObject font, const char16_t* text, std::uint32_t length, const DRWMatrix* charMatrix, float x, \
-     float y, const GQTextOptions* options, ZOVObject* out))
+     float y, const GQTextOptions* options, ZOVObject* out))                                           \
+  /* A text of glyphs already placed: a shared buffer of entries {u32 ID, f32 x, f32 y}, no        */  \
+  /* characters. Flags as GQTextOptions's.                                                         */  \
+  X(NewGlyphText, "GQTextNewGlyphTextProc", ZOVError,                                                  \
+    (ZOVObject font, const DRWMatrix* charMatrix, ZOVObject glyphs, std::uint32_t flags, ZOVObject* out))
 
 #define GQ_TEXT_LIST_PROCS(X)                                                       \
   X(NewTextList, "GQTextListNewProc", ZOVError, (ZOVObject text, ZOVObject * list)) \
@@ -195,12 +199,16 @@ inline constexpr const char* kDRWTracingInterface = "DRWTracingPort";
   X(GetNumText, "GQTextListGetNumTextProc", std::uint32_t, (ZOVObject list))        \
   X(GetNthText, "GQTextListGetNthTextProc", ZOVError, (ZOVObject list, std::uint32_t index, ZOVObject * text))
 
-// Fonts. A composite font is an ordered list of component fonts; a character takes the first
-// component that has a glyph for it, and its glyph ID is component x 0x10000 + component glyph.
+// Fonts. A composite font is an ordered list of component fonts; a character takes the component
+// that its range names, or, without ranges, the first component that has a glyph for it. Its glyph
+// ID is component x 0x10000 + component glyph.
 #define GQ_FONT_DICT_PROCS(X)                                                                               \
   X(FindFont, "GQFontDictFindFontProc", ZOVError, (const char* family, const char* style, ZOVObject* font)) \
   X(NewCompositeFont, "GQFontDictNewCompositeFontProc", ZOVError,                                           \
     (const ZOVObject* components, std::uint32_t count, ZOVObject* font))                                    \
+  X(NewRangedCompositeFont, "GQFontDictNewRangedCompositeFontProc", ZOVError,                               \
+    (const ZOVObject* components, std::uint32_t count, const GQCharacterRange* ranges,                      \
+     std::uint32_t rangeCount, ZOVObject* font))                                                            \
   X(GetFontDesc, "GQFontDictGetFontDescProc", ZOVError, (ZOVObject font, DRWFontDesc * desc))               \
   X(GetComponentIndexAndGlyphID, "GQFontDictGetComponentIndexAndGlyphIDProc", ZOVError,                     \
     (ZOVObject font, std::uint32_t glyph, std::uint32_t * component, std::uint32_t * componentGlyph))       \

@@ -179,3 +179,11 @@ struct DRWFontDesc {
   std::uint32_t componentCount;  // 1 for a plain font
   float unitsPerEm;
 };
+
+// NewRangedCompositeFont: the characters first to last (code points, inclusive) are drawn by one
+// component; a character of no range by the first component.
+struct GQCharacterRange {
+  std::uint32_t first;
+  std::uint32_t last;
+  std::uint32_t component;
+};

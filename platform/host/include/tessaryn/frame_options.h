@@ -1,5 +1,6 @@
 #pragma once
-// How a text frame sets its lines. A frame is its own text parent, so the options sit on the frame.
+// How a text frame sets its lines: across or in columns, and in which direction. A frame is its own text
+// parent, so the options sit on the frame.
 //
 // A vertical frame sets its lines as columns, the first at the right edge, each next one to the
 // left. Its lines are composed in the frame's line space: the frame's inner coordinates turned a
@@ -20,6 +21,10 @@ class ITextFrameOptions : public IKXUnknown {
   static constexpr InterfaceID kDefaultIID{0x276};
   virtual bool IsVertical() const = 0;
   virtual void SetVertical(bool vertical) = 0;
+  // A right-to-left frame fills its columns from the right, and its paragraphs run right to left
+  // unless they say otherwise.
+  virtual bool IsRightToLeft() const = 0;
+  virtual void SetRightToLeft(bool rightToLeft) = 0;
   // The map from line space into the frame's inner coordinates; identity for a horizontal frame.
   KXMatrix LineSpaceMatrix() const { return IsVertical() ? KXMatrix(0, 1, -1, 0, 0, 0) : KXMatrix(); }
 

@@ -76,6 +76,16 @@ struct ListAttributes {
   bool operator==(const ListAttributes&) const = default;
 };
 
+// Whether a paragraph's words may be broken where the dictionary of their language allows, and
+// how long a word and its two parts must at least be.
+struct HyphenationSettings {
+  bool enabled = false;
+  std::int32_t shortestWord = 5;
+  std::int32_t shortestBefore = 2;
+  std::int32_t shortestAfter = 2;
+  bool operator==(const HyphenationSettings&) const = default;
+};
+
 struct ParagraphAttributes {
   enum class Alignment : std::uint8_t { kLeft = 0, kCenter, kRight, kJustify };
   Alignment alignment = Alignment::kLeft;
@@ -93,6 +103,7 @@ struct ParagraphAttributes {
   std::int32_t digitSet = 0;
   TabStopTable tabStops;
   ListAttributes list;
+  HyphenationSettings hyphenation;
   bool operator==(const ParagraphAttributes&) const = default;
 };
 
@@ -109,6 +120,10 @@ struct TextRun {
   // A hyperlink whose source is the run's text: its URL, or empty. Neighbouring runs with one URL
   // are one source.
   WideString link;
+  // The page item that the run's first character is linked to: an owned item of the story there
+  // that stands for that item (which lies elsewhere in the document), or invalid. Such text is
+  // not the story's own to carry as live text.
+  UID linkedItem = kInvalidUID;
   bool operator==(const TextRun&) const = default;
 };
 

@@ -22,8 +22,13 @@ class ITextModel : public IKXUnknown {
   virtual bool GetSpanAt(std::int32_t index, std::int32_t& start, std::int32_t& length) const = 0;
   // The start of the paragraph that holds `index`, and its length.
   virtual std::int32_t GetParagraphStart(std::int32_t index, std::int32_t& length) const = 0;
-  // Whether an owned item (an inline item) sits at `index`.
-  virtual bool HasInlineAt(std::int32_t index) const = 0;
+  // The word that holds the character at `index`: its start and length; false between words.
+  virtual bool GetWordAt(std::int32_t index, std::int32_t& start, std::int32_t& length) const = 0;
+  // The item that the character at `index` is linked to (`TextRun::linkedItem`), or invalid.
+  virtual UID GetLinkedItemAt(std::int32_t index) const = 0;
+  // The story index of the first character that the frame's lines hold, or -1 for a frame that
+  // holds none.
+  virtual std::int32_t GetFrameTextStart(UID frame) const = 0;
   virtual UIDRef GetStoryRef() const = 0;
 
  protected:
@@ -51,6 +56,11 @@ class ITextLine : public IKXUnknown {
   virtual double GetBaseline() const = 0;
   virtual double GetLeft() const = 0;
   virtual double GetWidth() const = 0;
+  // A line of a footnote or a table cell, whose characters are not the story's, tells what its
+  // paragraph is: its attributes and the character attributes at its start. Null for a story's line.
+  virtual const Paragraph* QueryDetachedParagraph() const = 0;
+  // The list marker drawn before the line's text (the bullet or the number, then a tab), or empty.
+  virtual WideString GetListMarker() const = 0;
 
  protected:
   ~ITextLine() = default;
@@ -70,6 +80,8 @@ class IComposedRun : public IKXUnknown {
   virtual ZOVObject GetDRWText() const = 0;
   virtual double GetX() const = 0;
   virtual double GetAdvance() const = 0;
+  // Whether the run lies in a right-to-left level of its line's bidirectional text.
+  virtual bool IsRightToLeft() const = 0;
 
  protected:
   ~IComposedRun() = default;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tessaryn/host_session.h"
+#include "tessaryn/hyphenation.h"
 #include "tessaryn/session.h"
 #include "tessaryn/uri.h"
 #include "tessaryn/xml.h"
@@ -49,6 +50,41 @@ TEST_F(ServicesTest, WriterAndParsersAreReachedThroughTheHost) {
   URI uri;
   ASSERT_TRUE(UtilsBoss::QueryUtils<IURIUtils>()->FolderToURI(TsFile(std::filesystem::path("/tmp")), uri));
   EXPECT_EQ(uri.GetURIW().ToUTF8(), "file:///tmp/");
+}
+
+}  // namespace
+
+namespace {
+
+// Places of "hyphenation" in the dictionary of a language, each the count of letters before it.
+TEST_F(ServicesTest, WordsBreakWhereTheirLanguagesDictionaryAllows) {
+  Ref<IHyphenationUtils> utils = UtilsBoss::QueryUtils<IHyphenationUtils>();
+  ASSERT_TRUE(utils);
+  struct Case {
+    const char* language;
+    const char16_t* word;
+    std::int32_t before, after;
+    std::vector<std::int32_t> places;
+  } cases[] = {
+      {"en", u"hyphenation", 2, 2, {2, 6}},
+      {"en-US", u"Hyphenation", 2, 2, {2, 6}},  // capitals and a region
+      {"en_us", u"hyphenation", 3, 2, {6}},
+      {"en", u"hyphenation", 2, 6, {2}},
+      {"xx", u"hyphenation", 2, 2, {}},  // no dictionary
+      {"../en", u"hyphenation", 2, 2, {}},
+      {"en", u"", 2, 2, {}},
+      {"en", u"\u00e9limination", 2, 2, {3, 4, 6}},  // places count characters, not bytes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    std::vector<std::int32_t> places;
+    for (const HyphenationPoint& point :
+         utils->Hyphenate(WideString(c.word), KXString(c.language), c.before, c.after)) {
+      places.push_back(point.position);
+      EXPECT_EQ(point.quality, HyphenationPoint::kFair);
+    }
+    EXPECT_EQ(places, c.places);
+  }
 }
 
 }  // namespace

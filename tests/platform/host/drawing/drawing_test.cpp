@@ -20,6 +20,7 @@
 #include "support/test_host.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing_context.h"
+#include "tessaryn/font.h"
 #include "tessaryn/frame_options.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/interactive.h"
@@ -906,6 +907,87 @@ TEST_F(HostDrawingTest, InlineItemsFootnotesAndTablesAreStoredWithTheStory) {
     ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
     EXPECT_NE(std::get<std::string>(loaded).find("paragraphs[0]"), std::string::npos)
         << std::get<std::string>(loaded);
+  }
+}
+
+TEST_F(HostDrawingTest, ACompositeFontSetsEachRangeInItsComponentAndIsStoredWithTheDocument) {
+  constexpr const char* kFonts = R"("compositeFonts": [{"name": "Mixed", "components": [
+      {"font": "Liberation Sans"}, {"font": "Liberation Serif", "style": "Bold", "ranges": [[48, 57]]},
+      {"font": "DejaVu Sans", "style": "Book", "ranges": [[50, 50]]}]}],)";
+  IDataBase* db = MakeDocument(std::string("{") + kFonts + R"(
+    "page": {"width": 200, "height": 100},
+    "spreads": [{"pages": [{"items": [{"type": "text", "id": "t", "x": 10, "y": 10, "width": 180, "height": 80,
+      "paragraphs": [{"runs": [{"text": "Room 123", "font": "Mixed"}]}]}]}]}]})");
+  ASSERT_TRUE(db);
+  Ref<IFontManager> manager = QueryFontManager(db);
+  ASSERT_TRUE(manager);
+  Ref<IHostFont> mixed = manager->QueryFont(KXString("Mixed"), KXString("Regular"));
+  ASSERT_TRUE(mixed);
+  EXPECT_EQ(mixed->GetFontKind(), IHostFont::Kind::kComposite);
+  // A later component's range wins: "2" is DejaVu's, the other digits the serif's.
+  EXPECT_EQ(mixed->GetComponentIndex(U'R'), 0);
+  EXPECT_EQ(mixed->GetComponentIndex(U'1'), 1);
+  EXPECT_EQ(mixed->GetComponentIndex(U'2'), 2);
+  EXPECT_EQ(mixed->QueryComponentFont(1)->GetFamilyName(), KXString("Liberation Serif"));
+  EXPECT_EQ(mixed->QueryComponentFont(1)->GetStyleName(), KXString("Bold"));
+  EXPECT_EQ(manager->QueryFontOfEngineFont(mixed->GetEngineFont()), mixed);
+  Ref<IHostFont> plain = manager->QueryFont(KXString("Liberation Sans"), KXString("Regular"));
+  EXPECT_EQ(plain->GetFontKind(), IHostFont::Kind::kPlain);
+  EXPECT_EQ(manager->QueryFontOfEngineFont(plain->GetEngineFont()), plain);
+
+  // The composer shapes the run in the composite: each glyph drawn by its range's component.
+  const host::text::StoryLayout layout =
+      host::text::ComposeStory({db, Query<ITextFrame>(ItemByID(db, "t"))->GetStoryUID()});
+  ASSERT_EQ(layout.frames.size(), 1u);
+  ASSERT_FALSE(layout.frames[0].lines.empty());
+  const zov::Object& text = layout.frames[0].lines[0].pieces.at(0).text;
+  ASSERT_TRUE(text);
+  zov::Object glyphs;
+  zov::Check(zov::GetTable<drw::TextProcs>()->GetGlyphs(text.get(), glyphs.Out(), nullptr, nullptr));
+  const zov::SharedBuffer entries = zov::SharedBuffer::Adopt(glyphs.Detach());
+  std::vector<std::uint32_t> components;
+  for (std::size_t at = 0; at + 12 <= entries.size(); at += 12) {
+    std::uint32_t id = 0;
+    std::memcpy(&id, entries.data() + at, 4);
+    components.push_back(id >> 16);
+  }
+  EXPECT_EQ(components, (std::vector<std::uint32_t>{0, 0, 0, 0, 0, 1, 2, 1}));
+
+  // The stored form keeps the definitions.
+  const auto file = lumapage::testing::ScratchFolder() / "composite.tsn";
+  ASSERT_TRUE(host::SaveDataBase(db, file));
+  host::OpenResult opened = host::OpenDocument(file);
+  ASSERT_TRUE(opened.database) << opened.error;
+  EXPECT_EQ(QueryFontManager(opened.database)->GetCompositeFonts(), manager->GetCompositeFonts());
+  EXPECT_EQ(QueryFontManager(opened.database)->QueryFont(KXString("Mixed"), {})->GetComponentCount(), 3);
+  host::CloseDocument(opened.database);
+
+  const struct {
+    const char* fonts;
+    const char* says;
+  } refused[] = {
+      {R"([{"name": "M", "components": []}])", "compositeFonts[0].components: a composite font has at least"},
+      {R"([{"name": "M", "components": [{"font": "A", "ranges": [[1, 2]]}]}])",
+       "compositeFonts[0].components[0].ranges: the first component"},
+      {R"([{"name": "M", "components": [{"font": "A"}, {"font": "B"}]}])",
+       "compositeFonts[0].components[1]: \"ranges\" is missing"},
+      {R"([{"name": "M", "components": [{"font": "A"}, {"font": "B", "ranges": [[57, 48]]}]}])",
+       "compositeFonts[0].components[1].ranges[0]: its first code point lies after its last"},
+      {R"([{"name": "M", "components": [{"font": "A"}, {"font": "B", "ranges": [[1, 1114112]]}]}])",
+       "compositeFonts[0].components[1].ranges[0][1]: is not a code point"},
+      {R"([{"name": "M", "components": [{"font": "A"}]}, {"name": "M", "components": [{"font": "A"}]}])",
+       "compositeFonts[1].name: \"M\" is given twice"},
+      {R"([{"name": "M", "components": [{"font": "A", "size": 3}]}])",
+       "compositeFonts[0].components[0].size"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.fonts);
+    auto loaded = host::LoadJSONDocumentText(
+        std::string(R"({"page": {"width": 9, "height": 9}, "spreads": [{"pages": []}], "compositeFonts": )") +
+            c.fonts + "}",
+        "bad.json");
+    ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
+    EXPECT_NE(std::get<std::string>(loaded).find(c.says), std::string::npos) << std::get<std::string>(loaded);
   }
 }
 
