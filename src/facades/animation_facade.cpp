@@ -13,8 +13,10 @@
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/motion/i_motion_preset.h"
 #include "lumapage/timing/dynamic_event_timing_facade.h"
+#include "tessaryn/colors.h"
 #include "tessaryn/command.h"
 #include "tessaryn/database.h"
+#include "tessaryn/document.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 #include "tessaryn/stream.h"
@@ -198,6 +200,7 @@ class AnimationFacade : public CKXUnknown<Facade::IAnimationFacade> {
   }
   UIDRef CreatePathItemFromMotionPath(const UIDRef& item) override;
   ErrorCode DeleteLinkedPathItem(const IKXUnknown* object, bool deleteItem) override;
+  void StylePathItemFromMotion(const UIDRef& pathItem, const UIDRef& source);
   bool AlignItemToPathItem(const UIDRef& item, const UIDRef& pathItem) override;
   bool IsMotionPathCandidate(const UIDRef& item) const override { return IsMarkedMotionPathItem(item); }
 
@@ -446,13 +449,48 @@ UIDRef AnimationFacade::CreatePathItemFromMotionPath(const UIDRef& item) {
   if (!creation || creation->CreatePathItem(made, UIDRef{item.database, hierarchy->GetSpreadLayerUID()},
                                             points, false, pasteboard) != kSuccess)
     return UIDRef::gNull;
-  if (made.IsValid()) MarkMotionPathItem(made, true);
+  if (made.IsValid()) StylePathItemFromMotion(made, item);
   return made;
 }
 
-// The host keeps no link (0x18506) from a document to a path item being edited as a motion path, so
-// there is never a linked item to delete.
-ErrorCode AnimationFacade::DeleteLinkedPathItem(const IKXUnknown*, bool) { return kSuccess; }
+// A drawn motion path is a thin stroke in the interface's motion-path colour, without a fill, with
+// the marks of its start and end as on screen; a motion that plays backwards swaps them.
+void AnimationFacade::StylePathItemFromMotion(const UIDRef& pathItem, const UIDRef& source) {
+  if (Ref<IPageItemStyleUtils> styles = UtilsBoss::QueryUtils<IPageItemStyleUtils>()) {
+    Ref<IInterfaceColors> colors = UtilsBoss::QueryUtils<IInterfaceColors>();
+    constexpr std::int32_t kMotionPathColor = 2;
+    Stroke stroke;
+    stroke.paint.kind = Paint::Kind::kSolid;
+    if (colors) stroke.paint.color = colors->GetInterfaceColor(kMotionPathColor);
+    stroke.width = 0.5;
+    // The path's end marker is an arrowhead, its start marker a square.
+    constexpr Stroke::LineEnd kEndMarker = Stroke::LineEnd::kArrow, kStartMarker = Stroke::LineEnd::kSquare;
+    const bool backwards = GetAmAOMode(source) == 1;
+    stroke.start = backwards ? kEndMarker : kStartMarker;
+    stroke.end = backwards ? kStartMarker : kEndMarker;
+    const Paint noFill;
+    styles->ApplyStyle(UIDList(pathItem), &noFill, &stroke);
+  }
+  MarkMotionPathItem(pathItem, true);
+}
+
+// The link is cleared whether or not its item could be deleted.
+ErrorCode AnimationFacade::DeleteLinkedPathItem(const IKXUnknown* object, bool deleteItem) {
+  Ref<ILinkedPathItem> link = object ? Query<ILinkedPathItem>(object) : nullptr;
+  Ref<IBoss> boss = link ? Query<IBoss>(link.get()) : nullptr;
+  IDataBase* database = boss ? boss->GetDataBase() : nullptr;
+  if (!database) return kSuccess;
+  const UID linked = link->GetLinkedItemUID();
+  ErrorCode result = kSuccess;
+  if (deleteItem && database->IsValidUID(linked)) {
+    auto deletion = UtilsBoss::QueryUtils<IDeletionUtils>();
+    result = deletion ? deletion->DeleteItems(UIDList(UIDRef{database, linked})) : kFailure;
+  }
+  database->BeginTransaction();
+  link->SetLinkedItemUID(kInvalidUID);
+  database->EndTransaction();
+  return result;
+}
 
 bool AnimationFacade::AlignItemToPathItem(const UIDRef& item, const UIDRef& pathItem) {
   if (!HasAnimation(item) || !pathItem.database || HasAnimation(pathItem)) return false;

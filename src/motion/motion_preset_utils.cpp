@@ -7,6 +7,7 @@
 #include "lumapage/factory_record.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/motion/i_motion_preset.h"
+#include "tessaryn/colors.h"
 #include "tessaryn/command.h"
 #include "tessaryn/database.h"
 #include "tessaryn/document.h"
@@ -22,8 +23,8 @@ namespace {
 
 constexpr std::u16string_view kForbiddenNameCharacters = u"\\/:*?\"<>|[]";
 
-// The colour of motion paths on screen.
-constexpr double kPathRed = 0.20, kPathGreen = 0.45, kPathBlue = 0.95;
+// Motion paths show in this interface colour.
+constexpr std::int32_t kMotionPathColor = 2;
 constexpr double kMarkerSize = 6;  // device pixels
 
 double DeviceScale(const MotionDrawContext& context) {
@@ -32,7 +33,9 @@ double DeviceScale(const MotionDrawContext& context) {
 }
 
 void SetPathLook(const MotionDrawContext& context) {
-  context.port->SetRGBColor(kPathRed, kPathGreen, kPathBlue);
+  Ref<IInterfaceColors> colors = UtilsBoss::QueryUtils<IInterfaceColors>();
+  const RGBColor rgb = colors ? colors->GetInterfaceColor(kMotionPathColor) : RGBColor{};
+  context.port->SetRGBColor(rgb.red, rgb.green, rgb.blue);
   context.port->SetLineWidth(1.0 / DeviceScale(context));
 }
 

@@ -1,6 +1,7 @@
 // Buttons, multi-state objects, host layers and media items: each structural event of the host's
 // drawing opens or closes a symbol on the port's stack, or copies a file beside the package.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "lumapage/motion/i_animation_core.h"
 #include "lumapage/motion/motion_drawing.h"
 #include "lumapage/naming.h"
+#include "tessaryn/colors.h"
 #include "tessaryn/document.h"
 #include "tessaryn/media.h"
 #include "tessaryn/page_item.h"
@@ -21,6 +23,21 @@ namespace {
 
 constexpr ErrorCode kLinkedFileMissing = 0x2053D;
 const tvlo::CTVColor kLayerOutline{79, 255, 79};
+
+// A host layer's colour as the package's layer outline: each component of 0 to 1 as 0 to 255.
+tvlo::CTVColor LayerOutlineOf(const UIDRef& layer, UID color) {
+  Ref<IInterfaceColors> colors = UtilsBoss::QueryUtils<IInterfaceColors>();
+  if (!colors) return kLayerOutline;
+  RGBColor rgb;
+  colors->GetColorComponents(layer.database, color, rgb);
+  auto component = [](double value) {
+    const float scaled = float(value) * 255.0f;
+    // Truncated toward zero; a colour object holds no negative component.
+    const auto wide = scaled > 0 ? std::uint16_t(std::fmin(scaled, 65535.0f)) : std::uint16_t(0);
+    return std::uint16_t(std::min<std::uint16_t>(wide, 255));
+  };
+  return {component(rgb.red), component(rgb.green), component(rgb.blue)};
+}
 
 constexpr double kFrameRate = 24.0;
 // The motion XML for an export: without its 3-D properties.
@@ -276,7 +293,7 @@ void ZDLPort::BeginSymbolLayer(Symbol& symbol, const UIDRef& layer) {
   symbol.currentLayer() = documentLayer.Get();
   const std::uint32_t first = symbol.firstLayer() ? 1 : 0;
   symbol.Push<LayerScoper>(
-      ToUTF8(host->GetName()).c_str(), kLayerOutline, 0u,
+      ToUTF8(host->GetName()).c_str(), LayerOutlineOf(layer, host->GetColor()), 0u,
       LayerSwitches{host->AllowsTextThreads() ? 1u : 0u, host->IsVisible() ? 1u : 0u, first, first});
   symbol.firstLayer() = false;
   symbol.Push<PropertyScoper<Property::kLayerFrames>>();

@@ -23,6 +23,7 @@
 #include "object_model/host_classes.h"
 #include "support/test_host.h"
 #include "tessaryn/command.h"
+#include "tessaryn/document.h"
 #include "tessaryn/file.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/interactive.h"
@@ -180,6 +181,39 @@ TEST_F(MotionPresetsTest, AClosedPathBecomesAMotionPathFromTheOriginAndUndoResto
   while (host::UndoCount(document_) > steps) ASSERT_TRUE(host::Undo(document_));
   EXPECT_TRUE(document_->IsValidUID(path.uid));
   EXPECT_FALSE(Attribute("a")->HasMotionPath());
+}
+
+TEST_F(MotionPresetsTest, TheDocumentsLinkedPathItemIsClearedAndDeletedOnlyWhenAsked) {
+  const UIDRef root{document_, document_->GetRootUID()};
+  Ref<ILinkedPathItem> link = Query<ILinkedPathItem>(root);
+  ASSERT_TRUE(link);
+  Ref<IKXUnknown> rootObject = Query<IDocument>(root);
+  const UIDRef b = testing::ItemByID(document_, "b");
+  const UIDRef inner = testing::ItemByID(document_, "inner");
+  auto linkTo = [&](const UIDRef& item) {
+    document_->BeginTransaction();
+    link->SetLinkedItemUID(item.uid);
+    document_->EndTransaction();
+  };
+
+  linkTo(b);
+  EXPECT_EQ(Animation()->DeleteLinkedPathItem(rootObject.get(), false), kSuccess);
+  EXPECT_EQ(link->GetLinkedItemUID(), kInvalidUID);
+  EXPECT_TRUE(document_->IsValidUID(b.uid));
+
+  // Taking a path item's path with deletion also deletes the item the document links.
+  linkTo(inner);
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")), 0);
+  ASSERT_TRUE(Animation()->SetMotionPathFromPathItem(testing::ItemByID(document_, "a"),
+                                                     testing::ItemByID(document_, "p"), true));
+  EXPECT_FALSE(document_->IsValidUID(inner.uid));
+  EXPECT_EQ(link->GetLinkedItemUID(), kInvalidUID);
+
+  // A link to nothing is only cleared; an object without a link has nothing to do.
+  linkTo(inner);
+  EXPECT_EQ(Animation()->DeleteLinkedPathItem(rootObject.get(), true), kSuccess);
+  EXPECT_EQ(link->GetLinkedItemUID(), kInvalidUID);
+  EXPECT_EQ(Animation()->DeleteLinkedPathItem(Query<IHierarchy>(b).get(), true), kSuccess);
 }
 
 TEST_F(MotionPresetsTest, AMarkedMotionPathItemIsTheOnlyCandidate) {

@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 
+#include "lumapage/facades/animation_facade.h"
 #include "support/package_entries.h"
 #include "support/test_host.h"
 #include "tervalo/suites.h"
@@ -17,7 +18,9 @@
 #include "tessaryn/document.h"
 #include "tessaryn/export_provider.h"
 #include "tessaryn/file.h"
+#include "tessaryn/host_database.h"
 #include "tessaryn/host_session.h"
+#include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 #include "tessaryn/stream.h"
 
@@ -160,6 +163,63 @@ TEST_F(ZDLExportHostTest, EachDocumentLayerIsALayerOfThePageSymbol) {
                         R"(<Frame a1="0" [^>]*>\s*<Property a1="10">\s*<Shape [^>]*>\s*<Property a1="28">\s*)"
                         R"(<Path a1="M0 0L50 0L50 50L0 50L0 0z")"),
             1u);
+}
+
+TEST_F(ZDLExportHostTest, APackageLayerHasItsDocumentLayersColour) {
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 100, "height": 100}, "layers": [{"name": "back", "color": "#336699"}, "front"],
+          "spreads": [{"pages": [{"items": [
+          {"type": "rect", "layer": "back", "x": 0, "y": 0, "width": 50, "height": 50, "fill": "#ff0000"},
+          {"type": "rect", "layer": "front", "x": 50, "y": 50, "width": 50, "height": 50, "fill": "#0000ff"}]}]}]})");
+  ASSERT_TRUE(document);
+  ASSERT_EQ(Export(document), kSuccess);
+  const std::string page = Entry("entries/Spread_1.xml");
+  EXPECT_EQ(Count(page, R"(<Layer a1="back" a2="51" a3="102" a4="153" )"), 1u) << page;
+  // The second layer of a document takes the second interface colour.
+  EXPECT_EQ(Count(page, R"(<Layer a1="front" a2="255" a3="0" a4="0" )"), 1u) << page;
+}
+
+TEST_F(ZDLExportHostTest, ADrawnMotionPathIsAThinStrokeInTheMotionPathColourWithItsEndMarks) {
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 200, "height": 200}, "spreads": [{"pages": [{"items": [
+          {"type": "rect", "id": "a", "x": 10, "y": 10, "width": 20, "height": 20, "fill": "#000000"},
+          {"type": "rect", "id": "b", "x": 60, "y": 10, "width": 20, "height": 20, "fill": "#000000"}]}]}]})");
+  ASSERT_TRUE(document);
+  Ref<Facade::IAnimationFacade> animation = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
+  const UIDRef a = lumapage::testing::ItemByID(document, "a");
+  const UIDRef b = lumapage::testing::ItemByID(document, "b");
+  const MotionPath path{KXPathPoint{{0, 0}, {0, 0}, {0, 0}}, KXPathPoint{{100, 40}, {100, 40}, {100, 40}}};
+  ASSERT_TRUE(animation->SetMotionPath(a, path));
+  ASSERT_TRUE(animation->SetMotionPath(b, path));
+  ASSERT_TRUE(animation->SetAmAOMode(b, 1));
+  const UIDRef forwards = animation->CreatePathItemFromMotionPath(a);
+  UIDRef backwards;
+  {
+    // As the motion-path editing does: the path and its look are one step.
+    SequencePtr sequence;
+    backwards = animation->CreatePathItemFromMotionPath(b);
+  }
+  ASSERT_TRUE(forwards.IsValid() && backwards.IsValid());
+  // A motion that plays backwards starts where its path ends: the marks trade places.
+  EXPECT_EQ(Query<IGraphicStyle>(forwards)->GetStroke().start, Stroke::LineEnd::kSquare);
+  EXPECT_EQ(Query<IGraphicStyle>(forwards)->GetStroke().end, Stroke::LineEnd::kArrow);
+  EXPECT_EQ(Query<IGraphicStyle>(backwards)->GetStroke().start, Stroke::LineEnd::kArrow);
+  EXPECT_EQ(Query<IGraphicStyle>(backwards)->GetStroke().end, Stroke::LineEnd::kSquare);
+
+  ASSERT_EQ(Export(document), kSuccess);
+  const std::string page = Entry("entries/Spread_1.xml");
+  const std::string green = R"(<SolidColor a1="79" a2="255" a3="79" a4="1"/>)";
+  // Each path: a 0.5 point stroke without a fill, then its two marks filled in the same colour.
+  EXPECT_EQ(Count(page, R"(<Path a1="[^"]*" a2="0">\s*<Property a1="31">\s*<Stroke a1="0.5" [^>]*>\s*)"
+                        R"(<Property a1="13">\s*)" +
+                            green),
+            2u)
+      << page;
+  EXPECT_EQ(Count(page, R"(z" a2="0">\s*<Property a1="13">\s*)" + green), 4u) << page;
+
+  ASSERT_TRUE(host::Undo(document));
+  EXPECT_FALSE(document->IsValidUID(backwards.uid));
+  EXPECT_TRUE(document->IsValidUID(forwards.uid));
 }
 
 TEST_F(ZDLExportHostTest, AMaskedMultiplyGroupAtHalfOpacityBecomesBlendAlphaLayerAndMaskSymbols) {

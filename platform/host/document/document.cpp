@@ -234,15 +234,19 @@ class DocumentLayer : public CKXUnknown<IDocumentLayer> {
   void SetPrintable(bool on) override { SetField(this, printable_, on); }
   bool IsLocked() const override { return locked_; }
   void SetLocked(bool on) override { SetField(this, locked_, on); }
+  UID GetColor() const override { return color_; }
+  void SetColor(UID color) override { SetField(this, color_, color); }
   void ReadWrite(IKXStream* stream, ImplementationID) {
     name_.ReadWrite(stream);
     stream->XferBool(visible_);
     stream->XferBool(printable_);
     stream->XferBool(locked_);
+    stream->XferObject(color_);
   }
 
  private:
   KXString name_;
+  UID color_ = kInvalidUID;
   bool visible_ = true;
   bool printable_ = true;
   bool locked_ = false;
@@ -257,7 +261,10 @@ class SpreadLayer : public CKXUnknown<ISpreadLayer> {
     auto layer = DocLayer();
     return layer ? layer->GetName() : KXString();
   }
-  UID GetColor() const override { return kInvalidUID; }
+  UID GetColor() const override {
+    auto layer = DocLayer();
+    return layer ? layer->GetColor() : kInvalidUID;
+  }
   bool IsVisible() const override {
     auto layer = DocLayer();
     return !layer || layer->IsVisible();
@@ -362,6 +369,18 @@ class PaperColor : public CKXUnknown<IPaperColor> {
   std::array<double, 3> paper_{1, 1, 1};
 };
 TESSARYN_HOST_IMPLEMENTATION(PaperColor, impl::kPaperColor, true)
+
+class LinkedPathItem : public CKXUnknown<ILinkedPathItem> {
+ public:
+  explicit LinkedPathItem(IBoss* boss) : CKXUnknown(boss) {}
+  UID GetLinkedItemUID() const override { return item_; }
+  void SetLinkedItemUID(UID item) override { SetField(this, item_, item); }
+  void ReadWrite(IKXStream* stream, ImplementationID) { stream->XferReference(item_); }
+
+ private:
+  UID item_ = kInvalidUID;
+};
+TESSARYN_HOST_IMPLEMENTATION(LinkedPathItem, impl::kLinkedPathItem, true)
 
 }  // namespace
 

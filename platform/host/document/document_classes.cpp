@@ -24,7 +24,8 @@ HostDeclaration documentClasses{[] {
                     kInvalidClass,
                     {Bind<IDocument>(impl::kDocument), Bind<ISpreadList>(impl::kSpreadList),
                      Bind<IMasterSpreadList>(impl::kMasterSpreadList), Bind<IPageList>(impl::kPageList),
-                     Bind<ILayerList>(impl::kLayerList), Bind<IScript>(impl::kItemScript)}});
+                     Bind<ILayerList>(impl::kLayerList), Bind<IScript>(impl::kItemScript),
+                     Bind<ILinkedPathItem>(impl::kLinkedPathItem)}});
   DeclareHostAddIn(kDocumentWorkspaceClass, {Bind<IPaperColor>(impl::kPaperColor)});
   DeclareHostClass({kDocumentLayerClass, kInvalidClass, {Bind<IDocumentLayer>(impl::kDocumentLayer)}});
   DeclareHostClass({kSpreadLayerClass,

@@ -95,6 +95,10 @@ inline constexpr ImplementationID kPathCreationUtils{0x7F30007F};
 inline constexpr ImplementationID kScriptUtils{0x7F30007A};
 inline constexpr ImplementationID kScriptErrorUtils{0x7F30007B};
 inline constexpr ImplementationID kScriptEnumerationUtils{0x7F300080};
+inline constexpr ImplementationID kColorData{0x7F3000C0};
+inline constexpr ImplementationID kInterfaceColors{0x7F3000C1};
+inline constexpr ImplementationID kPageItemStyleUtils{0x7F3000C2};
+inline constexpr ImplementationID kLinkedPathItem{0x7F3000C3};
 inline constexpr ImplementationID kExportCheckCommand{0x7F3000A1};
 inline constexpr ImplementationID kExportCheckData{0x7F3000A2};
 }  // namespace impl

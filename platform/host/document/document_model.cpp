@@ -91,10 +91,12 @@ PathData RectanglePath(const KXRect& r) {
       true};
 }
 
-UID MakeDocumentLayer(IDataBase* database, const KXString& name) {
+UID MakeDocumentLayer(IDataBase* database, const KXString& name, const RGBColor* color) {
   UID layer = database->NewUID(kDocumentLayerClass);
-  At<IDocumentLayer>(database, layer)->SetName(name);
   auto layers = At<ILayerList>(database, database->GetRootUID());
+  auto data = At<IDocumentLayer>(database, layer);
+  data->SetName(name);
+  data->SetColor(MakeColor(database, color ? *color : InterfaceColorAt(layers->GetCount())));
   layers->InsertLayer(layer, -1);
   ForEachSpread(database, [&](UID spread) { MakeSpreadLayer(database, spread, layer, -1); });
   return layer;

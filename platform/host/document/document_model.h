@@ -26,7 +26,12 @@ struct DocumentRef {
 
 // Document layers, spreads and pages. A spread gets one spread layer for each document layer; a
 // new document layer gets one on every spread.
-UID MakeDocumentLayer(IDataBase* database, const KXString& name);
+// A new layer takes the next interface colour, as the layers before it did, unless given one.
+UID MakeDocumentLayer(IDataBase* database, const KXString& name, const RGBColor* color = nullptr);
+// A colour object of `database`.
+UID MakeColor(IDataBase* database, const RGBColor& rgb);
+// The interface colour at `index`, counted round the list.
+RGBColor InterfaceColorAt(std::int32_t index);
 // A spread of `pageCount` pages side by side, each `pageSize` large, at `at` (-1 the end).
 UID MakeSpread(IDataBase* database, std::int32_t pageCount, std::int32_t at = -1);
 UID MakeMasterSpread(IDataBase* database, const KXString& name, std::int32_t pageCount);

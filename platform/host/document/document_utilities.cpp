@@ -388,6 +388,24 @@ class PathCreationUtils : public CKXUnknown<IPathCreationUtils> {
 };
 TESSARYN_HOST_IMPLEMENTATION(PathCreationUtils, impl::kPathCreationUtils, false)
 
+class PageItemStyleUtils : public CKXUnknown<IPageItemStyleUtils> {
+ public:
+  explicit PageItemStyleUtils(IBoss* boss) : CKXUnknown(boss) {}
+  ErrorCode ApplyStyle(const UIDList& items, const Paint* fill, const Stroke* stroke) const override {
+    IDataBase* database = items.GetDataBase();
+    if (!database || items.empty()) return kFailure;
+    return commands::Process(commands::kEditItem, "Style", database, [&] {
+      for (UID item : items)
+        if (auto style = Query<IGraphicStyle>(UIDRef{database, item})) {
+          if (fill) style->SetFill(*fill);
+          if (stroke) style->SetStroke(*stroke);
+        }
+      return kSuccess;
+    });
+  }
+};
+TESSARYN_HOST_IMPLEMENTATION(PageItemStyleUtils, impl::kPageItemStyleUtils, false)
+
 template <class Interface>
 InterfaceBinding Bind(ImplementationID implementation) {
   return {Interface::kDefaultIID, implementation};
@@ -401,7 +419,8 @@ HostDeclaration documentUtilities{[] {
        Bind<IPageItemTests>(impl::kPageItemTests), Bind<IDeletionUtils>(impl::kDeletionUtils),
        Bind<IMultiStateUtils>(impl::kMultiStateUtils), Bind<IButtonStateUtils>(impl::kButtonStateUtils),
        Bind<IMediaUtils>(impl::kMediaUtils), Bind<ILinkUtils>(impl::kLinkUtils),
-       Bind<ITransformUtils>(impl::kTransformUtils), Bind<IPathCreationUtils>(impl::kPathCreationUtils)});
+       Bind<ITransformUtils>(impl::kTransformUtils), Bind<IPathCreationUtils>(impl::kPathCreationUtils),
+       Bind<IPageItemStyleUtils>(impl::kPageItemStyleUtils)});
 }};
 
 }  // namespace

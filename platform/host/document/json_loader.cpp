@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "document/document_model.h"
+#include "tessaryn/colors.h"
 #include "tessaryn/font.h"
 #include "tessaryn/frame_options.h"
 #include "tessaryn/host_database.h"
@@ -137,6 +138,17 @@ RGBColor ParseColor(const ojson& value, const std::string& place) {
   if (text.size() != 7 || text[0] != '#')
     Fail(place, fmt::format("\"{}\" is not a colour \"#rrggbb\"", text));
   return {hex(1), hex(3), hex(5)};
+}
+
+// "#rrggbb", or the name of an interface colour ("light-blue", "red", ...).
+RGBColor ParseNamedColor(const ojson& value, const std::string& place) {
+  const std::string text = Fields::AsText(value, place);
+  if (text.starts_with('#')) return ParseColor(value, place);
+  for (const InterfaceColor& c : kInterfaceColors)
+    if (c.name == text) return {c.red / 255.0, c.green / 255.0, c.blue / 255.0};
+  Fail(place,
+       fmt::format("\"{}\" is neither a colour \"#rrggbb\" nor an interface colour such as \"light-blue\"",
+                   text));
 }
 
 // Absolute M, L, C and Z as in SVG.
@@ -318,9 +330,20 @@ class Loader {
     }
     if (!value->is_array() || value->empty()) Fail("layers", "is a list of at least one name");
     for (std::size_t i = 0; i < value->size(); ++i) {
-      const std::string name = Fields::AsText((*value)[i], Index("layers", i));
+      // A name, or {"name", "color"}.
+      const ojson& entry = (*value)[i];
+      std::string name;
+      std::optional<RGBColor> color;
+      if (entry.is_object()) {
+        Fields layer(entry, Index("layers", i));
+        name = layer.Text("name");
+        if (const ojson* c = layer.Find("color")) color = ParseNamedColor(*c, layer.At("color"));
+        layer.Done();
+      } else {
+        name = Fields::AsText(entry, Index("layers", i));
+      }
       if (layers_.contains(name)) Fail(Index("layers", i), fmt::format("\"{}\" is given twice", name));
-      layers_[name] = MakeDocumentLayer(db_, KXString::FromUTF8(name));
+      layers_[name] = MakeDocumentLayer(db_, KXString::FromUTF8(name), color ? &*color : nullptr);
       if (!firstLayer_.IsValid()) firstLayer_ = layers_[name];
     }
   }
@@ -508,11 +531,12 @@ class Loader {
     if (const ojson* link = fields.Find("link")) {
       Fields target(*link, fields.At("link"));
       if (target.Has("url") == target.Has("page")) Fail(fields.At("link"), "has either \"url\" or \"page\"");
+      const LinkLook look = ReadLinkLook(target);
       if (target.Has("url")) {
-        MakeHyperlink(db_, item.uid, KXString::FromUTF8(target.Text("url")), kInvalidUID);
+        SetLinkLook(MakeHyperlink(db_, item.uid, KXString::FromUTF8(target.Text("url")), kInvalidUID), look);
       } else {
         const double page = target.Number("page");
-        pageLinks_.push_back({item.uid, page, target.At("page")});
+        pageLinks_.push_back({item.uid, page, target.At("page"), look});
       }
     }
   }
@@ -586,6 +610,11 @@ class Loader {
         {"miter", Stroke::Join::kMiter}, {"round", Stroke::Join::kRound}, {"bevel", Stroke::Join::kBevel}};
     stroke.cap = Choose(fields.Text("cap", "butt"), kCaps, fields.At("cap"));
     stroke.join = Choose(fields.Text("join", "miter"), kJoins, fields.At("join"));
+    static constexpr std::pair<const char*, Stroke::LineEnd> kEnds[] = {{"none", Stroke::LineEnd::kNone},
+                                                                        {"arrow", Stroke::LineEnd::kArrow},
+                                                                        {"square", Stroke::LineEnd::kSquare}};
+    stroke.start = Choose(fields.Text("start", "none"), kEnds, fields.At("start"));
+    stroke.end = Choose(fields.Text("end", "none"), kEnds, fields.At("end"));
     if (const ojson* dash = fields.Find("dash")) {
       if (!dash->is_array()) Fail(fields.At("dash"), "is a list of lengths");
       for (std::size_t i = 0; i < dash->size(); ++i) {
@@ -1043,8 +1072,8 @@ class Loader {
 
   // What refers to ids and pages is settled once every item is made.
   void ResolveLater() {
-    for (const auto& [item, page, place] : pageLinks_)
-      MakeHyperlink(db_, item, {}, PageNumbered(page, place));
+    for (const auto& [item, page, place, look] : pageLinks_)
+      SetLinkLook(MakeHyperlink(db_, item, {}, PageNumbered(page, place)), look);
     for (const Later& entry : later_) {
       auto data = Query<IBehavior>(UIDRef{db_, entry.behavior});
       if (entry.what == "page") {
@@ -1133,10 +1162,49 @@ class Loader {
         Fail(byUID[before]->place, "the thread goes round in a circle");
   }
 
+  // A hyperlink's border and highlight.
+  struct LinkLook {
+    bool border = false;
+    double width = 1;
+    std::int32_t style = IHyperlinkAppearance::kSolidBorder;
+    RGBColor color;
+    std::int32_t highlight = IHyperlinkAppearance::kNoHighlight;
+  };
+  static LinkLook ReadLinkLook(Fields& link) {
+    static constexpr std::pair<const char*, std::int32_t> kStyles[] = {
+        {"solid", IHyperlinkAppearance::kSolidBorder}, {"dashed", IHyperlinkAppearance::kDashedBorder}};
+    static constexpr std::pair<const char*, std::int32_t> kHighlights[] = {
+        {"none", IHyperlinkAppearance::kNoHighlight},
+        {"outline", IHyperlinkAppearance::kOutlineHighlight},
+        {"inset", IHyperlinkAppearance::kInsetHighlight},
+        {"invert", IHyperlinkAppearance::kInvertHighlight}};
+    LinkLook look;
+    if (const ojson* value = link.Find("border")) {
+      Fields border(*value, link.At("border"));
+      look.border = true;
+      look.width = border.Number("width", 1);
+      if (!(look.width >= 1 && look.width <= 100)) Fail(border.At("width"), "is a width from 1 to 100");
+      if (const ojson* c = border.Find("color")) look.color = ParseNamedColor(*c, border.At("color"));
+      look.style = Choose(border.Text("style", "solid"), kStyles, border.At("style"));
+      border.Done();
+    }
+    if (const ojson* value = link.Find("highlight"))
+      look.highlight =
+          Choose(Fields::AsText(*value, link.At("highlight")), kHighlights, link.At("highlight"));
+    return look;
+  }
+  void SetLinkLook(UID hyperlink, const LinkLook& look) {
+    Ref<IHyperlinkAppearance> appearance = Query<IHyperlinkAppearance>(UIDRef{db_, hyperlink});
+    if (!appearance) return;
+    appearance->SetBorder(look.border, look.width, look.style,
+                          look.border ? MakeColor(db_, look.color) : kInvalidUID);
+    appearance->SetHighlight(look.highlight);
+  }
   struct PageLink {
     UID item;
     double page;
     std::string place;
+    LinkLook look;
   };
   struct Later {
     UID behavior;

@@ -185,17 +185,38 @@ class Hyperlink : public CKXUnknown<IHyperlink> {
 };
 TESSARYN_HOST_IMPLEMENTATION(Hyperlink, impl::kHyperlink, true)
 
-// Exported hyperlinks show no border.
+// A hyperlink shows no border unless given one.
 class HyperlinkAppearance : public CKXUnknown<IHyperlinkAppearance> {
  public:
   explicit HyperlinkAppearance(IBoss* boss) : CKXUnknown(boss) {}
-  bool HasBorder() const override { return false; }
-  double GetBorderWidth() const override { return 1; }
-  std::int32_t GetBorderStyle() const override { return 0; }
-  UID GetBorderColor() const override { return kInvalidUID; }
-  std::int32_t GetHighlight() const override { return 0; }
+  bool HasBorder() const override { return border_; }
+  double GetBorderWidth() const override { return width_; }
+  std::int32_t GetBorderStyle() const override { return style_; }
+  UID GetBorderColor() const override { return color_; }
+  std::int32_t GetHighlight() const override { return highlight_; }
+  void SetBorder(bool on, double width, std::int32_t style, UID color) override {
+    SetField(this, border_, on);
+    SetField(this, width_, width);
+    SetField(this, style_, style);
+    SetField(this, color_, color);
+  }
+  void SetHighlight(std::int32_t highlight) override { SetField(this, highlight_, highlight); }
+  void ReadWrite(IKXStream* stream, ImplementationID) {
+    stream->XferBool(border_);
+    stream->XferRealNumber(width_);
+    stream->XferInt32(style_);
+    stream->XferObject(color_);
+    stream->XferInt32(highlight_);
+  }
+
+ private:
+  bool border_ = false;
+  double width_ = 1;
+  std::int32_t style_ = kSolidBorder;
+  UID color_ = kInvalidUID;
+  std::int32_t highlight_ = kNoHighlight;
 };
-TESSARYN_HOST_IMPLEMENTATION(HyperlinkAppearance, impl::kHyperlinkAppearance, false)
+TESSARYN_HOST_IMPLEMENTATION(HyperlinkAppearance, impl::kHyperlinkAppearance, true)
 
 class HyperlinkSource : public CKXUnknown<IHyperlinkSource> {
  public:

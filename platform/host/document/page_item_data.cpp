@@ -227,6 +227,8 @@ class GraphicStyle : public CKXUnknown<IGraphicStyle> {
     XferEnum(stream, stroke_.cap);
     XferEnum(stream, stroke_.join);
     XferDoubles(stream, stroke_.dash);
+    XferEnum(stream, stroke_.start);
+    XferEnum(stream, stroke_.end);
     stream->XferRealNumber(opacity_);
     XferEnum(stream, blend_);
   }

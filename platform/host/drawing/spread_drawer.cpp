@@ -389,6 +389,41 @@ class SpreadDrawer {
     return false;
   }
 
+  // The first of the points that stands apart from `at`: the path leaves `at` towards it.
+  static KXPoint DirectionPoint(KXPoint at, KXPoint handle, KXPoint nextHandle, KXPoint next) {
+    auto apart = [&](KXPoint p) { return std::fabs(p.x - at.x) >= 1e-8 || std::fabs(p.y - at.y) >= 1e-8; };
+    return apart(handle) ? handle : apart(nextHandle) ? nextHandle : next;
+  }
+
+  // A line end at `at`, pointing away from `toward`, in the current paint.
+  void PaintLineEnd(Stroke::LineEnd kind, double width, KXPoint at, KXPoint toward) {
+    if (kind == Stroke::LineEnd::kNone) return;
+    double dx = at.x - toward.x, dy = at.y - toward.y;
+    const double length = std::hypot(dx, dy);
+    if (length < 1e-8) return;
+    dx /= length, dy /= length;
+    // Thin strokes keep marks large enough to see.
+    const double size = 5 * std::max(width, 1.0);
+    IGraphicsPort& port = *g_->port;
+    port.NewPath();
+    if (kind == Stroke::LineEnd::kArrow) {
+      const KXPoint tip{at.x + dx * size * 0.5, at.y + dy * size * 0.5};
+      const KXPoint base{tip.x - dx * size, tip.y - dy * size};
+      port.MoveTo(tip);
+      port.LineTo({base.x - dy * size * 0.4, base.y + dx * size * 0.4});
+      port.LineTo({base.x + dy * size * 0.4, base.y - dx * size * 0.4});
+    } else {
+      const double h = size * 0.3;
+      port.MoveTo({at.x - dx * h - dy * h, at.y - dy * h + dx * h});
+      port.LineTo({at.x + dx * h - dy * h, at.y + dy * h + dx * h});
+      port.LineTo({at.x + dx * h + dy * h, at.y + dy * h - dx * h});
+      port.LineTo({at.x - dx * h + dy * h, at.y - dy * h - dx * h});
+    }
+    port.ClosePath();
+    Note(port.Fill());
+    port.NewPath();
+  }
+
   // The item's fill, then its stroke, each inside the context's frame callbacks.
   void PaintFrame(const UIDRef& item) {
     auto style = Query<IGraphicStyle>(item);
@@ -420,6 +455,18 @@ class SpreadDrawer {
           BuildPath(paths);
           Note(g_->port->Stroke());
           g_->port->NewPath();
+          g_->port->SetLineDash({}, 0);
+          for (const PathData& path : paths) {
+            if (path.closed || path.points.size() < 2) continue;
+            const KXPathPoint& first = path.points[0];
+            const KXPathPoint& second = path.points[1];
+            const KXPathPoint& last = path.points.back();
+            const KXPathPoint& before = path.points[path.points.size() - 2];
+            PaintLineEnd(stroke.start, stroke.width, first.anchor,
+                         DirectionPoint(first.anchor, first.right, second.left, second.anchor));
+            PaintLineEnd(stroke.end, stroke.width, last.anchor,
+                         DirectionPoint(last.anchor, last.left, before.right, before.anchor));
+          }
         }
       }
       if (context_) Note(context_->EndGraphicFrameStroke());

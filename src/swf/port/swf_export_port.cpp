@@ -12,6 +12,7 @@
 #include "lumapage/port_context_handler.h"
 #include "lumapage/swf/text_port_filter.h"
 #include "swf_export_port_impl.h"
+#include "tessaryn/colors.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
 #include "tessaryn/file.h"
@@ -329,9 +330,15 @@ bool SWFExportPort::MakeHyperlinkStateClip(const lumo::HyperlinkInfo& info, cons
   swf::FillPlaceholder(port, 0, 0, w, h);
   const bool inverted = state == 1 && info.highlight == kInvertingHighlight;
   if (bordered || inverted) {
-    // The border colour of the source is not resolved here: black, inverted to white when pressed.
-    const float component = bordered && inverted ? 1.0f : 0.0f;
-    const zov::Object paint = swf::NewRGBPaint(component, component, component);
+    // The source's border colour, inverted when pressed; a pressed source without a border gets a
+    // black one.
+    RGBColor rgb;
+    if (bordered)
+      if (Ref<IInterfaceColors> colors = UtilsBoss::QueryUtils<IInterfaceColors>()) {
+        colors->GetColorComponents(info.borderColorDataBase, info.borderColor, rgb);
+        if (inverted) rgb = {1 - rgb.red, 1 - rgb.green, 1 - rgb.blue};
+      }
+    const zov::Object paint = swf::NewRGBPaint(float(rgb.red), float(rgb.green), float(rgb.blue));
     const float b = float(info.borderWidth) * 0.5f;
     port->SetColorServer(port.get(), paint.get(), nullptr, 0);
     port->SetLineWidth(port.get(), float(info.borderWidth));

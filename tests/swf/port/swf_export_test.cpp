@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "lumapage/runtime_names.h"
@@ -255,6 +256,71 @@ TEST(SWFExport, ItemsThatOnceFailedThePageExportWhole) {
     EXPECT_TRUE(HasGradient(e.movie)) << c.what << ": a gradient outside a text frame";
     EXPECT_EQ(!e.movie.bitmaps.empty(), c.raster) << c.what;
   }
+}
+
+// The line styles that the shapes of a clip's first frame stroke with.
+std::vector<swfreader::Line> LinesOf(const swfreader::Movie& movie, std::uint16_t clip) {
+  std::vector<swfreader::Line> lines;
+  auto sprite = movie.sprites.find(clip);
+  if (sprite == movie.sprites.end() || sprite->second.frames.empty()) return lines;
+  for (const auto& [depth, place] : sprite->second.frames.front())
+    if (auto shape = movie.shapes.find(place.character); shape != movie.shapes.end())
+      for (const auto& layer : shape->second.layers)
+        for (const auto& edge : layer.edges)
+          if (edge.line > 0 && edge.line <= layer.lines.size()) lines.push_back(layer.lines[edge.line - 1]);
+  return lines;
+}
+
+TEST(SWFExport, AHyperlinkBorderHasItsSourcesColourInvertedWhenPressed) {
+  const Exported e = Export(R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [
+    {"type": "rect", "x": 10, "y": 10, "width": 100, "height": 40, "fill": "#ffffff",
+     "link": {"url": "https://example.org", "border": {"width": 2, "color": "#336699"}, "highlight": "invert"}},
+    {"type": "rect", "x": 10, "y": 60, "width": 100, "height": 40, "fill": "#ffffff",
+     "link": {"url": "https://example.org", "highlight": "invert"}},
+    {"type": "rect", "x": 10, "y": 110, "width": 100, "height": 40, "fill": "#ffffff",
+     "link": {"url": "https://example.org", "border": {"color": "gold", "style": "dashed"}}}]}]}]})");
+  ASSERT_EQ(e.movie.buttons.size(), 3u);
+  struct Look {
+    int r, g, b;
+    double width;  // twips
+  };
+  auto expectLines = [&](const std::vector<swfreader::Line>& lines, std::optional<Look> look,
+                         const char* what) {
+    SCOPED_TRACE(what);
+    if (!look) {
+      EXPECT_TRUE(lines.empty());
+      return;
+    }
+    ASSERT_FALSE(lines.empty());
+    for (const swfreader::Line& line : lines) {
+      EXPECT_NEAR(line.color.r, look->r, 1);
+      EXPECT_NEAR(line.color.g, look->g, 1);
+      EXPECT_NEAR(line.color.b, look->b, 1);
+      EXPECT_EQ(line.width, look->width);
+    }
+  };
+  auto button = e.movie.buttons.begin();
+  const swfreader::Button& bordered = (button++)->second;
+  const swfreader::Button& plain = (button++)->second;
+  const swfreader::Button& dashed = button->second;
+  expectLines(LinesOf(e.movie, bordered.up), Look{0x33, 0x66, 0x99, 40}, "bordered, up");
+  expectLines(LinesOf(e.movie, bordered.down), Look{0xCC, 0x99, 0x66, 40}, "bordered, pressed");
+  expectLines(LinesOf(e.movie, plain.up), std::nullopt, "no border, up");
+  expectLines(LinesOf(e.movie, plain.down), Look{0, 0, 0, 20}, "no border, pressed");
+  // A dashed border becomes filled dashes, in the border's colour.
+  expectLines(LinesOf(e.movie, dashed.up), std::nullopt, "dashed");
+  std::size_t dashes = 0;
+  for (const auto& [depth, place] : e.movie.sprites.at(dashed.up).frames.front())
+    if (auto shape = e.movie.shapes.find(place.character); shape != e.movie.shapes.end())
+      for (const auto& layer : shape->second.layers)
+        for (const auto& fill : layer.fills)
+          if (fill.type == 0 && fill.color.a == 255) {
+            EXPECT_EQ(fill.color.r, 255);
+            EXPECT_EQ(fill.color.g, 153);
+            EXPECT_EQ(fill.color.b, 0);
+            ++dashes;
+          }
+  EXPECT_GT(dashes, 0u);
 }
 
 TEST(SWFExport, AnAnimatedItemIsAClipWithItsMotionAsData) {

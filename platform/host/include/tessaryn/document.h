@@ -95,6 +95,9 @@ class IDocumentLayer : public IKXUnknown {
   virtual void SetPrintable(bool on) = 0;
   virtual bool IsLocked() const = 0;
   virtual void SetLocked(bool on) = 0;
+  // The colour object that marks the layer's items on screen (IColorData).
+  virtual UID GetColor() const = 0;
+  virtual void SetColor(UID color) = 0;
   // Drawn in exports: visible and printable.
   bool IsDrawn() const { return IsVisible() && IsPrintable(); }
 
@@ -169,6 +172,19 @@ class IPageMaster : public IKXUnknown {
 
  protected:
   ~IPageMaster() = default;
+};
+
+// On the document: the path item that is being edited as an item's motion path, which goes when
+// that editing ends.
+class ILinkedPathItem : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x18506};
+  // kInvalidUID when there is none.
+  virtual UID GetLinkedItemUID() const = 0;
+  virtual void SetLinkedItemUID(UID item) = 0;
+
+ protected:
+  ~ILinkedPathItem() = default;
 };
 
 // On the document workspace.

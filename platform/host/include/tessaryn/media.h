@@ -161,14 +161,25 @@ class IHyperlink : public IKXUnknown {
   ~IHyperlink() = default;
 };
 
+// How a hyperlink's source looks: an optional border and how it answers a press.
 class IHyperlinkAppearance : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID{0x13512};
+  enum BorderStyle : std::int32_t { kSolidBorder = 0, kDashedBorder = 1 };
+  enum Highlight : std::int32_t {
+    kNoHighlight = 0,
+    kOutlineHighlight = 1,
+    kInsetHighlight = 2,
+    kInvertHighlight = 3
+  };
   virtual bool HasBorder() const = 0;
   virtual double GetBorderWidth() const = 0;
-  virtual std::int32_t GetBorderStyle() const = 0;  // 1 dashed
+  virtual std::int32_t GetBorderStyle() const = 0;
+  // A colour object (IColorData), or kInvalidUID: black.
   virtual UID GetBorderColor() const = 0;
   virtual std::int32_t GetHighlight() const = 0;
+  virtual void SetBorder(bool on, double width, std::int32_t style, UID color) = 0;
+  virtual void SetHighlight(std::int32_t highlight) = 0;
 
  protected:
   ~IHyperlinkAppearance() = default;

@@ -174,11 +174,16 @@ struct Paint {
 struct Stroke {
   enum class Cap : std::uint8_t { kButt = 0, kRound, kSquare };
   enum class Join : std::uint8_t { kMiter = 0, kRound, kBevel };
+  // A mark at the first or the last point of an open path, filled with the stroke's paint and sized
+  // by its width: an arrowhead pointing out of the path, or a square centred on the point.
+  enum class LineEnd : std::uint8_t { kNone = 0, kArrow, kSquare };
   Paint paint;  // kNone: not stroked
   double width = 1;
   Cap cap = Cap::kButt;
   Join join = Join::kMiter;
   std::vector<double> dash;
+  LineEnd start = LineEnd::kNone;
+  LineEnd end = LineEnd::kNone;
   bool operator==(const Stroke&) const = default;
 };
 
@@ -325,6 +330,17 @@ class IPathCreationUtils : public IKXUnknown {
 
  protected:
   ~IPathCreationUtils() = default;
+};
+
+// On the utility boss.
+class IPageItemStyleUtils : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x16DA};
+  // Gives every item that has a graphic style the fill and the stroke that are given; undoable.
+  virtual ErrorCode ApplyStyle(const UIDList& items, const Paint* fill, const Stroke* stroke) const = 0;
+
+ protected:
+  ~IPageItemStyleUtils() = default;
 };
 
 // On the utility boss. Undoable.

@@ -8,6 +8,7 @@
 #include "document/document_model.h"
 #include "document/json_loader.h"
 #include "support/test_host.h"
+#include "tessaryn/colors.h"
 #include "tessaryn/data_interfaces.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/session.h"
@@ -361,6 +362,100 @@ TEST(DocumentModel, UtilitiesTellKindsStatesNamesAndLayers) {
   auto layer = Query<IDocumentLayer>(UIDRef{db, layers->GetLayerOf(inside)});
   EXPECT_EQ(layer->GetName(), KXString("B"));
   host::CloseDocument(db);
+}
+
+TEST(DocumentModel, LayerColoursHyperlinkBordersAndLineEndsAreDescribedAndStored) {
+  lumapage::testing::StartHost();
+  IDataBase* db = MakeDocument(R"({"page": {"width": 100, "height": 100},
+    "layers": [{"name": "Back", "color": "#336699"}, "Middle", {"name": "Front", "color": "gold"}],
+    "spreads": [{"pages": [{"items": [
+      {"type": "rect", "id": "a", "x": 0, "y": 0, "width": 10, "height": 10, "link": {"url": "x.org",
+       "border": {"width": 2, "color": "red", "style": "dashed"}, "highlight": "invert"}},
+      {"type": "rect", "id": "b", "x": 0, "y": 0, "width": 10, "height": 10, "link": {"page": 1}},
+      {"type": "path", "id": "p", "d": "M0 0 L10 10",
+       "stroke": {"color": "#000000", "start": "arrow", "end": "square"}}]}]}]})");
+  ASSERT_TRUE(db);
+  auto colors = UtilsBoss::QueryUtils<IInterfaceColors>();
+  ASSERT_TRUE(colors);
+  EXPECT_EQ(colors->GetInterfaceColor(colors->FindInterfaceColor("green")),
+            (RGBColor{79 / 255.0, 1, 79 / 255.0}));
+  auto check = [&](IDataBase* d) {
+    auto layers = Query<ILayerList>(UIDRef{d, d->GetRootUID()});
+    ASSERT_EQ(layers->GetCount(), 3);
+    auto colorOfLayer = [&](std::int32_t n) {
+      RGBColor rgb;
+      EXPECT_TRUE(colors->GetColorComponents(
+          d, Query<IDocumentLayer>(UIDRef{d, layers->GetNthLayerUID(n)})->GetColor(), rgb));
+      return rgb;
+    };
+    EXPECT_EQ(colorOfLayer(0), (RGBColor{0x33 / 255.0, 0x66 / 255.0, 0x99 / 255.0}));
+    EXPECT_EQ(colorOfLayer(1), colors->GetInterfaceColor(1)) << "the second layer takes the second colour";
+    EXPECT_EQ(colorOfLayer(2), (RGBColor{1, 0.6, 0}));
+    auto lookOf = [&](const char* id) {
+      auto source =
+          Query<IHyperlinkSource>(UIDRef{d, Query<IHyperlinkSourceRef>(ItemByID(d, id))->GetSourceUID()});
+      return Query<IHyperlinkAppearance>(UIDRef{d, source->GetHyperlinkUID()});
+    };
+    auto a = lookOf("a");
+    EXPECT_TRUE(a->HasBorder());
+    EXPECT_EQ(a->GetBorderWidth(), 2);
+    EXPECT_EQ(a->GetBorderStyle(), IHyperlinkAppearance::kDashedBorder);
+    EXPECT_EQ(a->GetHighlight(), IHyperlinkAppearance::kInvertHighlight);
+    RGBColor border;
+    EXPECT_TRUE(colors->GetColorComponents(d, a->GetBorderColor(), border));
+    EXPECT_EQ(border, (RGBColor{1, 0, 0}));
+    auto b = lookOf("b");
+    EXPECT_FALSE(b->HasBorder());
+    EXPECT_FALSE(colors->GetColorComponents(d, b->GetBorderColor(), border));
+    EXPECT_EQ(b->GetHighlight(), IHyperlinkAppearance::kNoHighlight);
+    const Stroke& stroke = Query<IGraphicStyle>(ItemByID(d, "p"))->GetStroke();
+    EXPECT_EQ(stroke.start, Stroke::LineEnd::kArrow);
+    EXPECT_EQ(stroke.end, Stroke::LineEnd::kSquare);
+  };
+  check(db);
+  const auto file = lumapage::testing::ScratchFolder() / "colours.tsn";
+  ASSERT_TRUE(host::SaveDataBase(db, file));
+  host::CloseDocument(db);
+  host::OpenResult opened = host::OpenDocument(file);
+  ASSERT_TRUE(opened.database) << opened.error;
+  check(opened.database);
+  host::CloseDocument(opened.database);
+
+  // A document's only layer is the first interface colour.
+  IDataBase* plain = MakeDocument(R"({"page": {"width": 9, "height": 9}, "spreads": [{"pages": [{}]}]})");
+  ASSERT_TRUE(plain);
+  RGBColor first;
+  auto layers = Query<ILayerList>(UIDRef{plain, plain->GetRootUID()});
+  EXPECT_TRUE(colors->GetColorComponents(
+      plain, Query<IDocumentLayer>(UIDRef{plain, layers->GetNthLayerUID(0)})->GetColor(), first));
+  EXPECT_EQ(first, (RGBColor{79 / 255.0, 153 / 255.0, 1}));
+  host::CloseDocument(plain);
+
+  const struct {
+    const char* layers;
+    const char* item;
+    const char* says;
+  } refused[] = {
+      {R"([{"name": "A", "color": "mauve"}])", "", "layers[0].color: \"mauve\" is neither a colour"},
+      {R"([{"color": "red"}])", "", "layers[0]: \"name\" is missing"},
+      {R"(["A"])", R"(, "link": {"url": "u", "border": {"width": 0}})",
+       "link.border.width: is a width from 1 to 100"},
+      {R"(["A"])", R"(, "link": {"url": "u", "border": {"style": "dotted"}})",
+       "link.border.style: \"dotted\" is none of"},
+      {R"(["A"])", R"(, "link": {"url": "u", "highlight": "glow"})", "link.highlight: \"glow\" is none of"},
+      {R"(["A"])", R"(, "stroke": {"color": "#000000", "end": "circle"})",
+       "stroke.end: \"circle\" is none of"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.says);
+    auto failed = host::LoadJSONDocumentText(
+        std::string(R"({"page": {"width": 9, "height": 9}, "layers": )") + c.layers +
+            R"(, "spreads": [{"pages": [{"items": [{"type": "rect", "x": 0, "y": 0, "width": 1, "height": 1)" +
+            c.item + "}]}]}]}",
+        "d.json");
+    ASSERT_TRUE(std::holds_alternative<std::string>(failed));
+    EXPECT_NE(std::get<std::string>(failed).find(c.says), std::string::npos) << std::get<std::string>(failed);
+  }
 }
 
 }  // namespace
