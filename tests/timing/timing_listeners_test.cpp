@@ -86,6 +86,14 @@ TEST_F(TimingListenersTest, ButtonTimingFollowsItsBehaviors) {
   for (std::int32_t g = 0; g < 3; ++g) all.push_back(manager->GetNthTarget(kClick, std::uint32_t(g), 0));
   ASSERT_TRUE(facade->GroupTargets(button, kClick, all, 0));
   EXPECT_EQ(groups(), "a b c");
+  // A button's behaviours stand for the items they play; other targets stand for nothing else.
+  TargetList held = {manager->CreateTarget(Item("A"), TimingTargetKind::kOther, kDefaultTargetAction)};
+  manager->GetGroupTargets(kClick, 0, all);
+  held.insert(held.end(), all.begin(), all.end());
+  TargetRef found = manager->CreateTarget(Item("B"), TimingTargetKind::kOther, kDefaultTargetAction);
+  EXPECT_EQ(manager->FindTargetByUID(held, Item("V"), *found), 1);
+  EXPECT_EQ(names[found->GetUID().Get()], "a");
+  EXPECT_EQ(manager->FindTargetByUID(held, kInvalidUID, *found), -1);
   add("x", 2);
   EXPECT_EQ(groups(), "a b|x|c");
   ASSERT_TRUE(host::Undo(document_));

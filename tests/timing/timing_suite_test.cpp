@@ -34,7 +34,7 @@ class TimingSuiteTest : public lumapage::testing::TimingFixture {
     host::selection::SetAnswering(std::nullopt);
     host::selection::Select(UIDList());
   }
-  void Select(std::vector<const char*> ids) {
+  void Select(const std::vector<const char*>& ids) {
     UIDList items(document_);
     for (const char* id : ids) items.push_back(lumapage::testing::ItemByID(document_, id).GetUID());
     host::selection::Select(items);
