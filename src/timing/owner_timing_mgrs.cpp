@@ -77,7 +77,7 @@ class FormFieldDynamicEventTimingMgr : public DynamicEventTimingMgr {
         }
         RecordPendingChecks(kind, *FindEvent(kind), collected, false);
       }
-    DropEmptyGroups();
+    DropEmptyTimingGroups();
   }
 
  private:
