@@ -34,4 +34,16 @@ class ILumapageExportCommandData : public IKXUnknown {
   ~ILumapageExportCommandData() = default;
 };
 
+// One flag of the ZDL export command, for the hosts that set it; the export itself only asks for it.
+class IZDLExportCommandData : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID = kZDLExportCommandDataIID;
+
+  virtual void SetFlag(std::uint16_t flag) = 0;
+  virtual std::uint16_t GetFlag() const = 0;
+
+ protected:
+  ~IZDLExportCommandData() = default;
+};
+
 }  // namespace lumapage

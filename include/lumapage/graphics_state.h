@@ -124,6 +124,9 @@ class GStateSnapshot : public MutableGState {
   void WriteLine(const char*) const override {}
 
  private:
+  // Copies the dash array into the snapshot's own, which the kept record then points to.
+  void KeepStrokeParams(const DRWStrokeParams& params, bool strokeAdjust);
+
   DRWMatrix matrix_;
   PaintWithMatrix paint_;
   PaintWithMatrix alphaPaint_;
@@ -246,8 +249,6 @@ bool IsInvertible2x3(const DRWMatrix& m);
 DRWMatrix InvertMatrix2x3(const DRWMatrix& m);
 // `first` then `second`: x is mapped by first, the result by second.
 DRWMatrix ConcatMatrices(const DRWMatrix& first, const DRWMatrix& second);
-bool FloatsDiffer(double a, double b);
-KXString ConcatKXStrings(const KXString& first, const KXString& second);
 
 // Each answers an empty path for an empty operand or result.
 zov::Object TransformDRWPath(ZOVObject path, const DRWMatrix& matrix);

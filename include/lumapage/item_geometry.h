@@ -2,6 +2,7 @@
 // What the export asks of the items it exports: their parents, their bounds and the texts that name
 // their pages.
 
+#include <array>
 #include <optional>
 
 #include "tessaryn/geometry.h"
@@ -43,5 +44,8 @@ std::optional<KXRect> GetItemMotionBounds(const UIDRef& item);
 // The union of the selected items' bounds on their spread, an animated item's over its motion; an
 // item inside a form field counts as the nearest such field.
 KXRect UnionSelectionBounds(const UIDList& items);
+
+// The document's paper as red, green and blue from 0 to 1, or none when it has no paper colour.
+std::optional<std::array<double, 3>> GetDocumentPaperColor(IDataBase* document);
 
 }  // namespace lumapage

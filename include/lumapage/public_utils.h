@@ -25,6 +25,8 @@ struct HyperlinkDestination {
   KXString url;
   UIDRef destination;
 };
+// What a destination object is: a page (its UIDRef) or a URL; none for any other object.
+std::optional<HyperlinkDestination> GetHyperlinkDestination(IDataBase* database, UID destination);
 // What the hyperlink of `source` (a source object or an item that is one) goes to.
 std::optional<HyperlinkDestination> GetHyperlinkInfo(IDataBase* database, UID source);
 

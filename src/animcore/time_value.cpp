@@ -45,7 +45,7 @@ TimeValue Combine(TimeValue a, TimeValue b, int sign) {
 }  // namespace
 
 double TimeValue::ToSeconds() const {
-  if (value_ == 0 || scale_ == 0) return 0.0;
+  if (value_ == 0) return 0.0;
   return double(value_) / double(scale_);
 }
 
@@ -98,34 +98,27 @@ TimeValue TimeValue::Divide(TimeValue a, TimeValue b) {
 
 void TimeValue::MultiplyBy(TimeValue factor) {
   value_ = TruncateToInt32(double(factor.value_) * double(value_) / double(factor.scale_));
-  if (scale_ == 0) scale_ = 1;
 }
 
-void TimeValue::MultiplyRounded(double factor) {
-  value_ = TruncateToInt32(double(value_) * factor + 0.5);
-  if (scale_ == 0) scale_ = 1;
-}
+void TimeValue::MultiplyRounded(double factor) { value_ = TruncateToInt32(double(value_) * factor + 0.5); }
 
-void TimeValue::MultiplyInt(std::int32_t n) {
-  value_ = Wrap(std::int64_t(value_) * n);
-  if (scale_ == 0) scale_ = 1;
-}
+void TimeValue::MultiplyInt(std::int32_t n) { value_ = Wrap(std::int64_t(value_) * n); }
 
 TimeValue TimeValue::Negated() const { return TimeValue(Wrap(-std::int64_t(value_)), scale_); }
 
 void TimeValue::RoundToFrame() {
-  if (value_ == 0 || scale_ == 0) return;
+  if (value_ == 0) return;
   const double frames = std::trunc(double(value_) / 1000.0 + 0.5);
   value_ = TruncateToInt32(frames * kTicksPerFrame);
 }
 
 std::int32_t TimeValue::ToWholeFrames() const {
-  if (value_ <= 0 || scale_ == 0) return 0;
+  if (value_ <= 0) return 0;
   return value_ / kTicksPerFrame;
 }
 
 void TimeValue::SplitFrames(std::int32_t& frames, std::int32_t& rest) const {
-  if (value_ == 0 || scale_ == 0) {
+  if (value_ == 0) {
     frames = rest = 0;
     return;
   }

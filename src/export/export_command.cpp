@@ -35,6 +35,17 @@ class LumapageExportCommandData : public CKXUnknown<ILumapageExportCommandData> 
   ErrorCode result_ = kSuccess;
 };
 
+class ZDLExportCommandData : public CKXUnknown<IZDLExportCommandData> {
+ public:
+  explicit ZDLExportCommandData(IBoss* boss) : CKXUnknown(boss) {}
+
+  void SetFlag(std::uint16_t flag) override { flag_ = flag; }
+  std::uint16_t GetFlag() const override { return flag_; }
+
+ private:
+  std::uint16_t flag_ = 0;
+};
+
 // A failed export leaves nothing behind, a cancelled one included.
 void DeletePartialOutput(IKXStream* stream) {
   std::optional<TsFile> file = GetStreamFile(stream);
@@ -74,6 +85,7 @@ class LumapageExportCommand : public Command {
 }  // namespace
 
 LUMAPAGE_IMPLEMENTATION(LumapageExportCommandData, kExportCommandDataImpl)
+LUMAPAGE_IMPLEMENTATION(ZDLExportCommandData, kZDLExportCommandDataImpl)
 LUMAPAGE_IMPLEMENTATION(LumapageExportCommand, kExportCommandImpl)
 
 }  // namespace lumapage

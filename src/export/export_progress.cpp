@@ -22,25 +22,13 @@ void ExportProgress::CreateBars(const KXString& format, bool preview) {
   subTaskBar_ = std::make_unique<SubTaskFoldupProgressBar>(title_, 0, 1);
 }
 
-ErrorCode ExportProgress::Step(const UIDRef& item) {
+ErrorCode ExportProgress::Advance(const UIDRef& item) {
+  if (!rangeBar_) return kSuccess;
   if (rangeBar_->WasCancelled(true)) return kCancel;
   rangeBar_->SetPosition(++finished_);
   rangeBar_->SetTaskText(MakeExportPagesTaskText(item, exportSpreads_));
   if (!subTaskBar_) subTaskBar_ = std::make_unique<SubTaskFoldupProgressBar>(title_, 0, 1);
   return kSuccess;
-}
-
-ErrorCode ExportProgress::Advance(const UIDRef& item) {
-  if (!rangeBar_) return kSuccess;
-  return Step(item);
-}
-
-ErrorCode ExportProgress::BeginFlattening(const UIDRef& item) {
-  if (!rangeBar_) return kSuccess;
-  subTaskBar_.reset();
-  subTaskBar_ =
-      std::make_unique<SubTaskFoldupProgressBar>(KXString::Translated("kLumapageFlattening"), 0, 100);
-  return Step(item);
 }
 
 }  // namespace lumapage

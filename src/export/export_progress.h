@@ -18,15 +18,8 @@ class ExportProgress {
   void CreateBars(const KXString& format, bool preview);
   // After an entry was drawn: 0, or 2 when the user cancelled.
   ErrorCode Advance(const UIDRef& item);
-  // Before the flattening pass of an entry, with its own bar: 0, or 2 when the user cancelled.
-  ErrorCode BeginFlattening(const UIDRef& item);
-
-  bool HasBars() const { return rangeBar_ != nullptr; }
-  std::int32_t Finished() const { return finished_; }
 
  private:
-  ErrorCode Step(const UIDRef& item);
-
   UIDList items_;
   bool exportSpreads_;
   std::int32_t finished_ = 0;

@@ -14,10 +14,9 @@
 #include "lumapage/item_geometry.h"
 #include "lumapage/spread_drawing.h"
 #include "lumapage/spread_drawing_helpers.h"
-#include "tessaryn/document.h"
+#include "lumapage/swf/text_port_filter.h"
 #include "tessaryn/drawing_context.h"
 #include "tessaryn/locale.h"
-#include "tessaryn/page_item.h"
 
 namespace lumapage {
 namespace {
@@ -26,36 +25,37 @@ constexpr std::array<double, 3> kWhitePaper{1.0, 1.0, 1.0};
 constexpr ViewPortAttribute kLayerPolicy = view_port_attributes::kLayerPolicy;
 constexpr double kLayerPolicyValue = 3;
 
-// Without UI flags only the products that show an activity monitor show progress; this host has no
-// activity monitor.
-constexpr bool kActivityMonitorEnabled = false;
-
+// Without UI flags only the products that show an activity monitor show progress.
 bool ShowsProgress(std::int32_t uiFlags) {
   if (uiFlags != 0) return true;
   const std::uint8_t features = WLocaleSetting::GetLocale().FeatureSet();
-  return kActivityMonitorEnabled && (features == 0xFF || features == 0x04);
-}
-
-std::optional<std::array<double, 3>> DocumentPaperColor(IDataBase* document) {
-  if (!document) return std::nullopt;
-  Ref<IDocument> root = Query<IDocument>(UIDRef{document, document->GetRootUID()});
-  Ref<IPaperColor> paper = root ? Query<IPaperColor>(root->GetDocWorkspace()) : nullptr;
-  if (!paper) return std::nullopt;
-  return paper->GetPaperColor();
-}
-
-KXRect ItemBounds(const UIDRef& item, bool spreads) {
-  Ref<ISpread> spread = Query<ISpread>(item);
-  if (!spread && spreads) spread = Query<ISpread>(GetParentItem(item));
-  if (spread && (spreads || Query<ISpread>(item))) return spread->GetPagesBounds();
-  Ref<IGeometry> geometry = Query<IGeometry>(item);
-  return geometry ? geometry->GetBoundingBox() : KXRect{};
+  return (features == 0xFF || features == 0x04) && ApplicationActivityMonitor::IsEnabled();
 }
 
 DRWIntRect RoundOutward(const KXRect& r) {
   return {std::int32_t(std::floor(r.left)), std::int32_t(std::floor(r.top)), std::int32_t(RoundUp(r.right)),
           std::int32_t(RoundUp(r.bottom))};
 }
+
+// Announces the spread as a page to a port that carries the interactive procedures, and ends the page
+// on every way out. The page procedures report nothing: what they answer is released unread.
+class InteractivePage {
+ public:
+  InteractivePage(IKXUnknown* boss, const UIDRef& spread, const DRWIntRect& bounds, bool perLayer)
+      : procs_(InteractivePortProcs::FromPort(GetBossDRWPort(boss))) {
+    if (procs_) Unread(procs_.BeginPage(spread, bounds, false, perLayer));
+  }
+  ~InteractivePage() {
+    if (procs_) Unread(procs_.EndPage());
+  }
+  InteractivePage(const InteractivePage&) = delete;
+  InteractivePage& operator=(const InteractivePage&) = delete;
+
+ private:
+  static void Unread(ZOVError answer) { [[maybe_unused]] const zov::CZOVError released(answer); }
+
+  InteractivePortProcs procs_;
+};
 
 ErrorCode CheckBossPortError(IKXUnknown* graphicsPort) {
   drw::PortHandle port = GetBossDRWPort(graphicsPort);
@@ -93,6 +93,7 @@ ErrorCode ExportRun::DrawSpread(const UIDRef& item) {
       result = ConvertZOVError(error);
       if (result == kSuccess) result = kGenericFailure;
     }
+    if (result == kSuccess && progress) result = progress->Advance(item);
     if (result == kSuccess)
       result = port->CompleteSpread();
     else
@@ -108,9 +109,11 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
   drw::PortHandle drwPort = GetBossDRWPort(boss);
   const double scale =
       matrix.GetYScale() > matrix.GetXScale() + 1e-8 ? matrix.GetYScale() : matrix.GetXScale();
+  // The text filter of the export's text mode; a port that carries one already keeps it.
+  InstallTextPortFilter(drwPort, options.textExport, item.database, scale);
   if (!SetUpSpreadDrawing(item, drwPort.get(), graphics.get(), options, SpreadDrawingMode::kOwnPort))
     return kGenericFailure;
-  const KXRect bounds = selection ? UnionSelectionBounds(items) : ItemBounds(item, options.exportSpreads);
+  const KXRect bounds = selection ? UnionSelectionBounds(items) : ExportBoundsOf(item, options.exportSpreads);
 
   if (Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(boss)) {
     attributes->SetRealAttr(view_port_attributes::kScale, scale);
@@ -121,17 +124,12 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
   const InitialMatrix initial(graphics.get(), bounds);
   ShellGraphicsContext context(boss);
 
-  InteractivePortProcs interactive = InteractivePortProcs::FromPort(GetBossDRWPort(boss));
-  // The page procedures report nothing: what they answer is released unread.
-  if (interactive) {
-    [[maybe_unused]] const zov::CZOVError released(
-        interactive.BeginPage(spread, RoundOutward(bounds), false, !layers.empty()));
-  }
+  const InteractivePage page(boss, spread, RoundOutward(bounds), !layers.empty());
   if (!options.transparentBackground && paper) PaintRect(drwPort.get(), stage, *paper);
 
   ErrorCode result = kSuccess;
   if (options.rasterizePages) {
-    result = DrawRasterizedPage(ItemBounds(item, options.exportSpreads), spread, graphics.get(),
+    result = DrawRasterizedPage(ExportBoundsOf(item, options.exportSpreads), spread, graphics.get(),
                                 drawing_flags::kExport, options);
   } else if (IDrawManager* manager = graphics->GetDrawManager()) {
     if (options.bracketDrawing) manager->BeginBracket();
@@ -148,10 +146,6 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
     if (options.bracketDrawing) manager->EndBracket();
   }
   if (result == kSuccess) result = CheckBossPortError(boss);
-  if (interactive) {
-    [[maybe_unused]] const zov::CZOVError released(interactive.EndPage());
-  }
-  if (result == kSuccess && progress) result = progress->Advance(item);
   return result;
 }
 
@@ -178,7 +172,7 @@ ErrorCode LumapageExportController::Export(IKXStream* stream, const UIDList* ite
   }
   ExportRun run{*this, *items, options, selection, progress ? &*progress : nullptr, std::nullopt, {}};
   if (options.flattenTransparency == 1 || WantsPaperColor())
-    run.paper = DocumentPaperColor(items->GetDataBase()).value_or(kWhitePaper);
+    run.paper = GetDocumentPaperColor(items->GetDataBase()).value_or(kWhitePaper);
   GetBounds(run.stage);
   if (options.drawLayersSeparately && !options.rasterizePages && !selection)
     run.layers = CollectDrawLayers(items->GetDataBase());

@@ -442,8 +442,9 @@ UIDRef AnimationFacade::CreatePathItemFromMotionPath(const UIDRef& item) {
   auto creation = UtilsBoss::QueryUtils<IPathCreationUtils>();
   UIDRef made = UIDRef::gNull;
   const CoordinateSpace pasteboard{CoordinateSpace::Kind::kPasteboard, KXMatrix()};
-  if (!creation || creation->CreatePathItem(made, UIDRef{item.database, hierarchy->GetParentUID()}, points,
-                                            false, pasteboard) != kSuccess)
+  // On the item's layer: inside a group or a state the path would become part of it.
+  if (!creation || creation->CreatePathItem(made, UIDRef{item.database, hierarchy->GetSpreadLayerUID()},
+                                            points, false, pasteboard) != kSuccess)
     return UIDRef::gNull;
   if (made.IsValid()) MarkMotionPathItem(made, true);
   return made;

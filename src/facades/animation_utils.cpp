@@ -15,6 +15,7 @@
 #include "lumapage/timing/spread_dynamic_content_mgr.h"
 #include "tessaryn/document.h"
 #include "tessaryn/interactive.h"
+#include "tessaryn/media.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 
@@ -48,6 +49,7 @@ std::int32_t IndexIn(const std::array<FourCC, N>& values, FourCC value) {
 }
 
 constexpr InterfaceID kSpreadIID{0x502};
+constexpr ClassID kMultiStateObjectClass{0x145D8};
 
 // The first and last values of a list of more than one.
 void FirstAndLast(const std::vector<double>& values, std::vector<double>& out) {
@@ -60,14 +62,19 @@ class AnimationUtils : public CKXUnknown<IAnimationUtils> {
  public:
   using CKXUnknown::CKXUnknown;
 
+  // The state's name, else the item's own, else a media item's file name, else the default name.
   KXString GetTargetDisplayName(const UIDRef& item) override {
     KXString name;
     if (Ref<IMultiStateUtils> states = UtilsBoss::QueryUtils<IMultiStateUtils>();
         states && states->GetContainerOf(item) != kInvalidUID)
       name = states->GetDisplayName(item);
-    Ref<IItemNameUtils> names = UtilsBoss::QueryUtils<IItemNameUtils>();
-    if (name.IsEmpty() && names) name = names->GetName(item);
-    if (name.IsEmpty() && names) name = names->GetDefaultName(item);
+    if (Ref<IItemName> own = name.IsEmpty() ? Query<IItemName>(item) : nullptr) name = own->GetName();
+    const DynamicItemKind kind = GetDynamicItemKind(item);
+    if (name.IsEmpty() && (kind == DynamicItemKind::kMediaA || kind == DynamicItemKind::kMediaB))
+      if (Ref<ILinkedFile> link = Query<ILinkedFile>(item); link && !link->GetLinkText().IsEmpty())
+        name = link->GetFile().GetBaseName(true);
+    if (Ref<IItemNameUtils> names = UtilsBoss::QueryUtils<IItemNameUtils>(); name.IsEmpty() && names)
+      name = names->GetDefaultName(item);
     name.Translate();
     return name;
   }
@@ -213,6 +220,12 @@ class DynamicTargetsFacade : public CKXUnknown<Facade::IDynamicTargetsFacade> {
       const bool stays = ownerState.IsValid() ? state == ownerState : isSpread ? !state.IsValid() : true;
       if (stays) out.push_back(candidates[i]);
     }
+    // A state's timing may also play the multi-state object it lies in.
+    UIDRef object;
+    if (ownerState.IsValid() && itemKind == std::int32_t(DynamicItemKind::kMSOState))
+      if (auto states = UtilsBoss::QueryUtils<IMultiStateUtils>();
+          states && states->FindEnclosing(owner, kMultiStateObjectClass, object))
+        out.push_back(object.uid);
     return true;
   }
 

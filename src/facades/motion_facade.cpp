@@ -20,7 +20,6 @@
 namespace lumapage {
 namespace {
 
-constexpr ClassID kDocumentRootClass{0xE01};
 constexpr std::uint32_t kDeletePresetAlertID = 0x20501;
 constexpr ErrorCode kCancelled = 2;
 constexpr const char* kPresetsFolderKey = "kMotionPresetsFolderTextKey";
@@ -33,10 +32,6 @@ Ref<IMotionPresetMgr> ApplicationPresets() {
 Ref<IGenStyleLockInfo> LocksOf(const UIDRef& preset) {
   Ref<IMotionPresetData> data = preset.database ? Query<IMotionPresetData>(preset) : nullptr;
   return data ? Query<IGenStyleLockInfo>(data) : nullptr;
-}
-
-bool IsDocumentDataBase(IDataBase* database) {
-  return database && database->GetClass(database->GetRootUID()) == kDocumentRootClass;
 }
 
 KXString Untranslatable(KXString text) {
@@ -244,6 +239,11 @@ class MotionFacade : public CKXUnknown<Facade::IMotionFacade> {
 };
 
 }  // namespace
+
+bool IsDocumentDataBase(IDataBase* database) {
+  constexpr ClassID kDocumentRootClass{0xE01};
+  return database && database->GetClass(database->GetRootUID()) == kDocumentRootClass;
+}
 
 ErrorCode WriteMotionPresetFile(const TsFile& file, const WideString& motionXml) {
   const std::string utf8 = motionXml.ToUTF8();

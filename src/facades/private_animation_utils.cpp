@@ -7,6 +7,7 @@
 
 #include "lumapage/facades/animation_facade.h"
 #include "lumapage/facades/animation_utils.h"
+#include "lumapage/facades/motion_facade.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/motion/i_animation_data.h"
@@ -24,7 +25,6 @@
 namespace lumapage {
 namespace {
 
-constexpr ClassID kDocumentRootClass{0xE01};
 constexpr ClassID kItemDeletedChange{0x1560D};
 constexpr std::uint32_t kAllFields = 0xFFFFFFFF;
 
@@ -149,7 +149,7 @@ class PrivateDynamicEventTimingUtils : public CKXUnknown<IPrivateDynamicEventTim
 
   // A preset that an animation still names is in use, whatever the host's usage lists say.
   void RemoveUnusedDocumentPresets(IDataBase* database) override {
-    if (!database || database->GetClass(database->GetRootUID()) != kDocumentRootClass) return;
+    if (!IsDocumentDataBase(database)) return;
     Ref<IMotionPresetUtils> utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
     Ref<IMotionPresetMgr> presets = utils ? utils->GetMotionPresetMgr(database) : nullptr;
     if (!presets) return;

@@ -94,17 +94,18 @@ KXString MakeExportPagesTaskText(const UIDRef& item, bool spreads) {
   return text;
 }
 
+std::optional<std::array<double, 3>> GetDocumentPaperColor(IDataBase* document) {
+  if (!document) return std::nullopt;
+  Ref<IDocument> root = Query<IDocument>(UIDRef{document, document->GetRootUID()});
+  Ref<IPaperColor> paper = root ? Query<IPaperColor>(root->GetDocWorkspace()) : nullptr;
+  if (!paper) return std::nullopt;
+  return paper->GetPaperColor();
+}
+
 ItemsSize MeasureItemList(const UIDList& items, bool byGeometry) {
   ItemsSize size;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    KXRect bounds;
-    const UIDRef item = items.GetRef(i);
-    Ref<ISpread> spread = Query<ISpread>(byGeometry ? GetParentItem(item) : UIDRef{});
-    if (Ref<ISpread> own = Query<ISpread>(item)) spread = own;
-    if (byGeometry && spread)
-      bounds = spread->GetPagesBounds();
-    else if (Ref<IGeometry> geometry = Query<IGeometry>(item))
-      bounds = geometry->GetBoundingBox();
+    const KXRect bounds = ExportBoundsOf(items.GetRef(i), byGeometry);
     if (bounds.Width() > size.width + 1e-8) size.width = bounds.Width();
     if (bounds.Height() > size.height + 1e-8) size.height = bounds.Height();
   }

@@ -26,24 +26,6 @@ Ref<IHyperlink> FindHyperlinkOfSource(IDataBase* database, UID uid) {
   return {};
 }
 
-std::optional<HyperlinkDestination> GetHyperlinkDestination(IDataBase* database, UID uid) {
-  const UIDRef ref{database, uid};
-  if (!database || !database->IsValidUID(uid)) return std::nullopt;
-  const ClassID cls = database->GetClass(uid);
-  if (cls == kPageDestinationClass) {
-    Ref<IPageDestination> page = Query<IPageDestination>(ref);
-    if (!page) return std::nullopt;
-    return HyperlinkDestination{kGoToPage, {}, {database, page->GetPageUID()}};
-  }
-  Ref<IHyperlinkDestination> destination = Query<IHyperlinkDestination>(ref);
-  if (cls == kURLDestinationClass && destination) {
-    KXString url = destination->GetURL();
-    FixURLScheme(url);
-    return HyperlinkDestination{kGoToURL, url, {}};
-  }
-  return std::nullopt;
-}
-
 // Is the drawing of `graphics` an export's?
 bool IsExportViewPort(const GraphicsData* graphics) {
   if (!graphics || !graphics->view) return false;
@@ -124,6 +106,24 @@ class LumoPublicUtils : public CKXUnknown<ILumoPublicUtils> {
 };
 
 }  // namespace
+
+std::optional<HyperlinkDestination> GetHyperlinkDestination(IDataBase* database, UID uid) {
+  const UIDRef ref{database, uid};
+  if (!database || !database->IsValidUID(uid)) return std::nullopt;
+  const ClassID cls = database->GetClass(uid);
+  if (cls == kPageDestinationClass) {
+    Ref<IPageDestination> page = Query<IPageDestination>(ref);
+    if (!page) return std::nullopt;
+    return HyperlinkDestination{kGoToPage, {}, {database, page->GetPageUID()}};
+  }
+  Ref<IHyperlinkDestination> destination = Query<IHyperlinkDestination>(ref);
+  if (cls == kURLDestinationClass && destination) {
+    KXString url = destination->GetURL();
+    FixURLScheme(url);
+    return HyperlinkDestination{kGoToURL, url, {}};
+  }
+  return std::nullopt;
+}
 
 std::optional<HyperlinkDestination> GetHyperlinkInfo(IDataBase* database, UID source) {
   Ref<IHyperlink> hyperlink = FindHyperlinkOfSource(database, source);

@@ -1,7 +1,9 @@
 // Buttons, multi-state objects, host layers and media items: each structural event of the host's
 // drawing opens or closes a symbol on the port's stack, or copies a file beside the package.
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "lumapage/facades/animation_facade.h"
 #include "lumapage/motion/i_animation_core.h"
@@ -11,6 +13,7 @@
 #include "tessaryn/media.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
+#include "text/tlf_text_context.h"
 #include "zdl_port.h"
 
 namespace lumapage::zdl {
@@ -23,13 +26,28 @@ constexpr double kFrameRate = 24.0;
 // The motion XML for an export: without its 3-D properties.
 constexpr std::uint32_t kMotionXMLOptions = 1;
 
+// A motion of an item set in live text, which the text places where the motion ends: the motion
+// object first holds, for one frame, a rectangle of the item's size moved back to where it starts.
+struct InlineMotionOffset {
+  KXRect bounds;
+  Matrix6 matrix;
+};
+
 // The "Animation" layer of a motion object: one key frame as long as the motion, carrying the motion
 // as text, whose elements receive the item's drawing.
-void WriteMotionAnimationLayer(Symbol& symbol, const WideString& xml, std::uint32_t frames) {
+void WriteMotionAnimationLayer(Symbol& symbol, const WideString& xml, std::uint32_t frames,
+                               const std::optional<InlineMotionOffset>& offset) {
+  IZDLHandler& writer = *symbol.writer();
   symbol.Push<LayerScoper>("Animation", kLayerOutline, 1u, LayerSwitches{1, 0, 0, 0});
   symbol.Push<PropertyScoper<Property::kLayerFrames>>();
+  if (offset) {
+    FrameScoper start(writer, 0u);
+    PropertyScoper<Property::kFrameElements> elements(writer);
+    RectangleScoper rectangle(writer, offset->bounds.Width(), offset->bounds.Height(), 0.0, 0.0);
+    WriteElementMatrix(writer, offset->matrix);
+  }
   tvlo::CZDFrameAttributes frame;
-  tvlo::FieldOf<1>(frame) = 0;
+  tvlo::FieldOf<1>(frame) = offset ? 1 : 0;
   tvlo::FieldOf<2>(frame) = frames;
   tvlo::FieldOf<5>(frame) = 1;
   tvlo::FieldOf<6>(frame) = 0x1FFFFF;
@@ -39,12 +57,39 @@ void WriteMotionAnimationLayer(Symbol& symbol, const WideString& xml, std::uint3
   tvlo::FieldOf<13>(frame) = 1;
   symbol.Push<FrameScoper>(frame);
   {
-    IZDLHandler& writer = *symbol.writer();
     PropertyScoper<Property::kAnimationText> text(writer);
     const std::string utf8 = KXString(xml).GetUTF8String();
     ThrowOnTervaloError(writer.WriteTextBlock(utf8.c_str(), std::uint32_t(utf8.size())));
   }
   symbol.Push<PropertyScoper<Property::kFrameElements>>();
+}
+
+// The path's displacement of a motion that plays to or from the item's place, when it has one.
+std::optional<std::array<double, 2>> PathDisplacement(const UIDRef& item, const IAnimationCore& core) {
+  Ref<Facade::IAnimationFacade> facade = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
+  const std::int32_t mode = facade ? facade->GetAmAOMode(item) : 0;
+  double dx = 0, dy = 0;
+  if ((mode != 1 && mode != 2) || !core.GetPathEndOffset(dx, dy)) return std::nullopt;
+  return std::array{dx, dy};
+}
+
+// Moves by minus the displacement (and never writes a negative zero).
+Matrix6 MovedBack(const std::array<double, 2>& displacement) {
+  return {1, 0, 0, 1, 0.0f - float(displacement[0]), 0.0f - float(displacement[1])};
+}
+
+// Where a motion on an item of live text starts: none but for such an item moved along a path.
+std::optional<InlineMotionOffset> InlineOffset(const text::PortTextState* text, std::int32_t textExport,
+                                               const UIDRef& item, const IAnimationCore& core) {
+  constexpr std::int32_t kTLFText = 3;
+  if (!text || !text->current || !text->current->story.IsValid() || textExport != kTLFText ||
+      !text->inlineItem.IsValid())
+    return std::nullopt;
+  const auto displacement = PathDisplacement(item, core);
+  // A displacement that is not a number counts as one.
+  if (!displacement || ((*displacement)[0] == 0.0 && (*displacement)[1] == 0.0)) return std::nullopt;
+  Ref<IGeometry> geometry = Query<IGeometry>(item);
+  return InlineMotionOffset{geometry ? geometry->GetBoundingBox() : KXRect(), MovedBack(*displacement)};
 }
 
 // The key frame of a button state: up, over and down have their own, any other state the first.
@@ -177,10 +222,12 @@ zov::CZOVError ZDLPort::BeginMotionPreset(const void* data, std::size_t size, co
     const ItemPlacement placement = PlaceItem(item, state);
     const auto frames = std::uint32_t(std::floor(kFrameRate * info->core->GetDuration()));
     const KXString name = GetPageItemName(KXString("MotionObject"), item);
+    const std::optional<InlineMotionOffset> offset =
+        InlineOffset(text_.get(), settings_.textExport, item, *info->core);
     GraphicsSmartPtr<Symbol> symbol = CreateSymbol(SymbolKind::kMotion, name, false, false);
     KXString instanceName;
     if (symbol) {
-      WriteMotionAnimationLayer(*symbol, xml, frames);
+      WriteMotionAnimationLayer(*symbol, xml, frames, offset);
       instanceName = MakeUniqueSymbolName(name, AppendUIDToName(KXString("MotionObject"), item));
     }
     OpenItemSymbol(state, placement, std::move(symbol), item, instanceName);
@@ -191,13 +238,9 @@ zov::CZOVError ZDLPort::BeginMotionPreset(const void* data, std::size_t size, co
     GraphicsSmartPtr<Symbol> plain = CreateSymbol(SymbolKind::kPlain, itemName, true, true);
     GraphicsSmartPtr<SymbolContext> context;
     if (plain) {
-      Matrix6 offset = kIdentity6;
-      Ref<Facade::IAnimationFacade> facade = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
-      const std::int32_t mode = facade ? facade->GetAmAOMode(item) : 0;
-      double dx = 0, dy = 0;
-      if ((mode == 1 || mode == 2) && info->core->GetPathEndOffset(dx, dy))
-        offset = {1, 0, 0, 1, float(-dx), float(-dy)};
-      context = MakeGraphicsObject<SymbolContext>(std::move(plain), std::nullopt, offset);
+      const auto displacement = PathDisplacement(item, *info->core);
+      context = MakeGraphicsObject<SymbolContext>(std::move(plain), std::nullopt,
+                                                  displacement ? MovedBack(*displacement) : kIdentity6);
       context->instanceName() =
           ToUTF8(MakeUniqueSymbolName(itemName, AppendUIDToName(KXString("PageItem"), item)));
     }
@@ -240,12 +283,21 @@ void ZDLPort::BeginSymbolLayer(Symbol& symbol, const UIDRef& layer) {
   WriteSymbolFrame(symbol, 0);
 }
 
-// Media items put nothing into the document: their linked files go into the working folder.
-zov::CZOVError ZDLPort::AddMediaItem(const UIDRef& item, std::int32_t) {
+// Media items put nothing into the document: their linked files, and a video's player skin, go
+// into the working folder.
+zov::CZOVError ZDLPort::AddMediaItem(const UIDRef& item, std::int32_t kind) {
   return Run([&] {
     Ref<IMediaUtils> media = UtilsBoss::QueryUtils<IMediaUtils>();
     KXString url;
     if (!media || media->PlaysFromURL(item, url) || !workingAssets_) return;
+    KXString skin;
+    if (Ref<IMediaAttributes> attributes = Query<IMediaAttributes>(item);
+        kind == std::int32_t(MediaKind::kVideo) && attributes &&
+        attributes->GetText(media_keys::kSkin, skin) == kSuccess)
+      if (std::optional<TsFile> file = media->GetSkinFile(skin)) {
+        KXString copiedSkin;
+        workingAssets_->CopyFileAsset(*file, copiedSkin);
+      }
     AssetName copied;
     AssetStatus status = AssetStatus::kWritten;
     const ErrorCode result = workingAssets_->CopyLinkedFileAsset(copied, item, status);

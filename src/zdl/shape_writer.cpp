@@ -87,10 +87,16 @@ bool TryWriteFillAsBitmapInstance(ZDLPort& port, Symbol& symbol, ZOVObject path,
   return true;
 }
 
-// Paints that a shape cannot state in its own terms, and soft masks, are drawn as pictures.
+// Paints that a shape cannot state in its own terms, images with spot colours, and soft masks, are
+// drawn as pictures.
 bool FillNeedsRaster(const GState& state) {
-  const std::uint32_t kind = PaintKind(state.GetPaint());
-  return state.GetAlphaPaint().paint || (kind != kDRWConstantPaint && kind != kDRWImagePaint);
+  const PaintWithMatrix paint = state.GetPaint();
+  const std::uint32_t kind = PaintKind(paint);
+  if (state.GetAlphaPaint().paint || (kind != kDRWConstantPaint && kind != kDRWImagePaint)) return true;
+  if (kind != kDRWImagePaint) return false;
+  zov::Object space;
+  zov::Check(Paints().GetColorSpace(paint.paint.get(), space.Out()));
+  return space && zov::Procs<drw::ColorSpaceProcs>().NumSpotComponents(space.get()) != 0;
 }
 
 DRWMatrix Translation(const DRWRect& r) { return {1, 0, 0, 1, r.x0, r.y0}; }

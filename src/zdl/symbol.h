@@ -81,7 +81,7 @@ class SymbolContext : public GraphicsRefCountedObject {
  public:
   explicit SymbolContext(GraphicsSmartPtr<Symbol> symbol, std::optional<GStateSnapshot> state = std::nullopt,
                          Matrix6 placement = kIdentity6)
-      : symbol_(std::move(symbol)), state_(state), placement_(placement) {}
+      : symbol_(std::move(symbol)), state_(std::move(state)), placement_(placement) {}
 
   Symbol* symbol() const { return symbol_.get(); }
   const std::optional<GStateSnapshot>& state() const { return state_; }

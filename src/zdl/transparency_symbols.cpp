@@ -6,6 +6,7 @@
 
 #include "drw/drw_interfaces.h"
 #include "shape_writer.h"
+#include "text/tlf_text_context.h"
 #include "zdl_port.h"
 
 namespace lumapage::zdl {
@@ -153,7 +154,9 @@ void ZDLPort::OpenTransparencyGroupSymbols(const DRWRect& bounds, bool isolated,
   contents->SetBlendingMode(kDRWBlendNormal);
   contents->SetAlphaPaint({});
   contents->SetPaint(ConstantPaint(kDRWRGB, {1.0f, 1.0f, 1.0f}));
-  const zov::Object extent = RectanglePath(x0 - 0.5f, y0 - 0.5f, x1 + 0.5f, y1 + 0.5f);
+  // Grown by half a unit, but inside an item of live text, which the text places by its bounds.
+  const float grow = text_ && text_->current && text_->inlineItem.IsValid() ? 0.0f : 0.5f;
+  const zov::Object extent = RectanglePath(x0 - grow, y0 - grow, x1 + grow, y1 + grow);
   if (PushSymbolContext(CreateGroupSymbol(SymbolKind::kAlphaLayerContents, *group, groupPath.get()))) return;
   WriteFillShape(*this, *current_, extent.get(), *contents);
   WriteSymbolInstance(true);

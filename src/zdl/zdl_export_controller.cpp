@@ -39,7 +39,7 @@ ErrorCode ClosePackage(tvlo::CZDLFile* package) {
   }
 }
 
-class ZDLExportController : public LumapageExportController {
+class ZDLExportController final : public LumapageExportController {
  public:
   explicit ZDLExportController(IBoss* boss) : LumapageExportController(boss) {}
   ~ZDLExportController() override { AbortExport(); }

@@ -8,6 +8,8 @@
 #include "lumapage/error_conversion.h"
 #include "lumapage/export_preferences.h"
 #include "lumapage/item_geometry.h"
+#include "lumapage/motion/animation_helpers.h"
+#include "lumapage/motion/i_animation_data.h"
 #include "shape_writer.h"
 #include "swatches.h"
 #include "tessaryn/document.h"
@@ -19,14 +21,6 @@ namespace {
 const tvlo::CTVColor kLayerOutline{79, 255, 79};
 constexpr std::string_view kVectorTextGroup = "Ts_Lumo_VectorText";
 
-std::optional<std::array<double, 3>> PaperColor(const UIDRef& document) {
-  if (!document.database) return std::nullopt;
-  Ref<IDocument> root = Query<IDocument>(document);
-  Ref<IPaperColor> paper = root ? Query<IPaperColor>(root->GetDocWorkspace()) : nullptr;
-  if (!paper) return std::nullopt;
-  return paper->GetPaperColor();
-}
-
 std::uint16_t ColorComponent(double value) {
   const double scaled = std::trunc(value * 255.0);
   return std::uint16_t(std::clamp(scaled, 0.0, 255.0));
@@ -36,8 +30,19 @@ std::uint16_t ColorComponent(double value) {
 struct Placement {
   std::uint32_t blendCode = kNormalBlendCode;
   std::uint32_t symbolType = kGraphicSymbolType;
-  bool transparent = false;
 };
+
+// Where a motion object's content turns and scales: the animation's reference point, fractions of
+// the item's box, in the content's own coordinates (the box's top left is their origin).
+std::array<double, 2> RegistrationPoint(const UIDRef& item) {
+  Ref<IGeometry> geometry = Query<IGeometry>(item);
+  if (!geometry) return {0, 0};
+  Ref<IAnimationAttributeData> animation = Query<IAnimationAttributeData>(item);
+  KXPoint fraction = animation ? animation->GetReferencePoint() : KXPoint{0.5, 0.5};
+  RebaseReferencePoint(geometry.get(), &fraction);
+  const KXRect bounds = geometry->GetInnerBounds();
+  return {fraction.x * bounds.Width(), fraction.y * bounds.Height()};
+}
 
 }  // namespace
 
@@ -74,27 +79,28 @@ void ZDLPort::BeginDocument(const UIDRef& document, std::uint32_t stageWidth, st
   if (document.database) textState().inlineCounter = document.database->GetHighestUID().Get() + 1;
 }
 
-void ZDLPort::GetStageSize(std::uint32_t& width, std::uint32_t& height) const {
-  width = stageWidth_;
-  height = stageHeight_;
-}
-
 zov::CZOVError ZDLPort::EndDocument() {
   return Run([&] { WriteDocument(); });
 }
 
 void ZDLPort::WriteDocument() {
-  IZDLHandler* writer = nullptr;
-  ThrowOnTervaloError(file_->CreateZDLWriter(&writer, false, nullptr, 1));
-  if (!writer) throw std::runtime_error("Tervalo error");
-  // Abandoned, so that the package is not written, unless it is released complete.
-  std::unique_ptr<IZDLHandler> main(writer);
+  // Abandoned, so that the package is not written, unless the library took it back complete.
+  struct MainWriter {
+    IZDLHandler* writer = nullptr;
+    MainWriter() = default;
+    MainWriter(const MainWriter&) = delete;
+    MainWriter& operator=(const MainWriter&) = delete;
+    ~MainWriter() { delete writer; }
+  } held;
+  ThrowOnTervaloError(file_->CreateZDLWriter(&held.writer, false, nullptr, 1));
+  if (!held.writer) throw std::runtime_error("Tervalo error");
+  IZDLHandler* const main = held.writer;
   {
     tvlo::CZDDocumentAttributes attributes("2.0");
     attributes.width = double(stageWidth_);
     attributes.height = double(stageHeight_);
     attributes.frameRate = kFrameRate;
-    if (auto paper = PaperColor(document_))
+    if (auto paper = GetDocumentPaperColor(document_.database))
       attributes.background = {ColorComponent((*paper)[0]), ColorComponent((*paper)[1]),
                                ColorComponent((*paper)[2])};
     const tvlo::CZDAccessAttribGroup access;
@@ -108,8 +114,8 @@ void ZDLPort::WriteDocument() {
     PropertyScoper<Property::kLayerFrames> frames(*main);
     WritePageFrames(*main);
   }
-  ThrowOnTervaloError(file_->ReleaseZDLWriter(&writer));
-  main.release();
+  // A released writer is cleared.
+  ThrowOnTervaloError(file_->ReleaseZDLWriter(&held.writer));
 }
 
 void ZDLPort::WriteLibrary(IZDLHandler& main) {
@@ -223,8 +229,10 @@ void ZDLPort::PlaceInstance(SymbolContext& context) {
   }
   WriteElementMatrix(parent, context.placement());
   PropertyScoper<Property::kTransformationPoint> point(parent);
-  const tvlo::CTVReal zero{0.0};
-  parent.WritePoint(&zero, &zero);
+  const auto [x, y] = current_->kind() == SymbolKind::kMotion ? RegistrationPoint(stack_.back()->item())
+                                                              : std::array{0.0, 0.0};
+  const tvlo::CTVReal px{x}, py{y};
+  parent.WritePoint(&px, &py);
 }
 
 zov::CZOVError ZDLPort::EndSymbolsAbove(SymbolKind kind) {

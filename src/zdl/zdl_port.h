@@ -16,7 +16,9 @@
 #include "tessaryn/uid.h"
 #include "zov/zov_handle.h"
 
+namespace lumapage {
 class IZDLExportPreferences;
+}  // namespace lumapage
 
 namespace lumapage::zdl {
 
@@ -55,7 +57,6 @@ class ZDLPort : public FXGPort {
                      const UIDList& pages) override;
   // Writes the main document from the pages and library entries gathered so far.
   zov::CZOVError EndDocument() override;
-  void GetStageSize(std::uint32_t& width, std::uint32_t& height) const;
   StageSize GetStageSize() const override { return {stageWidth_, stageHeight_}; }
 
   // `perLayer`: the page's layers follow as layers of their own.
@@ -108,7 +109,6 @@ class ZDLPort : public FXGPort {
   zov::CZOVError WriteSymbolInstance(bool placeInstance);
   zov::CZOVError EndSymbolsAbove(SymbolKind kind);
   zov::CZOVError EndSymbolsThrough(const SymbolContext* context, bool placeInstance);
-  Symbol* currentSymbol() const { return current_.get(); }
   std::size_t symbolDepth() const { return stack_.size(); }
 
   // The placed image whose pictures are drawn now, announced by the host's raster-image groups.
@@ -152,10 +152,8 @@ class ZDLPort : public FXGPort {
   const ZDLPortSettings& settings() const { return settings_; }
   const UIDRef& document() const { return document_; }
 
-  const std::vector<PageFrameRecord>& pages() const { return pageList_; }
   tvlo::CZDLFile* file() const { return file_; }
   AssetManager& assets() const { return *assets_; }
-  AssetManager* workingAssets() const { return workingAssets_.get(); }
 
   // The one error boundary of the port's operations: a stored error is answered at once, and an
   // exception of the body becomes the generic write failure.

@@ -219,6 +219,15 @@ TEST_F(ExportProviderHostTest, CommandDataStartsAtItsDefaults) {
   EXPECT_EQ(data->GetStream(), stream.get());
   data->SetStream(command.get());  // no stream interface: cleared
   EXPECT_EQ(data->GetStream(), nullptr);
+
+  // The ZDL command carries its own flag besides; the SWF command does not.
+  Ref<ICommand> zdl = CmdUtils::CreateCommand(kZDLExportCommandBoss);
+  Ref<IZDLExportCommandData> flag = Query<IZDLExportCommandData>(zdl);
+  ASSERT_TRUE(flag);
+  EXPECT_EQ(flag->GetFlag(), 0);
+  flag->SetFlag(3);
+  EXPECT_EQ(flag->GetFlag(), 3);
+  EXPECT_FALSE(Query<IZDLExportCommandData>(command));
 }
 
 // A failed command tells the interactive user; the global code stays 0 and the result waits for

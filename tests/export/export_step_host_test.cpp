@@ -9,6 +9,8 @@
 #include "drawing/drawing_ids.h"
 #include "drw/drw_interfaces.h"
 #include "drw/drw_library.h"
+#include "graphics/recording_graphics_port.h"
+#include "lumapage/lumapage_drw_port.h"
 #include "lumapage/lumapage_export_controller.h"
 #include "object_model/host_registry.h"
 #include "support/quiet_page_port.h"
@@ -29,6 +31,8 @@ struct Script {
   zov::Object rasterPort;  // when set, every spread is drawn into it
   bool rasterizePages = false;
   bool layersApart = false;
+  // When set, every spread is drawn into a Lumapage DRW port around it.
+  GraphicsSmartPtr<lumapage::testing::RecordingGraphicsPort> format;
 };
 Script& TheScript() {
   static Script script;
@@ -70,6 +74,7 @@ class StepController : public LumapageExportController {
     TheScript().calls.push_back("spread");
     Ref<IKXUnknown> boss = CreateObject<IKXUnknown>(kStepPortBoss);
     zov::Object port = TheScript().rasterPort;
+    if (TheScript().format) port = CreateLumoDRWPort(TheScript().format).object();
     if (!port) zov::Check(zov::Procs<drw::GStateProcs>().NewPort(port.Out()));
     Query<IDRWPortHolder>(boss)->SetDRWPort(port.get());
     return boss;
@@ -158,6 +163,30 @@ TEST_F(ExportStepTest, CancellingStopsAtTheNextSpread) {
   auto log = host::TakeProgressLog();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.front().max, 3);
+}
+
+// A format port that cannot fill.
+class UnfillablePort : public lumapage::testing::RecordingGraphicsPort {
+ public:
+  zov::CZOVError Fill(const GState&) override {
+    calls.emplace_back("Fill");
+    return zov::CZOVError("cannot fill", zov::kDomain, 1);
+  }
+};
+
+// A library error raised while the page is drawn still ends the page that the port began.
+TEST_F(ExportStepTest, APageBegunIsEndedWhenItsDrawingFails) {
+  TheScript().format = MakeGraphicsObject<UnfillablePort>();
+  EXPECT_EQ(Export(0), 259);
+  std::vector<std::string> drawn = TheScript().format->calls;
+  std::erase_if(drawn,
+                [](const std::string& call) { return call.find("InitialMatrix") != std::string::npos; });
+  ASSERT_EQ(drawn.size(), 3u);
+  EXPECT_TRUE(drawn[0].starts_with("BeginPage")) << drawn[0];
+  EXPECT_EQ(drawn[1], "Fill");  // the paper
+  EXPECT_EQ(drawn[2], "EndPage");
+  EXPECT_EQ(TheScript().calls, (Calls{"begin 3", "spread", "abandon", "abort"}));
+  TheScript() = Script{};
 }
 
 // The RGB bytes of one pixel of a raster port's image.

@@ -12,6 +12,7 @@
 #include "tessaryn/file.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/session.h"
+#include "tessaryn/ui.h"
 
 namespace lumapage {
 namespace {
@@ -180,6 +181,23 @@ TEST_F(AnimationScriptTest, SaveMakesAPresetThatTheItemThenUses) {
   ASSERT_EQ(ErrorOf(saved), 0) << saved.dump();
   EXPECT_EQ(Get("a", R"(["custom"])")["value"]["custom"], false);
   EXPECT_EQ(ErrorOf(Run(R"({"on": "a/animation", "call": "save"})")), 30479);
+
+  // Saving under a name in use asks first, when someone can be asked: Cancel keeps the preset,
+  // OK replaces it with b's motion.
+  ASSERT_EQ(ErrorOf(Set("b", R"({"rotation": [[0, 0], [12, 90]]})")), 0);
+  const std::string again = R"({"on": "b/animation", "call": "save", "with": {"name": "Fade Script"}})";
+  EXPECT_EQ(ErrorOf(Run(again)), 0x20514);
+  dispatcher_->Context().interactive = true;
+  host::ScriptAlertAnswers({2});
+  EXPECT_EQ(ErrorOf(Run(again)), 2);
+  host::ScriptAlertAnswers({1});
+  const ordered_json replaced = Run(again);
+  dispatcher_->Context().interactive = false;
+  ASSERT_EQ(ErrorOf(replaced), 0) << replaced.dump();
+  const std::string contents =
+      Run(R"({"on": "app/presets:Fade Script", "get": ["contents"]})")["value"]["contents"]
+          .get<std::string>();
+  EXPECT_NE(contents.find("Rotation_Z"), std::string::npos);
 }
 
 }  // namespace

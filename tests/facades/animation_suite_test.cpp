@@ -3,14 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "lumapage/facades/animation_attribute_suite.h"
 #include "lumapage/facades/animation_facade.h"
 #include "lumapage/facades/animation_utils.h"
+#include "lumapage/motion/animation_helpers.h"
 #include "lumapage/motion/i_animation_data.h"
+#include "lumapage/motion/motion_ids.h"
+#include "lumapage/timing/dynamic_event_timing_mgr.h"
+#include "lumapage/timing/spread_dynamic_content_mgr.h"
 #include "selection/layout_view.h"
 #include "selection/selection_architecture.h"
 #include "support/test_host.h"
 #include "tessaryn/host_database.h"
+#include "tessaryn/host_testing.h"
+#include "tessaryn/interactive.h"
 #include "tessaryn/layout_view.h"
 #include "tessaryn/selection.h"
 #include "tessaryn/session.h"
@@ -27,7 +35,11 @@ class AnimationSuiteTest : public ::testing::Test {
     document_ = testing::MakeDocumentWithItems(
         R"([{"type": "rect", "id": "a", "x": 10, "y": 10, "width": 100, "height": 50},
             {"type": "rect", "id": "b", "x": 200, "y": 10, "width": 80, "height": 80},
-            {"type": "path", "id": "p", "d": "M 300 300 L 400 300 L 400 350 Z"}])");
+            {"type": "path", "id": "p", "d": "M 300 300 L 400 300 L 400 350 Z"},
+            {"type": "rect", "id": "c", "x": 10, "y": 200, "width": 40, "height": 40},
+            {"type": "path", "id": "line", "d": "M 100 200 L 200 260"},
+            {"type": "group", "id": "g", "items": [
+              {"type": "rect", "id": "inner", "x": 300, "y": 100, "width": 30, "height": 30}]}])");
     ASSERT_TRUE(document_);
     host::ShowInLayoutView(document_);
     for (
@@ -180,6 +192,88 @@ TEST_F(AnimationSuiteTest, AnUndoResetsTheProxyFlagAndTheTimingFollowsItsCommand
   EXPECT_TRUE(inClickEvent());
   ASSERT_TRUE(host::Undo(document_));
   EXPECT_FALSE(inClickEvent());
+}
+
+// Of two items without animation the open path is the one that lends its path, whichever was
+// selected first; items that are neither siblings nor both at the top of their layers are no pair.
+TEST_F(AnimationSuiteTest, AnOpenPathLendsItselfWhicheverComesFirst) {
+  for (const auto& [first, second] : {std::pair{"line", "c"}, std::pair{"c", "line"}}) {
+    Select({first, second});
+    ASSERT_TRUE(Suite()->CanEditMotionPath()) << first;
+    const std::size_t steps = host::UndoCount(document_);
+    ASSERT_TRUE(Suite()->EditMotionPath()) << first;
+    const UIDRef line = testing::ItemByID(document_, "line");
+    EXPECT_FALSE(line.IsValid() && document_->IsValidUID(line.uid)) << first;
+    Ref<IAnimationAttributeData> moved = Query<IAnimationAttributeData>(testing::ItemByID(document_, "c"));
+    EXPECT_TRUE(moved && moved->HasMotionPath()) << first;
+    while (host::UndoCount(document_) > steps) ASSERT_TRUE(host::Undo(document_));
+  }
+  Select({"inner", "line"});
+  EXPECT_FALSE(Suite()->CanEditMotionPath());
+  EXPECT_FALSE(Suite()->EditMotionPath());
+}
+
+// Each rebuild and each change of the proxy flag is told to the host; an unchanged flag still
+// redraws the proxy twice but tells nothing.
+TEST_F(AnimationSuiteTest, TheHostHearsWhenTheSuitesAnswersChange) {
+  Select({"a"});
+  ASSERT_TRUE(Suite()->HasSelection());
+  auto proxyCommands = [] {
+    return std::ranges::count_if(host::testing::Recorded().commands, [](const auto& command) {
+      return command.cls == kInvalAnimationProxyCmdBoss;
+    });
+  };
+  host::testing::ClearRecorded();
+  Ref<IAnimationAttributeSuite> suite = Suite();
+  host::testing::ClearRecorded();
+  suite->SetProxyVisible(true);
+  EXPECT_TRUE(suite->IsProxyVisible());
+  EXPECT_EQ(host::testing::Recorded().suiteNotices.size(), 1u);
+  EXPECT_EQ(proxyCommands(), 2);
+  host::testing::ClearRecorded();
+  suite->SetProxyVisible(true);
+  EXPECT_TRUE(host::testing::Recorded().suiteNotices.empty());
+  EXPECT_EQ(proxyCommands(), 2);
+  Select({"a", "b"});
+  EXPECT_FALSE(host::testing::Recorded().suiteNotices.empty());
+}
+
+// The events of a button whose behaviour plays the item belong to the item's events too.
+TEST_F(AnimationSuiteTest, AButtonThatPlaysTheItemAddsItsEventToTheSummary) {
+  IDataBase* document = testing::MakeDocument(R"({"page": {"width": 400, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "rect", "id": "a", "x": 10, "y": 10, "width": 50, "height": 50},
+      {"type": "button", "id": "go", "states": {
+        "up": [{"type": "rect", "x": 60, "y": 150, "width": 100, "height": 40}]},
+       "actions": [{"on": "release", "do": "motion", "target": "a"}]}]}]}]})");
+  ASSERT_TRUE(document);
+  host::ShowInLayoutView(document);
+  ASSERT_EQ(testing::RunRequest(document, R"({"on": "a/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")
+                .value("error", 0),
+            0);
+  // The loader runs no commands, so the spread's listeners never heard of the button.
+  const UIDRef button = testing::ItemByID(document, "go");
+  Ref<ISpreadDynamicContentMgr> content =
+      Query<ISpreadDynamicContentMgr>(UIDRef{document, GetItemSpreadUID(button)});
+  ASSERT_TRUE(content && content->AddFormField(button.uid));
+  const auto [release, behavior] = Query<IBehaviorList>(button)->GetAll().front();
+  Ref<IDynamicEventTimingMgr> timing = Query<IDynamicEventTimingMgr>(button);
+  const std::int32_t kind = BehaviorEventIDToEventCode(release.Get());
+  ASSERT_TRUE(timing->AddTarget(
+      kind, timing->CreateTarget(behavior, TimingTargetKind::kOther, kDefaultTargetAction), -1));
+
+  UIDList items(document);
+  items.push_back(testing::ItemByID(document, "a").uid);
+  host::selection::Select(items);
+  Ref<IAnimationAttributeSuite> suite = Suite();
+  std::int32_t count = 0;
+  ASSERT_TRUE(suite->CountSelectionEvents(&count));
+  ASSERT_EQ(count, 2);
+  std::int32_t event = 0;
+  EXPECT_TRUE(suite->GetNthSelectionEvent(0, &event));
+  EXPECT_EQ(event, kPageLoad);
+  EXPECT_TRUE(suite->GetNthSelectionEvent(1, &event));
+  EXPECT_EQ(event, kRelease);
 }
 
 }  // namespace

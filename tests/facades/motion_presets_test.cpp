@@ -54,7 +54,9 @@ class MotionPresetsTest : public ::testing::Test {
     document_ = testing::MakeDocumentWithItems(
         R"([{"type": "rect", "id": "a", "x": 10, "y": 10, "width": 100, "height": 50},
             {"type": "rect", "id": "b", "x": 200, "y": 10, "width": 80, "height": 80},
-            {"type": "path", "id": "p", "d": "M 300 300 L 400 300 L 400 350 Z"}])");
+            {"type": "path", "id": "p", "d": "M 300 300 L 400 300 L 400 350 Z"},
+            {"type": "group", "id": "g", "items": [
+              {"type": "rect", "id": "inner", "x": 300, "y": 100, "width": 30, "height": 30}]}])");
     ASSERT_TRUE(document_);
     dispatcher_.emplace(testing::Elements(), document_, testing::ScratchFolder());
   }
@@ -190,6 +192,14 @@ TEST_F(MotionPresetsTest, AMarkedMotionPathItemIsTheOnlyCandidate) {
   ASSERT_TRUE(drawn.IsValid());
   EXPECT_TRUE(Animation()->IsMotionPathCandidate(drawn));
   EXPECT_FALSE(Animation()->IsMotionPathCandidate(item));
+
+  // Drawn on the item's layer, not inside the item's group.
+  const UIDRef inner = testing::ItemByID(document_, "inner");
+  ASSERT_TRUE(Animation()->SetMotionPath(
+      inner, {KXPathPoint{{0, 0}, {0, 0}, {0, 0}}, KXPathPoint{{50, 20}, {50, 20}, {50, 20}}}));
+  const UIDRef beside = Animation()->CreatePathItemFromMotionPath(inner);
+  ASSERT_TRUE(beside.IsValid());
+  EXPECT_EQ(Query<IHierarchy>(beside)->GetParentUID(), Query<IHierarchy>(inner)->GetSpreadLayerUID());
 }
 
 TEST_F(MotionPresetsTest, PresetsAreMadeNamedAndFoundInTheirList) {
@@ -207,6 +217,10 @@ TEST_F(MotionPresetsTest, PresetsAreMadeNamedAndFoundInTheirList) {
       {R"({"on": "app/presets:Made Here", "set": {"name": "Made Here"}})", 0x20514},
       {R"({"on": "app/presets:Made Here", "set": {"contents": "<AnimationCore/>"}})", 0x2050F},
       {R"({"on": "app/presets:Made Here", "get": ["edit-locked"]})", 30615},
+      // A built-in preset, found by the name the user sees, keeps its name, contents and place.
+      {R"({"on": "app/presets:Fade In", "set": {"name": "Faded"}})", 0x20512},
+      {R"({"on": "app/presets:Fade In", "set": {"contents": "<AnimationCore/>"}})", 0x20511},
+      {R"({"on": "app/presets:Fade In", "call": "delete"})", 0x20510},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(Run(c.request)), c.error) << c.request;
   const ordered_json copy = Run(R"({"on": "app/presets:Made Here", "call": "duplicate"})");
@@ -231,6 +245,19 @@ TEST_F(MotionPresetsTest, AnAskedDeleteCanBeCancelledAndAnInteractiveImportTells
   host::ScriptAlertAnswers({1});
   EXPECT_EQ(Motion()->DeletePreset(preset, true), kSuccess);
   EXPECT_EQ(presets->GetPresetCount(), count - 1);
+
+  // A script that may ask the user asks before a delete too.
+  const ordered_json other = Run(R"({"on": "app/presets", "call": "create"})");
+  ASSERT_EQ(ErrorOf(other), 0);
+  const std::string path = other["value"]["object"].get<std::string>();
+  dispatcher_->Context().interactive = true;
+  host::ResetDontShowAgain();
+  host::TakeRecordedAlerts();
+  host::ScriptAlertAnswers({3});
+  EXPECT_EQ(ErrorOf(Run(R"({"on": ")" + path + R"(", "call": "delete"})")), 2);
+  dispatcher_->Context().interactive = false;
+  EXPECT_EQ(host::TakeRecordedAlerts().size(), 1u);
+  EXPECT_EQ(presets->GetPresetCount(), count);
 
   const auto bad = testing::WriteFile(testing::ScratchFolder() / "broken.xml", "<nothing/>");
   UID imported = kInvalidUID;

@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "lumapage/facades/animation_utils.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/timing/dynamic_event_timing_mgr.h"
+#include "lumapage/timing/timing_commands.h"
 #include "support/test_host.h"
+#include "tessaryn/host_testing.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 
@@ -179,6 +182,28 @@ TEST_F(TimingScriptsTest, RefusedValuesAreReportedAndChangeNothing) {
   EXPECT_EQ(Run(R"({"on": ")" + group + R"(/targets:1", "get": ["delay"]})")["value"]["delay"], 1.5);
 }
 
+// A group's position puts it in front of the group that stood there; past the end, last. Items that
+// no event holds are listed on the spread's timing; an animated item's self event plays the item.
+TEST_F(TimingScriptsTest, PositionsUntimedItemsAndSelfEvents) {
+  ASSERT_EQ(ErrorOf(Run(std::string(R"({"on": ")") + kPageLoad + R"(:1", "set": {"position": 2}})")), 0);
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"B", "A", "C"}));
+  ASSERT_EQ(ErrorOf(Run(std::string(R"({"on": ")") + kPageLoad + R"(:1", "set": {"position": 9}})")), 0);
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"A", "C", "B"}));
+
+  const std::string untimed = R"({"on": "spread:1/timing", "get": ["untimed-items"]})";
+  EXPECT_EQ(Run(untimed)["value"]["untimed-items"], ordered_json::array());
+  ASSERT_EQ(ErrorOf(Run(std::string(R"({"on": ")") + kPageLoad + R"(:2", "call": "delete"})")), 0);
+  EXPECT_EQ(Run(untimed)["value"]["untimed-items"], ordered_json::array({{{"object", "C"}}}));
+  EXPECT_EQ(ErrorOf(Run(R"({"on": "spread:1/timing", "set": {"untimed-items": []}})")), 30474);
+
+  const ordered_json self =
+      Run(R"({"on": "A/timing/events", "call": "create", "with": {"event": "self-rollover"}})");
+  ASSERT_EQ(ErrorOf(self), 0) << self.dump();
+  EXPECT_EQ(Run(R"({"on": "A/timing/events:1", "get": ["event"]})")["value"]["event"], "self-rollover");
+  EXPECT_EQ(Run(R"({"on": "A/timing/events:1/groups:1/targets:1", "get": ["item"]})")["value"]["item"],
+            (ordered_json{{"object", "A"}}));
+}
+
 TEST_F(TimingScriptsTest, ANegativeNumberNamesNoTarget) {
   auto resolved = dispatcher_->Resolve(std::string(kPageLoad) + ":1");
   ASSERT_TRUE(std::holds_alternative<host::ScriptDispatcher::Target>(resolved));
@@ -211,6 +236,27 @@ TEST_F(TimingScriptsTest, AnInterchangeAccessCommitsItsTargetChangesOnce) {
   EXPECT_EQ(Run(R"({"on": ")" + group +
                 R"(/targets:3", "get": ["reverse-on-rolloff"]})")["value"]["reverse-on-rolloff"],
             false);
+
+  // A delay alone is one delay change; with a setting it rides on the one replacement.
+  auto count = [](ClassID cls) {
+    return std::ranges::count_if(host::testing::Recorded().commands,
+                                 [&](const auto& command) { return command.cls == cls; });
+  };
+  struct Case {
+    const char* values;
+    std::ptrdiff_t replacements;
+    std::ptrdiff_t delays;
+  };
+  for (const Case& c :
+       {Case{R"({"delay": 0.75})", 0, 1}, Case{R"({"delay": 1.25, "reverse-on-rolloff": true})", 1, 0}}) {
+    host::testing::ClearRecorded();
+    ASSERT_EQ(ErrorOf(Run(R"({"on": ")" + group + R"(/targets:2", "set": )" + c.values + "}")), 0)
+        << c.values;
+    EXPECT_EQ(count(kReplaceItemInDynamicEventCmdBoss), c.replacements) << c.values;
+    EXPECT_EQ(count(kSetItemDelayForDynamicEventCmdBoss), c.delays) << c.values;
+  }
+  EXPECT_EQ(Run(R"({"on": ")" + group + R"(/targets:2", "get": ["delay", "reverse-on-rolloff"]})")["value"],
+            ordered_json::parse(R"({"delay": 1.25, "reverse-on-rolloff": true})"));
 }
 
 }  // namespace
@@ -244,6 +290,43 @@ TEST(DynamicTargetsTest, MasterItemsComeFirstWhenAskedFor) {
   EXPECT_EQ(found, (std::vector<UID>{folio, own.uid}));
   ASSERT_TRUE(targets->CollectDynamicTargets(spread, 0, found, false));
   EXPECT_EQ(found, (std::vector<UID>{own.uid}));
+}
+
+// A state's timing offers the multi-state object it lies in among the objects of that kind.
+TEST(DynamicTargetsTest, AStateOffersItsOwnMultiStateObject) {
+  testing::StartHost();
+  IDataBase* document = testing::MakeDocumentWithItems(
+      R"([{"type": "states", "id": "m", "states": [
+            {"name": "A", "items": [{"type": "rect", "id": "in", "x": 10, "y": 10, "width": 50, "height": 50}]},
+            {"name": "B", "items": [{"type": "rect", "x": 10, "y": 10, "width": 50, "height": 50}]}]}])");
+  ASSERT_TRUE(document);
+  const UIDRef state = GetContainingMSOStateRef(testing::ItemByID(document, "in"));
+  ASSERT_TRUE(state.IsValid());
+  auto targets = UtilsBoss::QueryUtils<Facade::IDynamicTargetsFacade>();
+  std::vector<UID> found;
+  ASSERT_TRUE(targets->CollectDynamicTargets(state, std::int32_t(DynamicItemKind::kMSOState), found, false));
+  EXPECT_EQ(found, (std::vector<UID>{testing::ItemByID(document, "m").uid}));
+  ASSERT_TRUE(targets->CollectDynamicTargets(state, std::int32_t(DynamicItemKind::kAnimated), found, false));
+  EXPECT_TRUE(found.empty());
+}
+
+// A target is shown by its own name, a media item without one by its file's name.
+TEST(DynamicTargetsTest, TargetsAreShownByNameOrFile) {
+  testing::StartHost();
+  IDataBase* document = testing::MakeDocumentWithItems(
+      R"([{"type": "rect", "id": "r", "name": "Logo", "x": 0, "y": 0, "width": 9, "height": 9},
+          {"type": "rect", "id": "plain", "x": 20, "y": 0, "width": 9, "height": 9},
+          {"type": "video", "id": "v", "file": "clip.mp4", "x": 40, "y": 0, "width": 9, "height": 9}])");
+  ASSERT_TRUE(document);
+  auto targets = UtilsBoss::QueryUtils<Facade::IDynamicTargetsFacade>();
+  auto names = UtilsBoss::QueryUtils<IItemNameUtils>();
+  const UIDRef plain = testing::ItemByID(document, "plain");
+  EXPECT_EQ(targets->GetDisplayName(testing::ItemByID(document, "r")), KXString("Logo"));
+  EXPECT_EQ(targets->GetDisplayName(plain), names->GetDefaultName(plain));
+  // The frame holds the media item.
+  const UIDRef frame = testing::ItemByID(document, "v");
+  const UIDRef video{document, Query<IHierarchy>(frame)->GetChildUID(0)};
+  EXPECT_EQ(targets->GetDisplayName(video), KXString("clip.mp4"));
 }
 
 }  // namespace

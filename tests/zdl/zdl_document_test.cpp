@@ -156,6 +156,9 @@ TEST(PathData, CommandsAndNumbers) {
        "M1.2345 -1.2346L1234.57 0L1.23457e+006 0L1.2345 -1.2346z",
        "M1.2345 -1.2346L1234.57 0L1.23457e+006 0"},
       {{o, o, {3, 3}, {3, 3}, {3, 3}, {6, 0}}, {0, 2, 2, 2, 1, 1}, "M0 0L3 3L6 0L0 0z", "M0 0L3 3L6 0"},
+      // A line that does not move the pen is dropped, unless it returns to the start.
+      {{o, {1, 0}, {1, 0}, {1, 1}}, {0, 1, 1, 1}, "M0 0L1 0L1 1L0 0z", "M0 0L1 0L1 1"},
+      {{o, o, {1, 0}, {1, 1}}, {0, 1, 1, 1}, "M0 0L0 0L1 0L1 1L0 0z", "M0 0L0 0L1 0L1 1"},
       {{o, {2, 0}, {2, 2}, {5, 5}, {6, 5}, {6, 6}},
        {0, 1, 1, 0, 1, 1},
        "M0 0L2 0L2 2L0 0zM5 5L6 5L6 6L5 5z",
@@ -167,6 +170,11 @@ TEST(PathData, CommandsAndNumbers) {
     EXPECT_EQ(PathDataText(path, false), c.stroked);
     EXPECT_EQ(IsPathInvisible(path, true), !*c.filled);
   }
+  // A kind that no path has leaves no text at all.
+  const std::vector<DRWPoint> points{o, {1, 0}, {1, 1}};
+  const std::vector<std::uint32_t> kinds{0, 1, 7};
+  EXPECT_EQ(PathDataText({points, kinds}, true), "");
+  EXPECT_EQ(PathDataText({points, kinds}, false), "");
 }
 
 TEST(Swatches, PaletteAndHLS) {

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "tessaryn/command.h"
 #include "tessaryn/document.h"
 #include "tessaryn/export_provider.h"
+#include "tessaryn/file.h"
 #include "tessaryn/host_session.h"
 #include "tessaryn/session.h"
 #include "tessaryn/stream.h"
@@ -139,6 +141,27 @@ TEST_F(ZDLExportHostTest, ButtonsAndMultiStateObjectsBecomeSymbolsWithAKeyFrameF
 
 // Transparency lives on instances: the group's blend and opacity on a blend symbol, its soft mask
 // on an alpha layer that holds the group, its extent and the mask.
+// Each document layer is a layer of the page symbol, in drawing order, holding only its own items;
+// only the first layer written is marked first.
+TEST_F(ZDLExportHostTest, EachDocumentLayerIsALayerOfThePageSymbol) {
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 100, "height": 100}, "layers": ["back", "front"], "spreads": [{"pages": [{"items": [
+          {"type": "rect", "layer": "back", "x": 0, "y": 0, "width": 50, "height": 50, "fill": "#ff0000"},
+          {"type": "rect", "layer": "front", "x": 50, "y": 50, "width": 50, "height": 50, "fill": "#0000ff"}]}]}]})");
+  ASSERT_TRUE(document);
+  ASSERT_EQ(Export(document), kSuccess);
+  const std::string page = Entry("entries/Spread_1.xml");
+  EXPECT_EQ(Count(page, "<Layer "), 2u) << page;
+  EXPECT_EQ(Count(page, R"(<Layer a1="front" [^>]* a12="1" [^>]* a17="1" [^>]*>\s*<Property a1="18">\s*)"
+                        R"(<Frame a1="0" [^>]*>\s*<Property a1="10">\s*<Shape [^>]*>\s*<Property a1="28">\s*)"
+                        R"(<Path a1="M50 50L100 50L100 100L50 100L50 50z")"),
+            1u);
+  EXPECT_EQ(Count(page, R"(<Layer a1="back" [^>]* a12="0" [^>]* a17="0" [^>]*>\s*<Property a1="18">\s*)"
+                        R"(<Frame a1="0" [^>]*>\s*<Property a1="10">\s*<Shape [^>]*>\s*<Property a1="28">\s*)"
+                        R"(<Path a1="M0 0L50 0L50 50L0 50L0 0z")"),
+            1u);
+}
+
 TEST_F(ZDLExportHostTest, AMaskedMultiplyGroupAtHalfOpacityBecomesBlendAlphaLayerAndMaskSymbols) {
   IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 200, "height": 100},
     "spreads": [{"pages": [{"items": [
@@ -172,6 +195,29 @@ TEST_F(ZDLExportHostTest, AMaskedMultiplyGroupAtHalfOpacityBecomesBlendAlphaLaye
   EXPECT_EQ(Count(group, R"(<SolidColor a1="192" a2="32" a3="32" a4="1"/>)"), 1u);
   EXPECT_EQ(Count(Entry("entries/AlphaServer.xml"), R"(<BitmapFill a1="image[0-9]*" )"), 1u)
       << "the mask is drawn as a picture";
+}
+
+// An item of live text is placed by its bounds: there the mask's extent is the group's bounds.
+TEST_F(ZDLExportHostTest, InLiveTextAMaskedGroupsExtentIsItsBounds) {
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 400, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "text", "x": 100, "y": 100, "width": 200, "height": 100, "paragraphs": [{"runs": [
+        {"text": "Go ", "size": 20},
+        {"inline": {"type": "group", "items": [
+           {"type": "rect", "x": 0, "y": 0, "width": 50, "height": 20, "fill": "#c02020"}],
+         "mask": [{"type": "rect", "x": 0, "y": 0, "width": 25, "height": 20, "fill": "#ffffff"}]}},
+        {"text": " now", "size": 20}]}]}]}]}]})");
+  ASSERT_TRUE(document);
+  ASSERT_EQ(Export(document), kSuccess);
+  const std::string contents = Entry("entries/AlphaLayerContents.xml");
+  // Wherever the text places the item, the extent is 50 by 20, not grown by half a unit.
+  const std::string n = "([-0-9.e+]+)";
+  std::smatch corners;
+  ASSERT_TRUE(std::regex_search(
+      contents, corners, std::regex("<Path a1=\"M" + n + " " + n + "L" + n + " " + n + "L" + n + " " + n)))
+      << contents;
+  EXPECT_NEAR(std::stod(corners[5]) - std::stod(corners[1]), 50.0, 1e-3);
+  EXPECT_NEAR(std::stod(corners[6]) - std::stod(corners[2]), 20.0, 1e-3);
 }
 
 // A 100 x 50 picture: one library item measured in twentieths of its pixels, placed by its matrix.
@@ -217,6 +263,14 @@ TEST_F(ZDLExportHostTest, APictureIsALibraryBitmapPlacedByItsMatrix) {
                                            R"(<Matrix a1="2" a2="0" a3="0" a4="2" a5="200" a6="100"/>)"),
       1u);
   EXPECT_NE(Entry("entries/red.jpg"), "");
+
+  // A picture that cannot be stored fails the export, even when the host recorded no code for it,
+  // and leaves no package.
+  TervaloTestReset();
+  TervaloTestFailCall(kTervaloFileSuite, kTervaloNamedOutputStream, 1, TERVALO_STATUS_FAILURE);
+  std::filesystem::remove(output_);
+  EXPECT_EQ(Export(document), kWriteFailed);
+  EXPECT_FALSE(std::filesystem::exists(output_));
 }
 
 // Names of the user's become entry names that stay inside the package's own folder.
@@ -263,6 +317,61 @@ TEST_F(ZDLExportHostTest, AMotionOfTwoAndAHalfSecondsLastsSixtyFrames) {
   EXPECT_EQ(Count(motion, R"(<Property a1="10">\s*<SymbolInstance a1="Logo2" a2="0" a3="Ts_Logo2" )"), 1u);
   EXPECT_EQ(Count(Entry("entries/Logo2.xml"), R"(<Path a1="M0 0L200 0L200 80L0 80L0 0z")"), 1u)
       << "the item is drawn from its own corner";
+  EXPECT_EQ(
+      Count(motion, R"(<SymbolInstance a1="Logo2" [^>]*>\s*<Property a1="43">\s*<Point a1="100" a2="40"/>)"),
+      1u)
+      << "the content turns about the item's centre";
+}
+
+// The content of a motion object turns and scales about the animation's reference point.
+TEST_F(ZDLExportHostTest, AMotionObjectPlacesItsContentAboutTheReferencePoint) {
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 400, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "rect", "id": "logo", "name": "Logo", "x": 40, "y": 40, "width": 200, "height": 80, "fill": "#c02020"}]}]}]})");
+  ASSERT_TRUE(document);
+  const auto answer = lumapage::testing::RunRequest(
+      document, R"({"on": "logo/animation", "set": {"preset": "fade-in", "reference-point": [0.25, 1]}})");
+  ASSERT_FALSE(answer.contains("error")) << answer.dump();
+  ASSERT_EQ(Export(document), kSuccess);
+  const std::string motion = Entry("entries/Logo.xml");
+  EXPECT_EQ(
+      Count(motion, R"(<SymbolInstance a1="Logo2" [^>]*>\s*<Property a1="43">\s*<Point a1="50" a2="80"/>)"),
+      1u)
+      << motion;
+  EXPECT_EQ(Count(Entry("entries/Spread_1.xml"), R"(<Property a1="43">\s*<Point a1="0" a2="0"/>)"), 1u)
+      << "the motion object itself is placed at its corner";
+}
+
+// A motion that plays to an inline item's place starts, for one frame, with a rectangle of the
+// item's size moved back along the path; the motion itself follows at frame 1.
+TEST_F(ZDLExportHostTest, AMotionToAnInlineItemsPlaceStartsWithItsRectangle) {
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 400, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "text", "x": 100, "y": 100, "width": 200, "height": 100, "paragraphs": [{"runs": [
+        {"text": "Go ", "size": 20},
+        {"inline": {"type": "rect", "id": "box", "name": "Box", "x": 0, "y": 0, "width": 30, "height": 20,
+                    "fill": "#00ff00"}},
+        {"text": " now", "size": 20}]}]},
+      {"type": "rect", "id": "logo", "name": "Logo", "x": 10, "y": 10, "width": 40, "height": 20, "fill": "#c02020"}]}]}]})");
+  ASSERT_TRUE(document);
+  for (const char* item : {"box", "logo"}) {
+    const auto answer = lumapage::testing::RunRequest(
+        document, std::string(R"({"on": ")") + item +
+                      R"(/animation", "set": {"preset": "move-right", "animate-mode": "to-current"}})");
+    ASSERT_FALSE(answer.contains("error")) << answer.dump();
+  }
+  ASSERT_EQ(Export(document), kSuccess);
+  const std::string inlined = Entry("entries/Box.xml");
+  EXPECT_EQ(
+      Count(inlined,
+            R"(<Frame a1="0" a2="1" [^>]*>\s*<Property a1="10">\s*<Rectangle a1="30" a2="20" a3="0" )"
+            R"(a4="0" [^>]*>\s*<Property a1="21">\s*<Matrix a1="1" a2="0" a3="0" a4="1" a5="200" a6="0"/>)"),
+      1u)
+      << inlined;
+  EXPECT_EQ(Count(inlined, R"(<Frame a1="1" a2="24" )"), 1u);
+  const std::string placed = Entry("entries/Logo.xml");
+  EXPECT_EQ(Count(placed, "<Rectangle"), 0u) << "only an inline item starts so";
+  EXPECT_EQ(Count(placed, R"(<Frame a1="0" a2="24" )"), 1u);
 }
 
 // The example brochure as a user exports it: two spreads with their button and multi-state object.
@@ -297,6 +406,7 @@ TEST_F(ZDLExportHostTest, MediaFilesLandBesideThePackageOnlyWhenTheExportSucceed
   const auto resources = folder / (output_.stem().string() + "_Resources");
   ASSERT_EQ(Export(document), kSuccess) << "a missing linked file is no error";
   EXPECT_TRUE(std::filesystem::exists(resources / "clip.mp4"));
+  EXPECT_FALSE(std::filesystem::exists(resources / "Plain.swf"));
 
   std::filesystem::remove_all(resources);
   TervaloTestReset();
@@ -310,6 +420,28 @@ TEST_F(ZDLExportHostTest, MediaFilesLandBesideThePackageOnlyWhenTheExportSucceed
   EXPECT_EQ(Export(document), kWriteFailed) << "the package did not close";
   EXPECT_FALSE(std::filesystem::exists(resources));
   EXPECT_FALSE(std::filesystem::exists(output_));
+}
+
+// A video's player skin goes beside the package with the video.
+TEST_F(ZDLExportHostTest, AVideosSkinLandsBesideThePackage) {
+  const auto folder = output_.parent_path();
+  const auto presets = folder / "skin-presets";
+  std::filesystem::create_directories(presets / "Video Skins");
+  lumapage::testing::WriteFile(presets / "Video Skins" / "Plain.swf", "skin");
+  lumapage::testing::WriteFile(folder / "clip.mp4", "video");
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 200, "height": 100},
+    "spreads": [{"pages": [{"items": [
+      {"type": "video", "file": "clip.mp4", "skin": "Plain", "x": 10, "y": 10, "width": 80, "height": 60}]}]}]})",
+                                                        folder);
+  ASSERT_TRUE(document);
+  const auto resources = folder / (output_.stem().string() + "_Resources");
+  host::SetPresetsFolder(TsFile(presets));
+  const ErrorCode result = Export(document);
+  host::SetPresetsFolder(std::nullopt);
+  ASSERT_EQ(result, kSuccess);
+  std::ifstream skin(resources / "Plain.swf");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(skin), {}), "skin");
+  EXPECT_TRUE(std::filesystem::exists(resources / "clip.mp4"));
 }
 
 // What the package's closing and opening answer decides whether the export counts as written.

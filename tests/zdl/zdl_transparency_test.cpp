@@ -53,6 +53,43 @@ TEST_F(TransparencyTest, PaintsShareABlendSymbolWhileTheirModeAndOpacityMatchIt)
   EXPECT_EQ(Count(Entry("entries/UnsupportedBlendMode.xml"), "<Shape "), 1u);
 }
 
+// A group carries its opacity on a blend symbol around it, which makes it isolated; the blend symbol
+// of its last paint is ended inside it.
+TEST_F(TransparencyTest, GroupsAreSymbolsInsideTheBlendSymbolOfTheirOpacity) {
+  port_->BeginDocument({}, 100, 100, {});
+  ASSERT_FALSE(port_->BeginPage({}, false, false));
+  for (const float groupAlpha : {1.0f, 0.5f}) {
+    Drawing group;
+    Blend(group.Rect(0, 0, 10, 10).Color(1, 0, 0), groupAlpha, kDRWBlendNormal);
+    ASSERT_FALSE(port_->StartTransparencyGroup(DRWRect{0, 0, 10, 10}, nullptr, false, false, group.state()));
+    Drawing paint;
+    Blend(paint.Rect(0, 0, 10, 10).Color(0, 0, 1), groupAlpha == 1.0f ? 0.5f : 1.0f, kDRWBlendNormal);
+    ASSERT_FALSE(port_->Fill(paint.state()));
+    ASSERT_FALSE(port_->EndTransparencyGroup(group.state()));
+    EXPECT_EQ(port_->symbolDepth(), 1u) << "only the page is open between groups";
+  }
+  ASSERT_FALSE(port_->EndPage());
+  ASSERT_FALSE(port_->EndDocument());
+  ASSERT_EQ(Close(), nullptr);
+  const std::string page = Entry("entries/Spread_.xml");
+  EXPECT_EQ(Count(page, R"(<SymbolInstance a1="NonIsolatedXPGroup" [^>]*a5="11"[^>]*>\s*<Property a1="43">)"),
+            1u)
+      << page;
+  EXPECT_EQ(
+      Count(
+          Entry("entries/NonIsolatedXPGroup.xml"),
+          R"(<SymbolInstance a1="NormalBlendMode" [^>]*>\s*<Property a1="6">\s*<ColorTransform [^>]*a6="0.5")"),
+      1u)
+      << "the last paint's blend symbol ends inside the group";
+  EXPECT_EQ(Count(page, R"(<SymbolInstance a1="NormalBlendMode2" [^>]*a5="11"[^>]*>\s*<Property a1="6">\s*)"
+                        R"(<ColorTransform [^>]*a6="0.5")"),
+            1u);
+  EXPECT_EQ(Count(Entry("entries/NormalBlendMode2.xml"),
+                  R"(<SymbolInstance a1="IsolatedXPGroup" [^>]*a5="8"[^>]*>\s*<Property a1="43">)"),
+            1u)
+      << "the group's own instance carries no opacity";
+}
+
 // A state whose copy cannot be made.
 class UncopiedState : public GStateSnapshot {
  public:

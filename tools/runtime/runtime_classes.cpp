@@ -1,6 +1,7 @@
 #include "runtime_classes.h"
 
 #include "lumapage/build_settings.h"
+#include "lumapage/runtime_names.h"
 #include "swf/bytecode/abc_file.h"
 #include "swf/bytecode/class_definitions.h"
 
@@ -23,7 +24,7 @@ Constructor StopOnFirstPage() {
   return {.body =
               [](ABCCodeWriter& code) {
                 ABCMultiname xml = PublicName("XML");
-                ABCMultiname description = PackageClass(kRuntimePackage, kEmbeddedDataClass);
+                ABCMultiname description = PackageClass(kRuntimePackage, kRuntimeEmbeddedDataClass);
                 code.EmitGetLocal0();
                 code.EmitPushByte(1);
                 code.EmitFindPropStrict(xml);
@@ -63,13 +64,13 @@ std::vector<std::uint8_t> BuildRuntime(RuntimeKind kind) {
   // Bases come before the classes that derive from them; the main class is defined by the last script,
   // the one that the player runs when it loads the file.
   const ClassDefinition classes[] = {
-      RuntimeClass(kEmbeddedDataClass, ByteArrayBases(), true),
+      RuntimeClass(kRuntimeEmbeddedDataClass, ByteArrayBases(), true),
       RuntimeClass(kFrameBaseClass, MovieClipBases(), false),
       RuntimeClass(kMultiStateClass, MovieClipBases(), false, StopOnFirstFrame()),
       RuntimeClass(kHyperlinkButtonClass, SimpleButtonBases(), true),
       RuntimeClass(kInvertHyperlinkButtonClass, HyperlinkButtonBases(), true),
       RuntimeClass(kInsetHyperlinkButtonClass, HyperlinkButtonBases(), true),
-      RuntimeClass(kMainClass, MovieClipBases(), false,
+      RuntimeClass(kRuntimeMainClass, MovieClipBases(), false,
                    kind == RuntimeKind::kInteractive ? StopOnFirstPage() : StopOnFirstFrame()),
   };
   ruvo::ABCFile file;

@@ -3,6 +3,7 @@
 // 1000 ticks, so a model's time scale is its frame rate times 1000 and a change of frame rate keeps
 // every frame where it is.
 
+#include <cmath>
 #include <cstdint>
 
 namespace AnimationCore {
@@ -29,8 +30,9 @@ class TimeValue {
   constexpr std::int32_t GetValue() const { return value_; }
   constexpr std::uint32_t GetTimeScale() const { return scale_; }
   void SetValue(std::int32_t value) { value_ = value; }
-  // Keeps the tick value: the frame position stays and the length in seconds changes.
-  void SetTimeScale(std::uint32_t scale) { scale_ = scale; }
+  // Keeps the tick value: the frame position stays and the length in seconds changes. As in the
+  // constructor, a scale of 0 is taken as 1: a scale is never 0.
+  void SetTimeScale(std::uint32_t scale) { scale_ = scale ? scale : 1; }
   constexpr bool IsZero() const { return value_ == 0; }
   double ToSeconds() const;
 
@@ -67,10 +69,9 @@ class TimeValue {
   void SplitFrames(std::int32_t& frames, std::int32_t& rest) const;
   std::int32_t ToFrame() const { return value_ / kTicksPerFrame; }
   static std::uint32_t FrameRateToTimeScale(double fps);
-  // Integer division: the scale 29970 is 29 frames per second.
+  // Whole frames: the scale 29970 is 29 frames per second.
   static double TimeScaleToFrameRate(std::uint32_t scale) {
-    const std::uint32_t wholeFrames = scale / 1000U;
-    return wholeFrames;
+    return std::floor(double(scale) / kTicksPerFrame);
   }
   static TimeValue FromFrame(std::int32_t frame, double fps);
   static TimeValue FrameDuration(double fps) { return TimeValue(kTicksPerFrame, FrameRateToTimeScale(fps)); }

@@ -50,6 +50,9 @@ class IMotionFacade : public IKXUnknown {
 
 }  // namespace Facade
 
+// Whether the database is a document's: the application's presets live in one that is not.
+bool IsDocumentDataBase(IDataBase* database);
+
 // Writes motion XML as a preset file: UTF-8 without a byte-order mark, through a temporary file that
 // replaces an old one only once it is complete. 0x2051C when nothing was written.
 ErrorCode WriteMotionPresetFile(const TsFile& file, const WideString& motionXml);

@@ -868,6 +868,18 @@ class Loader {
     }
   }
 
+  // The host numbers a sound's "stop all" as a video's "play from a point" and a motion's "reverse";
+  // each kind of action takes the names of its own operations only.
+  static BehaviorOperation ReadOperation(Fields& fields, BehaviorTypeID type) {
+    const std::string name = fields.Text("operation", "play");
+    const bool sound = type == behavior_types::kSound;
+    if ((name == "reverse" && type != behavior_types::kMotion) || (name == "play-from-point" && sound))
+      Fail(fields.At("operation"),
+           fmt::format("\"{}\" is no operation of a {} action", name, sound ? "sound" : "video"));
+    const BehaviorOperation operation = Choose(name, kOperations, fields.At("operation"));
+    return sound && operation == BehaviorOperation::kStopAll ? BehaviorOperation::kPlayFromPoint : operation;
+  }
+
   void ReadAction(const ojson& value, const std::string& place, const UIDRef& button) {
     Fields fields(value, place);
     const BehaviorEventID event = Choose(fields.Text("on"), kEvents, fields.At("on"));
@@ -885,7 +897,7 @@ class Loader {
                           type == behavior_types::kGoToPreviousState;
     if (targeted) later_.push_back({behavior, "target", 0, fields.Text("target"), fields.At("target")});
     if (type == behavior_types::kVideo || type == behavior_types::kSound || type == behavior_types::kMotion)
-      data->SetOperation(Choose(fields.Text("operation", "play"), kOperations, fields.At("operation")));
+      data->SetOperation(ReadOperation(fields, type));
     if (type == behavior_types::kVideo && fields.Has("point"))
       later_.push_back({behavior, "point", 0, fields.Text("point"), fields.At("point")});
     if (type == behavior_types::kMotion) data->SetReverseOnRollOff(fields.Boolean("reverseOnRollOff", false));

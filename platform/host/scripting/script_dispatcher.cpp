@@ -19,6 +19,18 @@ using ojson = nlohmann::ordered_json;
 
 bool interchangeInProgress = false;
 
+// What runs the requests: a script file asks nobody, an interactive session may ask the user.
+class RequestEngine final : public IScriptEngine {
+ public:
+  explicit constexpr RequestEngine(bool interactive) : interactive_(interactive) {}
+  bool AllowsUserInteraction() const override { return interactive_; }
+
+ private:
+  bool interactive_;
+};
+constinit RequestEngine quietEngine(false);
+constinit RequestEngine askingEngine(true);
+
 // Never destroyed: the session releases the providers before it stops, also from exit handlers
 // that run after this function's statics would have gone.
 std::map<std::uint32_t, Ref<IScriptProvider>>& Providers() {
@@ -57,6 +69,10 @@ std::optional<std::int32_t> Ordinal(const std::string& text) {
 }
 
 }  // namespace
+
+ScriptRequest::ScriptRequest(Kind kind, ScriptInfo::RequestContext context) : kind_(kind), context_(context) {
+  context_.engine = context.interactive ? &askingEngine : &quietEngine;
+}
 
 bool InterchangeInProgress() { return interchangeInProgress; }
 void SetInterchangeInProgress(bool on) { interchangeInProgress = on; }

@@ -27,7 +27,8 @@ Status LoadScriptElements(ScriptElements& elements);
 class ScriptRequest final : public IScriptRequestData {
  public:
   enum class Kind { kGet, kSet, kCall, kCollection };
-  ScriptRequest(Kind kind, ScriptInfo::RequestContext context) : kind_(kind), context_(context) {}
+  // The request runs in the engine that the context's interactive flag names.
+  ScriptRequest(Kind kind, ScriptInfo::RequestContext context);
 
   void Give(ScriptID id, ScriptData value) { values_[id.Get()] = std::move(value); }
   void SetResultID(ScriptID id) { resultID_ = id; }

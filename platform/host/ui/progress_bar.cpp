@@ -118,6 +118,8 @@ bool BaseProgressBar::WasCancelled(bool poll) {
 
 bool CancelSignal::IsCancelled() const { return cancelled_ || PollCancel(); }
 
+bool ApplicationActivityMonitor::IsEnabled() { return false; }
+
 namespace host {
 
 std::vector<ProgressEvent> TakeProgressLog() {

@@ -43,7 +43,7 @@ GStateSnapshot::GStateSnapshot(const GState& state)
   overprint_ = state.GetOverPrint();
   bool strokeAdjust = false;
   const DRWStrokeParams params = state.GetStrokeParams(&strokeAdjust);
-  SetStrokeParams(params, strokeAdjust);
+  KeepStrokeParams(params, strokeAdjust);
 }
 
 GStateSnapshot::GStateSnapshot(const GStateSnapshot& other)
@@ -74,7 +74,7 @@ GStateSnapshot& GStateSnapshot::operator=(const GStateSnapshot& other) {
     alphaFlag_ = copy.alphaFlag_;
     blendingMode_ = copy.blendingMode_;
     overprint_ = copy.overprint_;
-    SetStrokeParams(copy.stroke_.params, copy.stroke_.strokeAdjust);
+    KeepStrokeParams(copy.stroke_.params, copy.stroke_.strokeAdjust);
   }
   return *this;
 }
@@ -95,6 +95,10 @@ DRWStrokeParams GStateSnapshot::GetStrokeParams(bool* strokeAdjust) const {
 }
 
 void GStateSnapshot::SetStrokeParams(const DRWStrokeParams& params, bool strokeAdjust) {
+  KeepStrokeParams(params, strokeAdjust);
+}
+
+void GStateSnapshot::KeepStrokeParams(const DRWStrokeParams& params, bool strokeAdjust) {
   const std::size_t count = params.dashes ? params.dashCount : 0;
   dashes_.assign(params.dashes, params.dashes + count);
   stroke_.params = params;
@@ -313,14 +317,6 @@ DRWMatrix InvertMatrix2x3(const DRWMatrix& m) {
 DRWMatrix ConcatMatrices(const DRWMatrix& t, const DRWMatrix& m) {
   return {t.a * m.a + t.b * m.c, t.a * m.b + t.b * m.d,          t.c * m.a + t.d * m.c,
           t.c * m.b + t.d * m.d, t.tx * m.a + t.ty * m.c + m.tx, t.tx * m.b + t.ty * m.d + m.ty};
-}
-
-bool FloatsDiffer(double a, double b) { return std::abs(a - b) >= 1e-8; }
-
-KXString ConcatKXStrings(const KXString& first, const KXString& second) {
-  KXString joined(first);
-  joined.Append(second);
-  return joined;
 }
 
 zov::Object TransformDRWPath(ZOVObject path, const DRWMatrix& matrix) {

@@ -81,9 +81,11 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
     return Open(info_keys::kTableCell, MakeGraphicsObject<lumo::TableCellInfo>(Shared(table), cell));
   }
   ErrorCode EndTableCell() override { return Close(info_keys::kTableCell); }
-  ErrorCode BeginTableStrokesAndFill() override { return Open(info_keys::kTableStrokesAndFill, {}); }
+  ErrorCode BeginTableStrokesAndFill() override {
+    return OpenGroup(info_keys::kTableStrokesAndFill, nullptr);
+  }
   ErrorCode EndTableStrokesAndFill() override { return Close(info_keys::kTableStrokesAndFill); }
-  ErrorCode BeginFootnote() override { return Open(info_keys::kFootnote, {}); }
+  ErrorCode BeginFootnote() override { return OpenGroup(info_keys::kFootnote, nullptr); }
   ErrorCode EndFootnote() override { return Close(info_keys::kFootnote); }
 
   ErrorCode BeginTextSpan(ZOVObject, const IKXUnknown*, std::int32_t, std::int32_t, const ITextModel* text,
@@ -143,13 +145,19 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
     return port ? port->GetTextMode() : 0;
   }
 
-  ErrorCode Open(const char* key, const GraphicsSmartPtr<GraphicsRefCountedObject>& record) {
+  template <class Record>
+  ErrorCode Open(const char* key, const GraphicsSmartPtr<Record>& record) {
+    return OpenGroup(key, record.get());
+  }
+
+  // The dictionary keeps its own reference to the record.
+  ErrorCode OpenGroup(const char* key, GraphicsRefCountedObject* record) {
     Ref<IGraphicsPort> port = Query<IGraphicsPort>(this);
     if (!port) return kSuccess;
     zov::Object dictionary;
     try {
       zov::Check(zov::Procs<drw::DictionaryProcs>().NewDictionary(dictionary.Out()));
-      if (record) SetDictionaryObjectEntry(dictionary.get(), "Info", record.get());
+      if (record) SetDictionaryObjectEntry(dictionary.get(), "Info", record);
     } catch (const zov::CZOVError& error) {
       return ConvertZOVError(error);
     }

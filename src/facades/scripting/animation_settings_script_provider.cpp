@@ -65,8 +65,8 @@ class AnimationSettingsScriptProvider : public PrefsScriptProvider {
  private:
   using Handler = ErrorCode (AnimationSettingsScriptProvider::*)(ScriptID, IScriptRequestData*);
   struct PropertyHandler {
-    ScriptID id;
     Handler handler;
+    ScriptID id;
     bool needsData;  // served from the current data rather than the attribute
   };
   static const PropertyHandler kHandlers[];
@@ -122,22 +122,22 @@ class AnimationSettingsScriptProvider : public PrefsScriptProvider {
 };
 
 const AnimationSettingsScriptProvider::PropertyHandler AnimationSettingsScriptProvider::kHandlers[] = {
-    {"AmCm"_id, &AnimationSettingsScriptProvider::AccessCustom, false},
-    {"AmPl"_id, &AnimationSettingsScriptProvider::AccessPlayCount, false},
-    {"AmPL"_id, &AnimationSettingsScriptProvider::AccessFlag, false},
-    {"Minh"_id, &AnimationSettingsScriptProvider::AccessFlag, false},
-    {"AmHa"_id, &AnimationSettingsScriptProvider::AccessFlag, false},
-    {"AmAO"_id, &AnimationSettingsScriptProvider::AccessAnimateMode, false},
-    {"AmDn"_id, &AnimationSettingsScriptProvider::AccessDuration, false},
-    {"AmEz"_id, &AnimationSettingsScriptProvider::AccessEasing, false},
-    {"Amps"_id, &AnimationSettingsScriptProvider::AccessPreset, false},
-    {"AmOp"_id, &AnimationSettingsScriptProvider::AccessTrack, true},
-    {"AmRt"_id, &AnimationSettingsScriptProvider::AccessTrack, true},
-    {"AmSx"_id, &AnimationSettingsScriptProvider::AccessTrack, true},
-    {"AmSy"_id, &AnimationSettingsScriptProvider::AccessTrack, true},
-    {"AmPh"_id, &AnimationSettingsScriptProvider::AccessKeyedPoints, true},
-    {"AmPp"_id, &AnimationSettingsScriptProvider::AccessMotionPath, true},
-    {"AmTx"_id, &AnimationSettingsScriptProvider::AccessReferencePoint, true},
+    {&AnimationSettingsScriptProvider::AccessCustom, "AmCm"_id, false},
+    {&AnimationSettingsScriptProvider::AccessPlayCount, "AmPl"_id, false},
+    {&AnimationSettingsScriptProvider::AccessFlag, "AmPL"_id, false},
+    {&AnimationSettingsScriptProvider::AccessFlag, "Minh"_id, false},
+    {&AnimationSettingsScriptProvider::AccessFlag, "AmHa"_id, false},
+    {&AnimationSettingsScriptProvider::AccessAnimateMode, "AmAO"_id, false},
+    {&AnimationSettingsScriptProvider::AccessDuration, "AmDn"_id, false},
+    {&AnimationSettingsScriptProvider::AccessEasing, "AmEz"_id, false},
+    {&AnimationSettingsScriptProvider::AccessPreset, "Amps"_id, false},
+    {&AnimationSettingsScriptProvider::AccessTrack, "AmOp"_id, true},
+    {&AnimationSettingsScriptProvider::AccessTrack, "AmRt"_id, true},
+    {&AnimationSettingsScriptProvider::AccessTrack, "AmSx"_id, true},
+    {&AnimationSettingsScriptProvider::AccessTrack, "AmSy"_id, true},
+    {&AnimationSettingsScriptProvider::AccessKeyedPoints, "AmPh"_id, true},
+    {&AnimationSettingsScriptProvider::AccessMotionPath, "AmPp"_id, true},
+    {&AnimationSettingsScriptProvider::AccessReferencePoint, "AmTx"_id, true},
 };
 
 ErrorCode AnimationSettingsScriptProvider::Open(IScriptRequestData* request, IScript* script, bool mayWrite) {

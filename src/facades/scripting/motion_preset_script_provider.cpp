@@ -17,7 +17,6 @@ namespace {
 
 using namespace id_literals;
 
-constexpr ClassID kDocumentRootClass{0xE01};
 constexpr ErrorCode kPresetDeleteLockedError = 0x20510;
 constexpr ErrorCode kBuiltInPresetError = 0x20511;
 constexpr ErrorCode kPresetNameLockedError = 0x20512;
@@ -58,7 +57,7 @@ class MotionPresetScript : public CScript {
   IKXUnknown* QueryParent(InterfaceID iid, const ScriptInfo::RequestContext&) const override {
     IDataBase* database = Boss()->GetDataBase();
     Ref<IScript> parent;
-    if (database && database->GetClass(database->GetRootUID()) == kDocumentRootClass)
+    if (IsDocumentDataBase(database))
       parent = Query<IScript>(UIDRef{database, database->GetRootUID()});
     else if (auto utils = UtilsBoss::QueryUtils<IScriptUtils>())
       parent = utils->QueryDefaultObject();

@@ -89,22 +89,25 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
   // What the selection extension passes on.
   void OnSelectionChanged(SelectionMessage* message) {
     if (!message) return;
-    ChangedSuiteList* changed = &message->changedSuites;
     if (current_.database && current_.database->IsValidUID(current_.uid)) InvalidateProxy();
+    Broadcast();
     MarkAllDirty();
-    NoteChanged(*changed);
+    MarkSuiteChanged(message, kAnimationAttributeSuiteIID);
   }
   void OnModelChanged(SelectionMessage* message, std::int32_t messageID, const SelectionModelChange& change) {
     if (messageID != kSelectionModelChangeMessage) return;
     const ProtocolID protocol = change.protocol;
-    ChangedSuiteList* changed = message ? &message->changedSuites : nullptr;
-    if (protocol == kDynamicEventTimingProtocol) timingDirty_ = true;
+    if (protocol == kDynamicEventTimingProtocol) {
+      Broadcast();
+      timingDirty_ = true;
+    }
     if (protocol != kAnimationAttributeProtocol && protocol != kPageItemGeometryProtocol &&
         protocol != kDynamicEventTimingProtocol)
       return;
-    if (changed && IsNoted(*changed)) return;
+    if (message && SortedIDVectorFind(message->changedSuites, kAnimationAttributeSuiteIID) >= 0) return;
+    Broadcast();
     valuesDirty_ = true;
-    if (changed) NoteChanged(*changed);
+    MarkSuiteChanged(message, kAnimationAttributeSuiteIID);
   }
   std::vector<ProtocolID> GetObservedProtocols() const {
     return {kAnimationAttributeProtocol, kDynamicEventTimingProtocol, kPageItemGeometryProtocol};
@@ -118,6 +121,7 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
     SetAllStates(PropertyState::kUniform);
   }
   void ResetSuite() {
+    Broadcast();
     MarkAllDirty();
     proxyVisible_ = false;
     Forget();
@@ -273,7 +277,10 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
   void SetProxyVisible(bool visible) override {
     if (State(kAnimatedKey) != PropertyState::kUniform || !current_.IsValid()) return;
     InvalidateProxy();
-    proxyVisible_ = visible;
+    if (visible != proxyVisible_) {
+      Broadcast();
+      proxyVisible_ = visible;
+    }
     InvalidateProxy();
   }
   bool IsProxyVisible() override { return proxyVisible_; }
@@ -493,16 +500,16 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
     return motion && motion->DeletePreset({application->GetPresetDataBase(), preset}, true) == kSuccess;
   }
 
-  // Two selected items of which one lends its path to the other.
+  // Two related selected items of which one lends its path to the other.
   bool CanEditMotionPath() override {
     UIDRef a;
     UIDRef b;
-    if (!PathPair(a, b)) return false;
+    if (!PathPair(a, b) || !AreRelated(a, b)) return false;
     const bool pathA = IsPathCandidate(a);
     const bool pathB = IsPathCandidate(b);
     if (!pathA && !pathB) return false;
-    const bool animatedA = a.IsValid() && Animation()->HasAnimation(a);
-    const bool animatedB = b.IsValid() && Animation()->HasAnimation(b);
+    const bool animatedA = Animation()->HasAnimation(a);
+    const bool animatedB = Animation()->HasAnimation(b);
     if (animatedA && animatedB) return false;
     if (animatedA) return pathB;
     if (animatedB) return pathA;
@@ -515,10 +522,10 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
     const UIDRef b = selected.GetRef(1);
     SequencePtr sequence;
     if (sequence) sequence->SetName(KXString("kEditMotionPath", KXString::Translation::kTranslatable));
-    const bool presetA = Animation()->HasAnimation(a);
-    const bool presetB = Animation()->HasAnimation(b);
-    if (presetA && presetB) return false;
-    const bool aIsTarget = presetA || (!presetB && !IsPathCandidate(a));
+    const bool animatedA = Animation()->HasAnimation(a);
+    const bool animatedB = Animation()->HasAnimation(b);
+    if (animatedA && animatedB) return false;
+    const bool aIsTarget = animatedA != animatedB ? animatedA : FirstMovesAlongSecond(a, b);
     return aIsTarget ? Animation()->SetMotionPathFromPathItem(a, b, true)
                      : Animation()->SetMotionPathFromPathItem(b, a, true);
   }
@@ -563,11 +570,9 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
     SequencePtr sequence;
     if (sequence) sequence->SetName(KXString("kUpdateAnimation", KXString::Translation::kTranslatable));
     ErrorCode first = kSuccess;
-    bool first_item = true;
     ForEachItem([&](const UIDRef& item) {
-      if (frame == -1 && first_item)
-        frame = std::int32_t(std::trunc(Animation()->GetDuration(item) * 24.0)) - 1;
-      first_item = false;
+      // The last frame of the first item that has one.
+      if (frame == -1) frame = std::int32_t(std::trunc(Animation()->GetDuration(item) * 24.0)) - 1;
       // A call that answers false counts, with or without an error code.
       const bool done = IsTrack(track) && edit(item, kTrackOfNumber[track], frame);
       if (!done) {
@@ -594,9 +599,13 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
 
   void RefreshSelection() {
     if (!selectionDirty_) {
-      if (valuesDirty_) RebuildPropertyStates();
+      if (valuesDirty_) {
+        Broadcast();
+        RebuildPropertyStates();
+      }
       return;
     }
+    Broadcast();
     selectionDirty_ = false;
     UIDList selected = SelectedPageItems();
     database_ = selected.GetDataBase();
@@ -609,6 +618,8 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
       if (GetAnimatableItemRef(item, animatable) && animatable.IsValid()) items_.push_back(animatable.uid);
     }
     if (items_.size() == 1) current_ = items_.GetRef(0);
+    // The items changed, so their values are rebuilt whether or not a change marked them.
+    if (valuesDirty_) Broadcast();
     RebuildPropertyStates();
   }
 
@@ -701,6 +712,7 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
 
   void RefreshEventSummary() {
     if (!timingDirty_) return;
+    Broadcast();
     timingDirty_ = false;
     perItemEvents_.clear();
     ForEachItem([&](const UIDRef& item) { perItemEvents_[item.uid.Get()] = CollectItemEvents(item); });
@@ -725,6 +737,9 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
       }
     }
     if (const std::int32_t self = Timing()->GetSelfEventKind(item); self != 0) events.push_back(self);
+    // The events of buttons whose behaviours play the item.
+    if (std::vector<std::int32_t> referenced; FindTimingReferencesToItem(item, referenced))
+      events.insert(events.end(), referenced.begin(), referenced.end());
     return events;
   }
 
@@ -751,6 +766,36 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
     Ref<IPathGeometry> path = item.IsValid() ? Query<IPathGeometry>(item) : nullptr;
     return path && path->GetNumPaths() == 1 && path->GetNumPoints(0) > 1;
   }
+  // Siblings, parent and child, or both at the top of their spread layers.
+  static bool AreRelated(const UIDRef& a, const UIDRef& b) {
+    Ref<IHierarchy> first = Query<IHierarchy>(a);
+    Ref<IHierarchy> second = Query<IHierarchy>(b);
+    if (!first || !second) return false;
+    const UID parentA = first->GetParentUID();
+    const UID parentB = second->GetParentUID();
+    if (parentA == parentB || parentA == b.uid || parentB == a.uid) return true;
+    return parentA.IsValid() && parentB.IsValid() && first->GetSpreadLayerUID() == parentA &&
+           second->GetSpreadLayerUID() == parentB;
+  }
+  // Of two items without animation: an open path lends itself to the other, else an item of one
+  // path does; else the item on top moves.
+  static bool FirstMovesAlongSecond(const UIDRef& a, const UIDRef& b) {
+    auto paths = [](const UIDRef& item, bool& open) {
+      Ref<IPathGeometry> geometry = Query<IPathGeometry>(item);
+      const bool one = geometry && geometry->GetNumPaths() == 1;
+      open = one && geometry->IsPathOpen(0);
+      return one;
+    };
+    bool openA = false;
+    bool openB = false;
+    const bool oneA = paths(a, openA);
+    const bool oneB = paths(b, openB);
+    if (openA != openB) return openB;
+    if (oneA != oneB) return oneB;
+    Ref<IHierarchy> first = Query<IHierarchy>(a);
+    Ref<IHierarchy> second = Query<IHierarchy>(b);
+    return first && second && first->IsAbove(second.get());
+  }
 
   void InvalidateProxy() {
     Ref<ICommand> command = CmdUtils::CreateCommand(kInvalAnimationProxyCmdBoss);
@@ -760,22 +805,14 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
   }
 
   void MarkAllDirty() { selectionDirty_ = timingDirty_ = valuesDirty_ = true; }
+  // Tells the host's selection that what the suite answers changed.
+  void Broadcast() { BroadcastSelectionChange(this, kInvalidImpl, true); }
   void Forget() {
     current_ = UIDRef::gNull;
     items_ = UIDList(database_);
     perItemEvents_.clear();
     summary_.clear();
     first_ = nullptr;
-  }
-  static bool IsNoted(const ChangedSuiteList& changed) {
-    return std::any_of(changed.begin(), changed.end(),
-                       [](const auto& entry) { return entry.first == kAnimationAttributeSuiteIID; });
-  }
-  static void NoteChanged(ChangedSuiteList& changed) {
-    if (IsNoted(changed)) return;
-    auto at = std::lower_bound(changed.begin(), changed.end(), kAnimationAttributeSuiteIID,
-                               [](const auto& entry, InterfaceID iid) { return entry.first < iid; });
-    changed.insert(at, {kAnimationAttributeSuiteIID, nullptr});
   }
 
   UIDList items_;

@@ -73,8 +73,8 @@ void WriteMultinames(const ruvo::ABCFile& file, ruvo::Stream& out) {
 
 void WriteMethods(const ruvo::ABCFile& file, ruvo::Stream& out) {
   WriteCount(out, file.Methods().size());
-  static constexpr std::uint8_t kSignature[4] = {0, 0, 0,
-                                                 0};  // no parameters, any return type, no name, no flags
+  // No parameters, any return type, no name, no flags.
+  static constexpr std::uint8_t kSignature[4] = {0, 0, 0, 0};
   for (std::size_t i = 0; i < file.Methods().size(); ++i) out.Write(kSignature, sizeof kSignature);
 }
 

@@ -13,9 +13,8 @@
 
 namespace lumapage {
 
-// The classes of the prebuilt runtime, all in the runtime package.
-inline constexpr std::string_view kMainClass = "TsSWFFile";
-inline constexpr std::string_view kEmbeddedDataClass = "TsSWFEmbeddedData";
+// The classes of the prebuilt runtime that generated classes derive from, all in the runtime package
+// (the main class and the class of the description are named in lumapage/runtime_names.h).
 inline constexpr std::string_view kFrameBaseClass = "TsMovieClipFrame";
 inline constexpr std::string_view kMultiStateClass = "MSO";
 inline constexpr std::string_view kHyperlinkButtonClass = "HyperlinkButton";

@@ -7,6 +7,7 @@
 #include "element_scope.h"
 #include "interactivity_manager.h"
 #include "lumapage/naming.h"
+#include "lumapage/public_utils.h"
 #include "tessaryn/document.h"
 #include "tessaryn/interactive.h"
 #include "tessaryn/media.h"
@@ -59,9 +60,9 @@ bool IsDestinationInDocument(const IBehavior& behavior, IDataBase* database) {
 
 // The page a destination names, when it is a page destination.
 std::optional<UID> DestinationPage(IDataBase* database, UID destination) {
-  Ref<IPageDestination> page = Query<IPageDestination>(UIDRef{database, destination});
-  if (!page || page->GetPageUID() == kInvalidUID) return std::nullopt;
-  return page->GetPageUID();
+  std::optional<HyperlinkDestination> resolved = GetHyperlinkDestination(database, destination);
+  if (!resolved || resolved->kind != kGoToPage) return std::nullopt;
+  return resolved->destination.uid;
 }
 
 void WriteGoTo(IXMLOutStream& out, Attributes& attributes, std::optional<std::uint32_t> frame) {

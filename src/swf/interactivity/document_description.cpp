@@ -4,6 +4,7 @@
 
 #include "element_scope.h"
 #include "interactivity_manager.h"
+#include "lumapage/item_geometry.h"
 #include "lumapage/naming.h"
 #include "page_transition_elements.h"
 #include "runtime_bytecode.h"
@@ -17,16 +18,6 @@ namespace lumapage {
 namespace {
 
 constexpr ErrorCode kFailure = 0x20501;
-
-std::array<double, 3> PaperColor(IDataBase* database) {
-  if (database) {
-    Ref<IDocument> document = Query<IDocument>(UIDRef{database, database->GetRootUID()});
-    if (document)
-      if (Ref<IPaperColor> paper = Query<IPaperColor>(document->GetDocWorkspace()))
-        return paper->GetPaperColor();
-  }
-  return {1.0, 1.0, 1.0};
-}
 
 double ClampedGrabPercent(double percent) {
   if (percent >= 99.99999999) return 100.0;
@@ -51,7 +42,7 @@ Attributes AppAttributes(LumoInteractivityManagerImpl& manager, const Descriptio
       app.Text("bu", KXString(uri.GetURIW()));
     }
   }
-  const std::array<double, 3> paper = PaperColor(database);
+  const std::array<double, 3> paper = GetDocumentPaperColor(database).value_or(std::array{1.0, 1.0, 1.0});
   app.Text("bgcolor", FormatColorLiteralFromFloats(float(paper[0]), float(paper[1]), float(paper[2]), false));
   if (manager.Preferences().GetTransparentBackground()) app.Bool("xpbg", true);
   const KXMatrix& spread = manager.GetSpreadTransform().matrix;

@@ -182,13 +182,11 @@ void LumoInteractivityManagerImpl::Append(const char* category, GraphicsSmartPtr
   itemLists_[category].push_back(std::move(item));
 }
 
-bool LumoInteractivityManagerImpl::AddTimingOwner(const UIDRef& owner, const zov::String& identifier,
+void LumoInteractivityManagerImpl::AddTimingOwner(const UIDRef& owner, const zov::String& identifier,
                                                   const zov::String& stateName) {
-  if (!HasPlayableTiming(owner)) return false;
   Append(categories::kSequences, MakeGraphicsObject<SequenceActiveItem>(frameCounter_, identifier, owner));
   Append(categories::kActions,
          MakeGraphicsObject<PlaySequenceActiveItem>(frameCounter_, identifier, owner, stateName));
-  return true;
 }
 
 void LumoInteractivityManagerImpl::NextFrame() {
@@ -312,7 +310,7 @@ void LumoInteractivityManagerImpl::AddMotion(const zov::String& instanceName,
   Append(categories::kMotions,
          MakeGraphicsObject<MotionItem>(frameCounter_, instanceName, item, dataClassName, motionName));
   motionNames_.insert_or_assign({frameCounter_, item.uid}, motionName);
-  if (frameOwners_.insert(item.uid).second) AddTimingOwner(item, instanceName, {});
+  if (frameOwners_.insert(item.uid).second && HasPlayableTiming(item)) AddTimingOwner(item, instanceName, {});
 }
 
 void LumoInteractivityManagerImpl::AddVideo(const UIDRef& item, const zov::String& identifier) {

@@ -89,7 +89,6 @@ class LumoInteractivityManagerImpl final : public LumoInteractivityManager {
   bool Preloader() const { return preloader_; }
   std::uint32_t StageWidth() const { return stageWidth_; }
   std::uint32_t StageHeight() const { return stageHeight_; }
-  std::uint32_t FrameCount() const { return frameCounter_; }
   const std::map<std::string, std::vector<GraphicsSmartPtr<ActiveItem>>>& ItemLists() const {
     return itemLists_;
   }
@@ -102,13 +101,12 @@ class LumoInteractivityManagerImpl final : public LumoInteractivityManager {
   bool RegisterPlaySequence(PlaySequenceKey key) { return playSequences_.insert(std::move(key)).second; }
   std::vector<zov::String> BuildFrameClassList() const;
   const std::vector<BinaryDataEntry>& BinaryData() const { return binaryData_; }
-  const std::vector<SymbolClassEntry>& SymbolClasses() const { return symbolClasses_; }
 
  private:
   void BuildFrameMaps();
   void Append(const char* category, GraphicsSmartPtr<ActiveItem> item);
-  // The sequence and the play sequence of a timing owner, when its timing has something to play.
-  bool AddTimingOwner(const UIDRef& owner, const zov::String& identifier, const zov::String& stateName);
+  // The sequence and the play sequence of a timing owner whose timing has something to play.
+  void AddTimingOwner(const UIDRef& owner, const zov::String& identifier, const zov::String& stateName);
   void AddStateSequences(const UIDRef& object);
   bool IsInteractive() const;
 

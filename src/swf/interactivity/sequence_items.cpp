@@ -101,22 +101,22 @@ void WriteBehaviorAction(IXMLOutStream& out, const IBehavior& behavior, IDataBas
 }
 
 struct Trigger {
-  TimingEventKind kind;
+  EventCode kind;
   const char* event;
   bool named;  // writes "t"
 };
 constexpr std::array kTriggers{
-    Trigger{TimingEventKind::kPageClick, "pc", false}, Trigger{TimingEventKind::kSelfClick, "u", true},
-    Trigger{TimingEventKind::kRelease, "u", true},     Trigger{TimingEventKind::kSelfRollover, "o", true},
-    Trigger{TimingEventKind::kClick, "d", true},       Trigger{TimingEventKind::kRollover, "o", true},
-    Trigger{TimingEventKind::kRolloff, "x", true},
+    Trigger{kPageClick, "pc", false},  Trigger{kSelfClick, "u", true}, Trigger{kRelease, "u", true},
+    Trigger{kSelfRollover, "o", true}, Trigger{kClick, "d", true},     Trigger{kRollover, "o", true},
+    Trigger{kRolloff, "x", true},
 };
 
-}  // namespace
-
+// The id that the "Sequence" of an owner's event and its "PlaySeq" share.
 zov::String MakeSequenceIdentifier(const UIDRef& owner, std::int32_t eventKind) {
   return MakeItemIdentifier(owner, "Seq", eventKind);
 }
+
+}  // namespace
 
 void SequenceActiveItem::WriteAction(IXMLOutStream& out, const UIDRef& target, double delay,
                                      LumoInteractivityManagerImpl& manager) const {
@@ -147,7 +147,6 @@ ErrorCode SequenceActiveItem::Emit(IXMLOutStream& out, LumoInteractivityManagerI
   Ref<IDynamicEventTimingMgr> timing = Query<IDynamicEventTimingMgr>(owner_);
   if (!timing) return kSuccess;
   IDataBase* database = owner_.database;
-  const std::int32_t selfRollover = std::int32_t(TimingEventKind::kSelfRollover);
   const bool rolloverButton = manager.IsRolloverButton(owner_);
   bool rolloverPending = false;
 
@@ -162,20 +161,20 @@ ErrorCode SequenceActiveItem::Emit(IXMLOutStream& out, LumoInteractivityManagerI
   // The rollover's own action, merged into the first reversible group of a later event.
   auto writeRollover = [&] {
     Targets rollover;
-    if (timing->GetGroupTargets(selfRollover, 0, rollover) && !rollover.empty())
-      write(rollover.front(), delayOf(rollover.front(), selfRollover, 0));
+    if (timing->GetGroupTargets(kSelfRollover, 0, rollover) && !rollover.empty())
+      write(rollover.front(), delayOf(rollover.front(), kSelfRollover, 0));
   };
 
   Targets targets;
   for (std::uint32_t event = 0, events = timing->CountEvents(); event < events; ++event) {
     const std::int32_t kind = timing->GetNthEventKind(event);
-    if (kind == selfRollover && rolloverButton) {
+    if (kind == kSelfRollover && rolloverButton) {
       rolloverPending = true;
       continue;
     }
     Attributes sequence;
     sequence.Text("id", MakeSequenceIdentifier(owner_, kind)).Int("f", frame_);
-    if (kind == std::int32_t(TimingEventKind::kPageClick)) sequence.Bool("wc", true);
+    if (kind == kPageClick) sequence.Bool("wc", true);
     ElementScope element(out, "Sequence", sequence);
     for (std::uint32_t group = 0, groups = timing->CountGroups(kind); group < groups; ++group) {
       if (!timing->GetGroupTargets(kind, std::int32_t(group), targets) || targets.empty()) continue;
@@ -215,11 +214,11 @@ ErrorCode PlaySequenceActiveItem::Emit(IXMLOutStream& out, LumoInteractivityMana
   const bool rolloverButton = manager.IsRolloverButton(owner_);
   for (std::uint32_t event = 0, events = timing->CountEvents(); event < events; ++event) {
     const std::int32_t kind = timing->GetNthEventKind(event);
-    if (kind == std::int32_t(TimingEventKind::kSelfRollover) && rolloverButton) continue;
+    if (kind == kSelfRollover && rolloverButton) continue;
     const zov::String id = MakeSequenceIdentifier(owner_, kind);
     zov::String trigger = identifier_;
     zov::String state = stateName_;
-    if (kind == std::int32_t(TimingEventKind::kPageLoad)) {
+    if (kind == kPageLoad) {
       if (std::optional<ContainingState> containing = InnermostContainingState(owner_)) {
         const UIDRef object{owner_.database, containing->object};
         trigger = MakeUIDIdentifier("MSO", object);
@@ -231,18 +230,18 @@ ErrorCode PlaySequenceActiveItem::Emit(IXMLOutStream& out, LumoInteractivityMana
       continue;
     Attributes attributes;
     attributes.Int("f", frame_).Text("id", id);
-    if (kind == std::int32_t(TimingEventKind::kPageLoad)) {
+    if (kind == kPageLoad) {
       if (!state.view().empty()) {
         attributes.Text("e", "sl").Text("t", trigger).Text("s", state);
       } else {
         attributes.Text("e", "pl");
       }
     } else {
-      auto row = std::ranges::find(kTriggers, TimingEventKind(kind), &Trigger::kind);
+      auto row = std::ranges::find(kTriggers, EventCode(kind), &Trigger::kind);
       if (row == kTriggers.end()) continue;
       attributes.Text("e", row->event);
       if (row->named) attributes.Text("t", trigger);
-      if (row->kind == TimingEventKind::kSelfRollover) {
+      if (row->kind == kSelfRollover) {
         attributes.Bool("sro", true);
         if (GetSelfTargetFlag(owner_)) attributes.Bool("aro", true);
       }

@@ -33,7 +33,4 @@ class PlaySequenceActiveItem final : public BaseActiveItem {
   zov::String stateName_;
 };
 
-// The id that the "Sequence" of an owner's event and its "PlaySeq" share.
-zov::String MakeSequenceIdentifier(const UIDRef& owner, std::int32_t eventKind);
-
 }  // namespace lumapage

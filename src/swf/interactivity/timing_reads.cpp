@@ -27,6 +27,13 @@ bool IsPlayableTarget(const UIDRef& item) {
   return IsVideoPageItem(item) || IsSoundPageItem(item);
 }
 
+// A motion action that plays and reverses on roll-off.
+bool IsReversibleMotionAction(const UIDRef& target) {
+  Ref<IBehavior> behavior = Query<IBehavior>(target);
+  return behavior && behavior->GetType() == behavior_types::kMotion &&
+         behavior->GetOperation() != BehaviorOperation::kStopAll && behavior->GetReverseOnRollOff();
+}
+
 }  // namespace
 
 bool IsVideoPageItem(const UIDRef& item) {
@@ -65,12 +72,6 @@ bool GetSelfTargetFlag(const UIDRef& item) {
          setting.GetType() == ScriptData::Type::kBoolean && setting.GetBoolean(on) == kSuccess && on;
 }
 
-bool IsReversibleMotionAction(const UIDRef& target) {
-  Ref<IBehavior> behavior = Query<IBehavior>(target);
-  return behavior && behavior->GetType() == behavior_types::kMotion &&
-         behavior->GetOperation() != BehaviorOperation::kStopAll && behavior->GetReverseOnRollOff();
-}
-
 bool HasReverseMotionAction(IDataBase* database, const TargetList& targets) {
   for (const auto& target : targets)
     if (target && IsReversibleMotionAction({database, target->GetUID()})) return true;
@@ -79,15 +80,13 @@ bool HasReverseMotionAction(IDataBase* database, const TargetList& targets) {
 
 bool IsSelfRolloverButton(const UIDRef& button) {
   Ref<Facade::IDynamicEventTimingFacade> facade = UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
-  if (!facade || facade->GetSelfEventKind(button) != std::int32_t(TimingEventKind::kSelfRollover))
-    return false;
+  if (!facade || facade->GetSelfEventKind(button) != kSelfRollover) return false;
   if (!GetSelfTargetFlag(button)) return false;
   Ref<IDynamicEventTimingMgr> timing = Query<IDynamicEventTimingMgr>(button);
   if (!timing) return false;
-  const std::int32_t rollover = std::int32_t(TimingEventKind::kRollover);
   TargetList targets;
-  for (std::uint32_t group = 0, groups = timing->CountGroups(rollover); group < groups; ++group) {
-    if (timing->GetGroupTargets(rollover, std::int32_t(group), targets) &&
+  for (std::uint32_t group = 0, groups = timing->CountGroups(kRollover); group < groups; ++group) {
+    if (timing->GetGroupTargets(kRollover, std::int32_t(group), targets) &&
         HasReverseMotionAction(button.database, targets))
       return true;
   }

@@ -2,21 +2,10 @@
 // What the manager and the sequence writers ask of an owner's timing and of its behaviours.
 
 #include "lumapage/timing/dynamic_event_timing_mgr.h"
+#include "lumapage/timing/timing_events.h"
 #include "tessaryn/interactive.h"
 
 namespace lumapage {
-
-// The events that start timing sequences.
-enum class TimingEventKind : std::int32_t {
-  kPageLoad = 1,  // the state's load, for a state of a multi-state object
-  kPageClick = 2,
-  kSelfClick = 3,
-  kSelfRollover = 4,
-  kClick = 5,
-  kRelease = 6,
-  kRollover = 7,
-  kRolloff = 8,
-};
 
 // The setting of an item's own target that reverses its motion on roll-off.
 inline constexpr std::int32_t kTargetReverseSettingKey = 0x20501;
@@ -28,8 +17,6 @@ bool HasPlayableTimingTargets(IDynamicEventTimingMgr* timing, IDataBase* databas
 bool GetSelfTargetFlag(const UIDRef& item);
 // A self-rollover button whose own motion reverses and whose rollover plays a reversible motion.
 bool IsSelfRolloverButton(const UIDRef& button);
-// A motion action that plays and reverses on roll-off.
-bool IsReversibleMotionAction(const UIDRef& target);
 bool HasReverseMotionAction(IDataBase* database, const TargetList& targets);
 // Video and sound page items: they play when their timing starts them.
 bool IsVideoPageItem(const UIDRef& item);

@@ -43,16 +43,9 @@ std::uint32_t JPEGQualityOf(std::int32_t quality) {
 }
 
 std::array<float, 3> PaperColor(IDataBase* document) {
-  if (document)
-    if (Ref<IDocument> root = Query<IDocument>(UIDRef{document, document->GetRootUID()}))
-      if (Ref<IPaperColor> paper = Query<IPaperColor>(root->GetDocWorkspace())) {
-        const auto rgb = paper->GetPaperColor();
-        return {float(rgb[0]), float(rgb[1]), float(rgb[2])};
-      }
-  return {1, 1, 1};
+  const std::array<double, 3> rgb = GetDocumentPaperColor(document).value_or(std::array{1.0, 1.0, 1.0});
+  return {float(rgb[0]), float(rgb[1]), float(rgb[2])};
 }
-
-class SWFExportController;
 
 // What each per-spread port reports back: the page clips to take off the next frame.
 class SharedContextImpl : public ISWFExportPort::SharedContext {
@@ -92,7 +85,7 @@ class LumoSWFSymbolContext {
   zov::Object animation_;
 };
 
-class SWFExportController : public LumapageExportController {
+class SWFExportController final : public LumapageExportController {
  public:
   explicit SWFExportController(IBoss* boss) : LumapageExportController(boss) {}
 
@@ -219,19 +212,15 @@ class SWFExportController : public LumapageExportController {
   }
 
   void MeasureStage() {
-    double width = 0, height = 0;
+    ItemsSize size;
     if (selection_) {
       bounds_ = UnionSelectionBounds(items_);
-      width = bounds_.Width();
-      height = bounds_.Height();
+      size = {bounds_.Width(), bounds_.Height()};
     } else {
       bounds_ = UnionExportBounds(items_, options_.exportSpreads);
-      for (std::size_t i = 0; i < items_.size(); ++i) {
-        const KXRect b = ExportBoundsOf(items_.GetRef(i), options_.exportSpreads);
-        width = std::max(width, b.Width());
-        height = std::max(height, b.Height());
-      }
+      size = MeasureItemList(items_, options_.exportSpreads);
     }
+    const double width = size.width, height = size.height;
     const PixelSize stage = ComputeOutputPixelSize(width, height, options_.outputSize);
     stageWidth_ = std::int32_t(stage.width);
     stageHeight_ = std::int32_t(stage.height);

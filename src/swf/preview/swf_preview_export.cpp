@@ -5,6 +5,8 @@
 #include "lumapage/export_preferences.h"
 #include "lumapage/ids.h"
 #include "tessaryn/command.h"
+#include "tessaryn/drawing_context.h"
+#include "tessaryn/session.h"
 #include "tessaryn/stream.h"
 
 namespace lumapage {
@@ -33,6 +35,10 @@ ErrorCode RunPreviewExport(const TsFile& file, const PreviewExport& request, boo
     own->CopyFrom(request.preferences);
   if (Ref<ISWFExportPrivatePreferences> own = Query<ISWFExportPrivatePreferences>(command))
     own->SetIsPreview(true);
+
+  // The check tells the caller whether it warned; a preview goes on whatever it answers.
+  if (Ref<ILumoPublicUtils> utils = UtilsBoss::QueryUtils<ILumoPublicUtils>())
+    utils->CheckDocumentBeforeExport(command.get(), request.items, request.items.GetDataBase(), 0, &warned);
 
   CmdUtils::ProcessCommand(command);
   stream->Close();

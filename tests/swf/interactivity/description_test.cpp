@@ -126,5 +126,27 @@ TEST_F(InteractivityTest, WritesBookPreviewAndCategoriesInTheirOrder) {
   EXPECT_EQ(app.Child("ScaleMode")->AttributeText(), "mode=3");
 }
 
+// A button that starts hidden tells the runtime so, each time it is drawn.
+TEST_F(InteractivityTest, DeclaresAHiddenButtonOnEveryDrawing) {
+  IDataBase* document =
+      MakeDocument(R"({"page": {"width": 400, "height": 300}, "spreads": [{"pages": [{"items": [
+    {"type": "button", "id": "shown", "states": {"up": [{"type": "rect", "x": 0, "y": 0, "width": 9, "height": 9}]}},
+    {"type": "button", "id": "hidden", "hidden": true,
+     "states": {"up": [{"type": "rect", "x": 20, "y": 0, "width": 9, "height": 9}]}}]}]}]})");
+  ASSERT_TRUE(document);
+  auto manager = Manager(document);
+  manager->NextFrame();
+  manager->AddButton(ItemByID(document, "shown"));
+  const std::string hidden(manager->AddButton(ItemByID(document, "hidden")).view());
+  manager->AddButton(ItemByID(document, "hidden"));
+  Element app = Describe(*manager);
+  ASSERT_TRUE(app.Child("ObjPs"));
+  std::vector<std::string> written;
+  for (const Element& property : app.Child("ObjPs")->children)
+    written.push_back(property.name + " " + property.AttributeText());
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"ObjP n=" + hidden + " f=1 hi=t", "ObjP n=" + hidden + " f=1 hi=t"}));
+}
+
 }  // namespace
 }  // namespace lumapage::testing

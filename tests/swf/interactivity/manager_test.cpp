@@ -210,5 +210,57 @@ TEST_F(GenerateTest, FailsAnInteractiveMovieWithoutItsRuntime) {
   EXPECT_TRUE(movie.binaries.empty());
 }
 
+// With a preloader the page symbols lie on the second frame, and so do their classes: the runtime,
+// the frame classes and the description stay on the first.
+TEST_F(GenerateTest, PutsTheSymbolClassesOnTheSymbolFrame) {
+  for (bool preloader : {false, true}) {
+    SetUp();
+    Preferences()->SetPreloader(preloader);
+    if (preloader)
+      frame_ = zov::Object::Adopt(zov::Procs<drw::SWFAnimationProcs>().NewFrame(animation_.get()));
+    auto manager = Manager(document_);
+    manager->NextFrame();
+    manager->AddSymbolClass(Clip(), 2);
+    ASSERT_EQ(manager->Generate(animation_, {}), kSuccess) << preloader;
+    const swfreader::Movie movie = Export();
+    // The frame of each bytecode block, counted by the frames shown before it.
+    constexpr std::uint16_t kShowFrame = 1, kDoABC = 82;
+    std::vector<int> frames;
+    int shown = 0;
+    for (std::uint16_t code : movie.tagCodes) {
+      if (code == kShowFrame) ++shown;
+      if (code == kDoABC) frames.push_back(shown);
+    }
+    EXPECT_EQ(frames, (std::vector<int>{0, 0, preloader ? 1 : 0})) << preloader;
+    EXPECT_EQ(Symbols(movie).back(), Qualified("InsetHyperlinkButton_1")) << preloader;
+  }
+}
+
+// A description that cannot be written ends the generation with its code, and nothing is added.
+TEST_F(GenerateTest, AddsNothingWhenTheDescriptionFails) {
+  const std::filesystem::path folder = ScratchFolder() / "generate";
+  std::filesystem::create_directories(folder);
+  WriteFile(folder / "tune.mp3", "sound");
+  WriteFile(folder / "blocked", "a file where the assets folder would be");
+  IDataBase* document =
+      MakeDocument(R"({"page": {"width": 400, "height": 300}, "spreads": [{"pages": [{"items": [
+    {"type": "sound", "id": "tune", "file": "tune.mp3", "x": 0, "y": 0, "width": 10, "height": 10}]}]}]})",
+                   folder);
+  ASSERT_TRUE(document);
+  auto assets = CreateDirectoryAssetManager(TsFile(folder / "blocked" / "movie.swf"),
+                                            TsFile(std::filesystem::path("assets")), AssetSettings{});
+  auto manager = Manager(document, assets.get());
+  manager->NextFrame();
+  const UIDRef frame = ItemByID(document, "tune");
+  Ref<IHierarchy> hierarchy = Query<IHierarchy>(frame);
+  manager->AddSound(hierarchy && hierarchy->GetChildCount() ? UIDRef{document, hierarchy->GetChildUID(0)}
+                                                            : frame);
+  const ErrorCode result = manager->Generate(animation_, {});
+  EXPECT_NE(result, kSuccess);
+  const swfreader::Movie movie = Export();
+  EXPECT_TRUE(movie.abcs.empty());
+  EXPECT_TRUE(movie.symbols.empty());
+}
+
 }  // namespace
 }  // namespace lumapage::testing

@@ -74,7 +74,7 @@ class PreviewTest : public ::testing::Test {
     return suite ? suite->PreviewSelection(TsFile(movie), session.get(), warned) : kFailure;
   }
 
-  void Select(std::initializer_list<const char*> ids) {
+  void Select(const std::vector<const char*>& ids) {
     UIDList items(document_);
     for (const char* id : ids) items.push_back(ItemByID(document_, id).uid);
     Query<ILayoutSelection>(Ref<IKXUnknown>::Adopt(host::QueryLayoutView(ILayoutView::kDefaultIID)))
@@ -153,6 +153,55 @@ TEST_F(PreviewTest, TheSelectionSuiteAnswersTheExportsResult) {
   // The export's own failure reaches the caller.
   Select({"a"});
   EXPECT_NE(PreviewSelection(folder_ / "missing" / "folder" / "item.swf"), kSuccess);
+}
+
+// The check before the export runs on every road of the preview; its warning is the command's answer
+// and, even when the user cancels it, no reason to leave the panel empty.
+TEST_F(PreviewTest, TheCheckBeforeTheExportWarnsAndThePreviewGoesOn) {
+  document_ = MakeDocument(R"({"page": {"width": 400, "height": 300}, "spreads": [{"pages": [{"items": [
+      {"type": "rect", "id": "a", "x": 0, "y": 150, "width": 50, "height": 50, "fill": "#ff0000"},
+      {"type": "video", "id": "gone", "file": "gone.mp4", "x": 0, "y": 0, "width": 100, "height": 80}]}]}]})",
+                           folder_);
+  ASSERT_TRUE(document_);
+  host::ShowInLayoutView(document_);
+  struct Case {
+    const char* what;
+    std::int32_t mode;  // -1: through the selection suite
+    std::vector<const char*> selected;
+    std::int16_t answer;  // to the warning
+    bool warned;          // a cancelled warning is no warning given
+    std::size_t alerts;
+  };
+  const Case cases[] = {
+      {"the page range", 0, {}, CAlert::kContinue, true, 1},
+      {"the page range, the warning cancelled", 0, {}, CAlert::kCancelled, false, 1},
+      {"the view's spread", 1, {}, CAlert::kContinue, true, 1},
+      {"a selection with the video", -1, {"gone"}, CAlert::kContinue, true, 1},
+      {"a selection without it", -1, {"a"}, CAlert::kContinue, false, 0},
+  };
+  for (const Case& c : cases) {
+    host::ResetDontShowAgain();
+    host::TakeRecordedAlerts();
+    host::ScriptAlertAnswers({c.answer});
+    const fs::path movie = folder_ / (std::string(c.what) + ".swf");
+    bool warned = !c.warned;
+    if (c.mode < 0) {
+      Select(c.selected);
+      auto suite = Ref<ISWFPreviewSuite>::Adopt(static_cast<ISWFPreviewSuite*>(
+          UtilsBoss::QueryUtils<ISelectionUtils>()->QuerySuite(kSWFPreviewSuiteIID, nullptr)));
+      ASSERT_TRUE(suite);
+      Ref<ISWFExportPreferences> session = QuerySessionPreferences<ISWFExportPreferences>();
+      EXPECT_EQ(suite->PreviewSelection(TsFile(movie), session.get(), warned), kSuccess) << c.what;
+    } else {
+      Ref<ICommand> command = Preview(c.mode, movie);
+      warned = Query<IBoolData>(command)->Get();
+    }
+    std::vector<host::RecordedAlert> alerts = host::TakeRecordedAlerts();
+    std::erase_if(alerts, [](const host::RecordedAlert& alert) { return alert.alertID != 0x14003; });
+    EXPECT_EQ(warned, c.warned) << c.what;
+    EXPECT_EQ(alerts.size(), c.alerts) << c.what;
+    EXPECT_TRUE(ReadMovie(movie)) << c.what;
+  }
 }
 
 // The stored UID list: a 16-bit flag, then the count and the references.

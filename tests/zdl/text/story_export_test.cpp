@@ -477,5 +477,17 @@ TEST_F(StoryExport, InOutlineModeOnlyShapesAreWritten) {
   EXPECT_EQ(All(calls, "StartShape").size(), 1u);  // the run's outline
 }
 
+// The export's text filter rasterises the frame: the page holds its picture and no text at all.
+TEST_F(StoryExport, InRasterModeTheFrameIsOnePicture) {
+  IDataBase* db = MakeDocument(OneLine("Some text"));
+  ASSERT_TRUE(db);
+  const auto calls = Export(db, "raster");
+  ASSERT_FALSE(error_);
+  EXPECT_TRUE(All(calls, "StartTLFText").empty());
+  EXPECT_TRUE(All(calls, "StartStaticText").empty());
+  EXPECT_TRUE(All(calls, "StartShape").empty());
+  EXPECT_EQ(All(calls, "StartBitmapInstance").size(), 1u);
+}
+
 }  // namespace
 }  // namespace lumapage::zdl::testing

@@ -242,13 +242,13 @@ ZOV_DECLARE_TABLE(TranslatorProcs, "GQTranslatorInterface", GQ_TRANSLATOR_PROCS)
 // The port's own procedures, one typed pointer per row of DRW_PORT_PROCS.
 struct PortProcs {
   static constexpr const char* kInterfaceName = "DRWPortInterface";
-#define DRW_PORT_MEMBER_(name, type, ret, params, args) ret(*name) DRW_PORT_PARAMS(params) = nullptr;
+#define DRW_PORT_MEMBER_(name, type, ret, params, args) \
+  ZOV_TABLE_MEMBER_(name, type, ret, DRW_PORT_PARAMS(params))
   DRW_PORT_PROCS(DRW_PORT_MEMBER_)
 #undef DRW_PORT_MEMBER_
   bool Fetch(ZOVLookupProc lookup) {
     bool found = true;
-#define DRW_PORT_FETCH_(name, type, ret, params, args) \
-  found &= (name = reinterpret_cast<decltype(name)>(lookup(#name, type))) != nullptr;
+#define DRW_PORT_FETCH_(name, type, ret, params, args) ZOV_TABLE_FETCH_(name, type, ret, params)
     DRW_PORT_PROCS(DRW_PORT_FETCH_)
 #undef DRW_PORT_FETCH_
     return found;

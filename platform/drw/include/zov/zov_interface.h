@@ -8,9 +8,23 @@
 
 #include "zov/zov_core.h"
 
-#define ZOV_TABLE_MEMBER_(name, type, ret, params) ret(*name) params = nullptr;
-#define ZOV_TABLE_FETCH_(name, type, ret, params) \
-  found &= (name = reinterpret_cast<decltype(name)>(lookup(#name, type))) != nullptr;
+namespace zov {
+
+// A procedure of a table, typed by its signature.
+template <class Signature>
+using ProcPointer = Signature*;
+
+// Stores what the binding found for one row; false when it found nothing.
+template <class Proc>
+bool FetchProc(Proc& proc, ZOVProcAddress address) {
+  proc = reinterpret_cast<Proc>(address);
+  return proc != nullptr;
+}
+
+}  // namespace zov
+
+#define ZOV_TABLE_MEMBER_(name, type, ret, params) zov::ProcPointer<ret params> name = nullptr;
+#define ZOV_TABLE_FETCH_(name, type, ret, params) found &= zov::FetchProc(name, lookup(#name, type));
 
 // struct Table { static name; one typed pointer per row; bool Fetch(lookup); }
 #define ZOV_DECLARE_TABLE(Table, interfaceName, LIST)            \

@@ -14,7 +14,8 @@ class TypedID {
   constexpr explicit TypedID(std::uint32_t value) : value_(value) {}
   constexpr std::uint32_t Get() const { return value_; }
   constexpr bool IsValid() const { return value_ != 0; }
-  constexpr auto operator<=>(const TypedID&) const = default;
+  constexpr bool operator==(const TypedID&) const = default;
+  constexpr std::strong_ordering operator<=>(const TypedID& other) const { return value_ <=> other.value_; }
 
  private:
   std::uint32_t value_ = 0;

@@ -78,8 +78,8 @@ class CM2MMessageListener : public CKXUnknown<IM2MMessageListener> {
   PrivateData* Message(std::int32_t subListener, MessageHelper& helper) override;
   PrivateData* SnapshotRead(std::int32_t subListener, IKXStream* stream) override;
 
-  // Base of private data: one int32 of the host's (the sub-listener's index).
-  class myPrivateData : public PrivateData {
+  // Base of private data: one int32 of the host's (the sub-listener's index). The host SDK names it so.
+  class myPrivateData : public PrivateData {  // NOLINT(readability-identifier-naming)
    public:
     static constexpr std::int32_t kSnapshotStart = 0x18BF3;
     static constexpr std::int32_t kSnapshotEnd = 0x18BF4;

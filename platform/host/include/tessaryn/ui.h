@@ -78,6 +78,13 @@ class SubTaskFoldupProgressBar final : public BaseProgressBar {
       : BaseProgressBar(title, min, max, true, true) {}
 };
 
+// The host's monitor of background activity, which shows the progress of work started without a
+// user interface. This host has none: it is never enabled.
+class ApplicationActivityMonitor {
+ public:
+  static bool IsEnabled();
+};
+
 // A cancel request that its owner can raise, and that the user's cancel raises too.
 class CancelSignal {
  public:

@@ -10,7 +10,7 @@ class IKXStream;
 
 class WideString {
  public:
-  static constexpr std::size_t npos = std::u16string::npos;
+  static constexpr std::size_t kNpos = std::u16string::npos;
 
   WideString() = default;
   WideString(std::u16string_view units) : units_(units) {}            // NOLINT(google-explicit-constructor)
@@ -27,7 +27,7 @@ class WideString {
   char16_t operator[](std::size_t i) const { return units_[i]; }
   std::size_t IndexOf(char16_t unit, std::size_t from = 0) const { return units_.find(unit, from); }
   std::size_t Find(std::u16string_view text, std::size_t from = 0) const { return units_.find(text, from); }
-  WideString Substring(std::size_t position, std::size_t count = npos) const {
+  WideString Substring(std::size_t position, std::size_t count = kNpos) const {
     return WideString(std::u16string_view(units_).substr(position, count));
   }
   WideString& Append(std::u16string_view text) {
@@ -51,7 +51,7 @@ class WideString {
   operator std::u16string_view() const { return units_; }  // NOLINT(google-explicit-constructor)
 
   bool operator==(const WideString&) const = default;
-  auto operator<=>(const WideString&) const = default;
+  std::strong_ordering operator<=>(const WideString& other) const { return units_ <=> other.units_; }
   friend WideString operator+(WideString a, std::u16string_view b) { return a.Append(b); }
 
  private:

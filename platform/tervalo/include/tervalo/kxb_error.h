@@ -3,6 +3,7 @@
 // them; the receiver never deletes one.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "tervalo/tervalo.h"
@@ -29,7 +30,8 @@ class KXBError {
   std::uint64_t kind() const { return Word(kTervaloErrorKind); }
   std::uint64_t code() const { return Word(kTervaloErrorCode); }
   std::uint64_t status() const { return Word(kTervaloErrorStatus); }
-  const char* message() const { return reinterpret_cast<const char*>(Word(kTervaloErrorMessage)); }
+  // The message word holds the bits of a C string pointer.
+  const char* message() const { return std::bit_cast<const char*>(Word(kTervaloErrorMessage)); }
   bool IsInformational() const { return status() == TERVALO_STATUS_INFORMATIONAL; }
 
   // Clears the record and fills in a failure.
@@ -39,7 +41,7 @@ class KXBError {
     SetWord(kTervaloErrorKind, kind);
     SetWord(kTervaloErrorCode, code);
     SetWord(kTervaloErrorStatus, status);
-    SetWord(kTervaloErrorMessage, reinterpret_cast<std::uint64_t>(message));
+    SetWord(kTervaloErrorMessage, std::bit_cast<std::uint64_t>(message));
     return this;
   }
 

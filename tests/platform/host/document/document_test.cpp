@@ -123,6 +123,12 @@ TEST(DocumentModel, LoaderReadsPathNumbersExactlyAndNamesTheFirstUnknownField) {
       {R"({"type": "rect", "x": 0, "y": 0, "width": 1, "height": "1"})", "items[0].height: is not a number"},
       {R"({"type": "rect", "x": 0, "y": 0, "width": 1, "height": 1, "colour": 1, "size": 2})",
        "items[0].colour: unknown field"},
+      {R"({"type": "button", "states": {"up": []}, "actions": [
+         {"on": "press", "do": "sound", "target": "x", "operation": "play-from-point"}]})",
+       "items[0].actions[0].operation: \"play-from-point\" is no operation of a sound action"},
+      {R"({"type": "button", "states": {"up": []}, "actions": [
+         {"on": "press", "do": "swf", "target": "x", "operation": "reverse"}]})",
+       "items[0].actions[0].operation: \"reverse\" is no operation of a video action"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.item);

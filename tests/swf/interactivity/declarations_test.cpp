@@ -1,0 +1,136 @@
+// What an exported movie declares of its media and motions, read back from the movie's description.
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "interactivity_test_util.h"
+#include "lumapage/build_settings.h"
+#include "lumapage/runtime_names.h"
+#include "support/test_host.h"
+#include "swf_reader.h"
+
+namespace lumapage::testing {
+namespace {
+
+// The description that a movie carries as its embedded data.
+Element DescriptionOf(const std::filesystem::path& movie) {
+  std::ifstream in(movie, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  std::string error;
+  std::optional<swfreader::Movie> read = swfreader::Read(bytes, &error);
+  EXPECT_TRUE(read) << error;
+  if (!read) return {};
+  for (const auto& [id, name] : read->symbols)
+    if (name == RuntimeClassName(kRuntimeEmbeddedDataClass) && read->binaries.contains(id))
+      return ParseXML(read->binaries.at(id));
+  ADD_FAILURE() << "no description";
+  return {};
+}
+
+// Each declaration of a category as "name attributes", its children indented below it.
+std::vector<std::string> Declarations(const Element& app, std::string_view category) {
+  std::vector<std::string> written;
+  if (const Element* list = app.Child(category))
+    for (const Element& item : list->children) {
+      written.push_back(item.name + " " + item.AttributeText());
+      for (const Element& child : item.children)
+        written.push_back("  " + child.name + " " + child.AttributeText());
+    }
+  return written;
+}
+
+std::filesystem::path Export(const std::filesystem::path& folder, std::string_view document) {
+  const std::filesystem::path movie = folder / "movie.swf";
+  const ProgramRun run =
+      RunLumahost({"export", WriteFile(folder / "doc.json", document).string(), "-o", movie.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  return movie;
+}
+
+TEST(Declarations, MediaAreDeclaredWhereTheyLieWithTheirSettings) {
+  const std::filesystem::path folder = ScratchFolder() / "media";
+  std::filesystem::create_directories(folder);
+  WriteFile(folder / "clip.mp4", "video");
+  WriteFile(folder / "film.swf", "FWS");
+  WriteFile(folder / "tune.mp3", "sound");
+  const Element app = DescriptionOf(Export(folder, R"({"page": {"width": 400, "height": 300}, "spreads": [
+    {"pages": [{"items": [
+      {"type": "video", "id": "clip", "file": "clip.mp4", "x": 10, "y": 20, "width": 80, "height": 60,
+       "loop": true},
+      {"type": "video", "id": "web", "file": "clip.mp4", "url": "http://example.com/v.mp4", "x": 100, "y": 20, "width": 80,
+       "height": 60},
+      {"type": "swf", "id": "film", "file": "film.swf", "x": 200, "y": 30, "width": 80, "height": 60},
+      {"type": "sound", "id": "tune", "file": "tune.mp3", "x": 300, "y": 20, "width": 10, "height": 10,
+       "playOnPageTurn": true}]}]}]})"));
+
+  auto media = [&](const char* category) {
+    std::vector<std::string> written = Declarations(app, category);
+    // The UIDs and instance names are the document's own; only their form is fixed here.
+    for (std::string& line : written) {
+      line = std::regex_replace(line, std::regex(R"(\b(n|p)=(Vid|SWF|Snd|PI)\d+)"), "$1=$2#");
+    }
+    return written;
+  };
+  EXPECT_EQ(media("Videos"), (std::vector<std::string>{
+                                 "Video f=1 rp=movie_Resources/clip.mp4 n=Vid# p=PI# w=80 h=60 lp=t",
+                                 "  Matrix e=10 f=20",
+                                 "Video f=1 u=http://example.com/v.mp4 n=Vid# p=PI# w=80 h=60 lp=f",
+                                 "  Matrix e=100 f=20",
+                             }));
+  EXPECT_EQ(media("SWFs"), (std::vector<std::string>{"SWF f=1 rp=movie_Resources/film.swf n=SWF# p=PI#",
+                                                     "  Matrix e=200 f=30"}));
+  EXPECT_EQ(media("Sounds"),
+            (std::vector<std::string>{"Sound rp=movie_Resources/tune.mp3 n=Snd# spt=t lp=f"}));
+}
+
+TEST(Declarations, MotionsCarryTheirPlaySettingsAndWhatHoldsThem) {
+  const std::filesystem::path folder = ScratchFolder() / "motions";
+  std::filesystem::create_directories(folder);
+  const Element app = DescriptionOf(Export(folder, R"({"page": {"width": 400, "height": 300}, "spreads": [
+    {"pages": [{"items": [
+      {"type": "rect", "id": "spin", "x": 10, "y": 200, "width": 40, "height": 40, "fill": "#c02020"},
+      {"type": "rect", "id": "once", "x": 100, "y": 200, "width": 40, "height": 40, "fill": "#c02020"},
+      {"type": "rect", "id": "plain", "x": 150, "y": 200, "width": 40, "height": 40, "fill": "#c02020"},
+      {"type": "group", "id": "moving", "items": [
+        {"type": "rect", "id": "grouped", "x": 300, "y": 100, "width": 40, "height": 40, "fill": "#20c020"},
+        {"type": "rect", "x": 350, "y": 100, "width": 40, "height": 40, "fill": "#20c020"}]},
+      {"type": "states", "id": "mso", "states": [
+        {"name": "a", "items": [{"type": "rect", "id": "ia", "x": 200, "y": 200, "width": 10, "height": 10}]},
+        {"name": "b", "items": [{"type": "rect", "id": "ib", "x": 200, "y": 200, "width": 20, "height": 10}]}]}]}]}],
+    "script": [
+      {"on": "spin/animation", "set": {"preset": "fade-in", "loop": true, "play-count": 5}},
+      {"on": "once/animation", "set": {"preset": "fade-in", "play-count": 3, "animate-mode": "to-current",
+                                       "hide-initially": true, "hide-after": true}},
+      {"on": "plain/animation", "set": {"preset": "fade-in"}},
+      {"on": "moving/animation", "set": {"preset": "fade-in"}},
+      {"on": "grouped/animation", "set": {"preset": "fade-in"}},
+      {"on": "ia/animation", "set": {"preset": "fade-in"}}]})"));
+  std::vector<std::string> motions = Declarations(app, "Motions");
+  for (std::string& line : motions) {
+    line = std::regex_replace(line, std::regex(R"(\d+)"), "#");
+    line.replace(line.find(kRuntimePackage), std::string_view(kRuntimePackage).size(), "P");
+  }
+  // Loop wins over a play count; an item in an animated group or a state starts with its holder.
+  EXPECT_EQ(motions, (std::vector<std::string>{
+                         "Motion f=# t=PI# c=P.BinaryData_# id=PI#_MP lp=t",
+                         "Motion f=# t=PI# c=P.BinaryData_# id=PI#_MP ct=# r=t hi=t ha=t",
+                         "Motion f=# t=PI# c=P.BinaryData_# id=PI#_MP",
+                         "Motion f=# t=PI# c=P.BinaryData_# id=PI#_MP st=t",
+                         "Motion f=# t=PI# c=P.BinaryData_# id=PI#_MP",
+                         "Motion f=# t=PI# c=P.BinaryData_# id=PI#_MP ms=MSO# mt=PI#_MSO_# st=t",
+                     }));
+  ASSERT_TRUE(app.Child("Motions") && app.Child("MSOs"));
+  const Element& inState = app.Child("Motions")->children.back();
+  const Element& object = app.Child("MSOs")->children.at(0);
+  EXPECT_EQ(inState.Attr("ms"), object.Attr("t"));
+  EXPECT_EQ(inState.Attr("mt"), object.children.at(0).Attr("id"));
+  // The state's own timing starts with the state's load.
+  const Element& play = app.Child("Actions")->children.at(0);
+  EXPECT_EQ(play.Attr("e"), "sl");
+  EXPECT_EQ(play.Attr("t"), object.Attr("t"));
+  EXPECT_EQ(play.Attr("s"), object.children.at(0).Attr("id"));
+}
+
+}  // namespace
+}  // namespace lumapage::testing
