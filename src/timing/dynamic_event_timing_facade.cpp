@@ -46,8 +46,10 @@ bool Fail(ErrorCode code) {
 }
 
 // The one way the facade runs a timing command: the owner, the kind, what `fill` sets, the items.
+// An owner without a timing list has nothing to edit: the command would succeed doing nothing.
 template <class Fill>
 bool RunCommand(ClassID cls, const UIDRef& owner, std::int32_t kind, Fill fill, UIDList items = {}) {
+  if (!ManagerOf(owner)) return false;
   Ref<ICommand> command = CmdUtils::CreateCommand(cls);
   Ref<IDynamicEventAndTimingCmdData> data = Query<IDynamicEventAndTimingCmdData>(command);
   if (!command || !data) return false;
@@ -179,6 +181,7 @@ class DynamicEventTimingFacade : public CKXUnknown<Facade::IDynamicEventTimingFa
   }
 
   bool UnlinkGroup(const UIDRef& owner, const std::int32_t& kind, std::int32_t group) override {
+    if (!ManagerOf(owner)) return false;
     TargetList targets;
     if (!GetGroupTargets(owner, kind, group, targets) || targets.size() < 2) return true;
     NamedSequence sequence("kUnlinkGroupCmd");
@@ -289,7 +292,7 @@ class DynamicEventTimingFacade : public CKXUnknown<Facade::IDynamicEventTimingFa
   bool UpdateTarget(const UIDRef& owner, const std::int32_t& kind, const TargetRef& target,
                     std::int32_t group) override {
     if (IsSelfTimed(owner, kind)) return UpdateSelfEventTarget(owner, target);
-    if (!target) return false;
+    if (!target || !ManagerOf(owner)) return false;
     NamedSequence sequence("kUpdateDynamicTargetDataCmd");
     Replace(owner, kind, target, target, group);
     return sequence.End() == kSuccess;
@@ -298,7 +301,7 @@ class DynamicEventTimingFacade : public CKXUnknown<Facade::IDynamicEventTimingFa
   // Each target joins the group of the first, looked up again before each move.
   bool GroupTargets(const UIDRef& owner, const std::int32_t& kind, const TargetList& targets,
                     std::int32_t position) override {
-    if (targets.size() < 2) return false;
+    if (targets.size() < 2 || !ManagerOf(owner)) return false;
     NamedSequence sequence;
     bool ok = true;
     std::size_t next = 0;
@@ -353,6 +356,7 @@ class DynamicEventTimingFacade : public CKXUnknown<Facade::IDynamicEventTimingFa
 
   bool ReassignEventForTargets(const UIDRef& owner, const std::int32_t& oldKind, const std::int32_t& newKind,
                                const TargetList& targets) override {
+    if (!ManagerOf(owner)) return false;
     ErrorCode remembered = kSuccess;
     NamedSequence sequence("kReassignEventForTargetsCmd");
     bool ok = true;

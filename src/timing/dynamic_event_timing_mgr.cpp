@@ -101,7 +101,7 @@ bool DynamicEventTimingMgr::RemoveGroup(std::int32_t kind, std::int32_t group) {
   if (!groups) return false;
   PreDirty();
   if (InRange(group, groups->size())) groups->erase(groups->begin() + group);
-  DropEmptyGroups();
+  DropEmptyTimingGroups();
   return false;
 }
 
@@ -223,7 +223,7 @@ bool DynamicEventTimingMgr::RemoveTarget(std::int32_t kind, const DynamicTarget&
     else
       removed = false;
   }
-  DropEmptyGroups();
+  DropEmptyTimingGroups();
   return removed;
 }
 
@@ -262,7 +262,7 @@ bool DynamicEventTimingMgr::RemoveItemFromAllEvents(UID uid) {
   for (auto& [kind, groups] : events_)
     for (TimingGroup& each : groups)
       std::erase_if(each.targets, [&](const TargetRef& held) { return held->IsEqual(*probe); });
-  DropEmptyGroups();
+  DropEmptyTimingGroups();
   return true;
 }
 
@@ -295,7 +295,7 @@ bool DynamicEventTimingMgr::MoveTimingTarget(std::int32_t kind, const DynamicTar
     }
     return true;
   }();
-  if (moved) DropEmptyGroups();
+  if (moved) DropEmptyTimingGroups();
   return moved;
 }
 
@@ -395,7 +395,7 @@ void DynamicEventTimingMgr::RecordItemsInStateData(const UIDList& items) {
           if (target->GetUID() == uid) collected.push_back(target);
       RecordPendingChecks(kind, groups, collected, true);
     }
-  DropEmptyGroups();
+  DropEmptyTimingGroups();
 }
 
 std::int32_t DynamicEventTimingMgr::NormalizeEventKind(std::int32_t kind) {
@@ -406,7 +406,7 @@ std::int32_t DynamicEventTimingMgr::NormalizeEventKind(std::int32_t kind) {
   return kind;
 }
 
-void DynamicEventTimingMgr::DropEmptyGroups() {
+void DynamicEventTimingMgr::DropEmptyTimingGroups() {
   for (auto event = events_.begin(); event != events_.end();) {
     std::erase_if(event->second, [](const TimingGroup& group) { return group.targets.empty(); });
     event = event->second.empty() ? events_.erase(event) : std::next(event);

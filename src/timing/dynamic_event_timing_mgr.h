@@ -77,7 +77,7 @@ class DynamicEventTimingMgr : public CKXUnknown<IDynamicEventTimingMgr> {
   // Tells the owner's state data of each equal target in the event, and the item's when `tellItem`.
   void RecordPendingChecks(std::int32_t kind, const Groups& groups, const TargetList& collected,
                            bool tellItem);
-  void DropEmptyGroups();
+  void DropEmptyTimingGroups();
   IDataBase* OwnerDataBase() const { return GetDataBase(); }
 
  private:

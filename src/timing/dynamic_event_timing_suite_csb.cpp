@@ -245,7 +245,7 @@ std::int32_t DynamicEventTimingSuiteBaseCSB::FindTargetGroup(const std::int32_t&
   Prepare();
   if (!Available() || !Facade() || !target) return -1;
   TargetList mates;
-  return Facade()->FindTargetGroup(Owner(), kind, *target, mates, nullptr);
+  return Facade()->FindTargetGroup(Owner(), kind, *target, mates, &indexInGroup);
 }
 
 bool DynamicEventTimingSuiteBaseCSB::GetUnassignedItems(std::vector<UID>& out) {

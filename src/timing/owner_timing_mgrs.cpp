@@ -39,7 +39,8 @@ class FormFieldDynamicEventTimingMgr : public DynamicEventTimingMgr {
     if (std::int32_t found = DynamicEventTimingMgr::FindTargetByUID(list, uid, target); found >= 0)
       return found;
     for (std::size_t i = 0; i < list.size(); ++i)
-      if (BehaviorTarget(list[i]->GetUID()) == uid) {
+      if (const UID held = list[i]->GetUID();
+          IsBehavior({OwnerDataBase(), held}) && BehaviorTarget(held) == uid) {
         target.CopyFrom(*list[i]);
         return std::int32_t(i);
       }
@@ -76,7 +77,7 @@ class FormFieldDynamicEventTimingMgr : public DynamicEventTimingMgr {
         }
         RecordPendingChecks(kind, *FindEvent(kind), collected, false);
       }
-    DropEmptyGroups();
+    DropEmptyTimingGroups();
   }
 
  private:

@@ -36,7 +36,7 @@ constexpr Direction kSplitWays[] = {Direction::kHorizIn, Direction::kHorizOut, D
 constexpr Direction kNoWay[] = {Direction::kNone};
 
 // The default direction of every kind is the first it lists.
-constexpr std::array<KindRow, 13> kKinds{{
+constexpr std::array<KindRow, 13> kPageTransitionKindTable{{
     {ClassID{0x205C8}, "kBlindsPageTransition", kAcross, PreviewWords::kDirectionAndSpeed},
     {ClassID{0x205C9}, "kBoxPageTransition", kInOut, PreviewWords::kDirectionAndSpeed},
     {ClassID{0x205CA}, "kCombPageTransition", kAcross, PreviewWords::kDirectionAndSpeed},
@@ -65,7 +65,7 @@ std::string_view SpeedWord(std::int32_t speed) {
 KXString Key(std::string_view text) { return KXString(text, KXString::Translation::kTranslatable); }
 
 const KindRow* RowOf(ClassID cls) {
-  for (const KindRow& row : kKinds)
+  for (const KindRow& row : kPageTransitionKindTable)
     if (row.cls == cls) return &row;
   return nullptr;
 }
@@ -136,11 +136,12 @@ class PageTransition final : public CKXUnknown<IPageTransition> {
 };
 
 // One factory record for each kind, all of the one implementation.
-std::array<FactoryRecord, kKinds.size()> kindRecords = [] {
-  std::array<FactoryRecord, kKinds.size()> records;
-  for (std::size_t i = 0; i < kKinds.size(); ++i)
-    records[i] = {ImplementationID(kKinds[i].cls.Get()), &CreateImplementation<PageTransition>,
-                  &DestroyImplementation<PageTransition>, &ImplementationSize<PageTransition>};
+std::array<FactoryRecord, kPageTransitionKindTable.size()> kindRecords = [] {
+  std::array<FactoryRecord, kPageTransitionKindTable.size()> records;
+  for (std::size_t i = 0; i < kPageTransitionKindTable.size(); ++i)
+    records[i] = {ImplementationID(kPageTransitionKindTable[i].cls.Get()),
+                  &CreateImplementation<PageTransition>, &DestroyImplementation<PageTransition>,
+                  &ImplementationSize<PageTransition>};
   return records;
 }();
 [[maybe_unused]] const bool kindRecordsLinked = [] {
@@ -153,11 +154,11 @@ class PageTransitionList : public CKXUnknown<IPageTransitionList> {
   explicit PageTransitionList(IBoss* boss) : CKXUnknown(boss) {}
 
   std::uint32_t Count() override {
-    Fill();
+    FillPageTransitionList();
     return std::uint32_t(kinds_.size());
   }
   Ref<IPageTransition> GetNth(std::int32_t index) override {
-    Fill();
+    FillPageTransitionList();
     if (index < 0 || std::size_t(index) >= kinds_.size()) return {};
     return kinds_[std::size_t(index)];
   }
@@ -169,7 +170,7 @@ class PageTransitionList : public CKXUnknown<IPageTransitionList> {
     return true;
   }
   bool IndexOf(const ClassID& kind, std::int32_t& index) override {
-    Fill();
+    FillPageTransitionList();
     index = -1;
     if (kind == kInvalidClass) return false;
     for (std::size_t i = 0; i < kinds_.size(); ++i)
@@ -181,9 +182,9 @@ class PageTransitionList : public CKXUnknown<IPageTransitionList> {
   }
 
  private:
-  void Fill() {
+  void FillPageTransitionList() {
     if (!kinds_.empty()) return;
-    for (const KindRow& row : kKinds)
+    for (const KindRow& row : kPageTransitionKindTable)
       if (Ref<IPageTransition> kind = CreateObject<IPageTransition>(row.cls))
         kinds_.push_back(std::move(kind));
   }

@@ -244,7 +244,7 @@ class BehaviorDataSubListnerData : public Base {
     if (!Live(helper)) return;
     Ref<IBehavior> data = Query<IBehavior>(helper.GetObjectRef());
     if (!data || data->GetButtonUID() != owner_) return;
-    const bool changed = Update(helper.GetObjectRef(), *data);
+    const bool changed = UpdateTimingForBehaviorChange(helper.GetObjectRef(), *data);
     behavior_ = owner_ = ownerSpread_ = kInvalidUID;
     oldValue_ = false;
     if (changed) BroadcastTimingChange(helper.GetObjectRef().GetDataBase(), kButtonTimingRepaired);
@@ -261,7 +261,7 @@ class BehaviorDataSubListnerData : public Base {
            helper.GetObjectRef().uid == behavior_;
   }
 
-  bool Update(const UIDRef& behavior, const IBehavior& data) {
+  bool UpdateTimingForBehaviorChange(const UIDRef& behavior, const IBehavior& data) {
     IDataBase* database = behavior.GetDataBase();
     const UIDRef owner{database, owner_};
     Ref<IBehaviorList> list = Query<IBehaviorList>(owner);

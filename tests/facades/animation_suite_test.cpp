@@ -12,7 +12,6 @@
 #include "lumapage/motion/i_animation_data.h"
 #include "lumapage/motion/motion_ids.h"
 #include "lumapage/timing/dynamic_event_timing_mgr.h"
-#include "lumapage/timing/spread_dynamic_content_mgr.h"
 #include "selection/layout_view.h"
 #include "selection/selection_architecture.h"
 #include "support/test_host.h"
@@ -251,16 +250,11 @@ TEST_F(AnimationSuiteTest, AButtonThatPlaysTheItemAddsItsEventToTheSummary) {
   ASSERT_EQ(testing::RunRequest(document, R"({"on": "a/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")
                 .value("error", 0),
             0);
-  // The loader runs no commands, so the spread's listeners never heard of the button.
+  // Loading put the button's behaviour in its timing.
   const UIDRef button = testing::ItemByID(document, "go");
-  Ref<ISpreadDynamicContentMgr> content =
-      Query<ISpreadDynamicContentMgr>(UIDRef{document, GetItemSpreadUID(button)});
-  ASSERT_TRUE(content && content->AddFormField(button.uid));
-  const auto [release, behavior] = Query<IBehaviorList>(button)->GetAll().front();
   Ref<IDynamicEventTimingMgr> timing = Query<IDynamicEventTimingMgr>(button);
-  const std::int32_t kind = BehaviorEventIDToEventCode(release.Get());
-  ASSERT_TRUE(timing->AddTarget(
-      kind, timing->CreateTarget(behavior, TimingTargetKind::kOther, kDefaultTargetAction), -1));
+  const BehaviorEventID release = Query<IBehaviorList>(button)->GetAll().front().first;
+  ASSERT_EQ(timing->CountGroups(BehaviorEventIDToEventCode(release.Get())), 1u);
 
   UIDList items(document);
   items.push_back(testing::ItemByID(document, "a").uid);

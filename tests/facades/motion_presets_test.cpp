@@ -19,7 +19,6 @@
 #include "lumapage/motion/i_animation_data.h"
 #include "lumapage/motion/i_motion_preset.h"
 #include "lumapage/timing/dynamic_event_timing_mgr.h"
-#include "lumapage/timing/spread_dynamic_content_mgr.h"
 #include "object_model/host_classes.h"
 #include "support/test_host.h"
 #include "tessaryn/command.h"
@@ -403,17 +402,12 @@ TEST(MovedAnimationTest, AButtonsBehaviourFollowsTheAnimationItPlays) {
   Ref<IBehaviorList> behaviors = Query<IBehaviorList>(button);
   ASSERT_TRUE(behaviors && behaviors->GetAll().size() == 1);
   const auto [release, old] = behaviors->GetAll().front();
-  // The loader makes no commands, so the spread's listeners never heard of the button: tell the
-  // spread, and put the behaviour in the button's timing after a delay of its own.
-  Ref<ISpreadDynamicContentMgr> content =
-      Query<ISpreadDynamicContentMgr>(UIDRef{document, GetItemSpreadUID(button)});
-  ASSERT_TRUE(content && content->AddFormField(button.uid));
+  // Loading put the behaviour in the button's timing; it waits a delay of its own.
   Ref<IDynamicEventTimingMgr> timing = Query<IDynamicEventTimingMgr>(button);
   ASSERT_TRUE(timing);
   const std::int32_t kind = BehaviorEventIDToEventCode(release.Get());
   TargetRef oldTarget = timing->CreateTarget(old, TimingTargetKind::kOther, kDefaultTargetAction);
-  oldTarget->SetDelay(1.5);
-  ASSERT_TRUE(timing->AddTarget(kind, oldTarget, -1));
+  ASSERT_TRUE(timing->SetTargetDelay(kind, *oldTarget, 0, 1.5));
 
   auto utils = UtilsBoss::QueryUtils<IPrivateDynamicEventTimingUtils>();
   ASSERT_EQ(utils->MoveAnimationToItems(a, UIDList(b)), kSuccess);

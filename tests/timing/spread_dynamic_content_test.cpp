@@ -25,20 +25,24 @@ class SpreadDynamicContentTest : public lumapage::testing::TimingFixture {
 };
 
 TEST_F(SpreadDynamicContentTest, ListsWhatCanPlay) {
+  // Loading lists what can play, as placing the items one by one would.
+  UIDList out;
+  content_->GetItemsOfKind(0, out);
+  EXPECT_EQ(Listed(out), "V mso");
+  ASSERT_TRUE(content_->UpdateItem(Item("V")));
   const struct {
     const char* id;
     bool added;
-  } cases[] = {{"A", false}, {"V", true}, {"V", false}, {"btn", true}, {"mso", true}};
+  } cases[] = {{"A", false}, {"V", true}, {"V", false}, {"btn", true}, {"mso", false}};
   for (const auto& c : cases) EXPECT_EQ(content_->AddItem(Item(c.id)), c.added) << c.id;
   EXPECT_EQ(content_->CountItems(), 2);  // a form field without an animation is only a form field
-  EXPECT_EQ(content_->GetNthItemKind(0), 3);
-  EXPECT_EQ(content_->GetNthItemKind(1), 4);
+  EXPECT_EQ(content_->GetNthItemKind(0), 4);
+  EXPECT_EQ(content_->GetNthItemKind(1), 3);
   EXPECT_EQ(content_->CountFormFields(), 1);
-  UIDList out;
   content_->GetItemsOfKind(5, out);
   EXPECT_EQ(Listed(out), "btn");
   content_->GetItemsOfKind(0, out);
-  EXPECT_EQ(Listed(out), "V mso");
+  EXPECT_EQ(Listed(out), "mso V");
 
   // A state without an animation is never unassigned; a target of page load is assigned.
   content_->GetUnassignedItems(out);

@@ -29,7 +29,7 @@ class TimingConversionTest : public lumapage::testing::TimingFixture {
     auto content = Query<ISpreadDynamicContentMgr>(spread_);
     content->UpdateItem(Item("A"));
     ASSERT_EQ(content->IndexOfItem(Item("A")), -1);
-    ASSERT_TRUE(content->AddItem(Item("V")));
+    ASSERT_GE(content->IndexOfItem(Item("V")), 0);
     const UIDRef button{document_, Item("btn")};
     ASSERT_EQ(host::commands::AddBehavior(button, behavior_events::kPress, behavior_types::kVideo,
                                           [&](IBehavior* behavior) { behavior->SetTargetUID(Item("V")); }),
@@ -117,8 +117,8 @@ TEST(TimingConversionInStatesTest, StatesTakeTheirItemsAndButtonsKeepTheirOwnSta
                       -1);
   ASSERT_EQ(timing->CountGroups(kPageLoad), 2u);
   auto content = Query<ISpreadDynamicContentMgr>(spread);
-  ASSERT_TRUE(content->AddItem(video.GetUID()));
-  ASSERT_TRUE(content->AddItem(ref("b2").GetUID()));
+  ASSERT_GE(content->IndexOfItem(video.GetUID()), 0);
+  ASSERT_GE(content->IndexOfFormField(ref("b2").GetUID()), 0);
   UID behavior;
   ASSERT_EQ(host::commands::AddBehavior(
                 ref("b2"), behavior_events::kPress, behavior_types::kVideo,

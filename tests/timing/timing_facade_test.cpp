@@ -163,5 +163,39 @@ TEST_F(TimingFacadeTest, AnAnimatedItemKeepsOneSelfEvent) {
   EXPECT_EQ(facade_->GetSelfEventKind(a), kSelfClick);
 }
 
+// The document itself keeps no timing: every edit answers false and adds no undo step.
+TEST_F(TimingFacadeTest, EditsOfAnOwnerWithoutTimingFail) {
+  const UIDRef none{document_, document_->GetRootUID()};
+  ASSERT_FALSE(Query<IDynamicEventTimingMgr>(none));
+  const TargetRef a = Target("A");
+  const struct {
+    const char* what;
+    std::function<bool()> run;
+  } edits[] = {
+      {"remove event", [&] { return facade_->RemoveEvent(none, kPageLoad); }},
+      {"play count", [&] { return facade_->SetGroupPlayCount(none, kPageLoad, 0, 2); }},
+      {"loop", [&] { return facade_->SetGroupLoop(none, kPageLoad, 0, true); }},
+      {"move group", [&] { return facade_->MoveGroup(none, kPageLoad, 0, 1); }},
+      {"remove group", [&] { return facade_->RemoveGroup(none, kPageLoad, 0); }},
+      {"unlink group", [&] { return facade_->UnlinkGroup(none, kPageLoad, 0); }},
+      {"remove target", [&] { return facade_->RemoveTarget(none, kPageLoad, a, 0); }},
+      {"remove item",
+       [&] {
+         return facade_->RemoveItemFromEvent(none, kPageLoad, {document_, Item("A")});
+       }},
+      {"move target", [&] { return facade_->MoveTargetIntoGroup(none, kPageLoad, a, 0, 1, 0); }},
+      {"delay", [&] { return facade_->SetTargetDelay(none, kPageLoad, a, 0, 1.0); }},
+      {"update", [&] { return facade_->UpdateTarget(none, kPageLoad, a, 0); }},
+      {"group",
+       [&] {
+         return facade_->GroupTargets(none, kPageLoad, {a, Target("B")}, 0);
+       }},
+      {"reassign", [&] { return facade_->ReassignEventForTargets(none, kPageLoad, kPageClick, {a}); }},
+  };
+  const std::size_t steps = host::UndoCount(document_);
+  for (const auto& e : edits) EXPECT_FALSE(e.run()) << e.what;
+  EXPECT_EQ(host::UndoCount(document_), steps);
+}
+
 }  // namespace
 }  // namespace lumapage

@@ -21,8 +21,8 @@ class TimingListenersTest : public lumapage::testing::TimingFixture {
     TimingFixture::SetUp();
     content_ = Query<ISpreadDynamicContentMgr>(spread_);
     ASSERT_TRUE(content_);
-    // Documents made from a description list no content; the video is listed as opening would.
-    ASSERT_TRUE(content_->AddItem(Item("V")));
+    // Loading a description lists the video, as placing it would.
+    ASSERT_GE(content_->IndexOfItem(Item("V")), 0);
   }
   UIDList Items(const char* id) const { return UIDList(UIDRef{document_, Item(id)}); }
   Ref<ISpreadDynamicContentMgr> content_;
@@ -42,13 +42,14 @@ TEST_F(TimingListenersTest, MediaPageLoadFlagAddsAndRemovesItsGroup) {
 
 TEST_F(TimingListenersTest, DeletingATargetRemovesItsEntry) {
   ASSERT_EQ(Add(kPageLoad, {"A", "V", "B"}), kSuccess);
+  const UID video = Item("V");
   host::testing::ClearRecorded();
   ASSERT_EQ(host::commands::DeleteItems(UIDList(lumapage::testing::ItemByID(document_, "V"))), kSuccess);
   EXPECT_EQ(Groups(kPageLoad), "A|B");
-  EXPECT_EQ(content_->CountItems(), 0);
+  EXPECT_EQ(content_->IndexOfItem(video), -1);
   ASSERT_TRUE(host::Undo(document_));
   EXPECT_EQ(Groups(kPageLoad), "A|V|B");
-  EXPECT_EQ(content_->CountItems(), 1);
+  EXPECT_GE(content_->IndexOfItem(video), 0);
 }
 
 // The names of a button's click groups: "a b|x|c".
@@ -86,6 +87,14 @@ TEST_F(TimingListenersTest, ButtonTimingFollowsItsBehaviors) {
   for (std::int32_t g = 0; g < 3; ++g) all.push_back(manager->GetNthTarget(kClick, std::uint32_t(g), 0));
   ASSERT_TRUE(facade->GroupTargets(button, kClick, all, 0));
   EXPECT_EQ(groups(), "a b c");
+  // A button's behaviours stand for the items they play; other targets stand for nothing else.
+  TargetList held = {manager->CreateTarget(Item("A"), TimingTargetKind::kOther, kDefaultTargetAction)};
+  manager->GetGroupTargets(kClick, 0, all);
+  held.insert(held.end(), all.begin(), all.end());
+  TargetRef found = manager->CreateTarget(Item("B"), TimingTargetKind::kOther, kDefaultTargetAction);
+  EXPECT_EQ(manager->FindTargetByUID(held, Item("V"), *found), 1);
+  EXPECT_EQ(names[found->GetUID().Get()], "a");
+  EXPECT_EQ(manager->FindTargetByUID(held, kInvalidUID, *found), -1);
   add("x", 2);
   EXPECT_EQ(groups(), "a b|x|c");
   ASSERT_TRUE(host::Undo(document_));
@@ -167,6 +176,52 @@ TEST(TimingMoveTest, AMovedItemTakesItsTimingToTheNewSpread) {
 
   ASSERT_EQ(host::commands::DeleteItems(UIDList(lumapage::testing::ItemByID(document, "A"))), kSuccess);
   EXPECT_EQ(ids(first), "B|C");
+  host::CloseDocument(document);
+}
+
+}  // namespace
+}  // namespace lumapage
+
+namespace lumapage {
+namespace {
+
+// A description is built as if its items were placed one by one: a button times the actions that
+// play items, also an item that a script animates only later, and a video that plays on page load
+// joins its spread's page load. Opening it leaves nothing to undo.
+TEST(DescriptionTimingTest, LoadingTimesButtonsAndMediaAsPlacingThemWould) {
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems(R"([
+    {"type": "rect", "id": "A", "x": 0, "y": 0, "width": 10, "height": 10},
+    {"type": "video", "id": "V", "file": "clip.mp4", "playOnPageLoad": true,
+     "x": 0, "y": 100, "width": 10, "height": 10},
+    {"type": "button", "id": "btn", "states": {"up": [{"type": "rect", "x": 0, "y": 200, "width": 9, "height": 9}]},
+     "actions": [{"on": "press", "do": "video", "target": "V"},
+                 {"on": "press", "do": "video", "target": "V", "operation": "stop"},
+                 {"on": "release", "do": "motion", "target": "A"},
+                 {"on": "rollover", "do": "next-page"}]}])");
+  ASSERT_TRUE(document);
+  EXPECT_EQ(host::UndoCount(document), 0u);
+  const UIDRef spread{document,
+                      Query<ISpreadList>(UIDRef{document, document->GetRootUID()})->GetNthSpreadUID(0)};
+  const UID video = Query<IHierarchy>(lumapage::testing::ItemByID(document, "V"))->GetChildUID(0);
+  auto timing = Query<IDynamicEventTimingMgr>(spread);
+  TargetList onLoad;
+  ASSERT_TRUE(timing->GetGroupTargets(kPageLoad, 0, onLoad));
+  ASSERT_EQ(onLoad.size(), 1u);
+  EXPECT_EQ(onLoad[0]->GetUID(), video);
+  EXPECT_EQ(timing->CountGroups(kPageLoad), 1u);
+
+  const UIDRef button = lumapage::testing::ItemByID(document, "btn");
+  auto buttonTiming = Query<IDynamicEventTimingMgr>(button);
+  EXPECT_EQ(buttonTiming->CountGroups(kClick), 2u);
+  EXPECT_EQ(buttonTiming->CountGroups(kRelease), 1u);
+  EXPECT_EQ(buttonTiming->CountGroups(kRollover), 0u);  // a page turn plays no item
+  EXPECT_GE(Query<ISpreadDynamicContentMgr>(spread)->IndexOfFormField(button.GetUID()), 0);
+
+  ASSERT_EQ(lumapage::testing::RunRequest(document,
+                                          R"({"on": "A/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")
+                .dump(),
+            R"({"value":null})");
+  EXPECT_EQ(buttonTiming->CountGroups(kRelease), 1u);
   host::CloseDocument(document);
 }
 

@@ -34,7 +34,7 @@ class TimingSuiteTest : public lumapage::testing::TimingFixture {
     host::selection::SetAnswering(std::nullopt);
     host::selection::Select(UIDList());
   }
-  void Select(std::vector<const char*> ids) {
+  void Select(const std::vector<const char*>& ids) {
     UIDList items(document_);
     for (const char* id : ids) items.push_back(lumapage::testing::ItemByID(document_, id).GetUID());
     host::selection::Select(items);
@@ -103,10 +103,12 @@ TEST_F(TimingSuiteTest, EditsGoThroughCommandsAndUndo) {
   const std::size_t steps = host::UndoCount(document_);
   ASSERT_TRUE(suite_->MoveGroupIntoGroup(kPageLoad, 1, 0, 0));
   EXPECT_EQ(Groups(kPageLoad), "B A");
+  std::int32_t index = -1;
+  EXPECT_EQ(suite_->FindTargetGroup(kPageLoad, Target("A"), index), 0);
+  EXPECT_EQ(index, 1);
   EXPECT_EQ(host::UndoCount(document_), steps + 1);
   ASSERT_TRUE(host::Undo(document_));
   EXPECT_EQ(Groups(kPageLoad), "A|B");
-  std::int32_t index = -1;
   EXPECT_EQ(suite_->FindTargetGroup(kPageLoad, Target("B"), index), 1);
   EXPECT_EQ(index, 0);
   EXPECT_FALSE(suite_->CanMoveTargets(kClick));

@@ -54,7 +54,8 @@ class IDynamicEventTimingSuite : public IKXUnknown {
   virtual bool SetTargetDelay(const std::int32_t& kind, const TargetRef& target, std::int32_t group,
                               double delay) = 0;
   virtual double GetTargetDelay(const std::int32_t& kind, const TargetRef& target, std::int32_t group) = 0;
-  // The group holding an equal target, or -1; `indexInGroup` starts at 0.
+  // The group holding an equal target, or -1, and the target's index in it; `indexInGroup` stays 0
+  // when the suite has no owner.
   virtual std::int32_t FindTargetGroup(const std::int32_t& kind, const TargetRef& target,
                                        std::int32_t& indexInGroup) = 0;
   virtual bool UnlinkTarget(const std::int32_t& kind, const TargetRef& target, std::int32_t group) = 0;

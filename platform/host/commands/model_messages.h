@@ -2,6 +2,7 @@
 // Inside the host only: delivers model-to-model messages to the listeners of the running command.
 
 #include <deque>
+#include <list>
 #include <map>
 #include <memory>
 #include <utility>
@@ -45,7 +46,7 @@ class ModelMessages {
     DataBase* database;
     UID uid;
     Ref<Boss> boss;
-    std::deque<Data> data;  // grows while RecordState posts further messages
+    std::list<Data> data;  // grows while RecordState posts further messages; kept in place
   };
 
   const std::vector<Listener>& Listeners();

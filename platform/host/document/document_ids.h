@@ -116,6 +116,7 @@ inline constexpr ClassID kDeleteItems{0x7F100101};
 inline constexpr ClassID kMoveItems{0x7F100102};
 inline constexpr ClassID kDuplicateItems{0x7F100103};
 inline constexpr ClassID kCopyItemsToDataBase{0x7F100110};
+inline constexpr ClassID kBuildDocument{0x7F100111};
 inline constexpr ClassID kRenameItem{0x7F100104};
 inline constexpr ClassID kAddBehavior{0x7F100105};
 inline constexpr ClassID kRemoveBehavior{0x7F100106};

@@ -66,6 +66,10 @@ namespace commands {
 
 // Runs `change` as one undoable command of class `cls` on `database`; its result is the command's.
 ErrorCode Process(ClassID cls, const KXString& name, IDataBase* database, std::function<ErrorCode()> change);
+// Builds a new document's contents: `change` runs as one command that leaves no undo step, and the
+// items it made under the spreads and master spreads are then announced as arriving, so that the
+// model listeners hear of everything as they would of the same edits made one by one.
+ErrorCode Build(IDataBase* database, std::function<ErrorCode()> change);
 
 ErrorCode CreateItem(const UIDRef& parent, ClassID cls, const std::function<void(const UIDRef&)>& fill,
                      UID* made = nullptr, std::int32_t at = -1);

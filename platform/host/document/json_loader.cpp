@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -1288,16 +1289,24 @@ std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view 
   IDataBase* database = NewDocument();
   if (!database) return fmt::format("{}: no document can be made", name);
   LoadedDocument loaded{database};
-  database->BeginTransaction();
-  try {
-    loaded.script = Loader(database, file.parent_path()).Load(root);
-  } catch (const LoadError& error) {
-    database->EndTransaction();
+  // Built as edits are made, so that the listeners give the buttons, media and states their timing.
+  std::optional<LoadError> failed;
+  const ErrorCode built = commands::Build(database, [&] {
+    try {
+      loaded.script = Loader(database, file.parent_path()).Load(root);
+    } catch (const LoadError& error) {
+      failed = error;
+      return kFailure;
+    }
+    return kSuccess;
+  });
+  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  if (failed || built != kSuccess) {
     CloseDocument(database);
+    if (!failed) return fmt::format("{}: the document could not be built", name);
     return OneLine(
-        fmt::format("{}: {}: {}", name, error.place.empty() ? "document" : error.place, error.what));
+        fmt::format("{}: {}: {}", name, failed->place.empty() ? "document" : failed->place, failed->what));
   }
-  database->EndTransaction();
   return loaded;
 }
 

@@ -91,7 +91,7 @@ HostDeclaration modelCommandClasses{[] {
        {commands::kCreateItems, commands::kDeleteItems, commands::kMoveItems, commands::kDuplicateItems,
         commands::kRenameItem, commands::kAddBehavior, commands::kRemoveBehavior, commands::kReorderBehavior,
         commands::kEditBehavior, commands::kSetBehaviorEnabled, commands::kEditNavigationPoints,
-        commands::kEditItem, commands::kAddSpread, commands::kCopyItemsToDataBase})
+        commands::kEditItem, commands::kAddSpread, commands::kCopyItemsToDataBase, commands::kBuildDocument})
     DeclareHostClass({cls,
                       kInvalidClass,
                       {{ICommand::kDefaultIID, impl::kModelCommand},
@@ -112,6 +112,15 @@ void AnnounceHierarchyChange(IDataBase* database, UID item) {
   }
 }
 
+// Every item under `parent` arrives, as the item that CreateItem made does.
+void AnnounceArrivals(IDataBase* database, UID parent) {
+  auto posting = Query<IM2MMessagePosting>(UIDRef{database, database->GetRootUID()});
+  auto hierarchy = At<IHierarchy>(database, parent);
+  if (!posting || !hierarchy) return;
+  for (UID uid : hierarchy->GetDescendants(IHierarchy::kDefaultIID, false))
+    posting->Post(At<IBoss>(database, uid).get(), kItemHierarchyProtocols[0]);
+}
+
 }  // namespace
 
 namespace commands {
@@ -122,6 +131,26 @@ ErrorCode Process(ClassID cls, const KXString& name, IDataBase* database, std::f
   if (!command || !data) return kFailure;
   data->Set(name, std::move(change));
   command->SetTarget(database);
+  return CmdUtils::ProcessCommand(command);
+}
+
+ErrorCode Build(IDataBase* database, std::function<ErrorCode()> change) {
+  Ref<ICommand> command = CmdUtils::CreateCommand(kBuildDocument);
+  auto data = Query<IModelCommandData>(command);
+  if (!command || !data || !database) return kFailure;
+  data->Set("Build Document", [database, change = std::move(change)] {
+    if (const ErrorCode built = change(); built != kSuccess) return built;
+    const UIDRef root{database, database->GetRootUID()};
+    if (auto spreads = Query<ISpreadList>(root))
+      for (std::int32_t i = 0; i < spreads->GetSpreadCount(); ++i)
+        AnnounceArrivals(database, spreads->GetNthSpreadUID(i));
+    if (auto masters = Query<IMasterSpreadList>(root))
+      for (std::int32_t i = 0; i < masters->GetMasterSpreadCount(); ++i)
+        AnnounceArrivals(database, masters->GetNthMasterSpreadUID(i));
+    return kSuccess;
+  });
+  command->SetTarget(database);
+  command->SetUndoability(Undoability::kNotUndoable);
   return CmdUtils::ProcessCommand(command);
 }
 

@@ -62,6 +62,8 @@ TEST_F(InteractivityTest, WritesEachKindOfButtonAction) {
                          "GoTo f=1 t=" + t + " e=o i=1",
                          "First f=1 t=" + t + " e=b",
                          "Previous f=1 t=" + t + " e=f",
+                         // the press actions that play items are timed: one sequence plays them
+                         "PlaySeq f=1 id=PI" + std::to_string(button.uid.Get()) + "_Seq_5 e=d" + " t=" + t,
                      }));
 }
 

@@ -158,6 +158,8 @@ TEST_F(SequencesTest, WritesTheActionsOfAButtonsBehavioursUnderTheirEvents) {
                                                              {behavior_events::kRollover, kRollover},
                                                              {behavior_events::kRolloff, kRolloff}};
   for (const auto& [event, kind] : events) {
+    // Loading timed each behaviour that plays an item alone; here an event's behaviours play together.
+    timing->RemoveEvent(kind);
     std::int32_t group = -1;
     for (UID behaviour : behaviours->GetBehaviorsOf(event)) {
       ASSERT_TRUE(timing->AddTarget(
@@ -238,11 +240,9 @@ TEST_F(SequencesTest, MergesASelfRolloverIntoTheFirstReversibleGroup) {
   TargetRef self = target(button.uid);
   ASSERT_TRUE(self->SetSetting(kTargetReverseSettingKey, ScriptData(true)));
   ASSERT_TRUE(timing->AddTarget(kSelfRollover, self, -1));
-  // Release: two single groups; rollover: one.
-  for (UID behaviour : behaviours->GetBehaviorsOf(behavior_events::kRelease))
-    ASSERT_TRUE(timing->AddTarget(kRelease, target(behaviour), -1));
-  ASSERT_TRUE(
-      timing->AddTarget(kRollover, target(behaviours->GetBehaviorsOf(behavior_events::kRollover)[0]), -1));
+  // Loading timed the behaviours: release two single groups, rollover one.
+  ASSERT_EQ(timing->CountGroups(kRelease), 2u);
+  ASSERT_EQ(timing->CountGroups(kRollover), 1u);
   ASSERT_TRUE(timing->SetTargetDelay(kSelfRollover, *self, 0, 0.5));
 
   auto manager = Manager(document);
