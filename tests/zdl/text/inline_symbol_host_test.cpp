@@ -30,8 +30,8 @@ TEST_F(InlineSymbol, ItsEndClosesOnlyWhatItsBeginOpened) {
   const UID story = Query<ITextFrame>(frame)->GetStoryUID();
   struct Case {
     const char* what;
-    UIDRef item;         // the item that BeginInline is given
-    float insideAlpha;   // the opacity of the paint inside it
+    UIDRef item;          // the item that BeginInline is given
+    float insideAlpha;    // the opacity of the paint inside it
     std::size_t inline_;  // the inline symbols written
   };
   // A blend symbol opened by a paint inside the item ends inside it; an inline item that opened no

@@ -327,13 +327,26 @@ TEST_F(StoryExport, AStoryKeepsItsFontsWhileAnotherStoryIsDrawn) {
 }
 
 TEST_F(StoryExport, ALibraryFailureWhileAFrameIsWrittenFailsTheExport) {
+  // The frame's text holds an inline item, so its element names the item's symbol among its own.
   IDataBase* db = MakeDocument(Page(R"(
-    {"type": "text", "x": 40, "y": 40, "width": 200, "height": 100, "paragraphs": [{"runs": [{"text": "Text"}]}]})"));
+    {"type": "text", "x": 40, "y": 40, "width": 200, "height": 100, "paragraphs": [{"runs": [{"text": "Text "},
+      {"inline": {"type": "rect", "x": 0, "y": 0, "width": 16, "height": 10, "fill": "#2060c0"}}]}]})"));
   ASSERT_TRUE(db);
-  constexpr std::uint32_t kStartTLFText = 164;
-  TervaloTestFailCall(kTervaloZDLWriterSuite, kStartTLFText, 1, 3);
-  Export(db);
-  EXPECT_EQ(error_, kWriteFailed);
+  struct Case {
+    const char* what;
+    std::uint32_t entry;
+  };
+  const Case cases[] = {{"the text element's start", 164},
+                        {"the text block", 112},
+                        {"a link of the element", 168},
+                        {"the start of the inline symbol's instance", 53}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TervaloTestReset();
+    TervaloTestFailCall(kTervaloZDLWriterSuite, c.entry, 1, 3);
+    Export(db);
+    EXPECT_EQ(error_, kWriteFailed);
+  }
 }
 
 TEST_F(StoryExport, MarkersAreDroppedAndTheRestOfTheRunIsWritten) {
