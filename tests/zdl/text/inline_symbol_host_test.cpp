@@ -41,7 +41,7 @@ TEST_F(InlineSymbol, ItsEndClosesOnlyWhatItsBeginOpened) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
-    ZDLPackageTest::SetUp();
+    SetUp();
     port_->BeginDocument({}, 800, 600, {});
     ASSERT_FALSE(port_->BeginPage({}, false, false));
     Drawing d;

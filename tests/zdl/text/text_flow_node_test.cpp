@@ -56,6 +56,7 @@ class TextFlowTree : public ::testing::Test {
 
   static std::vector<std::string> Names(const std::vector<Call>& calls) {
     std::vector<std::string> names;
+    names.reserve(calls.size());
     for (const Call& call : calls) names.push_back(call.operation);
     return names;
   }
