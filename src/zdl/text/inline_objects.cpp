@@ -168,7 +168,8 @@ void ZDLPort::AddInlineImageNode(bool withSize) {
 
 const DRWMatrix* ZDLPort::InlineSpace() {
   const PortTextState& t = textState();
-  const bool intoInlineSymbol = current_ && current_.get() == t.inlineSymbol;
+  const bool intoInlineSymbol =
+      current_ && (current_.get() == t.inlineSymbol || current_.get() == t.drawnApartSymbol);
   return t.inlineSpace && t.inlineItem.IsValid() && intoInlineSymbol ? &*t.inlineSpace : nullptr;
 }
 

@@ -826,6 +826,26 @@ TEST_F(StoryExport, OutlinesLieWhereTheirTextIs) {
   const auto [ix, iy] = FirstPoint(symbols[0]);
   EXPECT_NEAR(ix, 1.1, 0.05);
   EXPECT_NEAR(iy, 10.9, 0.05);
+  // Glyphs that TLF cannot carry, drawn apart inside the inner frame, lie in the item's space too:
+  // the inner frame's text element, which places them, lies there.
+  IDataBase* apart = MakeDocument(Page(R"(
+    {"type": "text", "x": 240, "y": 140, "width": 400, "height": 100, "paragraphs": [
+      {"runs": [{"text": "A "},
+                {"inline": {"type": "text", "x": 0, "y": 0, "width": 80, "height": 20, "paragraphs": [
+                  {"runs": [{"text": "I\u001a"}]}]}},
+                {"text": " B"}]}]})"));
+  ASSERT_TRUE(apart);
+  const auto apartSymbols = InlineSymbols(Export(apart));
+  ASSERT_EQ(error_, kSuccess);
+  ASSERT_EQ(apartSymbols.size(), 2u);
+  // The item's symbol holds the inner frame's text element, the other one the outlines.
+  const auto outlines = std::find_if(apartSymbols.begin(), apartSymbols.end(),
+                                     [](const auto& symbol) { return !All(symbol, "StartShape").empty(); });
+  ASSERT_NE(outlines, apartSymbols.end());
+  const auto [ax, ay] = FirstPoint(*outlines);
+  EXPECT_NEAR(ax, 1.1, 0.05);
+  EXPECT_NEAR(ay, 10.9, 0.05);
+
   // The outer text goes on after the inner frame, which stands in it as an image node.
   const auto blocks = All(calls, "WriteTextBlock");
   ASSERT_EQ(blocks.size(), 1u);
