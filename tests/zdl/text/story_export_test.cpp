@@ -846,6 +846,23 @@ TEST_F(StoryExport, OutlinesLieWhereTheirTextIs) {
   EXPECT_NEAR(ax, 1.1, 0.05);
   EXPECT_NEAR(ay, 10.9, 0.05);
 
+  // The outlines stand where their run does in the inner text, with its attributes, and the inner
+  // frame still stands in the outer text with its size.
+  IDataBase* between = MakeDocument(Page(R"(
+    {"type": "text", "x": 240, "y": 140, "width": 400, "height": 100, "paragraphs": [
+      {"runs": [{"text": "Alpha "},
+                {"inline": {"type": "text", "x": 0, "y": 0, "width": 80, "height": 20, "paragraphs": [
+                  {"runs": [{"text": "ab"}, {"text": "\u001a", "color": "#ff0000"}, {"text": "cd"}]}]}},
+                {"text": " B"}]}]})"));
+  ASSERT_TRUE(between);
+  const auto betweenBlocks = All(Export(between), "WriteTextBlock");
+  ASSERT_EQ(betweenBlocks.size(), 2u);
+  EXPECT_EQ(Count(betweenBlocks[0], R"(Alpha </span><img [^>]*height="20"[^>]*width="80"[^>]*></img><span)"),
+            1u)
+      << betweenBlocks[0];
+  EXPECT_EQ(Count(betweenBlocks[1], R"(ab</span><img [^>]*color="#FF0000"[^>]*></img><span[^>]*>cd)"), 1u)
+      << betweenBlocks[1];
+
   // The outer text goes on after the inner frame, which stands in it as an image node.
   const auto blocks = All(calls, "WriteTextBlock");
   ASSERT_EQ(blocks.size(), 1u);
