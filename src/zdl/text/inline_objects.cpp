@@ -21,9 +21,10 @@ constexpr std::int32_t kTLFMode = 3;
 // A run whose text index names the object: the glyphs of a run drawn apart, not an item.
 bool NamedByCount(const PortTextState& t) { return t.current && t.runFlag && !t.skippedFrame; }
 
-// Where the object stands in its story: an inline item's character, or a run drawn apart.
+// Where the object stands in its story: a run drawn apart (also one in a frame set inside an
+// inline item), or an inline item's character.
 std::int32_t AnchorIndex(const PortTextState& t) {
-  return t.inlineItem.IsValid() ? t.inlineAnchor : t.runTextIndex;
+  return NamedByCount(t) || !t.inlineItem.IsValid() ? t.runTextIndex : t.inlineAnchor;
 }
 
 // The character attributes in force where the object stands in its story.
@@ -163,12 +164,14 @@ void ZDLPort::AddInlineImageNode(bool withSize) {
     image->SetNumberValue(u"height", t.inlineHeight);
   }
   image->SetNumberValue(u"source", source);
-  t.inlineImageWritten = true;
+  // A run drawn apart inside an inline item leaves the item's own node to be written.
+  if (!byCount) t.inlineImageWritten = true;
 }
 
 const DRWMatrix* ZDLPort::InlineSpace() {
   const PortTextState& t = textState();
-  const bool intoInlineSymbol = current_ && current_.get() == t.inlineSymbol;
+  const bool intoInlineSymbol =
+      current_ && (current_.get() == t.inlineSymbol || current_.get() == t.drawnApartSymbol);
   return t.inlineSpace && t.inlineItem.IsValid() && intoInlineSymbol ? &*t.inlineSpace : nullptr;
 }
 

@@ -39,7 +39,7 @@ std::int32_t SmallCapsRunLength(const WideString& text, std::int32_t from, std::
   const bool upperFirst = UnicodeClass::IsUpperCase(text[std::size_t(from)]);
   std::int32_t n = 1;
   for (; n < length; ++n) {
-    const char16_t c = text[std::size_t(from + n)];
+    const char16_t c = text[std::size_t(from) + std::size_t(n)];
     if (upperFirst ? UnicodeClass::IsLowerCase(c) : UnicodeClass::IsUpperCase(c)) break;
   }
   return n;

@@ -148,6 +148,9 @@ struct PortTextState {
   // space, and its instance in the inline symbol is mapped instead.
   std::optional<DRWMatrix> inlineSpace;
   const Symbol* inlineSymbol = nullptr;
+  // The symbol of glyphs drawn apart from their text inside the inline item's own symbol: the
+  // item's text element lies in the item's space, and so do the outlines that it places.
+  const Symbol* drawnApartSymbol = nullptr;
   // Where the inline item stands in its story: the index of its character.
   std::int32_t inlineAnchor = -1;
   double inlineWidth = 0;

@@ -514,8 +514,11 @@ zov::CZOVError ZDLPort::ShowDrawnApart(ZOVObject textList, const KXMatrix& matri
   if (t.runFlags & kDeferToGroupA) return defer(t.groupA);
   if (t.runFlags & kDeferToGroupB) return defer(t.groupB);
 
+  const bool inItemSpace = InlineSpace() != nullptr;
   GraphicsSmartPtr<SymbolContext> inlineSymbol = BeginInlineObject(state);
   if (!inlineSymbol) return error_;
+  const Symbol* drawnApart =
+      std::exchange(t.drawnApartSymbol, inItemSpace ? inlineSymbol->symbol() : nullptr);
   const std::int32_t mode = std::exchange(t.mode, 2);
   // The group's pieces, then this one.
   auto writeGroup = [&](std::vector<DeferredOutline>& group) {
@@ -534,6 +537,7 @@ zov::CZOVError ZDLPort::ShowDrawnApart(ZOVObject textList, const KXMatrix& matri
                              ? writeGroup(t.groupB)
                              : WriteGlyphOutlines(*this, *current_, textList, matrix, state, paintMode);
   t.mode = mode;
+  t.drawnApartSymbol = drawnApart;
   if (error) return SetZOVError(error);
   Guard([&] { AddInlineImageForSymbol(); });
   EndInlineObject(inlineSymbol.get());

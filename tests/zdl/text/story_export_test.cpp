@@ -327,13 +327,26 @@ TEST_F(StoryExport, AStoryKeepsItsFontsWhileAnotherStoryIsDrawn) {
 }
 
 TEST_F(StoryExport, ALibraryFailureWhileAFrameIsWrittenFailsTheExport) {
+  // The frame's text holds an inline item, so its element names the item's symbol among its own.
   IDataBase* db = MakeDocument(Page(R"(
-    {"type": "text", "x": 40, "y": 40, "width": 200, "height": 100, "paragraphs": [{"runs": [{"text": "Text"}]}]})"));
+    {"type": "text", "x": 40, "y": 40, "width": 200, "height": 100, "paragraphs": [{"runs": [{"text": "Text "},
+      {"inline": {"type": "rect", "x": 0, "y": 0, "width": 16, "height": 10, "fill": "#2060c0"}}]}]})"));
   ASSERT_TRUE(db);
-  constexpr std::uint32_t kStartTLFText = 164;
-  TervaloTestFailCall(kTervaloZDLWriterSuite, kStartTLFText, 1, 3);
-  Export(db);
-  EXPECT_EQ(error_, kWriteFailed);
+  struct Case {
+    const char* what;
+    std::uint32_t entry;
+  };
+  const Case cases[] = {{"the text element's start", 164},
+                        {"the text block", 112},
+                        {"a link of the element", 168},
+                        {"the start of the inline symbol's instance", 53}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TervaloTestReset();
+    TervaloTestFailCall(kTervaloZDLWriterSuite, c.entry, 1, 3);
+    Export(db);
+    EXPECT_EQ(error_, kWriteFailed);
+  }
 }
 
 TEST_F(StoryExport, MarkersAreDroppedAndTheRestOfTheRunIsWritten) {
@@ -813,6 +826,43 @@ TEST_F(StoryExport, OutlinesLieWhereTheirTextIs) {
   const auto [ix, iy] = FirstPoint(symbols[0]);
   EXPECT_NEAR(ix, 1.1, 0.05);
   EXPECT_NEAR(iy, 10.9, 0.05);
+  // Glyphs that TLF cannot carry, drawn apart inside the inner frame, lie in the item's space too:
+  // the inner frame's text element, which places them, lies there.
+  IDataBase* apart = MakeDocument(Page(R"(
+    {"type": "text", "x": 240, "y": 140, "width": 400, "height": 100, "paragraphs": [
+      {"runs": [{"text": "A "},
+                {"inline": {"type": "text", "x": 0, "y": 0, "width": 80, "height": 20, "paragraphs": [
+                  {"runs": [{"text": "I\u001a"}]}]}},
+                {"text": " B"}]}]})"));
+  ASSERT_TRUE(apart);
+  const auto apartSymbols = InlineSymbols(Export(apart));
+  ASSERT_EQ(error_, kSuccess);
+  ASSERT_EQ(apartSymbols.size(), 2u);
+  // The item's symbol holds the inner frame's text element, the other one the outlines.
+  const auto outlines = std::find_if(apartSymbols.begin(), apartSymbols.end(),
+                                     [](const auto& symbol) { return !All(symbol, "StartShape").empty(); });
+  ASSERT_NE(outlines, apartSymbols.end());
+  const auto [ax, ay] = FirstPoint(*outlines);
+  EXPECT_NEAR(ax, 1.1, 0.05);
+  EXPECT_NEAR(ay, 10.9, 0.05);
+
+  // The outlines stand where their run does in the inner text, with its attributes, and the inner
+  // frame still stands in the outer text with its size.
+  IDataBase* between = MakeDocument(Page(R"(
+    {"type": "text", "x": 240, "y": 140, "width": 400, "height": 100, "paragraphs": [
+      {"runs": [{"text": "Alpha "},
+                {"inline": {"type": "text", "x": 0, "y": 0, "width": 80, "height": 20, "paragraphs": [
+                  {"runs": [{"text": "ab"}, {"text": "\u001a", "color": "#ff0000"}, {"text": "cd"}]}]}},
+                {"text": " B"}]}]})"));
+  ASSERT_TRUE(between);
+  const auto betweenBlocks = All(Export(between), "WriteTextBlock");
+  ASSERT_EQ(betweenBlocks.size(), 2u);
+  EXPECT_EQ(Count(betweenBlocks[0], R"(Alpha </span><img [^>]*height="20"[^>]*width="80"[^>]*></img><span)"),
+            1u)
+      << betweenBlocks[0];
+  EXPECT_EQ(Count(betweenBlocks[1], R"(ab</span><img [^>]*color="#FF0000"[^>]*></img><span[^>]*>cd)"), 1u)
+      << betweenBlocks[1];
+
   // The outer text goes on after the inner frame, which stands in it as an image node.
   const auto blocks = All(calls, "WriteTextBlock");
   ASSERT_EQ(blocks.size(), 1u);

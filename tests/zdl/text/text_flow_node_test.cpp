@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "lumapage/tervalo/zdl_file.h"
@@ -55,6 +56,7 @@ class TextFlowTree : public ::testing::Test {
 
   static std::vector<std::string> Names(const std::vector<Call>& calls) {
     std::vector<std::string> names;
+    names.reserve(calls.size());
     for (const Call& call : calls) names.push_back(call.operation);
     return names;
   }
@@ -106,6 +108,32 @@ TEST_F(TextFlowTree, TLFTextWritesItsMarkupOnceAsATextBlock) {
   EXPECT_EQ(calls[9].arguments[0], expected);
   // A second pass writes the same block and still no loose characters.
   EXPECT_EQ(Names(WriteAndReadBack(*root)), Names(calls));
+}
+
+TEST_F(TextFlowTree, AnElementWhoseStartFailsIsNotEnded) {
+  // The library refuses every operation: each element throws at its start and writes no end.
+  using Add = std::function<ITextFlowNode*(ITextFlowNode&)>;
+  const std::pair<const char*, Add> cases[] = {
+      {"StartMarkupElement",
+       [](ITextFlowNode& n) { return n.AddMarkupElementChild(KXString("next"), 2, 7); }},
+      {"StartSymbolInstance",
+       [](ITextFlowNode& n) { return n.AddSymbolInstanceChild(u"InlineText", u"one"); }},
+      {"StartBitmapInstance", [](ITextFlowNode& n) { return n.AddBitmapInstanceChild(u"Picture", u"two"); }},
+      {"WriteTextBlock", [](ITextFlowNode& n) { return &n; }},
+  };
+  xkxb::KXBError failure;
+  failure.Fill(1, 1, 3);
+  for (const auto& [operation, add] : cases) {
+    SCOPED_TRACE(operation);
+    TextFlowNodePtr flow;
+    CreateTextFlowTextFlowNode(flow, u"tb", u"ltr");
+    flow->AddParagraphChild()->AddSpanChild(-1)->AddTextDataChild(u"a");
+    ITextFlowNode* node = add(*flow);
+    RecordingZDLHandler handler;
+    handler.result = &failure;
+    EXPECT_ANY_THROW(node->Write(handler));
+    EXPECT_EQ(Names(handler.calls), std::vector<std::string>{operation});
+  }
 }
 
 TEST_F(TextFlowTree, StaticTextWritesItsRunsAsEvents) {
