@@ -427,7 +427,6 @@ TEST_F(HostDrawingTest, InlineItemsFootnotesAndTablesAreStoredWithTheStory) {
   }
 }
 
-
 // A frame's columns and inset shape its layout: changing either is composed afresh, and the columns of
 // a vertical frame lie in its line space like its box.
 TEST_F(HostDrawingTest, ChangedColumnsAndInsetAreComposedAfresh) {
