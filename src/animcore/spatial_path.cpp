@@ -109,8 +109,10 @@ TimeValue SpatialPathManager::OneFrame() const {
 
 namespace {
 
-bool SetPointOnAxes(std::span<CubicBezierProperty* const> axes, std::uint32_t index, std::uint32_t count,
-                    const double (*values)[3]) {
+// One row of values (previous, anchor, next) for each axis.
+template <std::size_t N>
+bool SetPointOnAxes(std::span<CubicBezierProperty*, N> axes, std::uint32_t index, std::uint32_t count,
+                    const double (&values)[N][3]) {
   std::vector<CubicBezierKeyframe*> keys;
   for (CubicBezierProperty* p : axes) {
     CubicBezierKeyframe* k = p ? p->GetKeyframePtr(index) : nullptr;
@@ -120,7 +122,7 @@ bool SetPointOnAxes(std::span<CubicBezierProperty* const> axes, std::uint32_t in
   const CubicBezierPoint& reference = keys[0]->ValueRef();
   const bool previousWas = reference.IsPreviousCollapsed(), nextWas = reference.IsNextCollapsed();
   bool previousIs = true, nextIs = true;
-  for (std::size_t a = 0; a < axes.size(); ++a) {
+  for (std::size_t a = 0; a < N; ++a) {
     previousIs = previousIs && CompareWithTolerance(values[a][0], values[a][1]) == 0;
     nextIs = nextIs && CompareWithTolerance(values[a][2], values[a][1]) == 0;
   }
@@ -133,7 +135,7 @@ bool SetPointOnAxes(std::span<CubicBezierProperty* const> axes, std::uint32_t in
       nextIs ? p->CollapseHandles(at, false, true) : p->ExtendCollapsedHandles(at, false, true);
     }
   }
-  for (std::size_t a = 0; a < axes.size(); ++a) {
+  for (std::size_t a = 0; a < N; ++a) {
     CubicBezierPoint& point = keys[a]->MutableValue();
     point.previous.value = values[a][0];
     point.anchor.value = values[a][1];
@@ -149,7 +151,7 @@ bool SpatialPathManager::SetPoint(std::uint32_t index, double prevX, double prev
   const std::uint32_t count = GetPointCount();
   if (index >= count) return false;
   const double values[2][3] = {{prevX, anchorX, nextX}, {prevY, anchorY, nextY}};
-  if (!SetPointOnAxes(std::span(axes_.data(), 2), index, count, values)) return false;
+  if (!SetPointOnAxes(std::span(axes_).first<2>(), index, count, values)) return false;
   PlaceRovingKeyframes();
   return true;
 }
@@ -160,7 +162,7 @@ bool SpatialPathManager::SetPoint3D(std::uint32_t index, double prevX, double pr
   const std::uint32_t count = GetPointCount();
   if (index >= count || !HasAllAxes()) return false;
   const double values[3][3] = {{prevX, anchorX, nextX}, {prevY, anchorY, nextY}, {prevZ, anchorZ, nextZ}};
-  if (!SetPointOnAxes(std::span(axes_.data(), 3), index, count, values)) return false;
+  if (!SetPointOnAxes(std::span(axes_).first<3>(), index, count, values)) return false;
   PlaceRovingKeyframes();
   return true;
 }

@@ -1,5 +1,6 @@
 #include "lumapage/animcore/time_value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -37,9 +38,11 @@ TimeValue Combine(TimeValue a, TimeValue b, int sign) {
   if (a.GetTimeScale() == b.GetTimeScale())
     return TimeValue(Wrap(std::int64_t(a.GetValue()) + sign * std::int64_t(b.GetValue())), a.GetTimeScale());
   // Over the common scale a.scale x b.scale, then back to a's scale: an exact division by b's scale.
+  // A scale is never 0 (every constructor sees to it); max() states that where it divides.
   __extension__ using Wide = __int128;
-  const Wide sum = Wide(a.GetValue()) * b.GetTimeScale() + sign * Wide(b.GetValue()) * a.GetTimeScale();
-  return TimeValue(Wrap(static_cast<std::int64_t>(sum / b.GetTimeScale())), a.GetTimeScale());
+  const Wide bScale = std::max<std::uint32_t>(b.GetTimeScale(), 1);
+  const Wide sum = Wide(a.GetValue()) * bScale + sign * Wide(b.GetValue()) * a.GetTimeScale();
+  return TimeValue(Wrap(static_cast<std::int64_t>(sum / bScale)), a.GetTimeScale());
 }
 
 }  // namespace

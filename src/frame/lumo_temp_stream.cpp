@@ -27,7 +27,7 @@ class LumoTempStreamData : public CKXUnknown<ILumoTempStreamData> {
 
 // Writes into a temporary file in a private folder of its own; closing hands the file to the
 // consumer and removes it.
-class LumoTempStream : public CStreamWrite {
+class LumoTempStream final : public CStreamWrite {
  public:
   explicit LumoTempStream(IBoss* boss) : CStreamWrite(boss), fileUtility_(kTempFileName) {
     SetXferBytes(&fileXfer_);

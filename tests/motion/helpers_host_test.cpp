@@ -76,17 +76,17 @@ TEST_F(MotionTest, MotionPathsFromScriptsCloseOrRefuse) {
 TEST_F(MotionTest, TracksFromScriptsKeepToTheirRanges) {
   struct Case {
     ScriptID property;
-    ScriptData value;
     ErrorCode result;
     std::size_t keys;
+    ScriptData value;
   };
   const Case cases[] = {
-      {"AmOp"_id, List({List({ScriptData(0), Real(100 + 5e-9)})}), kSuccess, 1},
-      {"AmOp"_id, List({List({ScriptData(0), Real(100.1)})}), kScriptOutOfRangeError, 0},
-      {"AmOp"_id, List({List({ScriptData(0), Real(std::nan(""))})}), kScriptOutOfRangeError, 0},
-      {"AmRt"_id, List({List({ScriptData(-3), Real(5)}), List({ScriptData(4), Real(-72000)})}), kSuccess, 1},
-      {"AmSx"_id, List({List({ScriptData(1), Real(7200.5)})}), kScriptOutOfRangeError, 0},
-      {"AmDn"_id, List({}), kScriptWrongShapeError, 0},
+      {"AmOp"_id, kSuccess, 1, List({List({ScriptData(0), Real(100 + 5e-9)})})},
+      {"AmOp"_id, kScriptOutOfRangeError, 0, List({List({ScriptData(0), Real(100.1)})})},
+      {"AmOp"_id, kScriptOutOfRangeError, 0, List({List({ScriptData(0), Real(std::nan(""))})})},
+      {"AmRt"_id, kSuccess, 1, List({List({ScriptData(-3), Real(5)}), List({ScriptData(4), Real(-72000)})})},
+      {"AmSx"_id, kScriptOutOfRangeError, 0, List({List({ScriptData(1), Real(7200.5)})})},
+      {"AmDn"_id, kScriptWrongShapeError, 0, List({})},
   };
   for (const Case& c : cases) {
     Request request({{c.property, c.value}});

@@ -52,8 +52,11 @@ class MotionTest : public ::testing::Test {
   template <class Fill>
   static ErrorCode Update(const UIDRef& item, std::uint32_t mask, Fill&& fill) {
     Ref<ICommand> command = CmdUtils::CreateCommand(kUpdateAnimationCmdBoss);
-    fill(*Query<IAnimationData>(command));
-    Query<IAnimationCmdData>(command)->SetUpdateMask(mask);
+    auto data = Query<IAnimationData>(command);
+    auto commandData = Query<IAnimationCmdData>(command);
+    if (!data || !commandData) return kFailure;
+    fill(*data);
+    commandData->SetUpdateMask(mask);
     command->SetItemList(UIDList(item));
     return CmdUtils::ProcessCommand(command);
   }

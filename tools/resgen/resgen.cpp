@@ -56,7 +56,7 @@ void Merge(json& into, const json& from, const std::string& where) {
     } else if (into[key].is_array() && value.is_array()) {
       for (auto& element : value) into[key].push_back(element);
     } else if (into[key].is_object() && value.is_object()) {
-      Merge(into[key], value, where + "/" + key);
+      Merge(into[key], value, fmt::format("{}/{}", where, key));
     } else {
       throw std::runtime_error(fmt::format("{}/{}: given twice", where, key));
     }
@@ -65,7 +65,9 @@ void Merge(json& into, const json& from, const std::string& where) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   CLI::App app{"Builds the resource file"};
   std::vector<std::string> roots;
   std::string output;
@@ -77,31 +79,37 @@ int main(int argc, char** argv) {
   app.add_option("-o", output, "resource file to write")->required();
   app.add_option("inputs", inputs, "data files");
   CLI11_PARSE(app, argc, argv);
+  json merged = json::object();
+  std::sort(inputs.begin(), inputs.end());
+  for (const auto& input : inputs) {
+    json data;
+    try {
+      data = json::parse(ReadFile(input));
+    } catch (const json::parse_error& error) {
+      throw std::runtime_error(fmt::format("{}: {}", input, error.what()));
+    }
+    Merge(merged, data, input);
+  }
+  if (merged.contains("blobs")) {
+    for (auto& blob : merged["blobs"]) {
+      blob["data"] = Base64(ReadFile(FindBlob(roots, blob.at("file").get<std::string>())));
+    }
+  }
+  std::ofstream out(output + ".tmp", std::ios::binary);
+  out << merged.dump(1);
+  out.close();
+  if (!out) throw std::runtime_error(fmt::format("{}: cannot be written", output));
+  std::filesystem::rename(output + ".tmp", output);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   try {
-    json merged = json::object();
-    std::sort(inputs.begin(), inputs.end());
-    for (const auto& input : inputs) {
-      json data;
-      try {
-        data = json::parse(ReadFile(input));
-      } catch (const json::parse_error& error) {
-        throw std::runtime_error(fmt::format("{}: {}", input, error.what()));
-      }
-      Merge(merged, data, input);
-    }
-    if (merged.contains("blobs")) {
-      for (auto& blob : merged["blobs"]) {
-        blob["data"] = Base64(ReadFile(FindBlob(roots, blob.at("file").get<std::string>())));
-      }
-    }
-    std::ofstream out(output + ".tmp", std::ios::binary);
-    out << merged.dump(1);
-    out.close();
-    if (!out) throw std::runtime_error(fmt::format("{}: cannot be written", output));
-    std::filesystem::rename(output + ".tmp", output);
+    return Run(argc, argv);
   } catch (const std::exception& error) {
     std::cerr << "lumapage_resgen: " << error.what() << "\n";
     return 1;
   }
-  return 0;
 }

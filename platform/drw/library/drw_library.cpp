@@ -67,7 +67,7 @@ void RegisterCore() {
          {drwlib::RegisterZOVProcs, drwlib::RegisterPortProcs, drwlib::RegisterDictionaryProcs,
           drwlib::RegisterPathProcs, drwlib::RegisterPaintProcs, drwlib::RegisterImageProcs,
           drwlib::RegisterRasterProcs, drwlib::RegisterFlatteningProcs, drwlib::RegisterTracingProcs,
-          drwlib::RegisterTextProcs, drwlib::RegisterSWFProcs})
+          drwlib::RegisterTextProcs, drwlib::RegisterSWFProcs, drwlib::RegisterSWFPortProcs})
       registerPart();
   });
 }

@@ -2,6 +2,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +29,7 @@ void Image::ReadRGBA(std::int32_t x, std::int32_t y, std::uint8_t rgba[4]) const
   auto decode = [&](std::uint8_t v) -> std::uint8_t {
     if (!hasDecode) return v;
     float value = decode0 + (v / 255.0f) * (decode1 - decode0);
-    return std::uint8_t(std::clamp(value, 0.0f, 1.0f) * 255 + 0.5f);
+    return std::uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
   };
   if (space && space->family == kDRWGray) {
     rgba[0] = rgba[1] = rgba[2] = decode(p[0]);
@@ -305,8 +306,8 @@ ZOVError EncodeGIF(const Image& image, Stream& stream) {
     for (int r = 0; r < 6; ++r)
       for (int g = 0; g < 7; ++g)
         for (int b = 0; b < 6; ++b)
-          colors[std::size_t(r * 42 + g * 6 + b)] = {GifByteType(r * 51), GifByteType(g * 255 / 6),
-                                                     GifByteType(b * 51)};
+          colors[std::size_t(r) * 42 + std::size_t(g) * 6 + std::size_t(b)] = {
+              GifByteType(r * 51), GifByteType(g * 255 / 6), GifByteType(b * 51)};
   }
   std::vector<GifByteType> indices(std::size_t(width) * height);
   for (std::int32_t y = 0; y < height; ++y)

@@ -13,4 +13,5 @@ void RegisterFlatteningProcs();
 void RegisterTracingProcs();
 void RegisterTextProcs();
 void RegisterSWFProcs();
+void RegisterSWFPortProcs();
 }  // namespace drwlib

@@ -8,16 +8,8 @@
 
 namespace drwlib {
 
-ZOVError MakeError(zov::ErrorID id, std::string message) {
-  return MakeError(std::move(message), zov::kDomain, static_cast<std::int32_t>(id));
-}
-
-ZOVError MakeError(std::string message, std::string domain, std::int32_t id) {
-  auto* error = new ErrorObject;
-  error->message = std::move(message);
-  error->domain = std::move(domain);
-  error->id = id;
-  return error;
+void Release(ZOVObject object) {
+  if (object && --object->refs == 0) delete object;
 }
 
 ZOVError CopyError(ZOVError error) {

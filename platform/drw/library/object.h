@@ -25,9 +25,8 @@ namespace drwlib {
 inline void AddRef(ZOVObject object) {
   if (object) ++object->refs;
 }
-inline void Release(ZOVObject object) {
-  if (object && --object->refs == 0) delete object;
-}
+// Out of line, so that every object dies in one place.
+void Release(ZOVObject object);
 
 // A counted pointer to a library object.
 template <class T>
@@ -92,8 +91,17 @@ struct ErrorObject : ZOVObjectRec {
   std::int32_t id = 0;
 };
 
-ZOVError MakeError(zov::ErrorID id, std::string message);
-ZOVError MakeError(std::string message, std::string domain, std::int32_t id);
+// Inline, so that every caller sees a new error is never null.
+inline ZOVError MakeError(std::string message, std::string domain, std::int32_t id) {
+  auto* error = new ErrorObject;
+  error->message = std::move(message);
+  error->domain = std::move(domain);
+  error->id = id;
+  return error;
+}
+inline ZOVError MakeError(zov::ErrorID id, std::string message) {
+  return MakeError(std::move(message), zov::kDomain, static_cast<std::int32_t>(id));
+}
 ZOVError CopyError(ZOVError error);  // one more reference, or null
 inline ZOVError WrongObject(const char* what) {
   return MakeError(zov::ErrorID::kWrongObject, std::string("not a ") + what);
@@ -144,10 +152,15 @@ struct Progress : ZOVObjectRec {
 // Adds a procedure to the lookup table.
 void RegisterProc(const char* shortName, const char* typeName, ZOVProcAddress address);
 
+// The address of the procedure of exactly this signature, as the lookup table holds it.
+template <class Signature>
+ZOVProcAddress ProcAddress(Signature* procedure) {
+  return reinterpret_cast<ZOVProcAddress>(procedure);
+}
+
 }  // namespace drwlib
 
 // Registers every row of LIST, each implemented by NS::name with exactly the row's signature.
 #define DRWLIB_REGISTER_ROW_(name, type, ret, params) \
-  ::drwlib::RegisterProc(#name, type,                 \
-                         reinterpret_cast<ZOVProcAddress>(static_cast<ret(*) params>(&DRWLIB_NS::name)));
+  ::drwlib::RegisterProc(#name, type, ::drwlib::ProcAddress<ret params>(&DRWLIB_NS::name));
 #define DRWLIB_REGISTER_LIST(LIST) LIST(DRWLIB_REGISTER_ROW_)

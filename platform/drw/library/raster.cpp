@@ -7,39 +7,45 @@
 
 namespace drwlib {
 
-cairo_surface_t* SurfaceOf(const Image& image) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.Width(), image.Height());
+namespace {
+
+// A new surface of `format` and the image's size; `put` writes each pixel, read as RGBA, into its row.
+template <class PutPixel>
+cairo_surface_t* SurfaceFrom(const Image& image, cairo_format_t format, PutPixel put) {
+  cairo_surface_t* surface = cairo_image_surface_create(format, image.Width(), image.Height());
   cairo_surface_flush(surface);
   std::uint8_t* data = cairo_image_surface_get_data(surface);
-  int stride = cairo_image_surface_get_stride(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
   std::uint8_t rgba[4];
   for (std::int32_t y = 0; y < image.Height(); ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
+    std::uint8_t* row = data + std::size_t(y) * stride;
     for (std::int32_t x = 0; x < image.Width(); ++x) {
       image.ReadRGBA(x, y, rgba);
-      std::uint32_t a = rgba[3];
-      auto pre = [&](std::uint32_t c) { return (c * a + 127) / 255; };
-      row[x] = (a << 24) | (pre(rgba[0]) << 16) | (pre(rgba[1]) << 8) | pre(rgba[2]);
+      put(row, x, rgba);
     }
   }
   cairo_surface_mark_dirty(surface);
   return surface;
 }
 
+}  // namespace
+
+cairo_surface_t* SurfaceOf(const Image& image) {
+  return SurfaceFrom(image, CAIRO_FORMAT_ARGB32,
+                     [](std::uint8_t* row, std::int32_t x, const std::uint8_t* rgba) {
+                       const std::uint32_t a = rgba[3];
+                       auto pre = [&](std::uint32_t c) { return (c * a + 127) / 255; };
+                       reinterpret_cast<std::uint32_t*>(row)[x] =
+                           (a << 24) | (pre(rgba[0]) << 16) | (pre(rgba[1]) << 8) | pre(rgba[2]);
+                     });
+}
+
 cairo_surface_t* MaskSurfaceOf(const Image& image) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, image.Width(), image.Height());
-  cairo_surface_flush(surface);
-  std::uint8_t* data = cairo_image_surface_get_data(surface);
-  int stride = cairo_image_surface_get_stride(surface);
-  std::uint8_t rgba[4];
-  for (std::int32_t y = 0; y < image.Height(); ++y)
-    for (std::int32_t x = 0; x < image.Width(); ++x) {
-      image.ReadRGBA(x, y, rgba);
-      data[std::size_t(y) * stride + x] =
-          image.HasAlpha() ? rgba[3] : std::uint8_t((rgba[0] * 299 + rgba[1] * 587 + rgba[2] * 114) / 1000);
-    }
-  cairo_surface_mark_dirty(surface);
-  return surface;
+  const bool alpha = image.HasAlpha();
+  return SurfaceFrom(
+      image, CAIRO_FORMAT_A8, [alpha](std::uint8_t* row, std::int32_t x, const std::uint8_t* rgba) {
+        row[x] = alpha ? rgba[3] : std::uint8_t((rgba[0] * 299 + rgba[1] * 587 + rgba[2] * 114) / 1000);
+      });
 }
 
 cairo_operator_t OperatorOf(std::uint32_t blend) {

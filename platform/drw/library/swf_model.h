@@ -173,6 +173,14 @@ struct FrameHandle : ZOVObjectRec {
   std::size_t index = 0;
   FrameData& Data() const { return timeline->frames[index]; }
 };
+// A new handle on one frame of a timeline.
+inline ZOVObject FrameOf(const Ref<Movie>& movie, Timeline* timeline, std::size_t index) {
+  auto frame = Make<FrameHandle>();
+  frame->movie = movie;
+  frame->timeline = timeline;
+  frame->index = index;
+  return frame.Detach();
+}
 struct ClipHandle : ZOVObjectRec {
   Ref<Movie> movie;
   SpriteCharacter* sprite = nullptr;

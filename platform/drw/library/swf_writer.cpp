@@ -112,31 +112,25 @@ void Rect(BitWriter& out, std::int32_t x0, std::int32_t x1, std::int32_t y0, std
 std::int32_t Fixed16(float v) { return std::int32_t(std::lround(double(v) * 65536)); }
 std::int32_t Twips(double v) { return std::int32_t(std::lround(v)); }
 
+// Two signed values in the fewest bits that hold both, after that count in five bits.
+void SignedPair(BitWriter& out, std::int32_t first, std::int32_t second) {
+  const int bits = std::max(SignedBits(first), SignedBits(second));
+  out.Bits(std::uint32_t(bits), 5);
+  out.Signed(first, bits);
+  out.Signed(second, bits);
+}
+
 void Matrix(BitWriter& out, const DRWMatrix& m) {
   bool scale = m.a != 1 || m.d != 1, rotate = m.b != 0 || m.c != 0;
   out.Bits(scale, 1);
-  if (scale) {
-    std::int32_t a = Fixed16(m.a), d = Fixed16(m.d);
-    int bits = std::max(SignedBits(a), SignedBits(d));
-    out.Bits(std::uint32_t(bits), 5);
-    out.Signed(a, bits);
-    out.Signed(d, bits);
-  }
+  if (scale) SignedPair(out, Fixed16(m.a), Fixed16(m.d));
   out.Bits(rotate, 1);
-  if (rotate) {
-    std::int32_t b = Fixed16(m.b), c = Fixed16(m.c);
-    int bits = std::max(SignedBits(b), SignedBits(c));
-    out.Bits(std::uint32_t(bits), 5);
-    out.Signed(b, bits);
-    out.Signed(c, bits);
-  }
+  if (rotate) SignedPair(out, Fixed16(m.b), Fixed16(m.c));
   std::int32_t tx = Twips(m.tx), ty = Twips(m.ty);
-  int bits = (tx == 0 && ty == 0) ? 0 : std::max(SignedBits(tx), SignedBits(ty));
-  out.Bits(std::uint32_t(bits), 5);
-  if (bits) {
-    out.Signed(tx, bits);
-    out.Signed(ty, bits);
-  }
+  if (tx == 0 && ty == 0)
+    out.Bits(0, 5);  // no translation: a bit count of 0 and no values
+  else
+    SignedPair(out, tx, ty);
   out.Align();
 }
 

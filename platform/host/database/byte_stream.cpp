@@ -54,7 +54,7 @@ void ByteStream::PutBytes(std::span<const std::uint8_t> bytes) {
 }
 
 bool ByteStream::Get32(std::uint32_t& value) {
-  std::uint8_t bytes[4];
+  std::uint8_t bytes[4] = {};
   if (XferByte(bytes, 4) != 4) return false;
   value = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
           std::uint32_t(bytes[3]) << 24;

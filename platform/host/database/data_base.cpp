@@ -238,7 +238,7 @@ void DataBase::SetPluginVersion(PluginID plugin, std::optional<VersionID> versio
     versions_.erase(plugin);
 }
 
-UID DataBase::Install(UID uid, ClassID cls, Ref<Boss> boss) {
+UID DataBase::Install(UID uid, ClassID cls, const Ref<Boss>& boss) {
   boss->Place(this, uid);
   nextUID_ = std::max(nextUID_, uid.Get() + 1);
   entries_[uid] = Entry{cls, boss};

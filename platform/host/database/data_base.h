@@ -78,7 +78,7 @@ class DataBase final : public IDataBase {
     Ref<Boss> boss;
   };
   explicit DataBase(Kind kind) : kind_(kind) {}
-  UID Install(UID uid, ClassID cls, Ref<Boss> boss);
+  UID Install(UID uid, ClassID cls, const Ref<Boss>& boss);
   Ref<Boss> Uninstall(UID uid);
   std::vector<std::uint8_t> Capture(Boss& boss, ImplementationID implementation);
   // False when the implementation's ReadWrite threw.

@@ -1,6 +1,7 @@
 // Duplicating items: every persistent implementation goes through its own ReadWrite into a new
 // object of the same class, and the UIDs that the copies hold are then made their own.
 
+#include <algorithm>
 #include <map>
 
 #include "database/data_base.h"
@@ -62,6 +63,7 @@ class Duplicator {
     hierarchy->SetParentUID(parent);
     // The children copied from the original are the original's: each is replaced by its copy.
     std::vector<UID> children;
+    children.reserve(std::size_t(std::max(hierarchy->GetChildCount(), 0)));
     for (std::int32_t i = 0; i < hierarchy->GetChildCount(); ++i)
       children.push_back(hierarchy->GetChildUID(i));
     for (UID child : children) hierarchy->RemoveChild(child);

@@ -47,6 +47,7 @@ class Geometry : public CKXUnknown<IGeometry> {
     if (auto paths = Query<IPathGeometry>(this)) {
       bool hasPoints = false;
       std::vector<PathData> all;
+      all.reserve(std::size_t(std::max(paths->GetNumPaths(), 0)));
       for (std::int32_t i = 0; i < paths->GetNumPaths(); ++i) all.push_back(paths->GetPath(i));
       KXRect own = PathsBounds(all, hasPoints);
       if (hasPoints) take(innerTo.TransformBounds(own));

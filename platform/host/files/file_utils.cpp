@@ -166,7 +166,7 @@ ErrorCode OpenFileInEditor(const TsFile& file, const KXString&) {
 bool WriteFileAtomically(const TsFile& file, const std::function<bool(IKXStream& stream)>& write) {
   if (!file.IsValid() || IsDirectory(file)) return false;
   static std::atomic<std::uint32_t> counter{0};
-  fs::path target = file.Path();
+  const fs::path& target = file.Path();
   fs::path temporary = target;
   temporary.replace_filename("." + target.filename().string() + ".tmp-" + std::to_string(getpid()) + "-" +
                              std::to_string(++counter));

@@ -202,11 +202,3 @@ void Boss::Unplace(const DataBase* database) {
 std::size_t Boss::LiveCount() { return LiveBosses().size(); }
 
 }  // namespace host
-
-IKXUnknown* CreateObjectRaw(ClassID cls, InterfaceID iid) {
-  host::Boss* boss = host::Boss::New(cls);
-  if (!boss) return nullptr;
-  IKXUnknown* object = boss->QueryInterface(iid);
-  boss->Release();
-  return object;
-}

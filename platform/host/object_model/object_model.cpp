@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "boss.h"
 #include "host_classes.h"
 #include "tessaryn/class_info.h"
 
@@ -193,3 +194,12 @@ ImplementationID GetImplementation(ClassID cls, InterfaceID iid) {
 }
 
 }  // namespace ClassInformation
+
+// The new boss lives on through the interface's reference, or dies here when it has no such interface.
+IKXUnknown* CreateObjectRaw(ClassID cls, InterfaceID iid) {
+  host::Boss* boss = host::Boss::New(cls);
+  if (!boss) return nullptr;
+  IKXUnknown* object = boss->QueryInterface(iid);
+  boss->Release();
+  return object;
+}

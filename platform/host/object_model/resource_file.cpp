@@ -281,7 +281,8 @@ void ReadStringTables(const json& value, ResourceData& data) {
     for (const auto& [entryKey, text] : entries.items()) {
       auto entry = ParseNumber(entryKey);
       if (!entry) Fail(where, fmt::format("entry \"{}\" is not numbered", entryKey));
-      data.tables[{StringTableID(*table), *entry}] = WideString::FromUTF8(Text(text, where + "." + entryKey));
+      data.tables[{StringTableID(*table), *entry}] =
+          WideString::FromUTF8(Text(text, fmt::format("{}.{}", where, entryKey)));
     }
   }
 }

@@ -283,7 +283,7 @@ std::variant<std::vector<ScriptData>, ScriptFailure> ScriptDispatcher::GetProper
 }
 
 std::variant<ScriptData, ScriptFailure> ScriptDispatcher::CallMethod(
-    const Target& target, const MethodElement& method, std::map<std::uint32_t, ScriptData> parameters) {
+    const Target& target, const MethodElement& method, std::map<std::uint32_t, ScriptData>&& parameters) {
   for (const ParameterElement& parameter : method.parameters)
     if (parameter.required && !parameters.contains(parameter.id.Get()))
       return ScriptFailure{kScriptMissingError,
@@ -437,9 +437,9 @@ std::string ScriptDispatcher::PathOf(IScript* object) {
   auto boss = Query<IBoss>(object);
   const UIDRef ref = boss ? boss->GetUIDRef() : UIDRef();
   if (boss && boss->GetClass() == kApplicationClass) return "app";
-  if (ref.IsValid()) {
-    if (ref.uid == ref.database->GetRootUID()) return "document";
-    if (auto spreads = Query<ISpreadList>(UIDRef{ref.database, ref.database->GetRootUID()}))
+  if (IDataBase* database = ref.database; database && ref.uid != kInvalidUID) {
+    if (ref.uid == database->GetRootUID()) return "document";
+    if (auto spreads = Query<ISpreadList>(UIDRef{database, database->GetRootUID()}))
       if (std::int32_t at = spreads->GetSpreadIndex(ref.uid); at >= 0)
         return fmt::format("spread:{}", at + 1);
     if (auto name = Query<IItemName>(ref); name && !name->GetLabel().empty())
@@ -497,109 +497,120 @@ bool ScriptDispatcher::UndoOrRedo(bool undo) {
   return true;
 }
 
+namespace {
+
+ojson Answer(const ScriptFailure& failure) {
+  return ojson{{"error", failure.code}, {"message", failure.message}};
+}
+
+}  // namespace
+
 ojson ScriptDispatcher::Run(const ojson& request) {
-  auto fail = [](const ScriptFailure& failure) {
-    return ojson{{"error", failure.code}, {"message", failure.message}};
-  };
-  if (!request.is_object()) return fail({kScriptBadValueError, "a request is an object"});
-  for (const char* step : {"undo", "redo"}) {
-    if (!request.contains(step)) continue;
-    const ojson& count = request[step];
-    if (!count.is_number_integer() || count.get<std::int64_t>() < 1)
-      return fail({kScriptBadValueError, fmt::format("{}: a count from 1", step)});
-    const bool undo = std::string_view(step) == "undo";
-    for (std::int64_t i = 0; i < count.get<std::int64_t>(); ++i)
-      if (!UndoOrRedo(undo)) return fail({kFailure, fmt::format("{}: nothing to {}", step, step)});
-    return ojson{{"value", nullptr}};
-  }
+  if (!request.is_object()) return Answer({kScriptBadValueError, "a request is an object"});
+  for (const char* step : {"undo", "redo"})
+    if (request.contains(step)) return RunUndoOrRedo(step, request[step]);
   if (!request.contains("on") || !request["on"].is_string())
-    return fail({kScriptBadValueError, "on: a path is needed"});
+    return Answer({kScriptBadValueError, "on: a path is needed"});
   for (auto& [key, value] : request.items())
     if (key != "on" && key != "set" && key != "get" && key != "call" && key != "with")
-      return fail({kScriptBadValueError, fmt::format("{}: unknown field", key)});
+      return Answer({kScriptBadValueError, fmt::format("{}: unknown field", key)});
   const std::string on = request["on"].get<std::string>();
   auto resolved = Resolve(on);
-  if (auto* failure = std::get_if<ScriptFailure>(&resolved)) return fail(*failure);
-  Target target = std::get<Target>(resolved);
-  const ScriptID cls = target.collection ? target.collection->id : ClassOf(target.object.get());
+  if (auto* failure = std::get_if<ScriptFailure>(&resolved)) return Answer(*failure);
+  const Target target = std::get<Target>(resolved);
+  const bool access = request.contains("set") || request.contains("get");
+  if (access && target.collection)
+    return Answer({kScriptNotApplicableError, fmt::format("{}: pick one of the collection", on)});
+  if (request.contains("set")) return RunSet(target, request["set"]);
+  if (request.contains("get")) return RunGet(target, request["get"]);
+  if (request.contains("call"))
+    return RunCall(target, request["call"], request.contains("with") ? &request["with"] : nullptr);
+  return Answer({kScriptBadValueError, "a request sets, gets or calls"});
+}
 
-  if (request.contains("set")) {
-    if (target.collection)
-      return fail({kScriptNotApplicableError, fmt::format("{}: pick one of the collection", on)});
-    if (!request["set"].is_object()) return fail({kScriptBadValueError, "set: an object of properties"});
-    std::vector<std::pair<const PropertyElement*, ScriptData>> values;
-    for (auto& [name, value] : request["set"].items()) {
-      const PropertyElement* property = elements_.FindProperty(cls, name);
-      if (!property) return fail({kScriptNotApplicableError, fmt::format("{}: no such property", name)});
-      if (property->readOnly) return fail({kScriptReadOnlyError, fmt::format("{}: is read-only", name)});
-      auto converted = ToScriptData(value, property->type, name);
-      if (auto* failure = std::get_if<ScriptFailure>(&converted)) return fail(*failure);
-      values.emplace_back(property, std::get<ScriptData>(std::move(converted)));
-    }
-    // One set is one undo step.
-    std::optional<ScriptFailure> failure;
-    {
-      StepWatch watch(*this);
-      SequencePtr sequence;
-      if (sequence) sequence->SetName("Script");
-      failure = SetProperties(target.object.get(), values);
-    }
-    ErrorUtils::KXSetGlobalErrorCode(kSuccess);
-    if (failure) return fail(*failure);
-    return ojson{{"value", nullptr}};
+ojson ScriptDispatcher::RunUndoOrRedo(std::string_view step, const ojson& count) {
+  if (!count.is_number_integer() || count.get<std::int64_t>() < 1)
+    return Answer({kScriptBadValueError, fmt::format("{}: a count from 1", step)});
+  for (std::int64_t i = 0; i < count.get<std::int64_t>(); ++i)
+    if (!UndoOrRedo(step == "undo")) return Answer({kFailure, fmt::format("{}: nothing to {}", step, step)});
+  return ojson{{"value", nullptr}};
+}
+
+ojson ScriptDispatcher::RunSet(const Target& target, const ojson& set) {
+  if (!set.is_object()) return Answer({kScriptBadValueError, "set: an object of properties"});
+  const ScriptID cls = ClassOf(target.object.get());
+  std::vector<std::pair<const PropertyElement*, ScriptData>> values;
+  for (auto& [name, value] : set.items()) {
+    const PropertyElement* property = elements_.FindProperty(cls, name);
+    if (!property) return Answer({kScriptNotApplicableError, fmt::format("{}: no such property", name)});
+    if (property->readOnly) return Answer({kScriptReadOnlyError, fmt::format("{}: is read-only", name)});
+    auto converted = ToScriptData(value, property->type, name);
+    if (auto* failure = std::get_if<ScriptFailure>(&converted)) return Answer(*failure);
+    values.emplace_back(property, std::get<ScriptData>(std::move(converted)));
   }
-  if (request.contains("get")) {
-    if (target.collection)
-      return fail({kScriptNotApplicableError, fmt::format("{}: pick one of the collection", on)});
-    const ojson& names = request["get"];
-    if (!names.is_array()) return fail({kScriptBadValueError, "get: a list of property names"});
-    std::vector<const PropertyElement*> properties;
-    for (const ojson& name : names) {
-      const PropertyElement* property =
-          name.is_string() ? elements_.FindProperty(cls, name.get<std::string>()) : nullptr;
-      if (!property)
-        return fail({kScriptNotApplicableError, fmt::format("{}: no such property", name.dump())});
-      properties.push_back(property);
-    }
-    auto answers = GetProperties(target.object.get(), properties);
-    ErrorUtils::KXSetGlobalErrorCode(kSuccess);
-    if (auto* failure = std::get_if<ScriptFailure>(&answers)) return fail(*failure);
-    ojson value = ojson::object();
-    const auto& list = std::get<std::vector<ScriptData>>(answers);
-    for (std::size_t i = 0; i < properties.size(); ++i)
-      value[properties[i]->name] = ToJSON(list[i], properties[i]->type);
-    return ojson{{"value", value}};
+  // One set is one undo step.
+  std::optional<ScriptFailure> failure;
+  {
+    StepWatch watch(*this);
+    SequencePtr sequence;
+    if (sequence) sequence->SetName("Script");
+    failure = SetProperties(target.object.get(), values);
   }
-  if (request.contains("call")) {
-    if (!request["call"].is_string()) return fail({kScriptBadValueError, "call: a method name"});
-    const std::string name = request["call"].get<std::string>();
-    const MethodElement* method = elements_.FindMethod(cls, name);
-    if (!method) return fail({kScriptNotApplicableError, fmt::format("{}: no such method", name)});
-    std::map<std::uint32_t, ScriptData> parameters;
-    if (request.contains("with")) {
-      if (!request["with"].is_object()) return fail({kScriptBadValueError, "with: an object of parameters"});
-      for (auto& [key, value] : request["with"].items()) {
-        const ParameterElement* parameter = nullptr;
-        for (const ParameterElement& candidate : method->parameters)
-          if (candidate.name == key || FourCCText(candidate.id) == key) parameter = &candidate;
-        if (!parameter) return fail({kScriptBadValueError, fmt::format("{}: no such parameter", key)});
-        auto converted = ToScriptData(value, parameter->type, key);
-        if (auto* failure = std::get_if<ScriptFailure>(&converted)) return fail(*failure);
-        parameters[parameter->id.Get()] = std::get<ScriptData>(std::move(converted));
-      }
-    }
-    std::variant<ScriptData, ScriptFailure> result;
-    {
-      StepWatch watch(*this);
-      SequencePtr sequence;
-      if (sequence) sequence->SetName(KXString::FromUTF8(method->name));
-      result = CallMethod(target, *method, std::move(parameters));
-    }
-    ErrorUtils::KXSetGlobalErrorCode(kSuccess);
-    if (auto* failure = std::get_if<ScriptFailure>(&result)) return fail(*failure);
-    return ojson{{"value", ToJSON(std::get<ScriptData>(result), method->result)}};
+  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  if (failure) return Answer(*failure);
+  return ojson{{"value", nullptr}};
+}
+
+ojson ScriptDispatcher::RunGet(const Target& target, const ojson& names) {
+  if (!names.is_array()) return Answer({kScriptBadValueError, "get: a list of property names"});
+  const ScriptID cls = ClassOf(target.object.get());
+  std::vector<const PropertyElement*> properties;
+  for (const ojson& name : names) {
+    const PropertyElement* property =
+        name.is_string() ? elements_.FindProperty(cls, name.get<std::string>()) : nullptr;
+    if (!property)
+      return Answer({kScriptNotApplicableError, fmt::format("{}: no such property", name.dump())});
+    properties.push_back(property);
   }
-  return fail({kScriptBadValueError, "a request sets, gets or calls"});
+  auto answers = GetProperties(target.object.get(), properties);
+  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  if (auto* failure = std::get_if<ScriptFailure>(&answers)) return Answer(*failure);
+  ojson value = ojson::object();
+  const auto& list = std::get<std::vector<ScriptData>>(answers);
+  for (std::size_t i = 0; i < properties.size(); ++i)
+    value[properties[i]->name] = ToJSON(list[i], properties[i]->type);
+  return ojson{{"value", value}};
+}
+
+ojson ScriptDispatcher::RunCall(const Target& target, const ojson& call, const ojson* with) {
+  if (!call.is_string()) return Answer({kScriptBadValueError, "call: a method name"});
+  const std::string name = call.get<std::string>();
+  const ScriptID cls = target.collection ? target.collection->id : ClassOf(target.object.get());
+  const MethodElement* method = elements_.FindMethod(cls, name);
+  if (!method) return Answer({kScriptNotApplicableError, fmt::format("{}: no such method", name)});
+  std::map<std::uint32_t, ScriptData> parameters;
+  if (with) {
+    if (!with->is_object()) return Answer({kScriptBadValueError, "with: an object of parameters"});
+    for (auto& [key, value] : with->items()) {
+      const ParameterElement* parameter = nullptr;
+      for (const ParameterElement& candidate : method->parameters)
+        if (candidate.name == key || FourCCText(candidate.id) == key) parameter = &candidate;
+      if (!parameter) return Answer({kScriptBadValueError, fmt::format("{}: no such parameter", key)});
+      auto converted = ToScriptData(value, parameter->type, key);
+      if (auto* failure = std::get_if<ScriptFailure>(&converted)) return Answer(*failure);
+      parameters[parameter->id.Get()] = std::get<ScriptData>(std::move(converted));
+    }
+  }
+  std::variant<ScriptData, ScriptFailure> result;
+  {
+    StepWatch watch(*this);
+    SequencePtr sequence;
+    if (sequence) sequence->SetName(KXString::FromUTF8(method->name));
+    result = CallMethod(target, *method, std::move(parameters));
+  }
+  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  if (auto* failure = std::get_if<ScriptFailure>(&result)) return Answer(*failure);
+  return ojson{{"value", ToJSON(std::get<ScriptData>(result), method->result)}};
 }
 
 }  // namespace host

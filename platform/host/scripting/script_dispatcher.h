@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -93,13 +94,20 @@ class ScriptDispatcher {
   std::variant<std::vector<ScriptData>, ScriptFailure> GetProperties(
       IScript* target, const std::vector<const PropertyElement*>& properties);
   std::variant<ScriptData, ScriptFailure> CallMethod(const Target& target, const MethodElement& method,
-                                                     std::map<std::uint32_t, ScriptData> parameters);
+                                                     std::map<std::uint32_t, ScriptData>&& parameters);
 
   ScriptInfo::RequestContext& Context() { return context_; }
   // The provider instance of an implementation: one for the whole session.
   Ref<IScriptProvider> ProviderOf(ImplementationID provider);
 
  private:
+  // The kinds of request, each with its part of the request.
+  nlohmann::ordered_json RunUndoOrRedo(std::string_view step, const nlohmann::ordered_json& count);
+  nlohmann::ordered_json RunSet(const Target& target, const nlohmann::ordered_json& set);
+  nlohmann::ordered_json RunGet(const Target& target, const nlohmann::ordered_json& names);
+  nlohmann::ordered_json RunCall(const Target& target, const nlohmann::ordered_json& call,
+                                 const nlohmann::ordered_json* with);
+
   std::variant<ScriptData, ScriptFailure> ToScriptData(const nlohmann::ordered_json& value,
                                                        const ValueType& type, const std::string& place);
   nlohmann::ordered_json ToJSON(const ScriptData& value, const ValueType& type);

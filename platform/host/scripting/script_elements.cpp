@@ -150,109 +150,111 @@ Status ScriptElements::Add(const json& table, const std::string& source) {
   try {
     if (!table.is_object()) Fail(source, "scriptElements is not an object");
     CheckKeys(table, {"enumerations", "objects"}, source);
-    if (auto found = table.find("enumerations"); found != table.end()) {
-      for (std::size_t i = 0; i < found->size(); ++i) {
-        const std::string place = fmt::format("{}: enumerations[{}]", source, i);
-        const json& entry = (*found)[i];
-        CheckKeys(entry, {"id", "name", "values"}, place);
-        Enumeration enumeration{Name(entry, place), ID(entry, place), {}};
-        const json& values = Field(entry, "values", place);
-        for (std::size_t v = 0; v < values.size(); ++v) {
-          const std::string at = fmt::format("{}/values[{}]", place, v);
-          CheckKeys(values[v], {"id", "name", "value"}, at);
-          enumeration.values.push_back({Name(values[v], at), ID(values[v], at)});
-        }
-        enumerations_[enumeration.id.Get()] = std::move(enumeration);
-      }
-    }
-    auto type = [&](const json& entry, const char* key, const std::string& place) {
-      auto found = entry.find(key);
-      if (found == entry.end()) return ValueType{};
-      const std::string text = Text(*found, place + "/" + key);
-      auto parsed = ParseValueType(text, *this);
-      if (!parsed) Fail(place + "/" + key, fmt::format("\"{}\" is not a value type", text));
-      return *parsed;
-    };
+    if (auto found = table.find("enumerations"); found != table.end())
+      for (std::size_t i = 0; i < found->size(); ++i)
+        AddEnumeration((*found)[i], fmt::format("{}: enumerations[{}]", source, i));
     const json& objects = table.contains("objects") ? table.at("objects") : json::array();
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-      const std::string place = fmt::format("{}: objects[{}]", source, i);
-      const json& entry = objects[i];
-      CheckKeys(
-          entry,
-          {"id", "name", "parents", "property", "proxy", "collection", "provider", "properties", "methods"},
-          place);
-      const ScriptID id = ID(entry, place);
-      ObjectElement& object = objects_[id.Get()];
-      const bool extending = !object.name.empty();
-      if (!extending) {
-        object.id = id;
-        object.name = Name(entry, place);
-      } else if (entry.contains("name") && Name(entry, place) != object.name) {
-        Fail(place + "/name", "differs from the name the class has");
-      }
-      ImplementationID provider = object.provider;
-      if (entry.contains("provider"))
-        provider = ImplementationID(Number(entry.at("provider"), place + "/provider"));
-      if (!extending) object.provider = provider;
-      if (auto parents = entry.find("parents"); parents != entry.end()) {
-        for (const json& parent : *parents) {
-          const std::string text = Text(parent, place + "/parents");
-          std::optional<ScriptID> cls;
-          if (const HostScriptClass* host = FindHostScriptClass(text)) cls = host->id;
-          if (!cls)
-            for (const auto& [key, other] : objects_)
-              if (other.name == text) cls = other.id;
-          if (!cls) cls = ParseFourCC(text);
-          if (!cls) Fail(place + "/parents", fmt::format("\"{}\" names no class", text));
-          object.parents.push_back(*cls);
-        }
-      }
-      if (auto property = entry.find("property"); property != entry.end()) {
-        auto pid = ParseFourCC(Text(*property, place + "/property"));
-        if (!pid) Fail(place + "/property", "is not four characters");
-        object.property = *pid;
-        object.proxyClass = kPreferenceProxyScriptClass;
-      }
-      if (entry.contains("proxy")) object.proxyClass = ClassID(Number(entry.at("proxy"), place + "/proxy"));
-      if (entry.contains("collection")) object.collection = entry.at("collection").get<bool>();
-      if (auto properties = entry.find("properties"); properties != entry.end()) {
-        for (std::size_t p = 0; p < properties->size(); ++p) {
-          const std::string at = fmt::format("{}/properties[{}]", place, p);
-          const json& item = (*properties)[p];
-          CheckKeys(item, {"id", "name", "type", "readOnly", "provider"}, at);
-          PropertyElement element{Name(item, at), ID(item, at), type(item, "type", at),
-                                  item.value("readOnly", false), provider};
-          if (item.contains("provider")) element.provider = ImplementationID(Number(item.at("provider"), at));
-          object.properties.push_back(std::move(element));
-        }
-      }
-      if (auto methods = entry.find("methods"); methods != entry.end()) {
-        for (std::size_t m = 0; m < methods->size(); ++m) {
-          const std::string at = fmt::format("{}/methods[{}]", place, m);
-          const json& item = (*methods)[m];
-          CheckKeys(item, {"id", "name", "parameters", "result", "provider"}, at);
-          MethodElement method{Name(item, at), ID(item, at), {}, type(item, "result", at), provider};
-          if (item.contains("provider")) method.provider = ImplementationID(Number(item.at("provider"), at));
-          if (auto parameters = item.find("parameters"); parameters != item.end()) {
-            for (std::size_t q = 0; q < parameters->size(); ++q) {
-              const std::string where = fmt::format("{}/parameters[{}]", at, q);
-              const json& parameter = (*parameters)[q];
-              CheckKeys(parameter, {"id", "name", "type", "required"}, where);
-              method.parameters.push_back({Name(parameter, where), ID(parameter, where),
-                                           type(parameter, "type", where),
-                                           parameter.value("required", false)});
-            }
-          }
-          object.methods.push_back(std::move(method));
-        }
-      }
-    }
+    for (std::size_t i = 0; i < objects.size(); ++i)
+      AddObject(objects[i], fmt::format("{}: objects[{}]", source, i));
   } catch (const TableError& error) {
     return Status::Failure(error.message);
   } catch (const json::exception& error) {
     return Status::Failure(fmt::format("{}: {}", source, error.what()));
   }
   return {};
+}
+
+void ScriptElements::AddEnumeration(const json& entry, const std::string& place) {
+  CheckKeys(entry, {"id", "name", "values"}, place);
+  Enumeration enumeration{Name(entry, place), ID(entry, place), {}};
+  const json& values = Field(entry, "values", place);
+  for (std::size_t v = 0; v < values.size(); ++v) {
+    const std::string at = fmt::format("{}/values[{}]", place, v);
+    CheckKeys(values[v], {"id", "name", "value"}, at);
+    enumeration.values.push_back({Name(values[v], at), ID(values[v], at)});
+  }
+  enumerations_[enumeration.id.Get()] = std::move(enumeration);
+}
+
+ValueType ScriptElements::TypeField(const json& entry, const char* key, const std::string& place) const {
+  auto found = entry.find(key);
+  if (found == entry.end()) return ValueType{};
+  const std::string text = Text(*found, place + "/" + key);
+  auto parsed = ParseValueType(text, *this);
+  if (!parsed) Fail(place + "/" + key, fmt::format("\"{}\" is not a value type", text));
+  return *parsed;
+}
+
+// A parent names a host class, a class added before, or a four-character ID.
+ScriptID ScriptElements::ParentClass(const json& parent, const std::string& place) const {
+  const std::string text = Text(parent, place);
+  if (const HostScriptClass* host = FindHostScriptClass(text)) return host->id;
+  std::optional<ScriptID> cls;
+  for (const auto& [key, other] : objects_)
+    if (other.name == text) cls = other.id;
+  if (!cls) cls = ParseFourCC(text);
+  if (!cls) Fail(place, fmt::format("\"{}\" names no class", text));
+  return *cls;
+}
+
+void ScriptElements::AddObject(const json& entry, const std::string& place) {
+  CheckKeys(entry,
+            {"id", "name", "parents", "property", "proxy", "collection", "provider", "properties", "methods"},
+            place);
+  const ScriptID id = ID(entry, place);
+  ObjectElement& object = objects_[id.Get()];
+  const bool extending = !object.name.empty();
+  if (!extending) {
+    object.id = id;
+    object.name = Name(entry, place);
+  } else if (entry.contains("name") && Name(entry, place) != object.name) {
+    Fail(place + "/name", "differs from the name the class has");
+  }
+  ImplementationID provider = object.provider;
+  if (entry.contains("provider"))
+    provider = ImplementationID(Number(entry.at("provider"), place + "/provider"));
+  if (!extending) object.provider = provider;
+  if (auto parents = entry.find("parents"); parents != entry.end())
+    for (const json& parent : *parents) object.parents.push_back(ParentClass(parent, place + "/parents"));
+  if (auto property = entry.find("property"); property != entry.end()) {
+    auto pid = ParseFourCC(Text(*property, place + "/property"));
+    if (!pid) Fail(place + "/property", "is not four characters");
+    object.property = *pid;
+    object.proxyClass = kPreferenceProxyScriptClass;
+  }
+  if (entry.contains("proxy")) object.proxyClass = ClassID(Number(entry.at("proxy"), place + "/proxy"));
+  if (entry.contains("collection")) object.collection = entry.at("collection").get<bool>();
+  if (auto properties = entry.find("properties"); properties != entry.end()) {
+    for (std::size_t p = 0; p < properties->size(); ++p) {
+      const std::string at = fmt::format("{}/properties[{}]", place, p);
+      const json& item = (*properties)[p];
+      CheckKeys(item, {"id", "name", "type", "readOnly", "provider"}, at);
+      PropertyElement element{Name(item, at), ID(item, at), TypeField(item, "type", at),
+                              item.value("readOnly", false), provider};
+      if (item.contains("provider")) element.provider = ImplementationID(Number(item.at("provider"), at));
+      object.properties.push_back(std::move(element));
+    }
+  }
+  if (auto methods = entry.find("methods"); methods != entry.end())
+    for (std::size_t m = 0; m < methods->size(); ++m)
+      object.methods.push_back(MethodFrom((*methods)[m], fmt::format("{}/methods[{}]", place, m), provider));
+}
+
+MethodElement ScriptElements::MethodFrom(const json& item, const std::string& place,
+                                         ImplementationID provider) const {
+  CheckKeys(item, {"id", "name", "parameters", "result", "provider"}, place);
+  MethodElement method{Name(item, place), ID(item, place), {}, TypeField(item, "result", place), provider};
+  if (item.contains("provider")) method.provider = ImplementationID(Number(item.at("provider"), place));
+  if (auto parameters = item.find("parameters"); parameters != item.end()) {
+    for (std::size_t q = 0; q < parameters->size(); ++q) {
+      const std::string where = fmt::format("{}/parameters[{}]", place, q);
+      const json& parameter = (*parameters)[q];
+      CheckKeys(parameter, {"id", "name", "type", "required"}, where);
+      method.parameters.push_back({Name(parameter, where), ID(parameter, where),
+                                   TypeField(parameter, "type", where), parameter.value("required", false)});
+    }
+  }
+  return method;
 }
 
 const ObjectElement* ScriptElements::FindObject(ScriptID id) const {

@@ -104,6 +104,14 @@ class ScriptElements {
   std::vector<ScriptID> Lineage(ScriptID cls) const;
 
  private:
+  // The steps of Add; each fails with a TableError that names the place.
+  void AddEnumeration(const nlohmann::json& entry, const std::string& place);
+  void AddObject(const nlohmann::json& entry, const std::string& place);
+  MethodElement MethodFrom(const nlohmann::json& item, const std::string& place,
+                           ImplementationID provider) const;
+  ScriptID ParentClass(const nlohmann::json& parent, const std::string& place) const;
+  ValueType TypeField(const nlohmann::json& entry, const char* key, const std::string& place) const;
+
   std::map<std::uint32_t, ObjectElement> objects_;
   std::map<std::uint32_t, Enumeration> enumerations_;
   std::map<std::uint32_t, ScriptID> parents_;  // class -> the class it counts as

@@ -31,7 +31,7 @@ void IKXStream::XferBytes(std::vector<std::uint8_t>& bytes) {
     return;
   }
   // Grow with what actually arrives, so a damaged count costs no more memory than the stream holds.
-  constexpr std::size_t kChunk = 64 * 1024;
+  constexpr std::size_t kChunk = std::size_t{64} * 1024;
   std::vector<std::uint8_t> read;
   while (read.size() < count) {
     std::size_t n = std::min<std::size_t>(kChunk, count - read.size());

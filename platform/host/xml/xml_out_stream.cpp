@@ -145,7 +145,7 @@ class XMLOutStream final : public CKXUnknown<IXMLOutStream> {
   }
 
   void FlushIfLarge() {
-    if (out_.size() >= 32 * 1024) Flush();
+    if (out_.size() >= std::size_t{32} * 1024) Flush();
   }
 
   // The buffer holds whole characters only: every surrogate pair was appended in one piece.

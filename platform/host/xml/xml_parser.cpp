@@ -13,7 +13,7 @@ namespace {
 
 // Expat joins a namespace, a local name and a prefix with this; no name or URI can hold it.
 constexpr char kNamespaceSeparator = '\x01';
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kChunk = std::size_t{64} * 1024;
 
 struct Encoding {
   const char* name;  // none: the document's own declaration decides

@@ -120,7 +120,7 @@ TEST(OffscreenRenderingTest, ImagesRoundOutwardAndAFillCoversItsWidenedBox) {
   const std::uint32_t row = P<drw::ImageProcs>().GetByteWidth(fill.image.get());
   for (int y : {0, 5, 11})
     for (int x : {0, 6, 11}) {
-      const std::uint8_t* p = pixels + y * row + x * 3;
+      const std::uint8_t* p = pixels + std::size_t(y) * row + std::size_t(x) * 3;
       EXPECT_EQ(p[0], 255) << x << "," << y;  // the paint, also outside the path
       EXPECT_EQ(p[1], 0);
     }

@@ -151,7 +151,8 @@ inline double DifferingShare(const std::vector<std::uint8_t>& a, const std::vect
         ++differing;
         break;
       }
-  return double(differing) / double(a.size() / 4);
+  const std::size_t pixels = a.size() / 4;
+  return double(differing) / double(pixels);
 }
 
 }  // namespace drwtest

@@ -78,7 +78,7 @@ TEST_F(FontTest, ACompositeFontTakesSupplementaryCharactersFromItsSecondComponen
   zov::SharedBuffer entries = zov::SharedBuffer::Adopt(glyphs.Detach());
   ASSERT_EQ(entries.size(), 3 * 12u);
   std::uint32_t ids[3];
-  for (int i = 0; i < 3; ++i) std::memcpy(&ids[i], entries.data() + i * 12, 4);
+  for (std::size_t i = 0; i < 3; ++i) std::memcpy(&ids[i], entries.data() + i * 12, 4);
   std::uint32_t component = 9, glyph = 0;
   zov::Check(
       P<drw::FontDictProcs>().GetComponentIndexAndGlyphID(composite.get(), ids[1], &component, &glyph));
@@ -255,6 +255,7 @@ TEST_F(FontTest, TrackingWidensEachClusterOfOneShapedRun) {
       alone.push_back(Glyphs(one).front().id);
     }
     std::vector<std::uint32_t> shaped;
+    shaped.reserve(before.size());
     for (const PlacedGlyph& g : before) shaped.push_back(g.id);
     if (c.rightToLeft) std::reverse(alone.begin(), alone.end());
     EXPECT_TRUE(apart != texts.GetAdvance(plain.get()) || alone != shaped) << c.family;

@@ -21,9 +21,9 @@ zov::Object Decode(const std::vector<std::uint8_t>& bytes) {
 
 // RGBA of every pixel.
 std::vector<std::uint8_t> Pixels(const zov::Object& image) {
-  zov::Object port, copy = image;
-  zov::Check(P<drw::RasterPortProcs>().NewImagePort(copy.get(), port.Out()));
-  Raster raster{copy, port};
+  zov::Object port;
+  zov::Check(P<drw::RasterPortProcs>().NewImagePort(image.get(), port.Out()));
+  Raster raster{image, port};
   return raster.Pixels();
 }
 
@@ -43,7 +43,7 @@ TEST_F(ImageTest, AbsurdSizesAreRefused) {
 TEST_F(ImageTest, CodecsRoundTrip) {
   zov::Object image = NewImage(16, 8, true);
   std::uint8_t* p = P<drw::ImageProcs>().GetPixels(image.get());
-  for (int i = 0; i < 16 * 8; ++i) {
+  for (std::size_t i = 0; i < std::size_t{16} * 8; ++i) {
     p[i * 4] = i % 3 ? 255 : 0;  // alpha first
     p[i * 4 + 1] = std::uint8_t(i * 2);
     p[i * 4 + 2] = std::uint8_t(255 - i);

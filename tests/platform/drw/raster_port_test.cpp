@@ -42,7 +42,7 @@ TEST_F(RasterPortTest, ASoftMaskSetsCoverage) {
   Raster raster = Raster::Make(10, 1);
   zov::Object mask = NewImage(10, 1, false);
   std::uint8_t* p = P<drw::ImageProcs>().GetPixels(mask.get());
-  for (int x = 0; x < 10; ++x) p[x * 3] = p[x * 3 + 1] = p[x * 3 + 2] = std::uint8_t(x * 28);
+  for (std::size_t x = 0; x < 10; ++x) p[x * 3] = p[x * 3 + 1] = p[x * 3 + 2] = std::uint8_t(x * 28);
   zov::Object maskPaint;
   zov::Check(P<drw::PaintProcs>().NewImageServer(mask.get(), nullptr, 0, maskPaint.Out()));
   P<drw::PortProcs>().SetAlphaServer(raster.port.get(), maskPaint.get(), nullptr, 0);

@@ -68,7 +68,7 @@ zov::Object AlphaImage() {
   std::uint8_t* pixels = P<drw::ImageProcs>().GetPixels(image.get());
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 60; ++x) {
-      std::uint8_t* p = pixels + (y * 60 + x) * 4;
+      std::uint8_t* p = pixels + (std::size_t(y) * 60 + x) * 4;
       p[0] = std::uint8_t(255 * x / 59);  // alpha rises left to right
       p[1] = std::uint8_t(40 + 3 * x);
       p[2] = std::uint8_t(200 - 4 * y);
@@ -371,7 +371,8 @@ TEST_P(SceneTest, MovieLooksAsTheRasterPicture) {
   std::vector<std::uint8_t> both;
   for (int y = 0; y < kSize; ++y)
     for (const auto* picture : {&expected, &actual})
-      both.insert(both.end(), picture->begin() + y * kSize * 4, picture->begin() + (y + 1) * kSize * 4);
+      both.insert(both.end(), picture->begin() + std::ptrdiff_t(y) * kSize * 4,
+                  picture->begin() + std::ptrdiff_t(y + 1) * kSize * 4);
   SavePNG(both, 2 * kSize, kSize, scene.name);
   EXPECT_LE(DifferingShare(expected, actual), 0.005) << scene.name;
   // A blank picture would pass too easily: every scene paints something.

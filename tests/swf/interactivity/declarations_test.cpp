@@ -41,7 +41,7 @@ std::vector<std::string> Declarations(const Element& app, std::string_view categ
 }
 
 std::filesystem::path Export(const std::filesystem::path& folder, std::string_view document) {
-  const std::filesystem::path movie = folder / "movie.swf";
+  std::filesystem::path movie = folder / "movie.swf";
   const ProgramRun run =
       RunLumahost({"export", WriteFile(folder / "doc.json", document).string(), "-o", movie.string()});
   EXPECT_EQ(run.status, 0) << run.err;

@@ -48,7 +48,10 @@ std::optional<std::string> Element::Attr(std::string_view key) const {
 
 std::string Element::AttributeText() const {
   std::string text;
-  for (const auto& [n, v] : attributes) text += (text.empty() ? "" : " ") + n + "=" + v;
+  for (const auto& [n, v] : attributes) {
+    if (!text.empty()) text += ' ';
+    text.append(n).append("=").append(v);
+  }
   return text;
 }
 

@@ -142,7 +142,8 @@ std::vector<bool> Ink(const swfreader::Movie& movie, std::size_t frame) {
   std::vector<bool> ink;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
-      const auto pixel = *reinterpret_cast<const std::uint32_t*>(data + y * stride + 4 * x);
+      const auto pixel =
+          *reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride + std::ptrdiff_t(x) * 4);
       ink.push_back(((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 128);
     }
   cairo_surface_destroy(surface);
@@ -375,7 +376,9 @@ TEST(SWFExport, SymbolsLandWhereTheirItemsAre) {
   const int stride = cairo_image_surface_get_stride(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   auto rgb = [&](int x, int y) {
-    return *reinterpret_cast<const std::uint32_t*>(data + y * stride + 4 * x) & 0xFFFFFF;
+    return *reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride +
+                                                   std::ptrdiff_t(x) * 4) &
+           0xFFFFFF;
   };
   struct Spot {
     const char* what;

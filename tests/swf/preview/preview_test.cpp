@@ -166,18 +166,18 @@ TEST_F(PreviewTest, TheCheckBeforeTheExportWarnsAndThePreviewGoesOn) {
   host::ShowInLayoutView(document_);
   struct Case {
     const char* what;
-    std::int32_t mode;  // -1: through the selection suite
     std::vector<const char*> selected;
+    std::int32_t mode;    // -1: through the selection suite
     std::int16_t answer;  // to the warning
     bool warned;          // a cancelled warning is no warning given
     std::size_t alerts;
   };
   const Case cases[] = {
-      {"the page range", 0, {}, CAlert::kContinue, true, 1},
-      {"the page range, the warning cancelled", 0, {}, CAlert::kCancelled, false, 1},
-      {"the view's spread", 1, {}, CAlert::kContinue, true, 1},
-      {"a selection with the video", -1, {"gone"}, CAlert::kContinue, true, 1},
-      {"a selection without it", -1, {"a"}, CAlert::kContinue, false, 0},
+      {"the page range", {}, 0, CAlert::kContinue, true, 1},
+      {"the page range, the warning cancelled", {}, 0, CAlert::kCancelled, false, 1},
+      {"the view's spread", {}, 1, CAlert::kContinue, true, 1},
+      {"a selection with the video", {"gone"}, -1, CAlert::kContinue, true, 1},
+      {"a selection without it", {"a"}, -1, CAlert::kContinue, false, 0},
   };
   for (const Case& c : cases) {
     host::ResetDontShowAgain();

@@ -139,7 +139,7 @@ TEST_F(StreamTest, LazyWriteStreamTouchesNothingBeforeItsFirstWrite) {
   TsFile existing = File("package.vxd");
   Put(existing.Path(), "keep me");
   TsFile absent = File("absent.swf");
-  for (TsFile file : {existing, absent}) {
+  for (const TsFile& file : {existing, absent}) {
     Ref<IKXStream> lazy = StreamUtil::CreateFileStreamWriteLazy(file);
     ASSERT_TRUE(lazy);
     lazy->Flush();
