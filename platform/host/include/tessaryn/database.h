@@ -16,7 +16,11 @@ class IKXStream;
 struct VersionID {
   std::int32_t major = 0;
   std::int32_t minor = 0;
-  auto operator<=>(const VersionID&) const = default;
+  bool operator==(const VersionID&) const = default;
+  std::strong_ordering operator<=>(const VersionID& other) const {
+    const std::strong_ordering byMajor = major <=> other.major;
+    return std::is_neq(byMajor) ? byMajor : minor <=> other.minor;
+  }
 };
 
 class IDataBase {

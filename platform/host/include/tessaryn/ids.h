@@ -51,7 +51,8 @@ class FourCC {
   constexpr FourCC() = default;
   constexpr explicit FourCC(std::uint32_t value) : value_(value) {}
   constexpr std::uint32_t Get() const { return value_; }
-  constexpr auto operator<=>(const FourCC&) const = default;
+  constexpr bool operator==(const FourCC&) const = default;
+  constexpr std::strong_ordering operator<=>(const FourCC& other) const { return value_ <=> other.value_; }
 
  private:
   std::uint32_t value_ = 0;

@@ -108,7 +108,8 @@ class CKXUnknown : public Interface {
   void AddRef() const override { boss_->AddRef(); }
   void Release() const override { boss_->Release(); }
 
-  virtual ~CKXUnknown() = default;
+  // Not every interface declares a virtual destructor, so this one cannot say override.
+  virtual ~CKXUnknown() = default;  // NOLINT(modernize-use-override)
 
   IBoss* Boss() const { return boss_; }
   IDataBase* GetDataBase() const { return boss_->GetDataBase(); }
