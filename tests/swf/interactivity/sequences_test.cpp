@@ -67,6 +67,17 @@ std::vector<std::string> Flatten(const Element& sequence) {
   return written;
 }
 
+// Every sequence of the description with its lines beneath it, indented.
+std::vector<std::string> SequenceLines(const Element& app) {
+  std::vector<std::string> lines;
+  if (const Element* sequences = app.Child("Sequences"))
+    for (const Element& sequence : sequences->children) {
+      lines.push_back("Sequence " + sequence.AttributeText());
+      for (const std::string& line : Flatten(sequence)) lines.push_back("  " + line);
+    }
+  return lines;
+}
+
 TEST_F(SequencesTest, PlaysMediaOnPageLoadAndAddsUpDelaysInsideAGroup) {
   const std::filesystem::path folder = ScratchFolder() / "media";
   IDataBase* document = WithMedia(folder);
@@ -184,11 +195,7 @@ TEST_F(SequencesTest, WritesTheActionsOfAButtonsBehavioursUnderTheirEvents) {
   const UID second = Query<IMultiStateObject>(object)->GetStatesInOrder()[1];
   const std::string goTo(MakeItemIdentifier(object, "MSO", std::int32_t(second.Get())).view());
   ASSERT_TRUE(app.Child("Sequences"));
-  std::vector<std::string> sequences;
-  for (const Element& sequence : app.Child("Sequences")->children) {
-    sequences.push_back("Sequence " + sequence.AttributeText());
-    for (const std::string& line : Flatten(sequence)) sequences.push_back("  " + line);
-  }
+  const std::vector<std::string> sequences = SequenceLines(app);
   const std::string seq = "PI" + std::to_string(button.uid.Get()) + "_Seq_";
   const std::string motion = id("PI", spin) + "_MP";
   EXPECT_EQ(sequences, (std::vector<std::string>{
@@ -255,11 +262,7 @@ TEST_F(SequencesTest, MergesASelfRolloverIntoTheFirstReversibleGroup) {
   Element app = Describe(*manager);
 
   ASSERT_TRUE(app.Child("Sequences"));
-  std::vector<std::string> sequences;
-  for (const Element& sequence : app.Child("Sequences")->children) {
-    sequences.push_back("Sequence " + sequence.AttributeText());
-    for (const std::string& line : Flatten(sequence)) sequences.push_back("  " + line);
-  }
+  const std::vector<std::string> sequences = SequenceLines(app);
   const std::string seq = "PI" + std::to_string(button.uid.Get()) + "_Seq_";
   const std::string motion = " id=" + std::string(spinMotion.view()) + " aro=t op=play";
   EXPECT_EQ(sequences, (std::vector<std::string>{
