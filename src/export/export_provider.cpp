@@ -108,7 +108,10 @@ std::optional<PageRange> CopyPreferences(IKXUnknown* command, IKXUnknown* source
   return range;
 }
 
-ErrorCode PrepareExportCommand(IKXUnknown* command, IKXUnknown* source, IDataBase* document, UIDList& items) {
+// A failure's `reasonKey` names what made it: the host's codes have no text of the plug-in's.
+ErrorCode PrepareExportCommand(IKXUnknown* command, IKXUnknown* source, IDataBase* document, UIDList& items,
+                               KXString& reasonKey) {
+  reasonKey = "kLumapageNothingToExport";
   std::optional<PageRange> range = CopyPreferences(command, source);
   if (!range) return kFailure;
   Ref<IPageList> pages = Query<IPageList>(UIDRef{document, document->GetRootUID()});
@@ -120,11 +123,15 @@ ErrorCode PrepareExportCommand(IKXUnknown* command, IKXUnknown* source, IDataBas
       break;
     case PageRangeKind::kRangeText:
       range->text.SetTranslatable(false);
-      if (!pages || pages->AppendPagesOfRange(range->text, items) != kSuccess) return kUnusablePageRange;
+      if (!pages || pages->AppendPagesOfRange(range->text, items) != kSuccess) {
+        reasonKey = "kLumapageUnusablePageRange";
+        return kUnusablePageRange;
+      }
       break;
     case PageRangeKind::kSelection: {
       bool hasSelection = false;
       items = SelectedItems(document, hasSelection);
+      reasonKey = "kLumapageNothingSelected";
       if (hasSelection)
         if (Ref<ILumapageExportCommandData> data = Query<ILumapageExportCommandData>(command))
           data->SetSelection(true);
@@ -161,11 +168,12 @@ class LumapageExportProvider : public CExportProvider {
       data->SetScaleMode(scaleMode->Get());
 
     UIDList items(document);
+    KXString reasonKey = "kLumapageNothingToExport";
     const ErrorCode prepared = uiFlags == kExportUIInteractive && format->dialog.IsValid()
                                    ? RunExportDialog(command.get(), document, items)
-                                   : PrepareExportCommand(command.get(), nullptr, document, items);
+                                   : PrepareExportCommand(command.get(), nullptr, document, items, reasonKey);
     if (prepared == kCancel) return;
-    if (prepared != kSuccess) return ReportFailure(prepared, uiFlags);
+    if (prepared != kSuccess) return ReportFailure(prepared, uiFlags, reasonKey);
 
     if (!CheckDocumentBeforeExport(command.get(), items, document, uiFlags)) return;
     const TsFile file = GetStreamFile(stream).value_or(TsFile());
@@ -200,12 +208,12 @@ class LumapageExportProvider : public CExportProvider {
   }
 
  private:
-  static void ReportFailure(ErrorCode code, std::uint32_t uiFlags) {
+  static void ReportFailure(ErrorCode code, std::uint32_t uiFlags, const KXString& reasonKey) {
     ErrorUtils::KXSetGlobalErrorCode(kSuccess);
     const KXString message = ErrorUtils::KXGetErrorString(code);
     if (!message.empty()) CAlert::ErrorAlert(message);
-    // A caller without the alert learns of the failure from the global error code.
-    if (uiFlags != kExportUIInteractive) ErrorUtils::KXSetGlobalErrorCode(code);
+    // A caller without the alert learns of the failure from the global error code and its reason.
+    if (uiFlags != kExportUIInteractive) ErrorUtils::KXSetGlobalErrorCode(code, &reasonKey);
   }
 };
 

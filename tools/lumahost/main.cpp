@@ -12,6 +12,7 @@
 #include <iostream>
 #include <variant>
 
+#include "commands/failure_note.h"
 #include "document/document_files.h"
 #include "document/document_model.h"
 #include "lumapage/export_preferences.h"
@@ -108,6 +109,18 @@ int RunScript(const std::string& doc, const std::string& requestsFile, const std
   return status;
 }
 
+// What went wrong, in words: the reason noted where it happened, else the text of the code.
+std::string FailureReason(ErrorCode code) {
+  if (std::optional<std::string> note = host::TakeFailureNote()) return *note;
+  if (const KXString* key = ErrorUtils::KXGetGlobalErrorString()) {
+    KXString text = *key;
+    text.Translate();
+    if (!text.empty()) return text.GetUTF8String();
+  }
+  const KXString text = ErrorUtils::KXGetErrorString(code);
+  return text.empty() ? fmt::format("failed without a reason (error {:#x})", code) : text.GetUTF8String();
+}
+
 // The first provider of the export service that offers the format.
 Ref<IExportProvider> FindExportProvider(IDocument* document, const KXString& format) {
   auto registry = Query<IServiceRegistry>(GetExecutionContextSession());
@@ -190,17 +203,14 @@ int RunExport(const std::string& doc, const std::string& format, const std::stri
     return Fail(fmt::format("{}: cannot be written", output));
   }
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  host::TakeFailureNote();
   provider->ExportToStream(stream.get(), document.get(), nullptr, KXString::FromUTF8(format),
                            ExportUIFlags::kProgressOnly);
   stream->Close();
   const ErrorCode result = ErrorUtils::KXGetGlobalErrorCode();
-  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
   if (result == kCancel || cancelled) return kCancelled;
-  if (result != kSuccess) {
-    KXString text = ErrorUtils::KXGetErrorString(result);
-    return Fail(fmt::format("{}: the export failed{}", output,
-                            text.empty() ? fmt::format(" (error {})", result) : ": " + text.GetUTF8String()));
-  }
+  if (result != kSuccess)
+    return Fail(fmt::format("{}: the export failed: {}", output, FailureReason(result)));
   return kDone;
 }
 
@@ -226,13 +236,14 @@ int RunPreview(const std::string& doc, const std::string& movie, const ExportCho
     layout->SetLayoutView(view.get());
   }
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  host::TakeFailureNote();
   CmdUtils::ProcessCommand(command);
   const ErrorCode result = ErrorUtils::KXGetGlobalErrorCode();
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
   if (result == kCancel || cancelled) return kCancelled;
   if (result != kSuccess || !std::filesystem::exists(movie))
     return Fail(fmt::format("{}: the preview was not written{}", doc,
-                            result == kSuccess ? std::string() : fmt::format(" (error {})", result)));
+                            result == kSuccess ? std::string() : ": " + FailureReason(result)));
   return kDone;
 }
 

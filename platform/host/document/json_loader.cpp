@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "document/document_model.h"
+#include "document/item_limits.h"
 #include "tessaryn/colors.h"
 #include "tessaryn/font.h"
 #include "tessaryn/frame_options.h"
@@ -454,6 +455,9 @@ class Loader {
 
   // An item under `parent`, or on its layer of the current spread when `parent` is invalid.
   UID ReadItem(const ojson& value, const std::string& place, UID parent) {
+    // Drawing and writing walk items by recursion: the nesting stops here, where it has a place.
+    if (nesting_ == kMaxItemNesting) Fail(place, fmt::format("nested deeper than {}", kMaxItemNesting));
+    const Nesting nested(nesting_);
     Fields fields(value, place);
     const std::string type = fields.Text("type");
     const bool topLevel = !parent.IsValid();
@@ -493,6 +497,7 @@ class Loader {
       case 8: ReadButton(fields, ref); break;
       case 9: ReadStates(fields, ref); break;
     }
+    if (auto outside = CheckItemBounds(ref)) Fail(place, *outside);
     return item;
   }
 
@@ -1226,6 +1231,14 @@ class Loader {
   std::vector<UID> pages_;
   UID spread_;
   KXMatrix pageOffset_;
+  struct Nesting {
+    explicit Nesting(int& depth) : depth_(++depth) {}
+    ~Nesting() { --depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    int& depth_;
+  };
+  int nesting_ = 0;  // of the item being read
   std::vector<PageLink> pageLinks_;
   std::vector<Later> later_;
   std::vector<Frame> frames_;

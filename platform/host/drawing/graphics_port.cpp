@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "commands/failure_note.h"
 #include "document/document_ids.h"
 #include "drawing/drawing_ids.h"
 #include "drawing/drw_client.h"
@@ -30,8 +31,12 @@ DRWMatrix ToDRW(const KXMatrix& m) {
 ErrorCode ToErrorCode(ZOVError error) {
   if (!error) return kSuccess;
   zov::CZOVError held(error);
-  if (held.Domain() == zov::kDomain && held.ID() == std::int32_t(zov::ErrorID::kFailure)) return 259;
+  if (held.Domain() == zov::kDomain && held.ID() == std::int32_t(zov::ErrorID::kFailure)) {
+    NoteFailure(held.what());
+    return 259;
+  }
   if (held.Domain() == zov::kDomain && held.ID() == std::int32_t(zov::ErrorID::kCancelled)) return kCancel;
+  NoteFailure(held.what());
   return kFailure;
 }
 

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
+#include "commands/failure_note.h"
+#include "document/item_limits.h"
 #include "drawing/drawing_ids.h"
 #include "drawing/drw_client.h"
 #include "object_model/host_classes.h"
@@ -82,6 +85,8 @@ class SpreadDrawer {
 
   // One item with its descendants, in the current coordinates of its parent.
   void DrawItem(const UIDRef& item) {
+    const UIDRef outer = std::exchange(current_, item);
+    const ScopedRestore restore{current_, outer};
     SavedState saved(g_);
     const KXMatrix toParent = InnerToParentMatrix(Query<ITransform>(item).get());
     g_->port->Concat(toParent);
@@ -100,9 +105,18 @@ class SpreadDrawer {
     return dispatcher_->Dispatch(event, &data) == 1;
   }
 
+  // The first failure ends the spread; its reason is told with the item being drawn.
   void Note(ErrorCode code) {
-    if (code != kSuccess && error_ == kSuccess) error_ = code;
+    if (code == kSuccess || error_ != kSuccess) return;
+    error_ = code;
+    if (code != kCancel && current_.IsValid()) NameFailure(ItemReference(current_));
   }
+
+  struct ScopedRestore {
+    UIDRef& item;
+    UIDRef outer;
+    ~ScopedRestore() { item = outer; }
+  };
 
   // The items of each page's master spread on one document layer, moved onto the page and clipped
   // to it. They lie under the page's own items of that layer; a per-layer pass thus paints nothing
@@ -480,6 +494,7 @@ class SpreadDrawer {
   Ref<IDrawEventDispatcher> dispatcher_;
   Ref<ILumoPublicUtils> publicUtils_;
   ErrorCode error_ = kSuccess;
+  UIDRef current_;  // the innermost item being drawn
 };
 
 // Decodes the linked file; the image covers the content's box, clipped to its frame.
@@ -490,7 +505,13 @@ void SpreadDrawer::DrawImage(const UIDRef& content) {
   std::ifstream in(linked->GetFile().Path(), std::ios::binary);
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   zov::Object image;
-  if (bytes.empty() || Checked(images->Decode(bytes.data(), bytes.size(), image.Out()))) return;
+  if (bytes.empty()) return;
+  if (ZOVError refused = images->Decode(bytes.data(), bytes.size(), image.Out())) {
+    const ErrorCode code = ToErrorCode(refused);
+    NameFailure(linked->GetFile().Path().filename().string());
+    Note(code);
+    return;
+  }
   const DRWIntRect pixels = images->GetBounds(image.get());
   auto geometry = Query<IPathGeometry>(content);
   const KXRect box = geometry ? geometry->GetPathBounds() : KXRect{};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -188,6 +189,96 @@ TEST(LumahostExport, EachFailureIsOneClearLineAndLeavesNoMovie) {
   }
   EXPECT_FALSE(std::filesystem::exists(folder / "range.swf"));
   EXPECT_FALSE(std::filesystem::exists(folder / "full.html"));
+}
+
+}  // namespace
+
+namespace {
+
+std::string OnePage(const std::string& items) {
+  return R"({"page": {"width": 800, "height": 600}, "spreads": [{"pages": [{"items": [)" + items + "]}]}]}";
+}
+
+std::string Nested(int depth) {
+  std::string item = R"({"type": "rect", "x": 1, "y": 1, "width": 5, "height": 5})";
+  for (int i = 1; i < depth; ++i) item = R"({"type": "group", "items": [)" + item + "]}";
+  return item;
+}
+
+std::string TruncatedPNG() {
+  // A whole 1 x 1 PNG, cut inside its image data.
+  constexpr unsigned char kPNG[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D,
+                                    0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
+                                    0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00,
+                                    0x0C, 0x49, 0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0xF8};
+  return {reinterpret_cast<const char*>(kPNG), sizeof kPNG};
+}
+
+// Documents that a careless or hostile author writes: each run ends at once, with status 0 or 1, and a
+// failure is one line that names the place and the reason.
+TEST(LumahostHostile, EachDocumentEndsQuicklyWithOneLineNamingThePlaceAndReason) {
+  WriteFile("picture.txt", "plain text, not a picture\n");
+  WriteFile("cut.png", TruncatedPNG());
+  const std::string picture =
+      R"({"type": "image", "id": "logo", "file": "FILE", "x": 0, "y": 0, "width": 50, "height": 50})";
+  auto image = [&](const char* file) {
+    std::string item = picture;
+    return item.replace(item.find("FILE"), 4, file);
+  };
+  std::string deepPlace = "spreads[0].pages[0].items[0]";
+  for (int i = 1; i < 257; ++i) deepPlace += ".items[0]";
+  const std::string longRun = R"({"type": "text", "x": 0, "y": 0, "width": 700, "height": 500, "paragraphs": [
+    {"runs": [{"text": ")" + std::string(100000, 'x') +
+                              R"(", "font": "Liberation Sans", "size": 0.001}]}]})";
+  struct Case {
+    const char* name;
+    std::string items;
+    int status;        // for both formats, or -1 when the movie and the package differ
+    std::string says;  // after "FILE: ", or in the failure line of the export
+  } cases[] = {
+      {"256 nested groups", Nested(256), 0, ""},
+      {"20000 nested groups", Nested(20000), 1, deepPlace + ": nested deeper than 256"},
+      {"at 1e308", R"({"type": "rect", "x": 1e308, "y": 0, "width": 5, "height": 5})", 1,
+       "spreads[0].pages[0].items[0]: lies outside the pasteboard"},
+      {"at 1e9", R"({"type": "rect", "x": 0, "y": 1e9, "width": 5, "height": 5})", 1,
+       "spreads[0].pages[0].items[0]: lies outside the pasteboard"},
+      {"scaled past the pasteboard",
+       R"({"type": "rect", "x": 0, "y": 0, "width": 5, "height": 5, "transform": [1e6, 0, 0, 1, 0, 0]})", 1,
+       "spreads[0].pages[0].items[0]: lies outside the pasteboard"},
+      {"beyond the largest number in a transform",
+       R"({"type": "rect", "x": 0, "y": 0, "width": 5, "height": 5, "transform": [1e999, 0, 0, 1, 0, 0]})", 1,
+       "malformed JSON: number overflow parsing '1e999'"},
+      {"NaN in a transform",
+       R"({"type": "rect", "x": 0, "y": 0, "width": 5, "height": 5, "transform": [NaN, 0, 0, 1, 0, 0]})", 1,
+       "malformed JSON"},
+      {"a text file as a picture", image("picture.txt"), 1,
+       "item logo: picture.txt: not a picture that can be read (PNG, JPEG or GIF)"},
+      {"a truncated PNG", image("cut.png"), 1, "item logo: cut.png: a damaged PNG"},
+      {"100000 characters at 0.001 pt", longRun, -1, "more shapes than one frame of a movie holds (65535)"},
+  };
+  for (const Case& c : cases) {
+    const auto doc = WriteFile(std::string("hostile-") + c.name + ".json", OnePage(c.items));
+    for (const char* extension : {".swf", ".vxd"}) {
+      const auto out = lumapage::testing::ScratchFolder() / (std::string("hostile-") + c.name + extension);
+      const auto start = std::chrono::steady_clock::now();
+      auto run = RunLumahost({"export", doc.string(), "-o", out.string()});
+      const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      SCOPED_TRACE(std::string(c.name) + extension + ": " + run.err.substr(0, 300));
+      EXPECT_LT(seconds, 20);
+      // The long run is a package's text, but more shapes than a movie's frame can place.
+      const int status = c.status >= 0 ? c.status : std::string(extension) == ".swf" ? 1 : 0;
+      EXPECT_EQ(run.status, status);
+      if (status == 0) {
+        EXPECT_TRUE(run.err.empty());
+        continue;
+      }
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+      EXPECT_NE(run.err.find(c.says), std::string::npos);
+      const bool atLoad = run.err.rfind(doc.string() + ": ", 0) == 0;
+      EXPECT_TRUE(atLoad || run.err.rfind(out.string() + ": the export failed: ", 0) == 0);
+      EXPECT_FALSE(std::filesystem::exists(out));
+    }
+  }
 }
 
 }  // namespace

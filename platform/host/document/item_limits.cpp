@@ -1,0 +1,76 @@
+#include "document/item_limits.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tessaryn/document.h"
+#include "tessaryn/page_item.h"
+
+namespace host {
+std::string ItemReference(const UIDRef& item) {
+  auto label = [](const UIDRef& ref) {
+    auto names = Query<IItemName>(ref);
+    return names ? names->GetLabel().GetUTF8String() : std::string();
+  };
+  if (std::string own = label(item); !own.empty()) return "item " + own;
+  // Parts of an item (a frame's picture, a state's items) are named by the item that has an id.
+  auto hierarchy = Query<IHierarchy>(item);
+  for (UID up = hierarchy ? hierarchy->GetParentUID() : kInvalidUID; up.IsValid();) {
+    const UIDRef parent{item.database, up};
+    if (std::string id = label(parent); !id.empty()) return "an item inside item " + id;
+    auto next = Query<IHierarchy>(parent);
+    up = next ? next->GetParentUID() : kInvalidUID;
+  }
+  auto spreads = Query<ISpreadList>(UIDRef{item.database, item.database->GetRootUID()});
+  if (hierarchy && spreads && hierarchy->GetSpreadUID().IsValid())
+    return fmt::format("item #{} of spread {}", item.uid.Get(),
+                       spreads->GetSpreadIndex(hierarchy->GetSpreadUID()) + 1);
+  return fmt::format("item #{}", item.uid.Get());
+}
+
+std::optional<std::string> CheckItemBounds(const UIDRef& item) {
+  auto geometry = Query<IGeometry>(item);
+  if (!geometry) return std::nullopt;
+  const KXRect r = geometry->GetBoundingBox(InnerToSpreadMatrix(geometry.get()));
+  for (const double edge : {r.left, r.top, r.right, r.bottom}) {
+    if (!std::isfinite(edge)) return "its bounds are not finite numbers";
+    if (std::abs(edge) > kPasteboardExtent)
+      return fmt::format("lies outside the pasteboard ({} pt each way from the spread's origin)",
+                         kPasteboardExtent);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckStoredItems(IDataBase* database) {
+  struct Pending {
+    UID uid;
+    int depth;  // 0 for a spread or a layer, 1 for the items on a layer
+  };
+  std::vector<Pending> pending;
+  const UIDRef root{database, database->GetRootUID()};
+  if (auto spreads = Query<ISpreadList>(root))
+    for (std::int32_t i = 0; i < spreads->GetSpreadCount(); ++i)
+      pending.push_back({spreads->GetNthSpreadUID(i), -1});
+  if (auto masters = Query<IMasterSpreadList>(root))
+    for (std::int32_t i = 0; i < masters->GetMasterSpreadCount(); ++i)
+      pending.push_back({masters->GetNthMasterSpreadUID(i), -1});
+  // Walked with a list of its own: a tree as deep as the file makes it must not reach the stack.
+  while (!pending.empty()) {
+    const Pending next = pending.back();
+    pending.pop_back();
+    const UIDRef item{database, next.uid};
+    if (next.depth > kMaxItemNesting)
+      return fmt::format("{}: nested deeper than {}", ItemReference(item), kMaxItemNesting);
+    if (next.depth > 0)
+      if (auto outside = CheckItemBounds(item)) return fmt::format("{}: {}", ItemReference(item), *outside);
+    auto hierarchy = Query<IHierarchy>(item);
+    if (!hierarchy) continue;
+    for (std::int32_t i = 0; i < hierarchy->GetChildCount(); ++i)
+      pending.push_back({hierarchy->GetChildUID(i), next.depth + 1});
+  }
+  return std::nullopt;
+}
+
+}  // namespace host
