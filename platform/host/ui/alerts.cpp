@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tessaryn/ui.h"
+#include "ui/progress_line.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void Print(const char* label, const std::string& message, const std::vector<std:
            int answer) {
   std::string line = std::string(label) + ": " + message;
   if (!buttons.empty()) line += " [" + buttons[std::size_t(answer - 1)] + "]";
+  host::ClearProgressLine();
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 

@@ -1,6 +1,10 @@
 // lumahost as a user runs it: loading failures, save and reopen, and undo through requests.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -279,6 +283,95 @@ TEST(LumahostHostile, EachDocumentEndsQuicklyWithOneLineNamingThePlaceAndReason)
       EXPECT_FALSE(std::filesystem::exists(out));
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct TerminalRun {
+  int status = -1;
+  std::string screen;  // all that the program wrote to its terminal
+};
+
+// Runs lumahost on a pseudo-terminal, as a user does; `interruptOn` is a text whose appearance makes
+// the terminal send Ctrl-C.
+TerminalRun RunInTerminal(const std::vector<std::string>& arguments, const std::string& interruptOn = {}) {
+  TerminalRun run;
+  const std::string program = lumapage::testing::LumahostPath().string();
+  winsize size{};
+  size.ws_col = 200;
+  size.ws_row = 24;
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
+  if (child < 0) return run;
+  if (child == 0) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  bool interrupted = interruptOn.empty();
+  for (;;) {
+    pollfd wait{terminal, POLLIN, 0};
+    if (poll(&wait, 1, 30000) <= 0) break;
+    char bytes[4096];
+    const ssize_t count = read(terminal, bytes, sizeof bytes);
+    if (count <= 0) break;  // the program has closed its terminal
+    run.screen.append(bytes, std::size_t(count));
+    if (!interrupted && run.screen.find(interruptOn) != std::string::npos) {
+      const char interrupt = 3;
+      interrupted = write(terminal, &interrupt, 1) == 1;
+    }
+  }
+  close(terminal);
+  int status = 0;
+  waitpid(child, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+// On a terminal the progress is one line drawn again in place, and it is gone when the export ends:
+// the page's path stands alone on its line. Without a terminal nothing of it is written.
+TEST(LumahostProgress, TheLineIsRedrawnInPlaceAndClearedBeforeThePath) {
+  const auto doc = WriteFile("progress.json", kThreeLetterPages);
+  const auto movie = lumapage::testing::ScratchFolder() / "progress.swf";
+  const TerminalRun run = RunInTerminal({"export", doc.string(), "-o", movie.string()});
+  ASSERT_EQ(run.status, 0) << run.screen;
+  const std::string redraw = "\r\033[K";
+  EXPECT_NE(run.screen.find(redraw + "Exporting SWF  page 1  ["), std::string::npos) << run.screen;
+  EXPECT_NE(run.screen.find("[########################] 100%"), std::string::npos) << run.screen;
+  EXPECT_EQ(run.screen.find('\n'), run.screen.find("progress.html\r\n") + 14) << "one line only";
+  const std::string page = (lumapage::testing::ScratchFolder() / "progress.html").string();
+  EXPECT_NE(run.screen.find(redraw + page + "\r\n"), std::string::npos) << run.screen;
+  // What stays on the screen after the path is at most a line drawn and cleared again.
+  const std::string after = run.screen.substr(run.screen.find(page) + page.size() + 2);
+  EXPECT_TRUE(after.empty() || after.ends_with(redraw)) << after;
+
+  const auto piped = RunLumahost({"export", doc.string(), "-o", movie.string()});
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_TRUE(piped.err.empty()) << piped.err;
+  EXPECT_EQ(piped.out, page + "\n");
+}
+
+TEST(LumahostProgress, CtrlCCancelsAndLeavesNothing) {
+  std::string pages;
+  for (int i = 0; i < 400; ++i) {
+    std::string items;
+    for (int j = 0; j < 50; ++j)
+      items += std::string(j ? "," : "") +
+               R"({"type": "path", "d": "M 0 0 C 10 80 90 20 100 100 Z", "fill": "#336699"})";
+    pages += std::string(i ? "," : "") + R"({"pages": [{"items": [)" + items + "]}]}";
+  }
+  const auto doc =
+      WriteFile("long.json", R"({"page": {"width": 200, "height": 200}, "spreads": [)" + pages + "]}");
+  const auto movie = lumapage::testing::ScratchFolder() / "long.swf";
+  const TerminalRun run =
+      RunInTerminal({"export", doc.string(), "-o", movie.string()}, "Exporting SWF  page 2");
+  EXPECT_EQ(run.status, 130) << run.screen.substr(0, 400);
+  EXPECT_FALSE(std::filesystem::exists(movie));
+  EXPECT_FALSE(std::filesystem::exists(movie.parent_path() / "long.html"));
 }
 
 }  // namespace
