@@ -39,7 +39,6 @@ tvlo::CTVColor LayerOutlineOf(const UIDRef& layer, UID color) {
   return {component(rgb.red), component(rgb.green), component(rgb.blue)};
 }
 
-constexpr double kFrameRate = 24.0;
 // The motion XML for an export: without its 3-D properties.
 constexpr std::uint32_t kMotionXMLOptions = 1;
 
