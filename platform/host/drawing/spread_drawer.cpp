@@ -87,13 +87,23 @@ class SpreadDrawer {
   void DrawItem(const UIDRef& item) {
     const UIDRef outer = std::exchange(current_, item);
     const ScopedRestore restore{current_, outer};
-    SavedState saved(g_);
-    const KXMatrix toParent = InnerToParentMatrix(Query<ITransform>(item).get());
-    g_->port->Concat(toParent);
-    g_->matrix = toParent * g_->matrix;
-    DrawAdornments(item, drawing_flags::kAdornmentsBefore);
-    DrawWithTransparency(item);
-    DrawAdornments(item, drawing_flags::kAdornmentsAfter);
+    try {
+      SavedState saved(g_);
+      const KXMatrix toParent = InnerToParentMatrix(Query<ITransform>(item).get());
+      g_->port->Concat(toParent);
+      g_->matrix = toParent * g_->matrix;
+      DrawAdornments(item, drawing_flags::kAdornmentsBefore);
+      DrawWithTransparency(item);
+      DrawAdornments(item, drawing_flags::kAdornmentsAfter);
+    } catch (const zov::CZOVError& raised) {
+      // A port that raises its error fails the export above this drawing: its reason is told
+      // with the innermost item, and the error goes on as it came.
+      if (!std::exchange(raisedNoted_, true)) {
+        NoteFailure(raised.what());
+        NameFailure(ItemReference(item));
+      }
+      throw;
+    }
   }
 
  private:
@@ -495,6 +505,7 @@ class SpreadDrawer {
   Ref<ILumoPublicUtils> publicUtils_;
   ErrorCode error_ = kSuccess;
   UIDRef current_;  // the innermost item being drawn
+  bool raisedNoted_ = false;
 };
 
 // Decodes the linked file; the image covers the content's box, clipped to its frame.

@@ -239,6 +239,7 @@ TEST(LumahostHostile, EachDocumentEndsQuicklyWithOneLineNamingThePlaceAndReason)
     std::string items;
     int status;        // for both formats, or -1 when the movie and the package differ
     std::string says;  // after "FILE: ", or in the failure line of the export
+    const char* set = nullptr;
   } cases[] = {
       {"256 nested groups", Nested(256), 0, ""},
       {"20000 nested groups", Nested(20000), 1, deepPlace + ": nested deeper than 256"},
@@ -259,13 +260,19 @@ TEST(LumahostHostile, EachDocumentEndsQuicklyWithOneLineNamingThePlaceAndReason)
        "item logo: picture.txt: not a picture that can be read (PNG, JPEG or GIF)"},
       {"a truncated PNG", image("cut.png"), 1, "item logo: cut.png: a damaged PNG"},
       {"100000 characters at 0.001 pt", longRun, -1, "more shapes than one frame of a movie holds (65535)"},
+      {"a text frame as large as the pasteboard, rasterised",
+       R"({"type": "text", "id": "wall", "x": -90000, "y": -90000, "width": 180000, "height": 180000,
+           "paragraphs": [{"runs": [{"text": "Hi", "font": "Liberation Sans", "size": 12}]}]})",
+       1, "item wall: image size refused: a side is longer than 32768 pixels", "text-export=raster"},
   };
   for (const Case& c : cases) {
     const auto doc = WriteFile(std::string("hostile-") + c.name + ".json", OnePage(c.items));
     for (const char* extension : {".swf", ".vxd"}) {
       const auto out = lumapage::testing::ScratchFolder() / (std::string("hostile-") + c.name + extension);
       const auto start = std::chrono::steady_clock::now();
-      auto run = RunLumahost({"export", doc.string(), "-o", out.string()});
+      std::vector<std::string> arguments{"export", doc.string(), "-o", out.string()};
+      if (c.set) arguments.insert(arguments.end(), {"--set", c.set});
+      auto run = RunLumahost(arguments);
       const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       SCOPED_TRACE(std::string(c.name) + extension + ": " + run.err.substr(0, 300));
       EXPECT_LT(seconds, 20);
