@@ -5,10 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include "document/document_model.h"
 #include "document/item_limits.h"
@@ -283,7 +283,7 @@ class Loader {
  public:
   Loader(IDataBase* database, std::filesystem::path folder) : db_(database), folder_(std::move(folder)) {}
 
-  ojson Load(const ojson& root) {
+  ojson Load(ojson& root) {
     Fields top(root, "");
     ReadPage(top.Need("page"));
     if (const ojson* paper = top.Find("paper"))
@@ -294,9 +294,14 @@ class Loader {
     ReadLayers(top.Find("layers"));
     if (const ojson* fonts = top.Find("compositeFonts")) ReadCompositeFonts(*fonts);
     if (const ojson* masters = top.Find("masters")) ReadMasters(*masters);
-    const ojson& spreads = top.Array("spreads");
-    if (spreads.empty()) Fail("spreads", "a document has at least one spread");
-    for (std::size_t s = 0; s < spreads.size(); ++s) ReadSpread(spreads[s], Index("spreads", s));
+    if (top.Array("spreads").empty()) Fail("spreads", "a document has at least one spread");
+    // Each spread's values are released once its items are made: the whole description and the
+    // whole document are never held at once.
+    ojson& spreads = root["spreads"];
+    for (std::size_t s = 0; s < spreads.size(); ++s) {
+      ReadSpread(spreads[s], Index("spreads", s));
+      spreads[s] = nullptr;
+    }
     ResolveLater();
     ojson script = ojson::array();
     if (const ojson* requests = top.Find("script")) {
@@ -1282,12 +1287,11 @@ std::string OneLine(std::string message) {
 
 }  // namespace
 
-std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view text,
-                                                               const std::filesystem::path& file) {
-  const std::string name = file.string();
-  ojson root;
+namespace {
+
+std::variant<ojson, std::string> ParseDocumentText(std::string_view text, const std::string& name) {
   try {
-    root = ojson::parse(text.begin(), text.end());
+    return ojson::parse(text.begin(), text.end());
   } catch (const ojson::parse_error& error) {
     std::string what = error.what();
     if (auto colon = what.rfind(": "); colon != std::string::npos) what = what.substr(colon + 2);
@@ -1299,6 +1303,10 @@ std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view 
     if (auto bracket = what.find("] "); bracket != std::string::npos) what = what.substr(bracket + 2);
     return fmt::format("{}: malformed JSON: {}", name, what);
   }
+}
+
+std::variant<LoadedDocument, std::string> BuildDocument(ojson root, const std::filesystem::path& file) {
+  const std::string name = file.string();
   IDataBase* database = NewDocument();
   if (!database) return fmt::format("{}: no document can be made", name);
   LoadedDocument loaded{database};
@@ -1323,13 +1331,27 @@ std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view 
   return loaded;
 }
 
+}  // namespace
+
+std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view text,
+                                                               const std::filesystem::path& file) {
+  auto parsed = ParseDocumentText(text, file.string());
+  if (auto* error = std::get_if<std::string>(&parsed)) return std::move(*error);
+  return BuildDocument(std::get<ojson>(std::move(parsed)), file);
+}
+
 std::variant<LoadedDocument, std::string> LoadJSONDocument(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return fmt::format("{}: cannot be read", file.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return fmt::format("{}: cannot be read", file.string());
-  return LoadJSONDocumentText(text.str(), file);
+  // The text goes as soon as it is parsed: the document is built from the parsed values alone.
+  std::variant<ojson, std::string> parsed;
+  {
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return fmt::format("{}: cannot be read", file.string());
+    parsed = ParseDocumentText(text, file.string());
+  }
+  if (auto* error = std::get_if<std::string>(&parsed)) return std::move(*error);
+  return BuildDocument(std::get<ojson>(std::move(parsed)), file);
 }
 
 }  // namespace host
