@@ -1,5 +1,6 @@
 #include "drw/drw_interfaces.h"
 #include "lumapage/export_check.h"
+#include "lumapage/export_preferences.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/info_records.h"
 #include "lumapage/item_geometry.h"
@@ -50,9 +51,11 @@ class LumoPublicUtils : public CKXUnknown<ILumoPublicUtils> {
     info->url = destination->url;
     info->destinationDataBase = destination->destination.database;
     info->destination = destination->destination.uid;
+    // The area lies in the item's own coordinates: the port draws the button under the current matrix,
+    // which holds the item's transform already.
     Ref<IGeometry> geometry = Query<IGeometry>(item);
-    info->area = area ? *area : geometry ? geometry->GetBoundingBox() : KXRect{};
-    if (matrix) info->matrix = *matrix;
+    info->area = area ? *area : geometry ? geometry->GetInnerBounds() : KXRect{};
+    info->matrix = matrix ? *matrix : InnerToSpreadMatrix(Query<ITransform>(item).get());
     if (Ref<IHyperlink> hyperlink = FindHyperlinkOfSource(item.database, source);
         hyperlink && !hyperlink->IsUnusable())
       if (Ref<IHyperlinkAppearance> look = Query<IHyperlinkAppearance>(hyperlink)) {
@@ -63,6 +66,10 @@ class LumoPublicUtils : public CKXUnknown<ILumoPublicUtils> {
         info->borderStyle = look->GetBorderStyle();
         info->highlight = look->GetHighlight();
       }
+    // A text source drawn into a raster has lost its place: the button carries it.
+    if (!sourceRef)
+      if (Ref<ILumapagePort> lumapagePort = Query<ILumapagePort>(port))
+        info->matrixFlag = lumapagePort->GetTextMode() == std::int32_t(TextExportMode::kRaster) ? 1 : 0;
     zov::Object dictionary;
     zov::Check(zov::Procs<drw::DictionaryProcs>().NewDictionary(dictionary.Out()));
     SetDictionaryObjectEntry(dictionary.get(), "Info", info.get());

@@ -421,6 +421,85 @@ TEST(SWFExport, ASelectionIsMeasuredOnItsSpreadAndOverItsMotion) {
   }
 }
 
+// Where the drawing of a character lies, in twips of the clip that places it with `m`.
+struct Box {
+  double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+  void Add(const swfreader::Matrix& m, double x, double y) {
+    const double px = m.a * x + m.c * y + m.tx, py = m.b * x + m.d * y + m.ty;
+    left = std::min(left, px), right = std::max(right, px), top = std::min(top, py),
+    bottom = std::max(bottom, py);
+  }
+  bool Empty() const { return left > right; }
+  double CentreX() const { return (left + right) / 2; }
+  double CentreY() const { return (top + bottom) / 2; }
+};
+
+swfreader::Matrix Compose(const swfreader::Matrix& outer, const swfreader::Matrix& inner) {
+  return {outer.a * inner.a + outer.c * inner.b,
+          outer.b * inner.a + outer.d * inner.b,
+          outer.a * inner.c + outer.c * inner.d,
+          outer.b * inner.c + outer.d * inner.d,
+          outer.a * inner.tx + outer.c * inner.ty + outer.tx,
+          outer.b * inner.tx + outer.d * inner.ty + outer.ty};
+}
+
+// Only the shapes that fill with `red`, when it is given: the paper lies under everything.
+void AddDrawing(const swfreader::Movie& movie, std::uint16_t character, const swfreader::Matrix& m, Box& box,
+                std::optional<std::uint8_t> red = std::nullopt) {
+  auto filled = [&](const swfreader::ShapeLayer& layer) {
+    return !red || std::any_of(layer.fills.begin(), layer.fills.end(),
+                               [&](const swfreader::Fill& fill) { return fill.color.r == *red; });
+  };
+  if (auto shape = movie.shapes.find(character); shape != movie.shapes.end()) {
+    for (const auto& layer : shape->second.layers)
+      for (const auto& edge : layer.edges) {
+        if (!filled(layer)) break;
+        box.Add(m, edge.x0, edge.y0);
+        box.Add(m, edge.x1, edge.y1);
+      }
+  } else if (auto sprite = movie.sprites.find(character); sprite != movie.sprites.end()) {
+    if (!sprite->second.frames.empty())
+      for (const auto& [depth, place] : sprite->second.frames.front())
+        AddDrawing(movie, place.character, Compose(m, place.matrix), box, red);
+  }
+}
+
+// A moved, a rotated and a scaled rectangle with a bordered link: the button lies over the painted
+// rectangle, centred on it, and the border reaches past it.
+TEST(SWFExport, ALinkedItemsButtonLiesWhereTheItemIsPainted) {
+  struct Case {
+    const char* what;
+    const char* transform;
+  };
+  for (const Case& c :
+       {Case{"moved", "[1, 0, 0, 1, 150, 80]"}, Case{"rotated", "[0.866, 0.5, -0.5, 0.866, 200, 20]"},
+        Case{"scaled", "[2, 0, 0, 1.5, 10, 30]"}}) {
+    SCOPED_TRACE(c.what);
+    const Exported e =
+        Export(std::string(R"({"page": {"width": 500, "height": 300}, "spreads": [{"pages": [{"items": [
+      {"type": "rect", "x": 20, "y": 20, "width": 100, "height": 50, "fill": "#c02020", "transform": )") +
+               c.transform + R"(, "link": {"url": "https://example.org", "border": {"width": 2}}}]}]}]})");
+    const swfreader::Timeline* page = PageClip(e.movie, e.movie.main.frames.size() - 1);
+    ASSERT_TRUE(page);
+    Box painted, link;
+    for (const auto& [depth, place] : page->frames.back()) {
+      if (auto button = e.movie.buttons.find(place.character); button != e.movie.buttons.end())
+        AddDrawing(e.movie, button->second.up, place.matrix, link);
+      else
+        AddDrawing(e.movie, place.character, place.matrix, painted, 0xC0);
+    }
+    ASSERT_FALSE(painted.Empty());
+    ASSERT_FALSE(link.Empty());
+    EXPECT_NEAR(link.CentreX(), painted.CentreX(), 20);
+    EXPECT_NEAR(link.CentreY(), painted.CentreY(), 20);
+    EXPECT_LT(link.left, painted.left);
+    EXPECT_LT(link.top, painted.top);
+    EXPECT_GT(link.right, painted.right);
+    EXPECT_GT(link.bottom, painted.bottom);
+    EXPECT_LE(link.right, 500 * 20) << "on the stage";
+  }
+}
+
 TEST(SWFExport, PreviewPrintsAReadableMovie) {
   const auto folder = ScratchFolder();
   const auto doc = WriteFile(folder / "doc.json", kTwoSpreads);
