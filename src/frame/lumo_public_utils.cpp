@@ -7,9 +7,11 @@
 #include "lumapage/page_templates.h"
 #include "lumapage/public_utils.h"
 #include "tessaryn/database.h"
+#include "tessaryn/document.h"
 #include "tessaryn/drawing_context.h"
 #include "tessaryn/media.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/text.h"
 #include "zov/zov_handle.h"
 
 namespace lumapage {
@@ -17,6 +19,7 @@ namespace {
 
 constexpr ClassID kPageDestinationClass{0x13505};
 constexpr ClassID kURLDestinationClass{0x13506};
+constexpr ClassID kTextAnchorClass{0x13504};
 constexpr ImplementationID kLumoPublicUtilsImpl{0x20519};
 
 Ref<IHyperlink> FindHyperlinkOfSource(IDataBase* database, UID uid) {
@@ -112,6 +115,22 @@ class LumoPublicUtils : public CKXUnknown<ILumoPublicUtils> {
   }
 };
 
+// In a movie a text anchor is the page that its text lies on.
+std::optional<UIDRef> PageOfTextAnchor(const UIDRef& anchor) {
+  Ref<ITextAnchorDestination> destination = Query<ITextAnchorDestination>(anchor);
+  Ref<ITextMarker> marker =
+      destination ? Query<ITextMarker>(UIDRef{anchor.database, destination->GetMarkerUID()}) : nullptr;
+  Ref<ITextModel> text = marker ? marker->QueryTextModel() : nullptr;
+  const std::int32_t index = marker ? marker->GetTextIndex() : -1;
+  Ref<ITextFrame> frame = text && index >= 0 ? text->QueryFrameAt(index) : nullptr;
+  Ref<IDocumentUtils> documents = UtilsBoss::QueryUtils<IDocumentUtils>();
+  if (!frame || !documents) return std::nullopt;
+  const auto page =
+      Ref<IBoss>::Adopt(static_cast<IBoss*>(documents->QueryPageOf(frame.get(), IBoss::kDefaultIID)));
+  if (!page) return std::nullopt;
+  return page->GetUIDRef();
+}
+
 }  // namespace
 
 std::optional<HyperlinkDestination> GetHyperlinkDestination(IDataBase* database, UID uid) {
@@ -129,6 +148,8 @@ std::optional<HyperlinkDestination> GetHyperlinkDestination(IDataBase* database,
     FixURLScheme(url);
     return HyperlinkDestination{kGoToURL, url, {}};
   }
+  if (cls == kTextAnchorClass && destination)
+    if (std::optional<UIDRef> page = PageOfTextAnchor(ref)) return HyperlinkDestination{kGoToPage, {}, *page};
   return std::nullopt;
 }
 

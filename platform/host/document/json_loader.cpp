@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "document/document_model.h"
 #include "tessaryn/colors.h"
@@ -307,6 +308,11 @@ class Loader {
   }
 
  private:
+  // The link of the run read last, as written, and its source.
+  struct TextLink {
+    std::string written;
+    UID source;
+  };
   struct Frame {
     UID uid;
     std::string next;
@@ -766,6 +772,7 @@ class Loader {
   Paragraph ReadParagraph(const ojson& value, const std::string& place) {
     Fields fields(value, place);
     Paragraph paragraph;
+    const TextLink outer = std::exchange(lastLink_, {});
     static constexpr std::pair<const char*, ParagraphAttributes::Alignment> kAlignments[] = {
         {"left", ParagraphAttributes::Alignment::kLeft},
         {"center", ParagraphAttributes::Alignment::kCenter},
@@ -805,6 +812,7 @@ class Loader {
         paragraph.runs.push_back(ReadRun(runs[r], Index(fields.At("runs"), r)));
     }
     fields.Done();
+    lastLink_ = outer;
     return paragraph;
   }
 
@@ -866,11 +874,9 @@ class Loader {
         run.footnote.push_back(ReadParagraph((*note)[p], Index(fields.At("footnote"), p)));
       nested_ = false;
     }
-    if (const ojson* link = fields.Find("link")) {
-      Fields target(*link, fields.At("link"));
-      run.link = WideString::FromUTF8(target.Text("url"));
-      target.Done();
-    }
+    const TextLink before = std::exchange(lastLink_, {});
+    if (const ojson* link = fields.Find("link")) ReadTextLink(*link, fields.At("link"), before, run);
+    if (const ojson* anchor = fields.Find("anchor")) ReadAnchor(*anchor, fields.At("anchor"), run);
     if (const ojson* linked = fields.Find("linkedItem")) {
       // Named by the item's id, which may come later in the description.
       if (nested_) Fail(fields.At("linkedItem"), "a footnote or a table's cell holds no linked item");
@@ -1059,6 +1065,39 @@ class Loader {
     }
   }
 
+  // The runs of one link that follow each other are one hyperlink source.
+  void ReadTextLink(const ojson& value, const std::string& place, const TextLink& before, TextRun& run) {
+    Fields target(value, place);
+    if (target.Has("url") == target.Has("anchor")) Fail(place, "has either \"url\" or \"anchor\"");
+    const LinkLook look = ReadLinkLook(target);
+    if (target.Has("url")) run.link = WideString::FromUTF8(target.Text("url"));
+    const std::string anchor = target.Text("anchor", "");
+    target.Done();
+    const std::string written = value.dump();
+    if (before.source.IsValid() && before.written == written) {
+      run.linkSource = lastLink_.source = before.source;
+      lastLink_.written = written;
+      return;
+    }
+    run.linkSource =
+        MakeTextHyperlink(db_, anchor.empty() ? MakeURLDestination(db_, KXString(run.link)) : kInvalidUID);
+    const UID hyperlink = Query<IHyperlinkSource>(UIDRef{db_, run.linkSource})->GetHyperlinkUID();
+    SetLinkLook(hyperlink, look);
+    if (!anchor.empty()) anchorLinks_.push_back({hyperlink, anchor, target.At("anchor")});
+    lastLink_ = {written, run.linkSource};
+  }
+
+  void ReadAnchor(const ojson& value, const std::string& place, TextRun& run) {
+    if (nested_) Fail(place, "a footnote or a table's cell holds no anchor");
+    if (run.text.IsEmpty()) Fail(place, "needs a character to stand on");
+    const std::string name = Fields::AsText(value, place);
+    if (name.empty()) Fail(place, "an anchor's name is not empty");
+    const UID destination = MakeTextAnchor(db_, KXString::FromUTF8(name));
+    if (!anchors_.emplace(name, destination).second)
+      Fail(place, fmt::format("duplicate anchor \"{}\"", name));
+    run.anchor = Query<ITextAnchorDestination>(UIDRef{db_, destination})->GetMarkerUID();
+  }
+
   UID Labelled(const std::string& id, const std::string& place) {
     auto found = labels_.find(id);
     if (found == labels_.end()) Fail(place, fmt::format("no item has the id \"{}\"", id));
@@ -1073,6 +1112,12 @@ class Loader {
 
   // What refers to ids and pages is settled once every item is made.
   void ResolveLater() {
+    for (const auto& [hyperlink, name, place] : anchorLinks_) {
+      auto anchor = anchors_.find(name);
+      if (anchor == anchors_.end()) Fail(place, fmt::format("no anchor is named \"{}\"", name));
+      auto link = Query<IHyperlink>(UIDRef{db_, hyperlink});
+      link->Set(link->GetSourceUID(), anchor->second);
+    }
     for (const auto& [item, page, place, look] : pageLinks_)
       SetLinkLook(MakeHyperlink(db_, item, {}, PageNumbered(page, place)), look);
     for (const Later& entry : later_) {
@@ -1207,6 +1252,11 @@ class Loader {
     std::string place;
     LinkLook look;
   };
+  struct AnchorLink {
+    UID hyperlink;
+    std::string anchor;
+    std::string place;
+  };
   struct Later {
     UID behavior;
     std::string what;
@@ -1232,6 +1282,9 @@ class Loader {
   // A run's linked item until the ids of all items are known.
   static constexpr UID kLinkPending{0xFFFFFFFEu};
   std::vector<std::pair<std::string, std::string>> linkedItems_;
+  std::map<std::string, UID> anchors_;  // by name, their destinations
+  std::vector<AnchorLink> anchorLinks_;
+  TextLink lastLink_;
   bool frameRightToLeft_ = false;
   UID textFrame_;
   bool nested_ = false;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <regex>
 #include <string>
 
 #include "lumapage/runtime_names.h"
@@ -38,10 +40,8 @@ struct Exported {
   std::string description;  // every binary data block, joined
 };
 
-Exported Export(std::string_view document, const std::vector<std::string>& extra = {}) {
-  const auto folder = ScratchFolder();
-  const auto doc = WriteFile(folder / "doc.json", document);
-  const auto out = folder / "out.swf";
+Exported ExportFile(const std::filesystem::path& doc, const std::vector<std::string>& extra = {}) {
+  const auto out = ScratchFolder() / "out.swf";
   std::vector<std::string> arguments{"export", doc.string(), "-o", out.string()};
   arguments.insert(arguments.end(), extra.begin(), extra.end());
   Exported result{RunLumahost(arguments), {}, {}};
@@ -54,6 +54,10 @@ Exported Export(std::string_view document, const std::vector<std::string>& extra
   if (movie) result.movie = *movie;
   for (const auto& [id, data] : result.movie.binaries) result.description.append(data.begin(), data.end());
   return result;
+}
+
+Exported Export(std::string_view document, const std::vector<std::string>& extra = {}) {
+  return ExportFile(WriteFile(ScratchFolder() / "doc.json", document), extra);
 }
 
 // The sprite shown on a main-timeline frame at depth 1: the page clip.
@@ -498,6 +502,90 @@ TEST(SWFExport, ALinkedItemsButtonLiesWhereTheItemIsPainted) {
     EXPECT_GT(link.bottom, painted.bottom);
     EXPECT_LE(link.right, 500 * 20) << "on the stage";
   }
+}
+
+// The boxes of the page clip's buttons by their instance names, which the description's links name.
+std::map<std::string, Box> LinkBoxes(const swfreader::Movie& movie, std::size_t frame) {
+  std::map<std::string, Box> boxes;
+  if (const swfreader::Timeline* page = PageClip(movie, frame))
+    for (const auto& [depth, place] : page->frames.back())
+      if (auto button = movie.buttons.find(place.character); button != movie.buttons.end())
+        AddDrawing(movie, button->second.up, place.matrix, boxes[place.name]);
+  return boxes;
+}
+
+// The instance name that the description's link element to `target` names, once each.
+std::vector<std::string> LinksTo(const std::string& description, const std::string& target) {
+  std::vector<std::string> names;
+  const std::regex link(R"re(<(?:URL|GoTo) f="\d+" t="([^"]+)" e="u" )re" + target + "/>");
+  for (auto it = std::sregex_iterator(description.begin(), description.end(), link);
+       it != std::sregex_iterator(); ++it)
+    names.push_back((*it)[1]);
+  return names;
+}
+
+// "Go [there] now" links its word to a URL and "[far]" to an anchor on the next spread; a frame that is
+// a link has one button over its two lines. In every text mode each link is one button where its
+// text is, the text links above the frame link.
+TEST(SWFExport, LinksInTextAreButtonsOverTheirText) {
+  constexpr const char* kLinks = R"({"page": {"width": 400, "height": 300}, "spreads": [
+    {"pages": [{"items": [
+      {"type": "text", "x": 20, "y": 20, "width": 300, "height": 60, "paragraphs": [
+        {"runs": [{"text": "Go "}, {"text": "there", "link": {"url": "example.org/a"}}, {"text": " now, or "},
+                  {"text": "far", "link": {"anchor": "far"}}, {"text": " away"}]}]},
+      {"type": "text", "x": 20, "y": 120, "width": 300, "height": 80, "link": {"url": "https://frame.example"},
+       "paragraphs": [{"runs": [{"text": "One line"}]}, {"runs": [{"text": "Two lines"}]}]}]}]},
+    {"pages": [{"items": [
+      {"type": "text", "x": 20, "y": 20, "width": 300, "height": 60, "paragraphs": [
+        {"runs": [{"text": "Here", "anchor": "far"}]}]}]}]}]})";
+  // Each link once, on its place; the anchor goes to the second spread's frame.
+  auto linkBoxes = [](const Exported& e) -> std::map<std::string, Box> {
+    const std::vector<std::string> word = LinksTo(e.description, R"(u="http://example.org/a")");
+    const std::vector<std::string> anchor = LinksTo(e.description, R"(i="2")");
+    const std::vector<std::string> frame = LinksTo(e.description, R"(u="https://frame.example")");
+    EXPECT_EQ(word.size(), 1u) << e.description;
+    EXPECT_EQ(anchor.size(), 1u) << e.description;
+    EXPECT_EQ(frame.size(), 1u) << e.description;
+    std::map<std::string, Box> boxes = LinkBoxes(e.movie, e.movie.main.frames.size() - 2);
+    EXPECT_EQ(boxes.size(), 3u);
+    if (word.size() != 1 || anchor.size() != 1 || frame.size() != 1 || boxes.size() != 3) return {};
+    const Box& there = boxes.at(word[0]);
+    const Box& far = boxes.at(anchor[0]);
+    const Box& whole = boxes.at(frame[0]);
+    // On the first line, in reading order, well inside the frame, a word wide.
+    EXPECT_GT(there.left, 20 * 20);
+    EXPECT_LT(there.right, far.left);
+    EXPECT_LT(far.right, 320 * 20);
+    EXPECT_LT(there.right - there.left, 60 * 20);
+    EXPECT_GT(there.top, 15 * 20);
+    EXPECT_LT(there.bottom, 50 * 20);
+    EXPECT_NEAR(far.CentreY(), there.CentreY(), 20);
+    EXPECT_NEAR(whole.left, 20 * 20, 20);
+    EXPECT_NEAR(whole.top, 120 * 20, 20);
+    EXPECT_NEAR(whole.bottom, 200 * 20, 20);
+    return {{"there", there}, {"far", far}, {"frame", whole}};
+  };
+  auto expectSame = [](const std::map<std::string, Box>& boxes, const std::map<std::string, Box>& reference) {
+    ASSERT_EQ(boxes.size(), reference.size());
+    for (const auto& [name, box] : boxes) {
+      EXPECT_NEAR(box.left, reference.at(name).left, 20) << name;
+      EXPECT_NEAR(box.top, reference.at(name).top, 20) << name;
+    }
+  };
+  const std::map<std::string, Box> outlined = linkBoxes(Export(kLinks, {"--set", "text-export=vector"}));
+  for (const char* mode : {"live", "pass-through", "raster"}) {
+    SCOPED_TRACE(mode);
+    expectSame(linkBoxes(Export(kLinks, {"--set", std::string("text-export=") + mode})), outlined);
+  }
+  // Stored and opened again, the document keeps its links and anchors.
+  const auto folder = ScratchFolder();
+  const auto stored = folder / "links.tsdoc";
+  const ProgramRun saved =
+      RunLumahost({"script", WriteFile(folder / "links.json", kLinks).string(),
+                   WriteFile(folder / "none.json", "[]").string(), "--save", stored.string()});
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  SCOPED_TRACE("stored");
+  expectSame(linkBoxes(ExportFile(stored, {"--set", "text-export=vector"})), outlined);
 }
 
 TEST(SWFExport, PreviewPrintsAReadableMovie) {

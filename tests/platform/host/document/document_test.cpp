@@ -12,6 +12,7 @@
 #include "tessaryn/data_interfaces.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/session.h"
+#include "tessaryn/text.h"
 
 namespace {
 
@@ -453,6 +454,60 @@ TEST(DocumentModel, LayerColoursHyperlinkBordersAndLineEndsAreDescribedAndStored
             R"(, "spreads": [{"pages": [{"items": [{"type": "rect", "x": 0, "y": 0, "width": 1, "height": 1)" +
             c.item + "}]}]}]}",
         "d.json");
+    ASSERT_TRUE(std::holds_alternative<std::string>(failed));
+    EXPECT_NE(std::get<std::string>(failed).find(c.says), std::string::npos) << std::get<std::string>(failed);
+  }
+}
+
+// A run's link and its neighbour with the same link are one source; an anchor holds its place in
+// the story and names the page it lies on to the links that go to it.
+TEST(DocumentModel, TextLinksShareTheirSourceAndAnchorsKnowTheirPlace) {
+  lumapage::testing::StartHost();
+  auto load = [](const std::string& runs) {
+    return host::LoadJSONDocumentText(
+        R"({"page": {"width": 300, "height": 300}, "spreads": [{"pages": [{"items": [
+          {"type": "text", "id": "t", "x": 0, "y": 0, "width": 300, "height": 300, "paragraphs": [
+            {"runs": [{"text": "x"}]}, {"runs": [)" +
+            runs + "]}]}]}]}]}",
+        "d.json");
+  };
+  auto loaded = load(R"({"text": "Go ", "link": {"url": "a.org"}}, {"text": "on", "link": {"url": "a.org"}},
+                        {"text": " back", "link": {"anchor": "top"}}, {"text": "Top", "anchor": "top"})");
+  ASSERT_TRUE(std::holds_alternative<host::LoadedDocument>(loaded)) << std::get<std::string>(loaded);
+  IDataBase* db = std::get<host::LoadedDocument>(loaded).database;
+  const UIDRef frame = ItemByID(db, "t");
+  const UID story = Query<ITextFrame>(frame)->GetStoryUID();
+  const std::vector<TextRun>& runs = Query<IStoryText>(UIDRef{db, story})->GetParagraphs()[1].runs;
+  EXPECT_EQ(runs[0].linkSource, runs[1].linkSource);
+  EXPECT_NE(runs[1].linkSource, runs[2].linkSource);
+  auto source = Query<IHyperlinkSource>(UIDRef{db, runs[2].linkSource});
+  ASSERT_TRUE(source);
+  EXPECT_EQ(source->GetSourceItemUID(), story);
+  const UID destination = Query<IHyperlink>(UIDRef{db, source->GetHyperlinkUID()})->GetDestinationUID();
+  auto anchor = Query<ITextAnchorDestination>(UIDRef{db, destination});
+  ASSERT_TRUE(anchor);
+  EXPECT_EQ(anchor->GetName(), KXString("top"));
+  EXPECT_EQ(anchor->GetMarkerUID(), runs[3].anchor);
+  EXPECT_EQ(Query<ITextMarker>(UIDRef{db, runs[3].anchor})->GetTextIndex(), 2 + 3 + 2 + 5);
+  host::CloseDocument(db);
+
+  const struct {
+    const char* runs;
+    const char* says;
+  } refused[] = {
+      {R"({"text": "a", "link": {"url": "a.org", "anchor": "b"}})",
+       "runs[0].link: has either \"url\" or \"anchor\""},
+      {R"({"text": "a", "link": {"anchor": "nowhere"}})",
+       "runs[0].link.anchor: no anchor is named \"nowhere\""},
+      {R"({"text": "a", "anchor": "b"}, {"text": "c", "anchor": "b"})",
+       "runs[1].anchor: duplicate anchor \"b\""},
+      {R"({"text": "", "anchor": "b"})", "runs[0].anchor: needs a character to stand on"},
+      {R"({"text": "a", "footnote": [{"runs": [{"text": "n", "anchor": "b"}]}]})",
+       "anchor: a footnote or a table's cell holds no anchor"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.runs);
+    auto failed = load(c.runs);
     ASSERT_TRUE(std::holds_alternative<std::string>(failed));
     EXPECT_NE(std::get<std::string>(failed).find(c.says), std::string::npos) << std::get<std::string>(failed);
   }
