@@ -132,5 +132,47 @@ TEST(Declarations, MotionsCarryTheirPlaySettingsAndWhatHoldsThem) {
   EXPECT_EQ(play.Attr("s"), object.children.at(0).Attr("id"));
 }
 
+// Two pages of one spread exported one by one: each page's frame declares, and its page-load sequence
+// plays, only what lies on that page.
+TEST(Declarations, APageAloneDeclaresOnlyWhatLiesOnIt) {
+  const std::filesystem::path folder = ScratchFolder() / "pages";
+  std::filesystem::create_directories(folder);
+  std::string pages;
+  for (const char* n : {"1", "2"})
+    pages += std::string(pages.empty() ? "" : ", ") + R"({"items": [
+      {"type": "button", "id": "b)" +
+             n + R"(", "states": {"up": [
+         {"type": "rect", "x": 10, "y": 10, "width": 50, "height": 30, "fill": "#2020c0"}]},
+       "actions": [{"on": "release", "do": "url", "url": "https://button)" +
+             n + R"(.example"}]},
+      {"type": "rect", "id": "r)" +
+             n + R"(", "x": 100, "y": 100, "width": 50, "height": 30, "fill": "#c02020",
+       "link": {"url": "https://link)" +
+             n + R"(.example"}}]})";
+  const std::string document = R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [)" + pages +
+                               R"(]}], "script": [{"on": "r1/animation", "set": {"preset": "fade-in"}},
+                                                  {"on": "r2/animation", "set": {"preset": "fade-in"}}]})";
+  std::filesystem::path movie = folder / "movie.swf";
+  const ProgramRun run = RunLumahost({"export", WriteFile(folder / "doc.json", document).string(), "-o",
+                                      movie.string(), "--set", "export-spreads=false"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Element app = DescriptionOf(movie);
+  for (const std::string frame : {"1", "2"}) {
+    SCOPED_TRACE(frame);
+    std::vector<std::string> urls, motions, played;
+    for (const Element& action : app.Child("Actions")->children)
+      if (action.Attr("f") == frame && action.Attr("u")) urls.push_back(*action.Attr("u"));
+    for (const Element& motion : app.Child("Motions")->children)
+      if (motion.Attr("f") == frame) motions.push_back(*motion.Attr("id"));
+    for (const Element& sequence : app.Child("Sequences")->children)
+      if (sequence.Attr("f") == frame)
+        for (const Element& motion : sequence.children) played.push_back(*motion.Attr("id"));
+    EXPECT_EQ(urls, (std::vector<std::string>{"https://button" + frame + ".example",
+                                              "https://link" + frame + ".example"}));
+    EXPECT_EQ(motions.size(), 1u);
+    EXPECT_EQ(played, motions);
+  }
+}
+
 }  // namespace
 }  // namespace lumapage::testing
