@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "document/document_model.h"
+#include "document/shader_filters.h"
 #include "tessaryn/colors.h"
 #include "tessaryn/font.h"
 #include "tessaryn/frame_options.h"
@@ -307,6 +309,13 @@ class Loader {
     return script;
   }
 
+  // The plug-in's commands give the items their shader filters once the document is built.
+  void ApplyShaderFilters() {
+    for (const auto& [item, filter, place] : shaderFilters_)
+      if (ApplyShaderFilter({db_, item}, filter) != kSuccess)
+        Fail(place, "cannot be applied: no plug-in takes shader filters");
+  }
+
  private:
   // The link of the run read last, as written, and its source.
   struct TextLink {
@@ -535,6 +544,9 @@ class Loader {
     if (const ojson* blend = fields.Find("blend"))
       style->SetBlendMode(
           Choose(Fields::AsText(*blend, fields.At("blend")), kBlendModes, fields.At("blend")));
+    if (const ojson* shader = fields.Find("shaderFilter"))
+      shaderFilters_.push_back(
+          {item.uid, ReadShaderFilter(*shader, fields.At("shaderFilter")), fields.At("shaderFilter")});
     if (const ojson* link = fields.Find("link")) {
       Fields target(*link, fields.At("link"));
       if (target.Has("url") == target.Has("page")) Fail(fields.At("link"), "has either \"url\" or \"page\"");
@@ -1065,6 +1077,34 @@ class Loader {
     }
   }
 
+  ShaderFilter ReadShaderFilter(const ojson& value, const std::string& place) {
+    Fields fields(value, place);
+    ShaderFilter filter;
+    const std::string file = fields.Text("file");
+    std::ifstream in(folder_ / file, std::ios::binary);
+    if (!in) Fail(fields.At("file"), fmt::format("\"{}\" cannot be read", file));
+    filter.bytecode.assign(std::istreambuf_iterator<char>(in), {});
+    if (filter.bytecode.empty()) Fail(fields.At("file"), fmt::format("\"{}\" holds no bytecode", file));
+    if (const ojson* parameters = fields.Find("parameters")) {
+      const std::string at = fields.At("parameters");
+      if (!parameters->is_object()) Fail(at, "is an object of names and values");
+      for (const auto& [name, given] : parameters->items()) {
+        const std::string where = at + "." + name;
+        if (name.empty()) Fail(at, "a parameter's name is not empty");
+        std::vector<double>& values = filter.parameters[name];
+        if (given.is_array()) {
+          if (given.empty() || given.size() > 4) Fail(where, "is a number or a list of one to four numbers");
+          for (std::size_t i = 0; i < given.size(); ++i)
+            values.push_back(Fields::AsNumber(given[i], Index(where, i)));
+        } else {
+          values.push_back(Fields::AsNumber(given, where));
+        }
+      }
+    }
+    fields.Done();
+    return filter;
+  }
+
   // The runs of one link that follow each other are one hyperlink source.
   void ReadTextLink(const ojson& value, const std::string& place, const TextLink& before, TextRun& run) {
     Fields target(value, place);
@@ -1252,6 +1292,11 @@ class Loader {
     std::string place;
     LinkLook look;
   };
+  struct PendingShaderFilter {
+    UID item;
+    ShaderFilter filter;
+    std::string place;
+  };
   struct AnchorLink {
     UID hyperlink;
     std::string anchor;
@@ -1282,6 +1327,7 @@ class Loader {
   // A run's linked item until the ids of all items are known.
   static constexpr UID kLinkPending{0xFFFFFFFEu};
   std::vector<std::pair<std::string, std::string>> linkedItems_;
+  std::vector<PendingShaderFilter> shaderFilters_;
   std::map<std::string, UID> anchors_;  // by name, their destinations
   std::vector<AnchorLink> anchorLinks_;
   TextLink lastLink_;
@@ -1344,15 +1390,21 @@ std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view 
   LoadedDocument loaded{database};
   // Built as edits are made, so that the listeners give the buttons, media and states their timing.
   std::optional<LoadError> failed;
+  Loader loader(database, file.parent_path());
   const ErrorCode built = commands::Build(database, [&] {
     try {
-      loaded.script = Loader(database, file.parent_path()).Load(root);
+      loaded.script = loader.Load(root);
     } catch (const LoadError& error) {
       failed = error;
       return kFailure;
     }
     return kSuccess;
   });
+  if (!failed && built == kSuccess) try {
+      loader.ApplyShaderFilters();
+    } catch (const LoadError& error) {
+      failed = error;
+    }
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
   if (failed || built != kSuccess) {
     CloseDocument(database);
