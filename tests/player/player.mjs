@@ -187,9 +187,9 @@ window.comparePictures = async (shotURL, referenceURL, threshold) => {
   for (const byte of bytes) binary += String.fromCharCode(byte);
   return { fraction: differing / (width * height), marks: btoa(binary) };
 };
+window.clearStage = () => document.getElementById('stage').replaceChildren();
 window.playMovie = async (url, width, height, background) => {
   const stage = document.getElementById('stage');
-  stage.replaceChildren();
   stage.style.width = width + 'px';
   stage.style.height = height + 'px';
   const player = window.RufflePlayer.newest().createPlayer();
@@ -262,6 +262,9 @@ export async function openPlayer({ folder = playerFolder(), out = null, threshol
     const { width, height } = stageSize(bytes);
     const url = `/movie/${name}.swf`;
     movies.set(url, bytes);
+    // The last movie's player ends first, so that what it says on its way out is not this one's.
+    await page.evaluate(() => window.clearStage());
+    await page.waitForTimeout(50);
     log.length = 0;
     await page.evaluate(([u, w, h, b]) => window.playMovie(u, w, h, b), [url, width, height, background]);
     const stage = page.locator('#stage');
