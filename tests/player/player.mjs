@@ -90,8 +90,10 @@ export function rebindMovie(movie, from, to) {
     throw new Error(`cannot rebind "${from}" to "${to}": the roots differ in length`);
   const body = movieBody(movie);
   const needle = Buffer.from(`${from}.`, 'latin1'), replacement = Buffer.from(`${to}.`, 'latin1');
-  for (let at = body.indexOf(needle); at >= 0; at = body.indexOf(needle, at + needle.length))
+  let found = 0;
+  for (let at = body.indexOf(needle); at >= 0; at = body.indexOf(needle, at + needle.length), ++found)
     replacement.copy(body, at);
+  if (!found) throw new Error(`the movie names no class under "${from}"`);
   const header = Buffer.from(movie.subarray(0, 8));
   header.write('FWS', 0, 'latin1');
   header.writeUInt32LE(body.length + 8, 4);
@@ -237,6 +239,7 @@ export async function openPlayer({ folder = playerFolder(), out = null, threshol
     }
     return null;
   });
+  // No GPU here: WebGL runs in software, so that the player draws with its full renderer.
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
