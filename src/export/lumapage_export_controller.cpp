@@ -17,7 +17,6 @@
 #include "lumapage/swf/text_port_filter.h"
 #include "tessaryn/drawing_context.h"
 #include "tessaryn/locale.h"
-#include "tessaryn/page_item.h"
 
 namespace lumapage {
 namespace {
@@ -64,28 +63,6 @@ ErrorCode CheckBossPortError(IKXUnknown* graphicsPort) {
   return ConvertZOVError(zov::CZOVError(port->GetZOVError(port.get())));
 }
 
-// The top-level items of a page's spread that lie on the page, if only in part.
-UIDList ItemsOnPage(const UIDRef& page, const UIDRef& spread) {
-  UIDList items(page.database);
-  Ref<IGeometry> pageGeometry = Query<IGeometry>(page);
-  Ref<IHierarchy> layers = Query<IHierarchy>(spread);
-  if (!pageGeometry || !layers) return items;
-  const KXRect box = pageGeometry->GetBoundingBox();
-  for (std::int32_t l = 0; l < layers->GetChildCount(); ++l) {
-    Ref<IHierarchy> layer = Query<IHierarchy>(UIDRef{page.database, layers->GetChildUID(l)});
-    for (std::int32_t i = 0; layer && i < layer->GetChildCount(); ++i) {
-      const UIDRef item{page.database, layer->GetChildUID(i)};
-      Ref<IGeometry> geometry = Query<IGeometry>(item);
-      const KXRect bounds =
-          geometry ? geometry->GetBoundingBox(InnerToSpreadMatrix(geometry.get())) : KXRect{};
-      if (bounds.left <= box.right && bounds.right >= box.left && bounds.top <= box.bottom &&
-          bounds.bottom >= box.top)
-        items.push_back(item.uid);
-    }
-  }
-  return items;
-}
-
 // What one export keeps while it draws its spreads.
 struct ExportRun {
   ILumapageExportController& controller;
@@ -108,7 +85,7 @@ ErrorCode ExportRun::DrawSpread(const UIDRef& item) {
   // The rest of the spread belongs to its other pages: on this page's frame it would be drawn off the
   // stage and its buttons, links and motions declared there.
   const DrawEventHandlerHolder onPage =
-      pageAlone ? InstallSelectionDrawEventHandler(ItemsOnPage(item, spread)) : DrawEventHandlerHolder();
+      pageAlone ? InstallPageDrawEventHandler(item) : DrawEventHandlerHolder();
   KXMatrix matrix;
   Ref<IKXUnknown> boss = controller.CreatePortForSpread(item, matrix);
   Ref<ILumapagePort> port = Query<ILumapagePort>(boss);

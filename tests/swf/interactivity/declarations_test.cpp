@@ -1,5 +1,6 @@
 // What an exported movie declares of its media and motions, read back from the movie's description.
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -189,25 +190,33 @@ TEST(Declarations, AShaderFilterCarriesItsBytecodeAndParameters) {
 }
 
 // Two pages of one spread exported one by one: each page's frame declares, and its page-load sequence
-// plays, only what lies on that page.
+// plays, only what lies on that page, its master's items included.
 TEST(Declarations, APageAloneDeclaresOnlyWhatLiesOnIt) {
   const std::filesystem::path folder = ScratchFolder() / "pages";
   std::filesystem::create_directories(folder);
-  std::string pages;
-  for (const char* n : {"1", "2"})
-    pages += std::string(pages.empty() ? "" : ", ") + R"({"items": [
-      {"type": "button", "id": "b)" +
-             n + R"(", "states": {"up": [
-         {"type": "rect", "x": 10, "y": 10, "width": 50, "height": 30, "fill": "#2020c0"}]},
-       "actions": [{"on": "release", "do": "url", "url": "https://button)" +
-             n + R"(.example"}]},
-      {"type": "rect", "id": "r)" +
-             n + R"(", "x": 100, "y": 100, "width": 50, "height": 30, "fill": "#c02020",
-       "link": {"url": "https://link)" +
-             n + R"(.example"}}]})";
-  const std::string document = R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [)" + pages +
-                               R"(]}], "script": [{"on": "r1/animation", "set": {"preset": "fade-in"}},
-                                                  {"on": "r2/animation", "set": {"preset": "fade-in"}}]})";
+  // A page and a master page, "@" standing for the number of each.
+  const std::string master = R"({"items": [{"type": "rect", "x": 200, "y": 10, "width": 40, "height": 20,
+    "fill": "#20c020", "link": {"url": "https://master@.example"}}]})";
+  const std::string page = R"({"master": "M", "items": [
+    {"type": "button", "id": "b@", "states": {"up": [
+       {"type": "rect", "x": 10, "y": 10, "width": 50, "height": 30, "fill": "#2020c0"}]},
+     "actions": [{"on": "release", "do": "url", "url": "https://button@.example"}]},
+    {"type": "rect", "id": "r@", "x": 100, "y": 100, "width": 50, "height": 30, "fill": "#c02020",
+     "link": {"url": "https://link@.example"}}]})";
+  auto twice = [](const std::string& text) {
+    std::string pages;
+    for (char n : {'1', '2'}) {
+      std::string numbered = text;
+      std::replace(numbered.begin(), numbered.end(), '@', n);
+      pages += (pages.empty() ? "" : ", ") + numbered;
+    }
+    return pages;
+  };
+  const std::string document =
+      R"({"page": {"width": 300, "height": 200}, "masters": [{"name": "M", "pages": [)" + twice(master) +
+      R"(]}], "spreads": [{"pages": [)" + twice(page) + R"(]}],
+    "script": [{"on": "r1/animation", "set": {"preset": "fade-in"}},
+               {"on": "r2/animation", "set": {"preset": "fade-in"}}]})";
   std::filesystem::path movie = folder / "movie.swf";
   const ProgramRun run = RunLumahost({"export", WriteFile(folder / "doc.json", document).string(), "-o",
                                       movie.string(), "--set", "export-spreads=false"});
@@ -223,8 +232,10 @@ TEST(Declarations, APageAloneDeclaresOnlyWhatLiesOnIt) {
     for (const Element& sequence : app.Child("Sequences")->children)
       if (sequence.Attr("f") == frame)
         for (const Element& motion : sequence.children) played.push_back(*motion.Attr("id"));
+    std::sort(urls.begin(), urls.end());
     EXPECT_EQ(urls, (std::vector<std::string>{"https://button" + frame + ".example",
-                                              "https://link" + frame + ".example"}));
+                                              "https://link" + frame + ".example",
+                                              "https://master" + frame + ".example"}));
     EXPECT_EQ(motions.size(), 1u);
     EXPECT_EQ(played, motions);
   }
