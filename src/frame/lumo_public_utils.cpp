@@ -1,6 +1,5 @@
 #include "drw/drw_interfaces.h"
 #include "lumapage/export_check.h"
-#include "lumapage/export_preferences.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/info_records.h"
 #include "lumapage/item_geometry.h"
@@ -69,10 +68,9 @@ class LumoPublicUtils : public CKXUnknown<ILumoPublicUtils> {
         info->borderStyle = look->GetBorderStyle();
         info->highlight = look->GetHighlight();
       }
-    // A text source drawn into a raster has lost its place: the button carries it.
-    if (!sourceRef)
-      if (Ref<ILumapagePort> lumapagePort = Query<ILumapagePort>(port))
-        info->matrixFlag = lumapagePort->GetTextMode() == std::int32_t(TextExportMode::kRaster) ? 1 : 0;
+    // The matrix flag stays clear, also for text that is drawn as a raster: the rasterising filter
+    // leaves the frame's transform on the port beneath, where the button is placed, and the
+    // matrix's move added once more would put the button one move away.
     zov::Object dictionary;
     zov::Check(zov::Procs<drw::DictionaryProcs>().NewDictionary(dictionary.Out()));
     SetDictionaryObjectEntry(dictionary.get(), "Info", info.get());

@@ -1400,11 +1400,13 @@ std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view 
     }
     return kSuccess;
   });
-  if (!failed && built == kSuccess) try {
+  if (!failed && built == kSuccess) {
+    try {
       loader.ApplyShaderFilters();
     } catch (const LoadError& error) {
       failed = error;
     }
+  }
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
   if (failed || built != kSuccess) {
     CloseDocument(database);

@@ -524,13 +524,14 @@ std::vector<std::string> LinksTo(const std::string& description, const std::stri
   return names;
 }
 
-// "Go [there] now" links its word to a URL and "[far]" to an anchor on the next spread; a frame that is
+// "Go [there] now", in a frame moved by its transform, links its word to a URL and "[far]" to an anchor
+// on the next spread; a frame that is
 // a link has one button over its two lines. In every text mode each link is one button where its
 // text is, the text links above the frame link.
 TEST(SWFExport, LinksInTextAreButtonsOverTheirText) {
   constexpr const char* kLinks = R"({"page": {"width": 400, "height": 300}, "spreads": [
     {"pages": [{"items": [
-      {"type": "text", "x": 20, "y": 20, "width": 300, "height": 60, "paragraphs": [
+      {"type": "text", "x": 0, "y": 0, "width": 300, "height": 60, "transform": [1, 0, 0, 1, 20, 20], "paragraphs": [
         {"runs": [{"text": "Go "}, {"text": "there", "link": {"url": "example.org/a"}}, {"text": " now, or "},
                   {"text": "far", "link": {"anchor": "far"}}, {"text": " away"}]}]},
       {"type": "text", "x": 20, "y": 120, "width": 300, "height": 80, "link": {"url": "https://frame.example"},
