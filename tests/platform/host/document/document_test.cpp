@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <span>
+#include <utility>
 #include <variant>
 
 #include "document/document_model.h"
@@ -18,6 +20,17 @@ namespace {
 
 using lumapage::testing::ItemByID;
 using lumapage::testing::MakeDocument;
+
+// Each description that `load` makes of a case fails, and its message names the place and the fault.
+template <class Load>
+void ExpectRefused(Load load, std::span<const std::pair<const char*, const char*>> cases) {
+  for (const auto& [given, says] : cases) {
+    SCOPED_TRACE(given);
+    auto failed = load(given);
+    ASSERT_TRUE(std::holds_alternative<std::string>(failed));
+    EXPECT_NE(std::get<std::string>(failed).find(says), std::string::npos) << std::get<std::string>(failed);
+  }
+}
 
 constexpr const char* kBrochure = R"({
   "page": {"width": 400, "height": 300}, "layers": ["Back", "Front"],
@@ -115,10 +128,7 @@ TEST(DocumentModel, LoaderReadsPathNumbersExactlyAndNamesTheFirstUnknownField) {
   EXPECT_EQ(path.points[2].anchor, (KXPoint{1.7976931348623157e308, 9}));
   host::CloseDocument(db);
 
-  const struct {
-    const char* item;
-    const char* says;
-  } refused[] = {
+  const std::pair<const char*, const char*> refused[] = {
       {R"({"type": "path", "d": "M 1e999 0"})", "items[0].d: a number is missing at 2"},
       {R"({"type": "path", "d": "M 1 x"})", "items[0].d: a number is missing at 4"},
       {R"({"type": "path", "d": "M 1 2 L 3"})", "items[0].d: a number is missing at 9"},
@@ -132,12 +142,7 @@ TEST(DocumentModel, LoaderReadsPathNumbersExactlyAndNamesTheFirstUnknownField) {
          {"on": "press", "do": "swf", "target": "x", "operation": "reverse"}]})",
        "items[0].actions[0].operation: \"reverse\" is no operation of a video action"},
   };
-  for (const auto& c : refused) {
-    SCOPED_TRACE(c.item);
-    auto failed = load(c.item);
-    ASSERT_TRUE(std::holds_alternative<std::string>(failed));
-    EXPECT_NE(std::get<std::string>(failed).find(c.says), std::string::npos) << std::get<std::string>(failed);
-  }
+  ExpectRefused(load, refused);
 }
 
 TEST(DocumentModel, CreatedAndDeletedItemsComeBackUnderTheirUIDs) {
@@ -491,10 +496,7 @@ TEST(DocumentModel, TextLinksShareTheirSourceAndAnchorsKnowTheirPlace) {
   EXPECT_EQ(Query<ITextMarker>(UIDRef{db, runs[3].anchor})->GetTextIndex(), 2 + 3 + 2 + 5);
   host::CloseDocument(db);
 
-  const struct {
-    const char* runs;
-    const char* says;
-  } refused[] = {
+  const std::pair<const char*, const char*> refused[] = {
       {R"({"text": "a", "link": {"url": "a.org", "anchor": "b"}})",
        "runs[0].link: has either \"url\" or \"anchor\""},
       {R"({"text": "a", "link": {"anchor": "nowhere"}})",
@@ -505,12 +507,7 @@ TEST(DocumentModel, TextLinksShareTheirSourceAndAnchorsKnowTheirPlace) {
       {R"({"text": "a", "footnote": [{"runs": [{"text": "n", "anchor": "b"}]}]})",
        "anchor: a footnote or a table's cell holds no anchor"},
   };
-  for (const auto& c : refused) {
-    SCOPED_TRACE(c.runs);
-    auto failed = load(c.runs);
-    ASSERT_TRUE(std::holds_alternative<std::string>(failed));
-    EXPECT_NE(std::get<std::string>(failed).find(c.says), std::string::npos) << std::get<std::string>(failed);
-  }
+  ExpectRefused(load, refused);
 }
 
 }  // namespace
