@@ -184,6 +184,10 @@ UID MakeHyperlink(IDataBase* database, UID item, const KXString& url, UID page) 
   } else {
     destination = MakeURLDestination(database, url);
   }
+  return MakeItemHyperlink(database, item, destination);
+}
+
+UID MakeItemHyperlink(IDataBase* database, UID item, UID destination) {
   UID source = database->NewUID(kHyperlinkSourceClass);
   UID hyperlink = database->NewUID(kHyperlinkClass);
   At<IHyperlink>(database, hyperlink)->Set(source, destination);

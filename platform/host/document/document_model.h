@@ -52,6 +52,8 @@ UID MakeBehavior(IDataBase* database, UID button, BehaviorEventID event, Behavio
 void RemoveBehavior(IDataBase* database, UID behavior);
 // A hyperlink from an item to a URL or to a page.
 UID MakeHyperlink(IDataBase* database, UID item, const KXString& url, UID page);
+// A hyperlink from an item to a destination.
+UID MakeItemHyperlink(IDataBase* database, UID item, UID destination);
 // A hyperlink whose source is text, to `destination`: the source, for the runs of the link
 // (`TextRun::linkSource`).
 UID MakeTextHyperlink(IDataBase* database, UID destination);

@@ -549,10 +549,15 @@ class Loader {
           {item.uid, ReadShaderFilter(*shader, fields.At("shaderFilter")), fields.At("shaderFilter")});
     if (const ojson* link = fields.Find("link")) {
       Fields target(*link, fields.At("link"));
-      if (target.Has("url") == target.Has("page")) Fail(fields.At("link"), "has either \"url\" or \"page\"");
+      if (target.Has("url") + target.Has("page") + target.Has("anchor") != 1)
+        Fail(fields.At("link"), "has one of \"url\", \"page\" or \"anchor\"");
       const LinkLook look = ReadLinkLook(target);
       if (target.Has("url")) {
         SetLinkLook(MakeHyperlink(db_, item.uid, KXString::FromUTF8(target.Text("url")), kInvalidUID), look);
+      } else if (target.Has("anchor")) {
+        const UID hyperlink = MakeItemHyperlink(db_, item.uid, kInvalidUID);
+        SetLinkLook(hyperlink, look);
+        anchorLinks_.push_back({hyperlink, target.Text("anchor"), target.At("anchor")});
       } else {
         const double page = target.Number("page");
         pageLinks_.push_back({item.uid, page, target.At("page"), look});

@@ -468,16 +468,18 @@ TEST(DocumentModel, LayerColoursHyperlinkBordersAndLineEndsAreDescribedAndStored
 // the story and names the page it lies on to the links that go to it.
 TEST(DocumentModel, TextLinksShareTheirSourceAndAnchorsKnowTheirPlace) {
   lumapage::testing::StartHost();
-  auto load = [](const std::string& runs) {
+  auto load = [](const std::string& runs, const std::string& after = "") {
     return host::LoadJSONDocumentText(
         R"({"page": {"width": 300, "height": 300}, "spreads": [{"pages": [{"items": [
           {"type": "text", "id": "t", "x": 0, "y": 0, "width": 300, "height": 300, "paragraphs": [
             {"runs": [{"text": "x"}]}, {"runs": [)" +
-            runs + "]}]}]}]}]}",
+            runs + "]}]}" + after + "]}]}]}",
         "d.json");
   };
   auto loaded = load(R"({"text": "Go ", "link": {"url": "a.org"}}, {"text": "on", "link": {"url": "a.org"}},
-                        {"text": " back", "link": {"anchor": "top"}}, {"text": "Top", "anchor": "top"})");
+                        {"text": " back", "link": {"anchor": "top"}}, {"text": "Top", "anchor": "top"})",
+                     R"(, {"type": "rect", "id": "r", "x": 0, "y": 0, "width": 9, "height": 9,
+                           "link": {"anchor": "top"}})");
   ASSERT_TRUE(std::holds_alternative<host::LoadedDocument>(loaded)) << std::get<std::string>(loaded);
   IDataBase* db = std::get<host::LoadedDocument>(loaded).database;
   const UIDRef frame = ItemByID(db, "t");
@@ -494,6 +496,11 @@ TEST(DocumentModel, TextLinksShareTheirSourceAndAnchorsKnowTheirPlace) {
   EXPECT_EQ(anchor->GetName(), KXString("top"));
   EXPECT_EQ(anchor->GetMarkerUID(), runs[3].anchor);
   EXPECT_EQ(Query<ITextMarker>(UIDRef{db, runs[3].anchor})->GetTextIndex(), 2 + 3 + 2 + 5);
+  // An item may link to the anchor too.
+  auto itemSource =
+      Query<IHyperlinkSource>(UIDRef{db, Query<IHyperlinkSourceRef>(ItemByID(db, "r"))->GetSourceUID()});
+  ASSERT_TRUE(itemSource);
+  EXPECT_EQ(Query<IHyperlink>(UIDRef{db, itemSource->GetHyperlinkUID()})->GetDestinationUID(), destination);
   host::CloseDocument(db);
 
   const std::pair<const char*, const char*> refused[] = {
