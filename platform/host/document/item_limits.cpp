@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -33,8 +34,15 @@ std::string ItemReference(const UIDRef& item) {
 std::optional<std::string> CheckItemBounds(const UIDRef& item) {
   auto geometry = Query<IGeometry>(item);
   if (!geometry) return std::nullopt;
-  const KXRect r = geometry->GetBoundingBox(InnerToSpreadMatrix(geometry.get()));
-  for (const double edge : {r.left, r.top, r.right, r.bottom}) {
+  const KXMatrix toSpread = InnerToSpreadMatrix(geometry.get());
+  const KXRect r = geometry->GetBoundingBox(toSpread);
+  // A stroke reaches half its width beyond the path.
+  double reach = 0;
+  if (auto style = Query<IGraphicStyle>(item); style && style->GetStroke().paint.kind != Paint::Kind::kNone)
+    reach = style->GetStroke().width / 2 *
+            std::max({std::hypot(toSpread[0], toSpread[1]), std::hypot(toSpread[2], toSpread[3])});
+  if (!std::isfinite(reach)) return "its stroke is not a finite width";
+  for (const double edge : {r.left - reach, r.top - reach, r.right + reach, r.bottom + reach}) {
     if (!std::isfinite(edge)) return "its bounds are not finite numbers";
     if (std::abs(edge) > kPasteboardExtent)
       return fmt::format("lies outside the pasteboard ({} pt each way from the spread's origin)",
