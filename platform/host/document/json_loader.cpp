@@ -308,7 +308,7 @@ class Loader {
     ojson script = ojson::array();
     if (const ojson* requests = top.Find("script")) {
       if (!requests->is_array()) Fail("script", "is not a list of requests");
-      script = *requests;
+      script = std::move(root["script"]);
     }
     top.Done();
     return script;

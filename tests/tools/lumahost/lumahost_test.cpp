@@ -293,6 +293,17 @@ TEST(LumahostHostile, EachDocumentEndsQuicklyWithOneLineNamingThePlaceAndReason)
       EXPECT_FALSE(std::filesystem::exists(out));
     }
   }
+
+  // A request's values are read by recursion as well: they too nest only so deep.
+  std::string deepValue = "1";
+  for (int i = 0; i < 100000; ++i) deepValue = "[" + deepValue + "]";
+  const auto scripted = WriteFile("hostile-deep-script.json", R"({"page": {"width": 8, "height": 6},
+    "spreads": [{"pages": [{}]}], "script": [{"on": "document", "set": {"name": )" +
+                                                                  deepValue + "}}]}");
+  auto run = RunLumahost(
+      {"export", scripted.string(), "-o", (lumapage::testing::ScratchFolder() / "s.swf").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, scripted.string() + ": script[0]: a request nests deeper than 256\n");
 }
 
 }  // namespace
