@@ -180,14 +180,17 @@ class LumapageExportProvider : public CExportProvider {
     command->SetItemList(items);
 
     ErrorCode result = SendSignal(kBeforeExportSignal, documentObject, file, formatName, flags, 1);
+    // The reason that the export noted, if any, stays with its code.
+    std::optional<KXString> reason;
     if (result == kSuccess) {
       CmdUtils::ProcessCommand(command);
       result = data->GetResult();
+      if (const KXString* noted = ErrorUtils::KXGetGlobalErrorString()) reason = *noted;
     }
     SendSignal(result == kSuccess ? kAfterExportSignal : kFailedExportSignal, documentObject, file,
                formatName, flags, 1);
     if (result != kSuccess && result != kCancel && uiFlags != kExportUIInteractive)
-      ErrorUtils::KXSetGlobalErrorCode(result);
+      ErrorUtils::KXSetGlobalErrorCode(result, reason ? &*reason : nullptr);
   }
 
   bool CanExportFormat(IDocument*, IKXUnknown*, const KXString& format) override {

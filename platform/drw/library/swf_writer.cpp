@@ -292,7 +292,9 @@ class MovieWriter {
   }
 
   std::uint16_t NextID() {
-    if (nextID_ > kMaxCharacterID) throw Failure{zov::ErrorID::kLimitExceeded, "out of character IDs"};
+    if (nextID_ > kMaxCharacterID)
+      throw Failure{zov::ErrorID::kLimitExceeded,
+                    "more shapes, pictures and clips than a movie holds (65535)"};
     return std::uint16_t(nextID_++);
   }
 

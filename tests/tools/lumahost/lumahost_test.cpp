@@ -1,5 +1,6 @@
 // lumahost as a user runs it: loading failures, save and reopen, and undo through requests.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -231,6 +232,12 @@ TEST(LumahostHostile, EachDocumentEndsQuicklyWithOneLineNamingThePlaceAndReason)
   };
   std::string deepPlace = "spreads[0].pages[0].items[0]";
   for (int i = 1; i < 257; ++i) deepPlace += ".items[0]";
+  std::string manyShapes;
+  for (int i = 0; i < 33000; ++i)
+    manyShapes +=
+        (i ? "," : "") +
+        fmt::format(R"({{"type": "rect", "x": {}, "y": {}, "width": 2, "height": 2, "fill": "#336699"}})",
+                    i % 200 * 3, i / 200 * 3);
   const std::string longRun = R"({"type": "text", "x": 0, "y": 0, "width": 700, "height": 500, "paragraphs": [
     {"runs": [{"text": ")" + std::string(100000, 'x') +
                               R"(", "font": "Liberation Sans", "size": 0.001}]}]})";
@@ -263,6 +270,9 @@ TEST(LumahostHostile, EachDocumentEndsQuicklyWithOneLineNamingThePlaceAndReason)
        "item logo: picture.txt: not a picture that can be read (PNG, JPEG or GIF)"},
       {"a truncated PNG", image("cut.png"), 1, "item logo: cut.png: a damaged PNG"},
       {"100000 characters at 0.001 pt", longRun, -1, "more shapes than one frame of a movie holds (65535)"},
+      {"66000 shapes, found only as the movie is written",
+       manyShapes + "]}]}, {\"pages\": [{\"items\": [" + manyShapes, -1,
+       "the movie could not be written: more shapes, pictures and clips than a movie holds (65535)"},
       {"a text frame as large as the pasteboard, rasterised",
        R"({"type": "text", "id": "wall", "x": -90000, "y": -90000, "width": 180000, "height": 180000,
            "paragraphs": [{"runs": [{"text": "Hi", "font": "Liberation Sans", "size": 12}]}]})",
