@@ -16,11 +16,13 @@ std::string ItemReference(const UIDRef& item) {
     return names ? names->GetLabel().GetUTF8String() : std::string();
   };
   if (std::string own = label(item); !own.empty()) return "item " + own;
-  // Parts of an item (a frame's picture, a state's items) are named by the item that has an id.
+  // Parts of an item are named by the item that has an id: a frame's picture by its frame, deeper
+  // ones as lying inside it.
   auto hierarchy = Query<IHierarchy>(item);
-  for (UID up = hierarchy ? hierarchy->GetParentUID() : kInvalidUID; up.IsValid();) {
+  bool direct = true;
+  for (UID up = hierarchy ? hierarchy->GetParentUID() : kInvalidUID; up.IsValid(); direct = false) {
     const UIDRef parent{item.database, up};
-    if (std::string id = label(parent); !id.empty()) return "an item inside item " + id;
+    if (std::string id = label(parent); !id.empty()) return (direct ? "item " : "an item inside item ") + id;
     auto next = Query<IHierarchy>(parent);
     up = next ? next->GetParentUID() : kInvalidUID;
   }
