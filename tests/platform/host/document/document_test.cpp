@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <span>
 #include <utility>
@@ -533,6 +534,8 @@ TEST(DocumentModel, StoredDocumentsAreRefusedWhenTooDeepOrOffThePasteboard) {
   } cases[] = {
       {"deep", 300, KXMatrix(), ": nested deeper than 256"},
       {"moved", 1, KXMatrix(1, 0, 0, 1, 0, 2e6), ": item deepest: lies outside the pasteboard"},
+      {"not a number", 1, KXMatrix(std::nan(""), 0, 0, 1, 0, 0),
+       ": item deepest: its bounds are not finite numbers"},
       {"fits", 256, KXMatrix(), nullptr},
   };
   for (const Case& c : cases) {
