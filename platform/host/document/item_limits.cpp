@@ -10,6 +10,7 @@
 #include "tessaryn/page_item.h"
 
 namespace host {
+
 std::string ItemReference(const UIDRef& item) {
   auto label = [](const UIDRef& ref) {
     auto names = Query<IItemName>(ref);
