@@ -48,4 +48,9 @@ KXRect UnionSelectionBounds(const UIDList& items);
 // The document's paper as red, green and blue from 0 to 1, or none when it has no paper colour.
 std::optional<std::array<double, 3>> GetDocumentPaperColor(IDataBase* document);
 
+// The flattener style of that name in the session's workspace, or an invalid UID.
+UID FindFlattenerStyleByName(const KXString& name);
+// The high-resolution default style.
+UID GetHighResFlattenerStyle();
+
 }  // namespace lumapage

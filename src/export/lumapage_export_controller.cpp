@@ -15,8 +15,11 @@
 #include "lumapage/spread_drawing.h"
 #include "lumapage/spread_drawing_helpers.h"
 #include "lumapage/swf/text_port_filter.h"
+#include "spread_flattener.h"
+#include "spread_port.h"
 #include "tessaryn/drawing_context.h"
 #include "tessaryn/locale.h"
+#include "tessaryn/session.h"
 
 namespace lumapage {
 namespace {
@@ -32,37 +35,6 @@ bool ShowsProgress(std::int32_t uiFlags) {
   return (features == 0xFF || features == 0x04) && ApplicationActivityMonitor::IsEnabled();
 }
 
-DRWIntRect RoundOutward(const KXRect& r) {
-  return {std::int32_t(std::floor(r.left)), std::int32_t(std::floor(r.top)), std::int32_t(RoundUp(r.right)),
-          std::int32_t(RoundUp(r.bottom))};
-}
-
-// Announces the spread as a page to a port that carries the interactive procedures, and ends the page
-// on every way out. The page procedures report nothing: what they answer is released unread.
-class InteractivePage {
- public:
-  InteractivePage(IKXUnknown* boss, const UIDRef& spread, const DRWIntRect& bounds, bool perLayer)
-      : procs_(InteractivePortProcs::FromPort(GetBossDRWPort(boss))) {
-    if (procs_) Unread(procs_.BeginPage(spread, bounds, false, perLayer));
-  }
-  ~InteractivePage() {
-    if (procs_) Unread(procs_.EndPage());
-  }
-  InteractivePage(const InteractivePage&) = delete;
-  InteractivePage& operator=(const InteractivePage&) = delete;
-
- private:
-  static void Unread(ZOVError answer) { [[maybe_unused]] const zov::CZOVError released(answer); }
-
-  InteractivePortProcs procs_;
-};
-
-ErrorCode CheckBossPortError(IKXUnknown* graphicsPort) {
-  drw::PortHandle port = GetBossDRWPort(graphicsPort);
-  if (!port) return kGenericFailure;
-  return ConvertZOVError(zov::CZOVError(port->GetZOVError(port.get())));
-}
-
 // What one export keeps while it draws its spreads.
 struct ExportRun {
   ILumapageExportController& controller;
@@ -76,6 +48,8 @@ struct ExportRun {
 
   ErrorCode DrawSpread(const UIDRef& item);
   ErrorCode DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnknown* boss, const KXMatrix& matrix);
+  ErrorCode DrawPass(const UIDRef& item, const UIDRef& spread, IKXUnknown* boss, const KXMatrix& matrix,
+                     const KXRect& bounds, const SpreadDrawObject& drawObject);
 };
 
 // One spread: its port boss, the set-up, the host's drawing and the port's verdict.
@@ -93,7 +67,6 @@ ErrorCode ExportRun::DrawSpread(const UIDRef& item) {
       result = ConvertZOVError(error);
       if (result == kSuccess) result = kGenericFailure;
     }
-    if (result == kSuccess && progress) result = progress->Advance(item);
     if (result == kSuccess)
       result = port->CompleteSpread();
     else
@@ -103,17 +76,33 @@ ErrorCode ExportRun::DrawSpread(const UIDRef& item) {
   return result;
 }
 
+// The spread drawn into its port, or into a flattener first when its transparency is flattened.
 ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnknown* boss,
                               const KXMatrix& matrix) {
   Ref<IGraphicsPort> graphics = Query<IGraphicsPort>(boss);
-  drw::PortHandle drwPort = GetBossDRWPort(boss);
+  const drw::PortHandle drwPort = GetBossDRWPort(boss);
+  const KXRect bounds = selection ? UnionSelectionBounds(items) : ExportBoundsOf(item, options.exportSpreads);
+  const SpreadDrawObject drawObject = PrepareSpreadDrawObject(item, options);
+  if (const ErrorCode drawn = DrawPass(item, spread, boss, matrix, bounds, drawObject)) return drawn;
+  if (drawObject.port)
+    return FlatteningPass{item,    boss,   graphics.get(), drwPort, drawObject.port,
+                          options, bounds, controller,     progress}
+        .Run();
+  return progress ? progress->Advance(item) : kSuccess;
+}
+
+ErrorCode ExportRun::DrawPass(const UIDRef& item, const UIDRef& spread, IKXUnknown* boss,
+                              const KXMatrix& matrix, const KXRect& bounds,
+                              const SpreadDrawObject& drawObject) {
+  Ref<IGraphicsPort> graphics = Query<IGraphicsPort>(boss);
+  drw::PortHandle working = drawObject.port ? drawObject.port : GetBossDRWPort(boss);
   const double scale =
       matrix.GetYScale() > matrix.GetXScale() + 1e-8 ? matrix.GetYScale() : matrix.GetXScale();
   // The text filter of the export's text mode; a port that carries one already keeps it.
-  InstallTextPortFilter(drwPort, options.textExport, item.database, scale);
-  if (!SetUpSpreadDrawing(item, drwPort.get(), graphics.get(), options, SpreadDrawingMode::kOwnPort))
-    return kGenericFailure;
-  const KXRect bounds = selection ? UnionSelectionBounds(items) : ExportBoundsOf(item, options.exportSpreads);
+  InstallTextPortFilter(working, options.textExport, item.database, scale);
+  const SpreadDrawingMode mode =
+      drawObject.port ? SpreadDrawingMode::kIntoFlattener : SpreadDrawingMode::kOwnPort;
+  if (!SetUpSpreadDrawing(item, working.get(), graphics.get(), options, mode)) return kGenericFailure;
 
   if (Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(boss)) {
     attributes->SetRealAttr(view_port_attributes::kScale, scale);
@@ -124,8 +113,17 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
   const InitialMatrix initial(graphics.get(), bounds);
   ShellGraphicsContext context(boss);
 
-  const InteractivePage page(boss, spread, RoundOutward(bounds), !layers.empty());
-  if (!options.transparentBackground && paper) PaintRect(drwPort.get(), stage, *paper);
+  const bool perLayer = !layers.empty() && !drawObject.port;
+  const InteractivePage page(boss, spread, RoundOutward(bounds), drawObject.prepared, perLayer);
+  // The flattener takes the spread as one group over the paper, which it composes with.
+  const bool grouped = drawObject.port && !options.transparentBackground;
+  if (!options.transparentBackground && (paper || drawObject.port))
+    PaintRect(working.get(), stage, paper.value_or(kWhitePaper));
+  if (grouped) {
+    const DRWRect area{float(bounds.left), float(bounds.top), float(bounds.right), float(bounds.bottom)};
+    const zov::Object space = CreateDocumentColorSpace(item.database);
+    zov::Check(working->StartTransparencyGroup(working.get(), &area, space.get(), true, false));
+  }
 
   ErrorCode result = kSuccess;
   if (options.rasterizePages) {
@@ -133,9 +131,11 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
                                 drawing_flags::kExport, options);
   } else if (IDrawManager* manager = graphics->GetDrawManager()) {
     if (options.bracketDrawing) manager->BeginBracket();
-    if (layers.empty()) {
+    if (!perLayer) {
       result = manager->Draw(context.GetGraphicsData(), spread, drawing_flags::kExport);
     } else {
+      if (Ref<IDrawingUtils> drawing = UtilsBoss::QueryUtils<IDrawingUtils>())
+        drawing->SetLayerPort(working.get());
       // One pass for each document layer, which lets only its own items through.
       for (const UIDRef& layer : layers) {
         const DrawEventHandlerHolder only = InstallLayerDrawEventHandler(layer);
@@ -145,6 +145,7 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
     }
     if (options.bracketDrawing) manager->EndBracket();
   }
+  if (grouped) zov::Check(working->EndTransparencyGroup(working.get()));
   if (result == kSuccess) result = CheckBossPortError(boss);
   return result;
 }
@@ -154,6 +155,7 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
 ErrorCode LumapageExportController::Export(IKXStream* stream, const UIDList* items, std::int32_t uiFlags,
                                            const KXString& format, bool selection) {
   if (!items) return kFailure;
+  const DrawEventHandlerHolder hostHandler = InstallDrawEventHandler(kHostDrawEventHandlerClass);
   DrawEventHandlerHolder selectionHandler;
   if (selection) selectionHandler = InstallSelectionDrawEventHandler(*items);
   ExportOptions options;

@@ -201,9 +201,13 @@ struct FlatteningPort : Port {
 
   ZOVError PlayInto(ZOVObject target, ZOVObject progress) {
     const std::vector<DRWRect> areas = TransparentAreas();
+    // Whatever was drawn counts, also beyond the bounds that the port was made with.
+    DRWRect all = bounds;
+    for (const Item& item : items)
+      if (item.covers) all = Join(all, *item.covers);
     PathData outside;
     outside.rule = kDRWEvenOdd;
-    outside.AddRect(bounds.x0, bounds.y0, bounds.x1, bounds.y1);
+    outside.AddRect(all.x0 - 1, all.y0 - 1, all.x1 + 1, all.y1 + 1);
     for (const DRWRect& area : areas) outside.AddRect(area.x0, area.y0, area.x1, area.y1);
 
     Steps steps(progress, items.size() + areas.size());
@@ -253,7 +257,6 @@ struct FlatteningPort : Port {
       } else if (item.covers) {
         area = *item.covers;
       }
-      area = Meet(area, bounds);
       if (!IsEmpty(area)) areas.push_back(area);
     }
     return Merged(std::move(areas));

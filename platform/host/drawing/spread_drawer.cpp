@@ -596,21 +596,8 @@ class Drawable : public CKXUnknown<IDrawable> {
 };
 TESSARYN_HOST_IMPLEMENTATION(Drawable, impl::kDrawable, false)
 
-class TransparencyUtils : public CKXUnknown<ITransparencyUtils> {
- public:
-  explicit TransparencyUtils(IBoss* boss) : CKXUnknown(boss) {}
-  bool ItemNeedsGroup(const UIDRef& item) const override {
-    auto style = Query<IGraphicStyle>(item);
-    auto clip = Query<IClipData>(item);
-    return (style && (style->GetOpacity() < 1 || style->GetBlendMode() != BlendMode::kNormal)) ||
-           (clip && clip->GetMaskUID() != kInvalidUID);
-  }
-};
-TESSARYN_HOST_IMPLEMENTATION(TransparencyUtils, impl::kTransparencyUtils, false)
-
 HostDeclaration drawableItems{[] {
   DeclareHostAddIn(kPageItemClass, {{IDrawable::kDefaultIID, impl::kDrawable}});
-  DeclareHostAddIn(kUtilsClass, {{ITransparencyUtils::kDefaultIID, impl::kTransparencyUtils}});
 }};
 
 }  // namespace

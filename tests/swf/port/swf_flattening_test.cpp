@@ -1,0 +1,128 @@
+// A movie of a page whose transparency is flattened: each transparent area is one picture, and the
+// opaque artwork around it stays shapes.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "support/swf/swf_reader.h"
+#include "support/test_host.h"
+
+namespace lumapage::testing {
+namespace {
+
+// An overlapping half-transparent group, a multiply group over it, a soft mask over an image, and
+// opaque squares under, beside and apart from them.
+constexpr const char* kTransparentPage = R"({"page": {"width": 400, "height": 300},
+ "spreads": [{"pages": [{"items": [
+   {"type": "rect", "x": 20, "y": 20, "width": 100, "height": 80, "fill": "#2050c0"},
+   {"type": "rect", "x": 150, "y": 40, "width": 120, "height": 100, "fill": "#20a040"},
+   {"type": "group", "opacity": 0.5, "items": [
+     {"type": "rect", "x": 200, "y": 80, "width": 100, "height": 80, "fill": "#c02020"},
+     {"type": "rect", "x": 240, "y": 110, "width": 100, "height": 80, "fill": "#e0c020"}]},
+   {"type": "group", "blend": "multiply", "items": [
+     {"type": "rect", "x": 280, "y": 150, "width": 80, "height": 60, "fill": "#40c0e0"}]},
+   {"type": "group", "items": [
+     {"type": "image", "file": "waves.png", "x": 30, "y": 170, "width": 120, "height": 90}],
+    "mask": [{"type": "rect", "x": 30, "y": 170, "width": 60, "height": 90, "fill": "#ffffff"}]},
+   {"type": "rect", "x": 330, "y": 20, "width": 50, "height": 50, "fill": "#000000"}]}]}]})";
+
+std::filesystem::path Examples() { return LUMAPAGE_EXAMPLES; }
+
+swfreader::Movie ExportScene(const std::vector<std::string>& extra) {
+  const auto folder = ScratchFolder();
+  std::filesystem::copy_file(Examples() / "waves.png", folder / "waves.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  const auto doc = WriteFile(folder / "doc.json", kTransparentPage);
+  const auto out = folder / "out.swf";
+  std::vector<std::string> arguments{"export", doc.string(), "-o", out.string(), "--set", "generate-html=false"};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  const ProgramRun run = RunLumahost(arguments);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::ifstream in(out, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  std::string error;
+  auto movie = swfreader::Read(bytes, &error);
+  EXPECT_TRUE(movie) << error;
+  return movie.value_or(swfreader::Movie{});
+}
+
+struct Census {
+  std::size_t solidShapes = 0;    // shapes filled with one colour only
+  std::size_t pictureShapes = 0;  // shapes filled with a bitmap
+  std::size_t composedPlaces = 0;  // placements with an alpha or a blend mode
+  // Clip layers are not counted.
+};
+
+Census Count(const swfreader::Movie& movie) {
+  Census census;
+  std::set<std::uint16_t> clips;
+  auto visit = [&](auto&& each) {
+    for (const auto& frame : movie.main.frames)
+      for (const auto& [depth, place] : frame) each(place);
+    for (const auto& [id, sprite] : movie.sprites)
+      for (const auto& frame : sprite.frames)
+        for (const auto& [depth, place] : frame) each(place);
+  };
+  visit([&](const swfreader::Place& place) {
+    if (place.clipDepth) clips.insert(place.character);
+    census.composedPlaces += place.blendMode > 1 || place.cx.mult[3] < 1;
+  });
+  for (const auto& [id, shape] : movie.shapes) {
+    if (clips.contains(id)) continue;
+    bool bitmap = false, solid = false;
+    for (const auto& layer : shape.layers)
+      for (const auto& fill : layer.fills) (fill.type >= 0x40 ? bitmap : solid) = true;
+    census.pictureShapes += bitmap;
+    census.solidShapes += solid && !bitmap;
+  }
+  return census;
+}
+
+// The share of pixels of the last frames that differ by more than `tolerance` in a channel.
+double DifferingShare(const swfreader::Movie& a, const swfreader::Movie& b, int tolerance) {
+  cairo_surface_t* first = swfreader::PaintFrame(a, a.main.frames.size() - 1);
+  cairo_surface_t* second = swfreader::PaintFrame(b, b.main.frames.size() - 1);
+  const int width = cairo_image_surface_get_width(first), height = cairo_image_surface_get_height(first);
+  std::size_t differing = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      auto at = [&](cairo_surface_t* s) {
+        return *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                                      std::ptrdiff_t(y) * cairo_image_surface_get_stride(s) +
+                                                      std::ptrdiff_t(x) * 4);
+      };
+      const std::uint32_t p = at(first), q = at(second);
+      for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > tolerance) {
+          ++differing;
+          break;
+        }
+    }
+  cairo_surface_destroy(first);
+  cairo_surface_destroy(second);
+  return double(differing) / (double(width) * height);
+}
+
+TEST(SWFFlattening, TransparentAreasArePicturesAndOpaqueShapesStayShapes) {
+  const swfreader::Movie composed = ExportScene({});
+  const swfreader::Movie flattened = ExportScene({"--set", "flatten-transparency=true"});
+  const Census before = Count(composed), after = Count(flattened);
+  EXPECT_GT(before.composedPlaces, 0u) << "unflattened, the groups are composed by the player";
+  EXPECT_EQ(after.composedPlaces, 0u);
+  // The group with the multiply square over it, and the masked image: two areas, two pictures.
+  EXPECT_EQ(flattened.bitmaps.size(), 2u);
+  EXPECT_EQ(after.pictureShapes, 2u);
+  // The paper and the three opaque squares, two of them cut at the areas' edges.
+  EXPECT_EQ(after.solidShapes, 4u);
+  EXPECT_LT(DifferingShare(composed, flattened, 24), 0.005);
+}
+
+}  // namespace
+}  // namespace lumapage::testing
