@@ -35,6 +35,22 @@ bool ShowsProgress(std::int32_t uiFlags) {
   return (features == 0xFF || features == 0x04) && ApplicationActivityMonitor::IsEnabled();
 }
 
+// The host knows the port of a drawing made layer by layer while it lasts.
+class LayerPort {
+ public:
+  explicit LayerPort(ZOVObject port) : utils_(UtilsBoss::QueryUtils<IDrawingUtils>()) {
+    if (utils_) utils_->SetLayerPort(port);
+  }
+  ~LayerPort() {
+    if (utils_) utils_->SetLayerPort(nullptr);
+  }
+  LayerPort(const LayerPort&) = delete;
+  LayerPort& operator=(const LayerPort&) = delete;
+
+ private:
+  Ref<IDrawingUtils> utils_;
+};
+
 // What one export keeps while it draws its spreads.
 struct ExportRun {
   ILumapageExportController& controller;
@@ -134,8 +150,7 @@ ErrorCode ExportRun::DrawPass(const UIDRef& item, const UIDRef& spread, IKXUnkno
     if (!perLayer) {
       result = manager->Draw(context.GetGraphicsData(), spread, drawing_flags::kExport);
     } else {
-      if (Ref<IDrawingUtils> drawing = UtilsBoss::QueryUtils<IDrawingUtils>())
-        drawing->SetLayerPort(working.get());
+      const LayerPort layerPort(working.get());
       // One pass for each document layer, which lets only its own items through.
       for (const UIDRef& layer : layers) {
         const DrawEventHandlerHolder only = InstallLayerDrawEventHandler(layer);

@@ -45,10 +45,12 @@ SpreadDrawObject PrepareSpreadDrawObject(const UIDRef& item, const ExportOptions
   if (!made.prepared || options.flattenTransparency != 1) return made;
   Ref<ITransparencyUtils> transparency = UtilsBoss::QueryUtils<ITransparencyUtils>();
   if (!transparency) return made;
-  const FlattenerKind kind = options.flattenerKind5 ? FlattenerKind::kStandard : FlattenerKind::kWithoutDocumentObject;
+  const FlattenerKind kind =
+      options.flattenerKind5 ? FlattenerKind::kStandard : FlattenerKind::kWithoutDocumentObject;
   const KXRect area = ExportBoundsOf(item, options.exportSpreads);
   const KXRect atOrigin{0, 0, area.Width(), area.Height()};
-  const UID style = options.flattenerStyle != kInvalidUID ? options.flattenerStyle : GetHighResFlattenerStyle();
+  const UID style =
+      options.flattenerStyle != kInvalidUID ? options.flattenerStyle : GetHighResFlattenerStyle();
   made.port = drw::PortHandle::Adopt(
       transparency->NewFlattener(item, style, std::int32_t(kind), atOrigin, /*colorSpace=*/nullptr));
   return made;

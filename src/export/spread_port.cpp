@@ -13,8 +13,8 @@ void Unread(ZOVError answer) { [[maybe_unused]] const zov::CZOVError released(an
 
 }  // namespace
 
-InteractivePage::InteractivePage(IKXUnknown* boss, const UIDRef& item, const DRWIntRect& bounds, bool prepared,
-                                 bool perLayer)
+InteractivePage::InteractivePage(IKXUnknown* boss, const UIDRef& item, const DRWIntRect& bounds,
+                                 bool prepared, bool perLayer)
     : procs_(InteractivePortProcs::FromPort(GetBossDRWPort(boss))) {
   if (procs_) Unread(procs_.BeginPage(item, bounds, prepared, perLayer));
 }

@@ -6,8 +6,7 @@
 namespace lumapage {
 
 UID FindFlattenerStyleByName(const KXString& name) {
-  Ref<IFlattenerStyleList> styles =
-      Query<IFlattenerStyleList>(GetExecutionContextSession()->GetWorkspace());
+  Ref<IFlattenerStyleList> styles = Query<IFlattenerStyleList>(GetExecutionContextSession()->GetWorkspace());
   const std::int32_t index = styles ? styles->FindByName(name) : -1;
   if (index < 0) return kInvalidUID;
   const UIDRef style = styles->GetNthStyle(index);

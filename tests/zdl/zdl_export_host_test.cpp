@@ -4,8 +4,10 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
@@ -23,6 +25,7 @@
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 #include "tessaryn/stream.h"
+#include "tessaryn/ui.h"
 
 namespace lumapage {
 namespace {
@@ -54,12 +57,11 @@ class ZDLExportHostTest : public ::testing::Test {
   }
 
   // The global code that the export leaves.
-  ErrorCode Export(IDataBase* database) {
+  ErrorCode Export(IDataBase* database, ExportUIFlags flags = ExportUIFlags::kNone) {
     ErrorUtils::KXSetGlobalErrorCode(kSuccess);
     Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(TsFile(output_));
     Ref<IDocument> document = Query<IDocument>(UIDRef{database, database->GetRootUID()});
-    Provider()->ExportToStream(stream.get(), document.get(), nullptr, KXString("PackagedZDL"),
-                               ExportUIFlags::kNone);
+    Provider()->ExportToStream(stream.get(), document.get(), nullptr, KXString("PackagedZDL"), flags);
     stream.reset();
     return ErrorUtils::KXGetGlobalErrorCode();
   }
@@ -573,6 +575,81 @@ TEST_F(ZDLExportHostTest, FailingEachLibraryCallInTurnLeavesNoPackage) {
     EXPECT_EQ(TervaloTestLiveHandles(), 0u) << "call " << n;
   }
   EXPECT_EQ(failed, calls - tolerated);
+}
+
+// The example page of transparency, with its transparency flattened for the test's length.
+class ZDLFlatteningHostTest : public ZDLExportHostTest {
+ protected:
+  void SetUp() override {
+    ZDLExportHostTest::SetUp();
+    host::ResetCancel();
+    std::ifstream in(std::filesystem::path(LUMAPAGE_EXAMPLES) / "transparency.json");
+    const std::string json{std::istreambuf_iterator<char>(in), {}};
+    document_ = lumapage::testing::MakeDocument(json, LUMAPAGE_EXAMPLES);
+    ASSERT_TRUE(document_);
+    Flatten(true);
+  }
+  void TearDown() override {
+    Flatten(false);
+    host::ResetCancel();
+    ZDLExportHostTest::TearDown();
+  }
+  void Flatten(bool on) {
+    const auto answer = lumapage::testing::RunRequest(
+        document_, std::string(R"({"on": "app/zdl-export", "set": {"flatten-transparency": )") +
+                       (on ? "true" : "false") + "}}");
+    ASSERT_FALSE(answer.contains("error")) << answer.dump();
+  }
+  std::size_t Pictures() const {
+    const auto entries = lumapage::testing::ReadPackage(output_);
+    if (!entries) return 0;
+    return std::size_t(std::count_if(entries->begin(), entries->end(),
+                                     [](const auto& entry) { return entry.first.ends_with(".png"); }));
+  }
+
+  IDataBase* document_ = nullptr;
+};
+
+// The group with the multiply square over it and the masked image are two pictures; the squares
+// outside them stay paths; nothing is left for the package to compose.
+TEST_F(ZDLFlatteningHostTest, TransparentAreasArePicturesAndOpaqueShapesStayPaths) {
+  ASSERT_EQ(Export(document_), kSuccess);
+  EXPECT_EQ(Pictures(), 2u);
+  const std::string page = Entry("entries/Spread_1.xml") + Entry("entries/IsolatedXPGroup.xml");
+  for (const char* colour :
+       {R"(a1="32" a2="80" a3="192")", R"(a1="32" a2="160" a3="64")", R"(a1="0" a2="0" a3="0")"})
+    EXPECT_EQ(Count(page, std::string("<SolidColor ") + colour), 1u) << colour << page;
+  for (const char* composed :
+       {"entries/MultiplyBlendMode.xml", "entries/AlphaLayer.xml", "entries/waves.jpg"})
+    EXPECT_EQ(Entry(composed), "") << composed;
+}
+
+// Cancelled at the flattener's first report: nothing of the package is left, and the bar of the
+// flattening was shown.
+TEST_F(ZDLFlatteningHostTest, CancellingWhileFlatteningLeavesNoPackage) {
+  host::TakeProgressLog();
+  host::ScriptCancel(2);  // the first look is the range bar's, as the pass begins
+  EXPECT_EQ(Export(document_, ExportUIFlags::kProgressOnly), kSuccess) << "a cancel is not an error";
+  EXPECT_TRUE(host::IsCancelRequested());
+  EXPECT_FALSE(std::filesystem::exists(output_));
+  const auto log = host::TakeProgressLog();
+  auto flattening = [](const host::ProgressEvent& event) { return event.title == "Flattening transparency"; };
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const host::ProgressEvent& event) {
+    return flattening(event) && event.kind == host::ProgressEvent::Kind::kCreated && event.max == 100;
+  }));
+  EXPECT_FALSE(std::any_of(log.begin(), log.end(), [&](const host::ProgressEvent& event) {
+    return flattening(event) && event.kind == host::ProgressEvent::Kind::kPosition && event.position > 0;
+  })) << "stopped at its first report";
+  EXPECT_EQ(TervaloTestLiveHandles(), 0u);
+
+  // Left alone, the flattener reports its way to the end.
+  host::ResetCancel();
+  ASSERT_EQ(Export(document_, ExportUIFlags::kProgressOnly), kSuccess);
+  const auto done = host::TakeProgressLog();
+  EXPECT_TRUE(std::any_of(done.begin(), done.end(), [](const host::ProgressEvent& event) {
+    return event.kind == host::ProgressEvent::Kind::kPosition && event.title == "Flattening transparency" &&
+           event.position == 100;
+  }));
 }
 
 }  // namespace

@@ -128,11 +128,11 @@ class FlattenerStyleScriptProvider : public RepresentScriptProvider {
 TESSARYN_HOST_IMPLEMENTATION(FlattenerStyleScriptProvider, kFlattenerStyleScriptProvider, false)
 
 HostDeclaration flattenerStyles{[] {
-  DeclareHostClass({kFlattenerStyleClass,
-                    kInvalidClass,
-                    {{IFlattenerStyle::kDefaultIID, kFlattenerStyle},
-                     {IScript::kDefaultIID, kFlattenerStyleScript}},
-                    "flattener style"});
+  DeclareHostClass(
+      {kFlattenerStyleClass,
+       kInvalidClass,
+       {{IFlattenerStyle::kDefaultIID, kFlattenerStyle}, {IScript::kDefaultIID, kFlattenerStyleScript}},
+       "flattener style"});
   DeclareHostAddIn(kApplicationWorkspaceClass, {{IFlattenerStyleList::kDefaultIID, kFlattenerStyleList}});
   DeclareHostClass({kFlattenerStyleScriptProviderClass,
                     kInvalidClass,
@@ -144,8 +144,7 @@ HostDeclaration flattenerStyles{[] {
 }  // namespace
 
 void SeedFlattenerStyles(DataBase& database) {
-  Ref<IFlattenerStyleList> styles =
-      Query<IFlattenerStyleList>(UIDRef{&database, database.GetWorkspaceUID()});
+  Ref<IFlattenerStyleList> styles = Query<IFlattenerStyleList>(UIDRef{&database, database.GetWorkspaceUID()});
   if (!styles || styles->GetCount() > 0) return;
   struct Default {
     const char* name;

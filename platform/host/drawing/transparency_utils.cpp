@@ -182,7 +182,8 @@ ZOVProgressWrapper::ZOVProgressWrapper(BaseProgressBar* bar, std::unique_ptr<Can
       },
       [](void* client) {
         auto* relay = static_cast<Relay*>(client);
-        return (relay->signal && relay->signal->IsCancelled()) || (relay->bar && relay->bar->WasCancelled(true));
+        return (relay->signal && relay->signal->IsCancelled()) ||
+               (relay->bar && relay->bar->WasCancelled(true));
       },
       [](void* client) { delete static_cast<Relay*>(client); }};
   progress_ = progress->NewProgress(&callbacks);

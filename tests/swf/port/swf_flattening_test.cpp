@@ -19,29 +19,12 @@ namespace {
 
 // An overlapping half-transparent group, a multiply group over it, a soft mask over an image, and
 // opaque squares under, beside and apart from them.
-constexpr const char* kTransparentPage = R"({"page": {"width": 400, "height": 300},
- "spreads": [{"pages": [{"items": [
-   {"type": "rect", "x": 20, "y": 20, "width": 100, "height": 80, "fill": "#2050c0"},
-   {"type": "rect", "x": 150, "y": 40, "width": 120, "height": 100, "fill": "#20a040"},
-   {"type": "group", "opacity": 0.5, "items": [
-     {"type": "rect", "x": 200, "y": 80, "width": 100, "height": 80, "fill": "#c02020"},
-     {"type": "rect", "x": 240, "y": 110, "width": 100, "height": 80, "fill": "#e0c020"}]},
-   {"type": "group", "blend": "multiply", "items": [
-     {"type": "rect", "x": 280, "y": 150, "width": 80, "height": 60, "fill": "#40c0e0"}]},
-   {"type": "group", "items": [
-     {"type": "image", "file": "waves.png", "x": 30, "y": 170, "width": 120, "height": 90}],
-    "mask": [{"type": "rect", "x": 30, "y": 170, "width": 60, "height": 90, "fill": "#ffffff"}]},
-   {"type": "rect", "x": 330, "y": 20, "width": 50, "height": 50, "fill": "#000000"}]}]}]})";
-
-std::filesystem::path Examples() { return LUMAPAGE_EXAMPLES; }
+const std::filesystem::path kTransparentPage = std::filesystem::path(LUMAPAGE_EXAMPLES) / "transparency.json";
 
 swfreader::Movie ExportScene(const std::vector<std::string>& extra) {
-  const auto folder = ScratchFolder();
-  std::filesystem::copy_file(Examples() / "waves.png", folder / "waves.png",
-                             std::filesystem::copy_options::overwrite_existing);
-  const auto doc = WriteFile(folder / "doc.json", kTransparentPage);
-  const auto out = folder / "out.swf";
-  std::vector<std::string> arguments{"export", doc.string(), "-o", out.string(), "--set", "generate-html=false"};
+  const auto out = ScratchFolder() / "out.swf";
+  std::vector<std::string> arguments{"export", kTransparentPage.string(), "-o", out.string(),
+                                     "--set",  "generate-html=false"};
   arguments.insert(arguments.end(), extra.begin(), extra.end());
   const ProgramRun run = RunLumahost(arguments);
   EXPECT_EQ(run.status, 0) << run.err;
@@ -54,8 +37,8 @@ swfreader::Movie ExportScene(const std::vector<std::string>& extra) {
 }
 
 struct Census {
-  std::size_t solidShapes = 0;    // shapes filled with one colour only
-  std::size_t pictureShapes = 0;  // shapes filled with a bitmap
+  std::size_t solidShapes = 0;     // shapes filled with one colour only
+  std::size_t pictureShapes = 0;   // shapes filled with a bitmap
   std::size_t composedPlaces = 0;  // placements with an alpha or a blend mode
   // Clip layers are not counted.
 };
@@ -95,8 +78,8 @@ double DifferingShare(const swfreader::Movie& a, const swfreader::Movie& b, int 
     for (int x = 0; x < width; ++x) {
       auto at = [&](cairo_surface_t* s) {
         return *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
-                                                      std::ptrdiff_t(y) * cairo_image_surface_get_stride(s) +
-                                                      std::ptrdiff_t(x) * 4);
+                                                       std::ptrdiff_t(y) * cairo_image_surface_get_stride(s) +
+                                                       std::ptrdiff_t(x) * 4);
       };
       const std::uint32_t p = at(first), q = at(second);
       for (int shift = 0; shift < 32; shift += 8)
