@@ -5,6 +5,7 @@
 #include "lumapage/spread_drawing.h"
 #include "spread_port.h"
 #include "tessaryn/drawing.h"
+#include "tessaryn/flattener_style.h"
 #include "tessaryn/session.h"
 
 namespace lumapage {
@@ -30,6 +31,12 @@ class RegisteredSettings {
   Ref<IDrawingSettings> settings_;
 };
 
+// A style deleted since the preferences named it gives way to the default.
+bool IsFlattenerStyle(UID style) {
+  const UIDRef workspace = GetExecutionContextSession()->GetWorkspace();
+  return style != kInvalidUID && Query<IFlattenerStyle>(UIDRef{workspace.database, style});
+}
+
 // A cancel that reached the flattener is the user's, not a failure.
 ErrorCode PlayedResult(const zov::CZOVError& error) {
   if (!error) return kSuccess;
@@ -50,7 +57,7 @@ SpreadDrawObject PrepareSpreadDrawObject(const UIDRef& item, const ExportOptions
   const KXRect area = ExportBoundsOf(item, options.exportSpreads);
   const KXRect atOrigin{0, 0, area.Width(), area.Height()};
   const UID style =
-      options.flattenerStyle != kInvalidUID ? options.flattenerStyle : GetHighResFlattenerStyle();
+      IsFlattenerStyle(options.flattenerStyle) ? options.flattenerStyle : GetHighResFlattenerStyle();
   made.port = drw::PortHandle::Adopt(
       transparency->NewFlattener(item, style, std::int32_t(kind), atOrigin, /*colorSpace=*/nullptr));
   return made;

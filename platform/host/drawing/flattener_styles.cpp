@@ -7,6 +7,7 @@
 
 #include "database/data_base.h"
 #include "document/model_fields.h"
+#include "drawing/drawing_ids.h"
 #include "object_model/host_classes.h"
 #include "object_model/host_registry.h"
 #include "tessaryn/flattener_style.h"
@@ -16,7 +17,6 @@
 namespace host::drawing {
 namespace {
 
-inline constexpr ClassID kFlattenerStyleClass{0x7F100085};
 inline constexpr ClassID kFlattenerStyleScriptProviderClass{0x7F100086};
 inline constexpr ImplementationID kFlattenerStyle{0x7F500009};
 inline constexpr ImplementationID kFlattenerStyleList{0x7F50000A};
