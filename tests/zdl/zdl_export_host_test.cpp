@@ -624,6 +624,23 @@ TEST_F(ZDLFlatteningHostTest, TransparentAreasArePicturesAndOpaqueShapesStayPath
     EXPECT_EQ(Entry(composed), "") << composed;
 }
 
+// What the host draws into a flattener reaches the package only when it plays: a button there is
+// drawn as it looks, not left as an empty symbol beside its own artwork.
+TEST_F(ZDLFlatteningHostTest, AFlattenedButtonIsDrawnAsItLooks) {
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 300, "height": 200},
+    "spreads": [{"pages": [{"items": [
+      {"type": "group", "opacity": 0.5, "items": [
+        {"type": "rect", "x": 10, "y": 10, "width": 100, "height": 60, "fill": "#c02020"}]},
+      {"type": "button", "states": {"up": [
+        {"type": "rect", "x": 150, "y": 100, "width": 100, "height": 40, "fill": "#2020c0"}]},
+       "actions": [{"on": "release", "do": "next-page"}]}]}]}]})");
+  ASSERT_TRUE(document);
+  ASSERT_EQ(Export(document), kSuccess);
+  EXPECT_EQ(Entry("entries/Button.xml"), "");
+  const std::string page = Entry("entries/Spread_1.xml") + Entry("entries/IsolatedXPGroup.xml");
+  EXPECT_EQ(Count(page, R"(<SolidColor a1="32" a2="32" a3="192")"), 1u) << page;
+}
+
 // Cancelled at the flattener's first report: nothing of the package is left, and the bar of the
 // flattening was shown.
 TEST_F(ZDLFlatteningHostTest, CancellingWhileFlatteningLeavesNoPackage) {
