@@ -617,7 +617,7 @@ TEST_F(ZDLFlatteningHostTest, TransparentAreasArePicturesAndOpaqueShapesStayPath
   EXPECT_EQ(Pictures(), 2u);
   const std::string page = Entry("entries/Spread_1.xml") + Entry("entries/IsolatedXPGroup.xml");
   for (const char* colour :
-       {R"(a1="32" a2="80" a3="192")", R"(a1="32" a2="160" a3="64")", R"(a1="0" a2="0" a3="0")"})
+       {R"(a1="32" a2="80" a3="192")", R"(a1="32" a2="160" a3="64")", R"(a1="128" a2="64" a3="128")"})
     EXPECT_EQ(Count(page, std::string("<SolidColor ") + colour), 1u) << colour << page;
   for (const char* composed :
        {"entries/MultiplyBlendMode.xml", "entries/AlphaLayer.xml", "entries/waves.jpg"})

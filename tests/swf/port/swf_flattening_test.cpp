@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
@@ -37,9 +38,9 @@ swfreader::Movie ExportScene(const std::vector<std::string>& extra) {
 }
 
 struct Census {
-  std::size_t solidShapes = 0;     // shapes filled with one colour only
-  std::size_t pictureShapes = 0;   // shapes filled with a bitmap
-  std::size_t composedPlaces = 0;  // placements with an alpha or a blend mode
+  std::map<std::uint32_t, std::size_t> solidShapes;  // shapes filled with one colour only, by RGB
+  std::size_t pictureShapes = 0;                     // shapes filled with a bitmap
+  std::size_t composedPlaces = 0;                    // placements with an alpha or a blend mode
   // Clip layers are not counted.
 };
 
@@ -59,11 +60,15 @@ Census Count(const swfreader::Movie& movie) {
   });
   for (const auto& [id, shape] : movie.shapes) {
     if (clips.contains(id)) continue;
-    bool bitmap = false, solid = false;
+    bool bitmap = false;
+    std::set<std::uint32_t> colours;
     for (const auto& layer : shape.layers)
-      for (const auto& fill : layer.fills) (fill.type >= 0x40 ? bitmap : solid) = true;
+      for (const auto& fill : layer.fills) {
+        bitmap = bitmap || fill.type >= 0x40;
+        if (fill.type == 0) colours.insert(fill.color.r << 16 | fill.color.g << 8 | fill.color.b);
+      }
     census.pictureShapes += bitmap;
-    census.solidShapes += solid && !bitmap;
+    if (!bitmap && colours.size() == 1) ++census.solidShapes[*colours.begin()];
   }
   return census;
 }
@@ -102,8 +107,9 @@ TEST(SWFFlattening, TransparentAreasArePicturesAndOpaqueShapesStayShapes) {
   // The group with the multiply square over it, and the masked image: two areas, two pictures.
   EXPECT_EQ(flattened.bitmaps.size(), 2u);
   EXPECT_EQ(after.pictureShapes, 2u);
-  // The paper and the three opaque squares, two of them cut at the areas' edges.
-  EXPECT_EQ(after.solidShapes, 4u);
+  // The paper and the three opaque squares, two of them cut at the areas' edges, each one shape.
+  for (const std::uint32_t colour : {0xFFFFFFu, 0x2050C0u, 0x20A040u, 0x804080u})
+    EXPECT_EQ(after.solidShapes.count(colour) ? after.solidShapes.at(colour) : 0u, 1u) << std::hex << colour;
   EXPECT_LT(DifferingShare(composed, flattened, 24), 0.005);
 }
 
