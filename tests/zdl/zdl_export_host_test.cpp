@@ -10,6 +10,8 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lumapage/facades/animation_facade.h"
 #include "support/package_entries.h"
@@ -622,6 +624,37 @@ TEST_F(ZDLFlatteningHostTest, TransparentAreasArePicturesAndOpaqueShapesStayPath
   for (const char* composed :
        {"entries/MultiplyBlendMode.xml", "entries/AlphaLayer.xml", "entries/waves.jpg"})
     EXPECT_EQ(Entry(composed), "") << composed;
+}
+
+// The pictures' sizes in pixels, from their PNG headers, smallest first.
+std::vector<std::pair<int, int>> PictureSizes(const std::filesystem::path& package) {
+  std::vector<std::pair<int, int>> sizes;
+  const auto entries = lumapage::testing::ReadPackage(package);
+  for (const auto& [name, bytes] : entries.value_or(lumapage::testing::PackageEntries{})) {
+    if (!name.ends_with(".png") || bytes.size() < 24) continue;
+    auto word = [&](std::size_t at) {
+      return int(std::uint8_t(bytes[at])) << 24 | int(std::uint8_t(bytes[at + 1])) << 16 |
+             int(std::uint8_t(bytes[at + 2])) << 8 | int(std::uint8_t(bytes[at + 3]));
+    };
+    sizes.emplace_back(word(16), word(20));
+  }
+  std::sort(sizes.begin(), sizes.end());
+  return sizes;
+}
+
+// The style's resolution decides the pictures' size: the masked image's 120 x 90 points and the
+// group's 160 x 130, at the default's 300 pixels per inch and at the low style's 72.
+TEST_F(ZDLFlatteningHostTest, TheStylesResolutionSizesThePictures) {
+  using Sizes = std::vector<std::pair<int, int>>;
+  ASSERT_EQ(Export(document_), kSuccess);
+  EXPECT_EQ(PictureSizes(output_), (Sizes{{500, 375}, {667, 542}}));
+  const auto set = lumapage::testing::RunRequest(
+      document_,
+      R"({"on": "app/zdl-export", "set": {"flattener-style": {"object": "app/flattener-styles:Low Resolution"}}})");
+  ASSERT_FALSE(set.contains("error")) << set.dump();
+  ASSERT_EQ(Export(document_), kSuccess);
+  EXPECT_EQ(PictureSizes(output_), (Sizes{{120, 90}, {160, 130}}));
+  lumapage::testing::RunRequest(document_, R"({"on": "app/zdl-export", "set": {"flattener-style": null}})");
 }
 
 // What the host draws into a flattener reaches the package only when it plays: a button there is
