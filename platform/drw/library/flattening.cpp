@@ -90,7 +90,12 @@ class Steps {
   ZOVError Next() {
     if (!progress_) return nullptr;
     Report(double(done_++) / double(std::max<std::size_t>(total_, 1)));
-    if (progress_->callbacks.cancelled && progress_->callbacks.cancelled(progress_->callbacks.client))
+    return Stopped();
+  }
+  // The cancel asked for within a step.
+  ZOVError Stopped() const {
+    if (progress_ && progress_->callbacks.cancelled &&
+        progress_->callbacks.cancelled(progress_->callbacks.client))
       return MakeError(zov::ErrorID::kCancelled, "cancelled");
     return nullptr;
   }
@@ -226,7 +231,7 @@ struct FlatteningPort : Port {
     }
     for (const DRWRect& area : areas) {
       if (ZOVError error = steps.Next()) return error;
-      if (ZOVError error = PlayPicture(area, target)) return error;
+      if (ZOVError error = PlayPicture(area, target, steps)) return error;
     }
     steps.Finish();
     return nullptr;
@@ -240,6 +245,20 @@ struct FlatteningPort : Port {
       if (items[i].kind == Item::kEndTransparency && --depth == 0) return i;
     }
     return items.size() - 1;
+  }
+
+  // For each start of a transparency group, what its content covers; empty elsewhere.
+  std::vector<DRWRect> GroupExtents() const {
+    std::vector<DRWRect> extents(items.size(), DRWRect{0, 0, 0, 0});
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const Item& item = items[i];
+      if (item.kind == Item::kStartTransparency) open.push_back(i);
+      if (item.kind == Item::kEndTransparency && !open.empty()) open.pop_back();
+      if (item.covers)
+        for (std::size_t at : open) extents[at] = Join(extents[at], *item.covers);
+    }
+    return extents;
   }
 
   std::vector<DRWRect> TransparentAreas() const {
@@ -282,12 +301,13 @@ struct FlatteningPort : Port {
   }
 
   // Everything that the area shows, composed into one picture laid over it.
-  ZOVError PlayPicture(const DRWRect& area, ZOVObject target) const {
+  ZOVError PlayPicture(const DRWRect& area, ZOVObject target, const Steps& steps) const {
     const double width = area.x1 - area.x0, height = area.y1 - area.y0;
     double perUnit = std::max(resolution, 1.0f) / 72.0;
     // A picture too large to keep is made coarser rather than refused.
     const double largest = std::max(width, height) * perUnit;
-    if (largest > kMaxImageSide) perUnit *= kMaxImageSide / largest;
+    constexpr double kLargestSide = 32767;  // what the raster port draws into
+    if (largest > kLargestSide) perUnit *= kLargestSide / largest;
     const double pixels = width * height * perUnit * perUnit * 4;
     if (pixels > double(kMaxImageBytes)) perUnit *= std::sqrt(double(kMaxImageBytes) / pixels);
     const DRWIntRect size{0, 0, std::max(1, std::int32_t(std::ceil(width * perUnit - 1e-6))),
@@ -298,9 +318,32 @@ struct FlatteningPort : Port {
     raster->Erase();
     const float sx = float(size.x1 / width), sy = float(size.y1 / height);
     raster->state.ctm = {sx, 0, 0, sy, -area.x0 * sx, -area.y0 * sy};
-    for (const Item& item : items) {
+    const std::vector<DRWRect> extents = GroupExtents();
+    std::size_t narrowed = 0;  // groups open on the raster, each clipped to what it covers
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const Item& item = items[i];
       if (item.Paints() && (!item.covers || !Overlap(*item.covers, area))) continue;
+      if (item.kind == Item::kStartTransparency) {
+        if (IsEmpty(extents[i]) || !Overlap(extents[i], area)) {
+          i = EndOf(i);
+          continue;
+        }
+        // A group is composed over what it covers, not over the whole picture.
+        cairo_save(raster->cr);
+        cairo_identity_matrix(raster->cr);
+        const DRWRect& e = extents[i];
+        const double x0 = std::floor((e.x0 - area.x0) * sx) - 1, y0 = std::floor((e.y0 - area.y0) * sy) - 1;
+        cairo_rectangle(raster->cr, x0, y0, std::ceil((e.x1 - area.x0) * sx) + 1 - x0,
+                        std::ceil((e.y1 - area.y0) * sy) + 1 - y0);
+        cairo_clip(raster->cr);
+        ++narrowed;
+      }
+      if (ZOVError error = steps.Stopped()) return error;
       if (ZOVError error = PlayItem(item, raster.get())) return error;
+      if (item.kind == Item::kEndTransparency && narrowed > 0) {
+        cairo_restore(raster->cr);
+        --narrowed;
+      }
     }
     raster->Sync();
     const DRWMatrix place{1 / sx, 0, 0, 1 / sy, area.x0, area.y0};
