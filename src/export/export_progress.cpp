@@ -39,10 +39,8 @@ ErrorCode ExportProgress::BeginFlattening(const UIDRef& item, std::unique_ptr<ZO
   subTaskBar_ = std::make_unique<SubTaskFoldupProgressBar>(
       KXString("kLumapageFlattening", KXString::Translation::kTranslatable), 0, kFlatteningSteps);
   relay = std::make_unique<ZOVProgressWrapper>(subTaskBar_.get(), CancelSignal::Create());
-  if (rangeBar_->WasCancelled(true)) return kCancel;
-  rangeBar_->SetPosition(++finished_);
   rangeBar_->SetTaskText(MakeExportPagesTaskText(item, exportSpreads_));
-  return kSuccess;
+  return rangeBar_->WasCancelled(true) ? kCancel : kSuccess;
 }
 
 }  // namespace lumapage

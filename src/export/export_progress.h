@@ -20,9 +20,9 @@ class ExportProgress {
   void CreateBars(const KXString& format, bool preview);
   // After an entry was drawn: 0, or 2 when the user cancelled.
   ErrorCode Advance(const UIDRef& item);
-  // Before an entry's flattening pass, in place of Advance: 0, or 2 when the user cancelled. With
-  // bars, `relay` then carries the flattener's reports to a sub-task bar of its own and its cancel
-  // back; the pass drops it when it ends.
+  // Before an entry's flattening pass: 0, or 2 when the user cancelled. With bars, `relay` then
+  // carries the flattener's reports to a sub-task bar of its own and its cancel back; the pass drops
+  // it when it ends, and the entry advances the range bar once it is drawn.
   ErrorCode BeginFlattening(const UIDRef& item, std::unique_ptr<ZOVProgressWrapper>& relay);
 
  private:

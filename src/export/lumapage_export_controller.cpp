@@ -88,6 +88,7 @@ ErrorCode ExportRun::DrawSpread(const UIDRef& item) {
       result = ConvertZOVError(error);
       if (result == kSuccess) result = kGenericFailure;
     }
+    if (result == kSuccess && progress) result = progress->Advance(item);
     if (result == kSuccess)
       result = port->CompleteSpread();
     else
@@ -105,11 +106,10 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
   const KXRect bounds = selection ? UnionSelectionBounds(items) : ExportBoundsOf(item, options.exportSpreads);
   const SpreadDrawObject drawObject = PrepareSpreadDrawObject(item, options);
   if (const ErrorCode drawn = DrawPass(item, spread, boss, matrix, bounds, drawObject)) return drawn;
-  if (drawObject.port)
-    return FlatteningPass{item,    boss,   graphics.get(), drwPort, drawObject.port,
-                          options, bounds, controller,     progress}
-        .Run();
-  return progress ? progress->Advance(item) : kSuccess;
+  if (!drawObject.port) return kSuccess;
+  return FlatteningPass{item,    boss,   graphics.get(), drwPort, drawObject.port,
+                        options, bounds, controller,     progress}
+      .Run();
 }
 
 ErrorCode ExportRun::DrawPass(const UIDRef& item, const UIDRef& spread, IKXUnknown* boss,
