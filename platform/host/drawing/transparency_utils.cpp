@@ -178,7 +178,9 @@ ZOVProgressWrapper::ZOVProgressWrapper(BaseProgressBar* bar, std::unique_ptr<Can
         auto* relay = static_cast<Relay*>(client);
         if (!relay->bar) return;
         const double span = relay->bar->GetMaximum() - relay->bar->GetMinimum();
-        relay->bar->SetPosition(relay->bar->GetMinimum() + std::int32_t(std::lround(span * fraction)));
+        const std::int32_t position = relay->bar->GetMinimum() + std::int32_t(std::lround(span * fraction));
+        // The flattener reports every item; the bar moves when its position does.
+        if (position != relay->bar->GetPosition()) relay->bar->SetPosition(position);
       },
       [](void* client) {
         auto* relay = static_cast<Relay*>(client);
