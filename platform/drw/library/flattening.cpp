@@ -215,6 +215,7 @@ struct FlatteningPort : Port {
     outside.AddRect(all.x0 - 1, all.y0 - 1, all.x1 + 1, all.y1 + 1);
     for (const DRWRect& area : areas) outside.AddRect(area.x0, area.y0, area.x1, area.y1);
 
+    const std::vector<DRWRect> extents = GroupExtents();
     Steps steps(progress, items.size() + areas.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (ZOVError error = steps.Next()) return error;
@@ -231,7 +232,7 @@ struct FlatteningPort : Port {
     }
     for (const DRWRect& area : areas) {
       if (ZOVError error = steps.Next()) return error;
-      if (ZOVError error = PlayPicture(area, target, steps)) return error;
+      if (ZOVError error = PlayPicture(area, extents, target, steps)) return error;
     }
     steps.Finish();
     return nullptr;
@@ -301,7 +302,8 @@ struct FlatteningPort : Port {
   }
 
   // Everything that the area shows, composed into one picture laid over it.
-  ZOVError PlayPicture(const DRWRect& area, ZOVObject target, const Steps& steps) const {
+  ZOVError PlayPicture(const DRWRect& area, const std::vector<DRWRect>& extents, ZOVObject target,
+                       const Steps& steps) const {
     const double width = area.x1 - area.x0, height = area.y1 - area.y0;
     double perUnit = std::max(resolution, 1.0f) / 72.0;
     // A picture too large to keep is made coarser rather than refused.
@@ -318,7 +320,6 @@ struct FlatteningPort : Port {
     raster->Erase();
     const float sx = float(size.x1 / width), sy = float(size.y1 / height);
     raster->state.ctm = {sx, 0, 0, sy, -area.x0 * sx, -area.y0 * sy};
-    const std::vector<DRWRect> extents = GroupExtents();
     std::size_t narrowed = 0;  // groups open on the raster, each clipped to what it covers
     for (std::size_t i = 0; i < items.size(); ++i) {
       const Item& item = items[i];
