@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "document/drawn_bounds.h"
 #include "drawing/drawing_ids.h"
 #include "drawing/drw_client.h"
 #include "object_model/host_classes.h"
@@ -593,6 +594,7 @@ class Drawable : public CKXUnknown<IDrawable> {
     drawer.DrawItem(GetUIDRef());
     return drawer.Error();
   }
+  KXRect GetDrawBounds(const KXMatrix& innerTo) const override { return DrawnBounds(GetUIDRef(), innerTo); }
 };
 TESSARYN_HOST_IMPLEMENTATION(Drawable, impl::kDrawable, false)
 

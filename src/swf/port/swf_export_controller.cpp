@@ -222,8 +222,9 @@ class SWFExportController final : public LumapageExportController {
     }
     const double width = size.width, height = size.height;
     const PixelSize stage = ComputeOutputPixelSize(width, height, options_.outputSize);
-    stageWidth_ = std::int32_t(stage.width);
-    stageHeight_ = std::int32_t(stage.height);
+    // A stage of nothing but a line of no width is still one pixel across.
+    stageWidth_ = std::max<std::int32_t>(1, std::int32_t(stage.width));
+    stageHeight_ = std::max<std::int32_t>(1, std::int32_t(stage.height));
     const double byWidth = width > 0 ? stageWidth_ / width : 1.0;
     const double byHeight = height > 0 ? stageHeight_ / height : 1.0;
     scale_ = float(byWidth > byHeight + 1e-8 ? byHeight : byWidth);

@@ -319,13 +319,14 @@ ErrorCode SWFExportPort::EndMotionPreset() { return FinishTopContext(); }
 bool SWFExportPort::MakeHyperlinkStateClip(const lumo::HyperlinkInfo& info, const zov::Object& button,
                                            std::int32_t state) {
   const bool bordered = info.border != 0;
-  const float w = float(info.area.Width()) + (bordered ? 4.0f : 0.0f);
-  const float h = float(info.area.Height()) + (bordered ? 4.0f : 0.0f);
+  // A link on a line of no width keeps an area of one twip across.
+  const float w = std::max(float(info.area.Width()) + (bordered ? 4.0f : 0.0f), float(swf::kOneTwip));
+  const float h = std::max(float(info.area.Height()) + (bordered ? 4.0f : 0.0f), float(swf::kOneTwip));
   zov::Object clip = zov::Object::Adopt(swf::Frame().NewMovieClip(symbolFrame_.get()));
   if (!clip || !swf::Clip().BeginDefinition(clip.get())) return false;
   zov::Object frame = zov::Object::Adopt(swf::Clip().NewFrame(clip.get()));
-  drw::PortHandle port = swf::NewDrawingPort(swf::RoundUpSize(w), swf::RoundUpSize(h), frame, symbolFrame_,
-                                             animation_, symbolContext_);
+  drw::PortHandle port = swf::NewDrawingPort(swf::RoundUpExtent(w), swf::RoundUpExtent(h), frame,
+                                             symbolFrame_, animation_, symbolContext_);
   if (!port) return false;
   swf::FillPlaceholder(port, 0, 0, w, h);
   const bool inverted = state == 1 && info.highlight == kInvertingHighlight;

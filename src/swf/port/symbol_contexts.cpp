@@ -7,7 +7,9 @@
 #include "lumapage/naming.h"
 #include "lumapage/port_context_handler.h"
 #include "swf_export_port_impl.h"
+#include "tessaryn/drawing.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
 
 namespace lumapage {
 namespace {
@@ -19,16 +21,35 @@ struct SymbolGeometry {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   swf::Matrix6 placement = swf::kIdentity6;
+  bool captureBackground = false;
 };
 
-// The item's bounds in its own coordinates and where the symbol goes in the drawing target.
-std::optional<SymbolGeometry> MeasureSymbol(const UIDRef& item, SWFExportPort& port) {
+// What the symbol holds, in the item's own coordinates: what the item paints, stroke included, where
+// the host can tell; with `uniteMedia`, a media item's frame and what it paints together, with its
+// whole rectangle kept in the symbol.
+std::optional<KXRect> SymbolBounds(const UIDRef& item, bool uniteMedia, bool& captureBackground) {
   Ref<IGeometry> geometry = Query<IGeometry>(item);
   if (!geometry) return std::nullopt;
+  const KXRect inner = geometry->GetInnerBounds();
+  Ref<IDrawable> drawable = Query<IDrawable>(item);
+  if (!drawable) return inner;
+  const KXRect drawn = drawable->GetDrawBounds(KXMatrix());
+  Ref<IPageItemTests> tests = UtilsBoss::QueryUtils<IPageItemTests>();
+  if (!uniteMedia || !tests || !tests->IsMediaItem(item)) return drawn;
+  captureBackground = true;
+  return KXRect{std::min(inner.left, drawn.left), std::min(inner.top, drawn.top),
+                std::max(inner.right, drawn.right), std::max(inner.bottom, drawn.bottom)};
+}
+
+// The item's bounds and where the symbol goes in the drawing target. An item that paints nothing
+// still gets a symbol of one twip, so that its place and its actions survive.
+std::optional<SymbolGeometry> MeasureSymbol(const UIDRef& item, SWFExportPort& port, bool uniteMedia) {
   SymbolGeometry g;
-  g.bounds = geometry->GetInnerBounds();
-  g.width = swf::RoundUpSize(g.bounds.Width());
-  g.height = swf::RoundUpSize(g.bounds.Height());
+  std::optional<KXRect> bounds = SymbolBounds(item, uniteMedia, g.captureBackground);
+  if (!bounds) return std::nullopt;
+  g.bounds = *bounds;
+  g.width = swf::RoundUpExtent(g.bounds.Width());
+  g.height = swf::RoundUpExtent(g.bounds.Height());
   g.placement = swf::TranslatedBefore(swf::CurrentMatrix(port.GetDrawingTarget()), float(g.bounds.left),
                                       float(g.bounds.top));
   return g;
@@ -48,9 +69,10 @@ class BaseSymbolContext : public SymbolContext {
       : item_(item), captureBackground_(captureBackground) {}
 
   ErrorCode Begin(SWFExportPort& port) override {
-    std::optional<SymbolGeometry> g = MeasureSymbol(item_, port);
+    std::optional<SymbolGeometry> g = MeasureSymbol(item_, port, true);
     if (!g) return kGenericFailure;
     geometry_ = *g;
+    captureBackground_ = captureBackground_ || g->captureBackground;
     clip_ = zov::Object::Adopt(swf::Frame().NewMovieClip(port.GetSymbolFrame().get()));
     if (!clip_ || !swf::Clip().BeginDefinition(clip_.get())) return kGenericFailure;
     clipFrame_ = zov::Object::Adopt(swf::Clip().NewFrame(clip_.get()));
@@ -165,7 +187,7 @@ class StatefulObjectSymbolContext : public SymbolContext {
 
   ErrorCode Begin(SWFExportPort& port) override {
     if (!MakeContainer(port)) return kGenericFailure;
-    std::optional<SymbolGeometry> g = MeasureSymbol(item_, port);
+    std::optional<SymbolGeometry> g = MeasureSymbol(item_, port, false);
     if (!g) return kGenericFailure;
     geometry_ = *g;
     return kSuccess;

@@ -262,6 +262,9 @@ class IDrawable : public IKXUnknown {
   virtual ErrorCode Draw(GraphicsData* graphics, std::int32_t flags) = 0;
   // The form for an iterated item: `matrix` goes before the item's own transform.
   virtual ErrorCode DrawWithMatrix(const KXMatrix& matrix, GraphicsData* graphics, std::int32_t flags) = 0;
+  // What the item paints, its stroke and children included, in the coordinates that `innerTo` takes its
+  // inner coordinates to: wider than its geometry where a stroke reaches out.
+  virtual KXRect GetDrawBounds(const KXMatrix& innerTo) const = 0;
 
  protected:
   ~IDrawable() = default;
