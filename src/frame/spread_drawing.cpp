@@ -7,6 +7,8 @@
 #include "tessaryn/database.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
+#include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
 
 namespace lumapage {
 namespace {
@@ -37,6 +39,23 @@ zov::Object CreateDocumentColorSpace(IDataBase*) {
   }
   zov::Check(colors.NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard, space.Out()));
   return space;
+}
+
+bool QueryItemTreeFeature(const UIDRef& item, ItemTreeFeature feature) {
+  constexpr std::uint32_t kAlways = 0x204;
+  std::uint32_t flags = kAlways;
+  if (feature == ItemTreeFeature::kDepth) flags |= drawing_features::kDepth;
+  if (feature == ItemTreeFeature::kTransparency) flags |= drawing_features::kTransparency;
+  Ref<ITransparencyUtils> service = UtilsBoss::QueryUtils<ITransparencyUtils>();
+  if (!item.database || !service) return false;
+  auto test = [&](auto& self, const UIDRef& at) -> bool {
+    if (Query<IDrawable>(at) && service->HasDrawingFeature(at, flags)) return true;
+    Ref<IHierarchy> hierarchy = Query<IHierarchy>(at);
+    for (std::int32_t i = 0; hierarchy && i < hierarchy->GetChildCount(); ++i)
+      if (self(self, UIDRef{at.database, hierarchy->GetChildUID(i)})) return true;
+    return false;
+  };
+  return test(test, item);
 }
 
 bool SetUpSpreadDrawing(const UIDRef& item, ZOVObject port, IGraphicsPort* graphicsPort,

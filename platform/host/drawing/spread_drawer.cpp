@@ -264,6 +264,13 @@ class SpreadDrawer {
       }
       Note(interactive_->EndButton(g_, button));
     } else if (states && states->GetChildCount() > 0) {
+      // An interactive port clips each state to the button's outline itself.
+      SavedState saved(g_);
+      if (const std::vector<PathData> outline = PathsOf(button); !outline.empty()) {
+        BuildPath(outline);
+        Note(g_->port->Clip(false));
+        g_->port->NewPath();
+      }
       DrawItem({button.database, states->GetChildUID(0)});  // the up state
     }
     Note(g_->port->EndGroup(drawing_groups::kButton));
@@ -606,6 +613,10 @@ class TransparencyUtils : public CKXUnknown<ITransparencyUtils> {
     auto clip = Query<IClipData>(item);
     return (style && (style->GetOpacity() < 1 || style->GetBlendMode() != BlendMode::kNormal)) ||
            (clip && clip->GetMaskUID() != kInvalidUID);
+  }
+  // Nothing of this host is drawn in three dimensions.
+  bool HasDrawingFeature(const UIDRef& item, std::uint32_t flags) const override {
+    return (flags & drawing_features::kTransparency) && ItemNeedsGroup(item);
   }
 };
 TESSARYN_HOST_IMPLEMENTATION(TransparencyUtils, impl::kTransparencyUtils, false)

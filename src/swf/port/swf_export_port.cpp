@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "drw/drw_interfaces.h"
 #include "lumapage/drw_port_stack.h"
 #include "lumapage/error_conversion.h"
 #include "lumapage/export_preferences.h"
@@ -8,6 +9,7 @@
 #include "lumapage/item_geometry.h"
 #include "lumapage/motion/i_animation_core.h"
 #include "lumapage/naming.h"
+#include "lumapage/offscreen_rendering.h"
 #include "lumapage/output_size.h"
 #include "lumapage/port_context_handler.h"
 #include "lumapage/swf/text_port_filter.h"
@@ -76,12 +78,14 @@ ErrorCode SWFExportPort::BeginPage(const SWFPageInfo& info, LumoInteractivityMan
   if (!clipFrame_) return kGenericFailure;
   pagePort_ =
       swf::NewDrawingPort(stageWidth_, stageHeight_, clipFrame_, symbolFrame_, animation_, symbolContext_);
-  rootPort_ = pagePort_;
-  if (!rootPort_) return kGenericFailure;
+  rootPort_ = options_.rasterRootPort ? NewRasterRootPort() : pagePort_;
+  if (!pagePort_ || !rootPort_) return kGenericFailure;
   rootPort_->NewPath(rootPort_.get());
   rootPort_->Rect(rootPort_.get(), 0, 0, float(stageWidth_), float(stageHeight_));
   zov::Check(rootPort_->Clip(rootPort_.get()));
   rootPort_->NewPath(rootPort_.get());
+  if (options_.traceDrawing && assets_)
+    assets_->InstallTracingPort(rootPort_, "LumapageTrace", options_.traceFlag1, options_.traceFlag2);
 
   float x = 0, y = 0;
   if (w != stageWidth_) {
@@ -111,8 +115,28 @@ ErrorCode SWFExportPort::AddSpread(const UIDRef& spread) {
   return kSuccess;
 }
 
+drw::PortHandle SWFExportPort::NewRasterRootPort() {
+  rootImage_ = NewImageForRect({0, 0, std::int32_t(stageWidth_), std::int32_t(stageHeight_)}, false);
+  if (!rootImage_) return {};
+  zov::Object object;
+  zov::Check(zov::Procs<drw::RasterPortProcs>().NewImagePort(rootImage_.get(), object.Out()));
+  drw::PortHandle port(std::move(object));
+  if (!port) return {};
+  // The page's y axis goes up, as in the page's own drawing port.
+  port->Translate(port.get(), 0, float(stageHeight_));
+  port->Scale(port.get(), 1, -1);
+  return port;
+}
+
 ErrorCode SWFExportPort::EndPage() {
   ErrorCode result = kGenericFailure;
+  if (rootImage_ && assets_) {
+    AssetName asset;
+    std::uint32_t format = 0;
+    AssetStatus status = AssetStatus::kNotRecorded;
+    assets_->WriteImageAsset("SWFPortRaster", rootImage_.get(), asset, UIDRef(), nullptr, format, status);
+  }
+  rootImage_.reset();
   rootPort_.reset();
   if (pagePort_) zov::Check(swf::NewPort().FlushGraphics(pagePort_.get()));
   pagePort_.reset();
@@ -136,6 +160,7 @@ ErrorCode SWFExportPort::EndPage() {
 }
 
 void SWFExportPort::ResetPage() {
+  rootImage_.reset();
   rootPort_.reset();
   pagePort_.reset();
   clipFrame_.reset();
@@ -181,6 +206,10 @@ ErrorCode SWFExportPort::PlaceObject(const zov::Object& object, const swf::Matri
 }
 
 void SWFExportPort::PrepareSymbolPort(drw::PortHandle& port, const UIDRef& item) const {
+  if (options_.traceDrawing && assets_) {
+    const KXString name = AppendUIDToName("Symbol ", item) + KXString(" Trace");
+    assets_->InstallTracingPort(port, name, options_.traceFlag1, options_.traceFlag2);
+  }
   InstallTextPortFilter(port, options_.textExport, item.database, scale_);
 }
 

@@ -270,6 +270,11 @@ class IDrawable : public IKXUnknown {
   ~IDrawable() = default;
 };
 
+namespace drawing_features {
+inline constexpr std::uint32_t kDepth = 0x80;          // artwork in three dimensions
+inline constexpr std::uint32_t kTransparency = 0x800;  // opacity, a blend mode or a soft mask
+}  // namespace drawing_features
+
 // On the utility boss: what the transparency of a document's items asks of a drawing.
 class ITransparencyUtils : public IKXUnknown {
  public:
@@ -277,6 +282,9 @@ class ITransparencyUtils : public IKXUnknown {
   // Whether the item is drawn with opacity, a blend mode or a soft mask, so that it is best composed as
   // one group. A spread or a layer never is.
   virtual bool ItemNeedsGroup(const UIDRef& item) const = 0;
+  // Whether the item's own drawing, not its children's, has one of the features of `flags`
+  // (drawing_features).
+  virtual bool HasDrawingFeature(const UIDRef& item, std::uint32_t flags) const = 0;
 
  protected:
   ~ITransparencyUtils() = default;
