@@ -116,10 +116,11 @@ ErrorCode SWFExportPort::AddSpread(const UIDRef& spread) {
 }
 
 drw::PortHandle SWFExportPort::NewRasterRootPort() {
-  rootImage_ = NewImageForRect({0, 0, std::int32_t(stageWidth_), std::int32_t(stageHeight_)}, false);
-  if (!rootImage_) return {};
+  const zov::Object image =
+      NewImageForRect({0, 0, std::int32_t(stageWidth_), std::int32_t(stageHeight_)}, false);
+  if (!image) return {};
   zov::Object object;
-  zov::Check(zov::Procs<drw::RasterPortProcs>().NewImagePort(rootImage_.get(), object.Out()));
+  zov::Check(zov::Procs<drw::RasterPortProcs>().NewImagePort(image.get(), object.Out()));
   drw::PortHandle port(std::move(object));
   if (!port) return {};
   // The page's y axis goes up, as in the page's own drawing port.
@@ -130,13 +131,15 @@ drw::PortHandle SWFExportPort::NewRasterRootPort() {
 
 ErrorCode SWFExportPort::EndPage() {
   ErrorCode result = kGenericFailure;
-  if (rootImage_ && assets_) {
+  if (options_.rasterRootPort && rootPort_ && assets_) {
+    zov::Object image;
+    zov::Check(zov::Procs<drw::RasterPortProcs>().GetImage(rootPort_.get(), image.Out(), nullptr));
     AssetName asset;
     std::uint32_t format = 0;
     AssetStatus status = AssetStatus::kNotRecorded;
-    assets_->WriteImageAsset("SWFPortRaster", rootImage_.get(), asset, UIDRef(), nullptr, format, status);
+    if (image)
+      assets_->WriteImageAsset("SWFPortRaster", image.get(), asset, UIDRef(), nullptr, format, status);
   }
-  rootImage_.reset();
   rootPort_.reset();
   if (pagePort_) zov::Check(swf::NewPort().FlushGraphics(pagePort_.get()));
   pagePort_.reset();
@@ -160,7 +163,6 @@ ErrorCode SWFExportPort::EndPage() {
 }
 
 void SWFExportPort::ResetPage() {
-  rootImage_.reset();
   rootPort_.reset();
   pagePort_.reset();
   clipFrame_.reset();

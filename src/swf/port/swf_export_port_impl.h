@@ -87,7 +87,6 @@ class SWFExportPort : public CKXUnknown<ISWFExportPort> {
   std::uint32_t stageHeight_ = 0;
   double scale_ = 1.0;
   drw::PortHandle rootPort_;
-  zov::Object rootImage_;  // what a raster root port draws into
   drw::PortHandle pagePort_;
   KXMatrix pageMatrix_;
   GraphicsSmartPtr<LumoInteractivityManager> manager_;

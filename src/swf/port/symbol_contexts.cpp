@@ -246,7 +246,6 @@ zov::Object OutlineOf(const UIDRef& item) {
 // export's resolution.
 struct RasterState {
   drw::PortHandle port;
-  zov::Object image;
   DRWMatrix placement{1, 0, 0, 1, 0, 0};  // the picture's pixels into the state's port
 };
 
@@ -259,12 +258,12 @@ std::optional<RasterState> NewRasterState(SWFExportPort& port, const KXRect& bou
   const double sy = std::abs(f * std::hypot(page[2], page[3]));
   if (!(sx > 0) || !(sy > 0)) return std::nullopt;
   RasterState raster;
-  raster.image = NewImageForRect({0, 0, std::max(1, std::int32_t(std::ceil(sx * bounds.Width()))),
-                                  std::max(1, std::int32_t(std::ceil(sy * bounds.Height())))},
-                                 true);
-  if (!raster.image) return std::nullopt;
+  const zov::Object image = NewImageForRect({0, 0, std::max(1, std::int32_t(std::ceil(sx * bounds.Width()))),
+                                             std::max(1, std::int32_t(std::ceil(sy * bounds.Height())))},
+                                            true);
+  if (!image) return std::nullopt;
   zov::Object object;
-  zov::Check(zov::Procs<drw::RasterPortProcs>().NewImagePort(raster.image.get(), object.Out()));
+  zov::Check(zov::Procs<drw::RasterPortProcs>().NewImagePort(image.get(), object.Out()));
   raster.port = drw::PortHandle(std::move(object));
   if (!raster.port) return std::nullopt;
   constexpr std::uint32_t kSmoothEverything = 0x12007;
@@ -325,9 +324,11 @@ class StatefulObjectSymbolContext : public SymbolContext {
       if (Ref<IDRWPortStack> stack = Query<IDRWPortStack>(port.GetContextHandler())) stack->Pop();
     pushed_ = false;
     if (raster_) {
-      zov::Check(statePort_->Image(statePort_.get(), raster_->image.get(), &raster_->placement, 0));
+      zov::Object image;
+      zov::Check(zov::Procs<drw::RasterPortProcs>().GetImage(raster_->port.get(), image.Out(), nullptr));
+      zov::Check(statePort_->Image(statePort_.get(), image.get(), &raster_->placement, 0));
       if (port.GetOptions().traceFlag1 && port.GetAssets())
-        port.GetAssets()->WriteDRWImageAsset(raster_->image.get(), "RasterizedObjectState");
+        port.GetAssets()->WriteDRWImageAsset(image.get(), "RasterizedObjectState");
       raster_.reset();
     }
     RestoreInteractivity(port);

@@ -495,6 +495,26 @@ TEST(SWFExport, ItemsOfNoWidthOrHeightExport) {
   EXPECT_EQ(selected.movie.height, 2);
 }
 
+// A button's states are clipped to its outline, as its symbol and as plain artwork: a blue rectangle
+// under a triangle's outline shows only the triangle.
+TEST(SWFExport, AButtonsStatesAreClippedToItsOutline) {
+  constexpr const char* kButton =
+      R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [
+    {"type": "button", "id": "b", "d": "M 100 50 L 200 50 L 100 150 Z", "states": {"up": [
+       {"type": "rect", "x": 50, "y": 30, "width": 200, "height": 150, "fill": "#0000ff"}]},
+     "actions": [{"on": "release", "do": "next-page"}]}]}]}]})";
+  for (const char* interactivity : {"interactive", "appearance-only"}) {
+    SCOPED_TRACE(interactivity);
+    const Exported e = Export(kButton, {"--set", std::string("interactivity=") + interactivity});
+    EXPECT_EQ(e.movie.buttons.size(), std::string_view(interactivity) == "interactive" ? 1u : 0u);
+    const std::vector<bool> ink = Ink(e.movie, e.movie.main.frames.size() - 1);
+    auto inked = [&](int x, int y) { return bool(ink[std::size_t(y) * 300 + std::size_t(x)]); };
+    EXPECT_TRUE(inked(120, 70)) << "inside the triangle";
+    EXPECT_FALSE(inked(180, 130)) << "in the rectangle, beyond the triangle's slope";
+    EXPECT_FALSE(inked(70, 100)) << "in the rectangle, left of the triangle";
+  }
+}
+
 TEST(SWFExport, PreviewPrintsAReadableMovie) {
   const auto folder = ScratchFolder();
   const auto doc = WriteFile(folder / "doc.json", kTwoSpreads);
