@@ -64,7 +64,9 @@ class DebugAssetsTest : public ::testing::Test {
   // Exports the document with the debug switches; answers the folder of the movie's assets.
   std::filesystem::path Export(const char* switches, const char* document = kDocument) {
     setenv("LUMAPAGE_EXPORT_DEBUG", switches, 1);
-    folder_ = testing::ScratchFolder();
+    static int exports = 0;
+    folder_ = testing::ScratchFolder() / ("export" + std::to_string(++exports));
+    std::filesystem::create_directories(folder_);
     IDataBase* db = testing::MakeDocument(document);
     EXPECT_TRUE(db);
     Ref<IExportProvider> provider;
@@ -200,13 +202,16 @@ TEST_F(DebugAssetsTest, AFlattenedStateWithTransparencyIsOnePicture) {
   EXPECT_EQ(std::uint8_t(drw[middle + 2]), 0);
 }
 
+// A rasterised page is saved as it was drawn; the second flag describes each image in the trace.
 TEST_F(DebugAssetsTest, ARasterisedPageIsSavedWhenAsked) {
   prefs_->SetRasterizePages(true);
-  const auto assets = Export("save-rasterized-page");
+  const auto assets = Export("save-rasterized-page,trace-drawing,trace-flag2");
   prefs_->SetRasterizePages(false);
   const std::string drw = Read(assets / "RasterizedPage.drw");
   ASSERT_GE(drw.size(), 32u);
   EXPECT_EQ(drw.substr(0, 8), "DRWIMAGE");
+  const std::string trace = Read(assets / "LumapageTrace.txt");
+  EXPECT_NE(trace.find("\n  image 300x200, "), std::string::npos) << trace;
 }
 
 }  // namespace
