@@ -13,6 +13,7 @@
 #include "drw/drw_library.h"
 #include "lumapage/export_ids.h"
 #include "lumapage/export_preferences.h"
+#include "support/package_entries.h"
 #include "support/swf/swf_reader.h"
 #include "support/test_host.h"
 #include "tessaryn/document.h"
@@ -61,8 +62,10 @@ class DebugAssetsTest : public ::testing::Test {
     prefs_->SetGenerateHTML(html_);
   }
 
-  // Exports the document with the debug switches; answers the folder of the movie's assets.
-  std::filesystem::path Export(const char* switches, const char* document = kDocument) {
+  // Exports the document with the debug switches; answers the folder of the movie's assets (of a
+  // package: the folder of the package).
+  std::filesystem::path Export(const char* switches, const char* document = kDocument,
+                               const char* format = "SWF", const char* output = "out.swf") {
     setenv("LUMAPAGE_EXPORT_DEBUG", switches, 1);
     static int exports = 0;
     folder_ = testing::ScratchFolder() / ("export" + std::to_string(++exports));
@@ -77,12 +80,13 @@ class DebugAssetsTest : public ::testing::Test {
     if (!db || !provider) return {};
     host::SetActiveDocument(db);
     {
-      Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(TsFile(folder_ / "out.swf"));
+      Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(TsFile(folder_ / output));
       Ref<IDocument> root = Query<IDocument>(UIDRef{db, db->GetRootUID()});
-      provider->ExportToStream(stream.get(), root.get(), nullptr, KXString("SWF"),
+      provider->ExportToStream(stream.get(), root.get(), nullptr, KXString(format),
                                ExportUIFlags(kExportUINone));
     }
     host::SetActiveDocument(nullptr);
+    if (std::string_view(format) != "SWF") return folder_;
     const std::string bytes = Read(folder_ / "out.swf");
     std::string error;
     auto movie =
@@ -134,6 +138,18 @@ TEST_F(DebugAssetsTest, TracesHoldTheCallsOfThePageAndOfEachSymbol) {
     EXPECT_NE(trace.find("MoveTo 50 50"), std::string::npos) << name;
   }
   EXPECT_EQ(states, 2u);
+}
+
+// A package carries the trace of each spread's port as an entry of its own.
+TEST_F(DebugAssetsTest, APackageCarriesTheTraceOfItsSpread) {
+  const auto folder = Export("trace-drawing", kDocument, "PackagedZDL", "out.vxd");
+  const auto entries = testing::ReadPackage(folder / "out.vxd");
+  ASSERT_TRUE(entries);
+  std::string trace;
+  for (const auto& [name, bytes] : *entries)
+    if (name.ends_with("LumapageTrace.txt")) trace = bytes;
+  EXPECT_EQ(trace.rfind("%% trace LumapageTrace", 0), 0u) << trace.substr(0, 80);
+  EXPECT_NE(trace.find("MoveTo 200 20"), std::string::npos);
 }
 
 // The page drawn into a picture of the stage, written beside the movie.
