@@ -180,6 +180,29 @@ const text = (() => {
   return { items, svg: svg.join('\n') };
 })();
 
+// Items of no height or no width: a line with a motion, a line as a button's state, links on lines,
+// and a button with nothing in its up state. Alone, a line's stage is as high as its stroke (a
+// thick one: a stage two pixels high is more than the player shows).
+const line = (d, extra = {}) => ({ type: 'path', d, stroke: { color: '#000000', width: 2 }, ...extra });
+const thin = {
+  items: [
+    line('M 10 30 L 200 30', { id: 'moving' }),
+    { type: 'button', states: { up: [line('M 10 70 L 200 70')] }, actions: [{ on: 'release', do: 'next-page' }] },
+    line('M 10 110 L 200 110', { link: { url: 'https://example.org' } }),
+    line('M 250 20 L 250 180', { link: { url: 'https://example.org' } }),
+    { type: 'button', states: { up: [] }, actions: [{ on: 'release', do: 'next-page' }] },
+  ],
+  script: [{ on: 'moving/animation', set: { preset: 'fade-in' } }],
+  svg: ['M 10 30 L 200 30', 'M 10 70 L 200 70', 'M 10 110 L 200 110', 'M 250 20 L 250 180']
+    .map((d) => `<path d="${d}" stroke="#000000" stroke-width="2"/>`).join('\n'),
+};
+const thinAlone = {
+  items: [line('M 10 100 L 200 100', { id: 'alone', stroke: { color: '#000000', width: 20 } })],
+  select: 'alone',
+  stage: { width: 190, height: 20 },
+  svg: svgRect(0, 0, 190, 20, '#000000'),
+};
+
 export const kScenes = [
   { name: 'blobs', page: { width: 360, height: 200 }, ...blobs() },
   { name: 'strokes', page: { width: 300, height: 210 }, ...strokes() },
@@ -189,14 +212,17 @@ export const kScenes = [
   { name: 'image', page: { width: 260, height: 180 }, ...image },
   { name: 'image_lossless', page: { width: 260, height: 180 }, settings: ['raster-compression=lossless'], ...image },
   { name: 'text', page: { width: 360, height: 120 }, ...text },
+  { name: 'thin', page: { width: 300, height: 200 }, ...thin },
+  { name: 'thin_alone', page: { width: 300, height: 200 }, ...thinAlone },
 ];
 
 export function sceneDocument(scene) {
-  return { page: scene.page, spreads: [{ pages: [{ items: scene.items }] }] };
+  return { page: scene.page, spreads: [{ pages: [{ items: scene.items }] }], ...(scene.script && { script: scene.script }) };
 }
 
+// The SVG is of the movie's stage: the page's, or a selection's.
 export function sceneSVG(scene) {
-  const { width, height } = scene.page;
+  const { width, height } = scene.stage || scene.page;
   return `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" ` +
          `viewBox="0 0 ${width} ${height}">\n<rect width="${width}" height="${height}" fill="white"/>\n` +
          `${scene.svg}\n</svg>\n`;
