@@ -46,10 +46,10 @@ bool QueryItemTreeFeature(const UIDRef& item, ItemTreeFeature feature) {
   std::uint32_t flags = kAlways;
   if (feature == ItemTreeFeature::kDepth) flags |= drawing_features::kDepth;
   if (feature == ItemTreeFeature::kTransparency) flags |= drawing_features::kTransparency;
-  Ref<ITransparencyUtils> service = UtilsBoss::QueryUtils<ITransparencyUtils>();
-  if (!item.database || !service) return false;
+  if (!item.database) return false;
   auto test = [&](auto& self, const UIDRef& at) -> bool {
-    if (Query<IDrawable>(at) && service->HasDrawingFeature(at, flags)) return true;
+    if (Ref<IDrawable> drawable = Query<IDrawable>(at); drawable && drawable->HasDrawingFeature(flags))
+      return true;
     Ref<IHierarchy> hierarchy = Query<IHierarchy>(at);
     for (std::int32_t i = 0; hierarchy && i < hierarchy->GetChildCount(); ++i)
       if (self(self, UIDRef{at.database, hierarchy->GetChildUID(i)})) return true;

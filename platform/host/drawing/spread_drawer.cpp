@@ -602,6 +602,12 @@ class Drawable : public CKXUnknown<IDrawable> {
     return drawer.Error();
   }
   KXRect GetDrawBounds(const KXMatrix& innerTo) const override { return DrawnBounds(GetUIDRef(), innerTo); }
+  // Nothing of this host is drawn in three dimensions.
+  bool HasDrawingFeature(std::uint32_t flags) const override {
+    Ref<ITransparencyUtils> transparency = UtilsBoss::QueryUtils<ITransparencyUtils>();
+    return (flags & drawing_features::kTransparency) && transparency &&
+           transparency->ItemNeedsGroup(GetUIDRef());
+  }
 };
 TESSARYN_HOST_IMPLEMENTATION(Drawable, impl::kDrawable, false)
 
@@ -613,10 +619,6 @@ class TransparencyUtils : public CKXUnknown<ITransparencyUtils> {
     auto clip = Query<IClipData>(item);
     return (style && (style->GetOpacity() < 1 || style->GetBlendMode() != BlendMode::kNormal)) ||
            (clip && clip->GetMaskUID() != kInvalidUID);
-  }
-  // Nothing of this host is drawn in three dimensions.
-  bool HasDrawingFeature(const UIDRef& item, std::uint32_t flags) const override {
-    return (flags & drawing_features::kTransparency) && ItemNeedsGroup(item);
   }
 };
 TESSARYN_HOST_IMPLEMENTATION(TransparencyUtils, impl::kTransparencyUtils, false)

@@ -154,6 +154,11 @@ inline constexpr ViewPortAttribute kKeepTransparency{0x10881};
 inline constexpr ViewPortAttribute kLayerPolicy{0xA0C};
 }  // namespace view_port_attributes
 
+namespace drawing_features {
+inline constexpr std::uint32_t kDepth = 0x80;          // artwork in three dimensions
+inline constexpr std::uint32_t kTransparency = 0x800;  // opacity, a blend mode or a soft mask
+}  // namespace drawing_features
+
 class IViewPortAttributes : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID{0x1603};
@@ -265,15 +270,12 @@ class IDrawable : public IKXUnknown {
   // What the item paints, its stroke and children included, in the coordinates that `innerTo` takes its
   // inner coordinates to: wider than its geometry where a stroke reaches out.
   virtual KXRect GetDrawBounds(const KXMatrix& innerTo) const = 0;
+  // Whether the item's own drawing, not its children's, has one of the features of `flags`.
+  virtual bool HasDrawingFeature(std::uint32_t flags) const = 0;
 
  protected:
   ~IDrawable() = default;
 };
-
-namespace drawing_features {
-inline constexpr std::uint32_t kDepth = 0x80;          // artwork in three dimensions
-inline constexpr std::uint32_t kTransparency = 0x800;  // opacity, a blend mode or a soft mask
-}  // namespace drawing_features
 
 // On the utility boss: what the transparency of a document's items asks of a drawing.
 class ITransparencyUtils : public IKXUnknown {
@@ -282,9 +284,6 @@ class ITransparencyUtils : public IKXUnknown {
   // Whether the item is drawn with opacity, a blend mode or a soft mask, so that it is best composed as
   // one group. A spread or a layer never is.
   virtual bool ItemNeedsGroup(const UIDRef& item) const = 0;
-  // Whether the item's own drawing, not its children's, has one of the features of `flags`
-  // (drawing_features).
-  virtual bool HasDrawingFeature(const UIDRef& item, std::uint32_t flags) const = 0;
 
  protected:
   ~ITransparencyUtils() = default;
