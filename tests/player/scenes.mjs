@@ -180,30 +180,9 @@ const text = (() => {
   return { items, svg: svg.join('\n') };
 })();
 
-// Items of no height or no width: a line with a motion, a line as a button's state, links on lines,
-// and a button with nothing in its up state. Alone, a line's stage is as high as its stroke (a
-// thick one: a stage two pixels high is more than the player shows).
-const line = (d, extra = {}) => ({ type: 'path', d, stroke: { color: '#000000', width: 2 }, ...extra });
-const thin = {
-  items: [
-    line('M 10 30 L 200 30', { id: 'moving' }),
-    { type: 'button', states: { up: [line('M 10 70 L 200 70')] }, actions: [{ on: 'release', do: 'next-page' }] },
-    line('M 10 110 L 200 110', { link: { url: 'https://example.org' } }),
-    line('M 250 20 L 250 180', { link: { url: 'https://example.org' } }),
-    { type: 'button', states: { up: [] }, actions: [{ on: 'release', do: 'next-page' }] },
-  ],
-  script: [{ on: 'moving/animation', set: { preset: 'fade-in' } }],
-  svg: ['M 10 30 L 200 30', 'M 10 70 L 200 70', 'M 10 110 L 200 110', 'M 250 20 L 250 180']
-    .map((d) => `<path d="${d}" stroke="#000000" stroke-width="2"/>`).join('\n'),
-};
-const thinAlone = {
-  items: [line('M 10 100 L 200 100', { id: 'alone', stroke: { color: '#000000', width: 20 } })],
-  select: 'alone',
-  stage: { width: 190, height: 20 },
-  svg: svgRect(0, 0, 190, 20, '#000000'),
-};
-
 export const kScenes = [
+  { name: 'thin', page: { width: 300, height: 200 }, ...thinScene() },
+  { name: 'thin_alone', page: { width: 300, height: 200 }, ...thinAloneScene() },
   { name: 'blobs', page: { width: 360, height: 200 }, ...blobs() },
   { name: 'strokes', page: { width: 300, height: 210 }, ...strokes() },
   { name: 'gradients', page: { width: 360, height: 190 }, ...gradients },
@@ -212,8 +191,6 @@ export const kScenes = [
   { name: 'image', page: { width: 260, height: 180 }, ...image },
   { name: 'image_lossless', page: { width: 260, height: 180 }, settings: ['raster-compression=lossless'], ...image },
   { name: 'text', page: { width: 360, height: 120 }, ...text },
-  { name: 'thin', page: { width: 300, height: 200 }, ...thin },
-  { name: 'thin_alone', page: { width: 300, height: 200 }, ...thinAlone },
 ];
 
 export function sceneDocument(scene) {
@@ -226,4 +203,33 @@ export function sceneSVG(scene) {
   return `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" ` +
          `viewBox="0 0 ${width} ${height}">\n<rect width="${width}" height="${height}" fill="white"/>\n` +
          `${scene.svg}\n</svg>\n`;
+}
+
+// Items of no height or no width: a line with a motion, a line as a button's state, links on lines,
+// and a button with nothing in its up state. Alone, a line's stage is as high as its stroke (a
+// thick one: a stage two pixels high is more than the player shows).
+function line(d, extra = {}) {
+  return { type: 'path', d, stroke: { color: '#000000', width: 2 }, ...extra };
+}
+function thinScene() {
+  const lines = ['M 10 30 L 200 30', 'M 10 70 L 200 70', 'M 10 110 L 200 110', 'M 250 20 L 250 180'];
+  return {
+    items: [
+      line(lines[0], { id: 'moving' }),
+      { type: 'button', states: { up: [line(lines[1])] }, actions: [{ on: 'release', do: 'next-page' }] },
+      line(lines[2], { link: { url: 'https://example.org' } }),
+      line(lines[3], { link: { url: 'https://example.org' } }),
+      { type: 'button', states: { up: [] }, actions: [{ on: 'release', do: 'next-page' }] },
+    ],
+    script: [{ on: 'moving/animation', set: { preset: 'fade-in' } }],
+    svg: lines.map((d) => `<path d="${d}" stroke="#000000" stroke-width="2"/>`).join('\n'),
+  };
+}
+function thinAloneScene() {
+  return {
+    items: [line('M 10 100 L 200 100', { id: 'alone', stroke: { color: '#000000', width: 20 } })],
+    select: 'alone',
+    stage: { width: 190, height: 20 },
+    svg: svgRect(0, 0, 190, 20, '#000000'),
+  };
 }

@@ -421,6 +421,31 @@ TEST(SWFExport, ASelectionIsMeasuredOnItsSpreadAndOverItsMotion) {
   }
 }
 
+TEST(SWFExport, PreviewPrintsAReadableMovie) {
+  const auto folder = ScratchFolder();
+  const auto doc = WriteFile(folder / "doc.json", kTwoSpreads);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::size_t pageFrames;
+  };
+  // The session's pages, or the spread of the selected item alone.
+  for (const Case& c :
+       {Case{{"preview", doc.string()}, 2}, Case{{"preview", doc.string(), "--select", "m1"}, 1}}) {
+    const ProgramRun run = RunLumahost(c.arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string path = run.out.substr(0, run.out.find('\n'));
+    ASSERT_TRUE(path.ends_with(".swf")) << run.out;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    auto movie = swfreader::Read(bytes, nullptr);
+    ASSERT_TRUE(movie) << path;
+    std::size_t pages = 0;
+    for (std::size_t frame = 0; frame < movie->main.frames.size(); ++frame)
+      pages += PageClip(*movie, frame) != nullptr;
+    EXPECT_EQ(pages, c.pageFrames) << c.arguments.size();
+  }
+}
+
 // Dark pixels of the painted frame in a band of rows, counted.
 int InkInRows(const swfreader::Movie& movie, int top, int bottom) {
   const std::vector<bool> ink = Ink(movie, movie.main.frames.size() - 1);
@@ -512,31 +537,6 @@ TEST(SWFExport, AButtonsStatesAreClippedToItsOutline) {
     EXPECT_TRUE(inked(120, 70)) << "inside the triangle";
     EXPECT_FALSE(inked(180, 130)) << "in the rectangle, beyond the triangle's slope";
     EXPECT_FALSE(inked(70, 100)) << "in the rectangle, left of the triangle";
-  }
-}
-
-TEST(SWFExport, PreviewPrintsAReadableMovie) {
-  const auto folder = ScratchFolder();
-  const auto doc = WriteFile(folder / "doc.json", kTwoSpreads);
-  struct Case {
-    std::vector<std::string> arguments;
-    std::size_t pageFrames;
-  };
-  // The session's pages, or the spread of the selected item alone.
-  for (const Case& c :
-       {Case{{"preview", doc.string()}, 2}, Case{{"preview", doc.string(), "--select", "m1"}, 1}}) {
-    const ProgramRun run = RunLumahost(c.arguments);
-    ASSERT_EQ(run.status, 0) << run.err;
-    std::string path = run.out.substr(0, run.out.find('\n'));
-    ASSERT_TRUE(path.ends_with(".swf")) << run.out;
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    auto movie = swfreader::Read(bytes, nullptr);
-    ASSERT_TRUE(movie) << path;
-    std::size_t pages = 0;
-    for (std::size_t frame = 0; frame < movie->main.frames.size(); ++frame)
-      pages += PageClip(*movie, frame) != nullptr;
-    EXPECT_EQ(pages, c.pageFrames) << c.arguments.size();
   }
 }
 
