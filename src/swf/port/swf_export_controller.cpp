@@ -113,6 +113,9 @@ class SWFExportController final : public LumapageExportController {
     preview = preview_;
 
     MeasureStage();
+    // A stage of nothing but an item of no width or height is still one pixel across.
+    stageWidth_ = std::max(stageWidth_, 1);
+    stageHeight_ = std::max(stageHeight_, 1);
     Ref<ISWFExportPreferences> preferences = Query<ISWFExportPreferences>(this);
     manager_ = CreateLumoInteractivityManager(items_, std::uint32_t(stageWidth_), std::uint32_t(stageHeight_),
                                               preferences.get(), assets_.get());
@@ -222,9 +225,8 @@ class SWFExportController final : public LumapageExportController {
     }
     const double width = size.width, height = size.height;
     const PixelSize stage = ComputeOutputPixelSize(width, height, options_.outputSize);
-    // A stage of nothing but a line of no width is still one pixel across.
-    stageWidth_ = std::max<std::int32_t>(1, std::int32_t(stage.width));
-    stageHeight_ = std::max<std::int32_t>(1, std::int32_t(stage.height));
+    stageWidth_ = std::int32_t(stage.width);
+    stageHeight_ = std::int32_t(stage.height);
     const double byWidth = width > 0 ? stageWidth_ / width : 1.0;
     const double byHeight = height > 0 ? stageHeight_ / height : 1.0;
     scale_ = float(byWidth > byHeight + 1e-8 ? byHeight : byWidth);
