@@ -181,9 +181,9 @@ const text = (() => {
 })();
 
 export const kScenes = [
+  { name: 'blobs', page: { width: 360, height: 200 }, ...blobs() },
   { name: 'thin', page: { width: 300, height: 200 }, ...thinScene() },
   { name: 'thin_alone', page: { width: 300, height: 200 }, ...thinAloneScene() },
-  { name: 'blobs', page: { width: 360, height: 200 }, ...blobs() },
   { name: 'strokes', page: { width: 300, height: 210 }, ...strokes() },
   { name: 'gradients', page: { width: 360, height: 190 }, ...gradients },
   { name: 'group_opacity', page: { width: 360, height: 160 }, ...groupOpacity },
