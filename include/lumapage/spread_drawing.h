@@ -21,11 +21,6 @@ bool SetUpSpreadDrawing(const UIDRef& item, ZOVObject port, IGraphicsPort* graph
 // Ends the spread's port: back to the port from before, then a fresh graphics-state port.
 void EndSpreadPort(IKXUnknown* portBoss);
 
-// Whether the item or anything in it is drawn with a feature: in three dimensions (kDepth), or with
-// transparency (kTransparency), which a flattened export rasterises.
-enum class ItemTreeFeature : std::int32_t { kDepth = 0, kAny = 1, kTransparency = 2 };
-bool QueryItemTreeFeature(const UIDRef& item, ItemTreeFeature feature);
-
 // Three groups of {method, resolution, resample resolution, 1, 0}.
 std::array<std::int32_t, 15> MakeImageSettings(const ExportOptions& options);
 // The export's working colour space: calibrated sRGB, else plain RGB. The document is not consulted.
