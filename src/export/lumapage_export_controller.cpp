@@ -7,6 +7,7 @@
 
 #include "drw/drw_interfaces.h"
 #include "export_progress.h"
+#include "lumapage/asset_manager.h"
 #include "lumapage/error_conversion.h"
 #include "lumapage/export_draw_event_handlers.h"
 #include "lumapage/export_ids.h"
@@ -104,7 +105,11 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
   Ref<IGraphicsPort> graphics = Query<IGraphicsPort>(boss);
   const drw::PortHandle drwPort = GetBossDRWPort(boss);
   const KXRect bounds = selection ? UnionSelectionBounds(items) : ExportBoundsOf(item, options.exportSpreads);
-  const SpreadDrawObject drawObject = PrepareSpreadDrawObject(item, options);
+  SpreadDrawObject drawObject = PrepareSpreadDrawObject(item, options);
+  if (drawObject.port && options.traceFlattener)
+    if (AssetManager* assets = controller.GetAssetManager())
+      assets->InstallTracingPort(drawObject.port, "LumapageFlattenerTrace", options.traceFlag1,
+                                 options.traceFlag2);
   if (const ErrorCode drawn = DrawPass(item, spread, boss, matrix, bounds, drawObject)) return drawn;
   if (!drawObject.port) return kSuccess;
   return FlatteningPass{item,    boss,   graphics.get(), drwPort, drawObject.port,

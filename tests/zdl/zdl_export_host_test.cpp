@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -640,6 +641,21 @@ std::vector<std::pair<int, int>> PictureSizes(const std::filesystem::path& packa
   }
   std::sort(sizes.begin(), sizes.end());
   return sizes;
+}
+
+// What the host drew into the flattener, traced as an entry of the package when asked for.
+TEST_F(ZDLFlatteningHostTest, TheFlattenersTraceIsAnEntryWhenAskedFor) {
+  setenv("LUMAPAGE_EXPORT_DEBUG", "trace-flattener", 1);
+  const ErrorCode result = Export(document_);
+  unsetenv("LUMAPAGE_EXPORT_DEBUG");
+  ASSERT_EQ(result, kSuccess);
+  std::string trace;
+  for (const auto& [name, bytes] :
+       lumapage::testing::ReadPackage(output_).value_or(lumapage::testing::PackageEntries{}))
+    if (name.ends_with("LumapageFlattenerTrace.txt")) trace = bytes;
+  EXPECT_EQ(trace.rfind("%% trace LumapageFlattenerTrace", 0), 0u) << trace.substr(0, 80);
+  EXPECT_EQ(Count(trace, "StartTransparencyGroup"), 4u) << "the spread's group and the example's three";
+  EXPECT_EQ(Pictures(), 2u) << "traced, the flattener plays as before";
 }
 
 // The style's resolution decides the pictures' size: the masked image's 120 x 90 points and the

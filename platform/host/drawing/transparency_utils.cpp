@@ -13,6 +13,7 @@
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
 #include "tessaryn/flattener_style.h"
+#include "tessaryn/interactive.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 #include "tessaryn/zov_progress.h"
@@ -74,6 +75,13 @@ class TransparencyUtils : public CKXUnknown<ITransparencyUtils> {
 };
 TESSARYN_HOST_IMPLEMENTATION(TransparencyUtils, impl::kTransparencyUtils, false)
 
+// Whether a button or a multi-state object holds the item.
+bool InInteractiveObject(const UIDRef& item) {
+  for (Ref<IHierarchy> at = Query<IHierarchy>(item); at; at = at->QueryParent())
+    if (Query<IBehaviorList>(at) || Query<IMultiStateObject>(at)) return true;
+  return false;
+}
+
 class DocumentTransparency : public CKXUnknown<IDocumentTransparency> {
  public:
   explicit DocumentTransparency(IBoss* boss) : CKXUnknown(boss) {}
@@ -83,7 +91,8 @@ class DocumentTransparency : public CKXUnknown<IDocumentTransparency> {
     return space ? zov::Object::Share(space).Detach() : nullptr;
   }
 
-  bool HasTransparency(const UIDRef& object, const KXRect& bounds, std::int32_t) const override {
+  bool HasTransparency(const UIDRef& object, const KXRect& bounds, std::int32_t flags) const override {
+    const bool interactive = (flags & IDocumentTransparency::kInteractiveDrawing) != 0;
     Ref<IHierarchy> hierarchy = Query<IHierarchy>(object);
     if (!hierarchy) return false;
     // A page's items lie on its spread's layers.
@@ -94,7 +103,7 @@ class DocumentTransparency : public CKXUnknown<IDocumentTransparency> {
     const UIDList items = spreadHierarchy->GetDescendants(IGeometry::kDefaultIID);
     for (std::size_t i = 0; i < items.size(); ++i) {
       const UIDRef item = items.GetRef(i);
-      if (!NeedsGroup(item)) continue;
+      if (!NeedsGroup(item) || (interactive && InInteractiveObject(item))) continue;
       auto geometry = Query<IGeometry>(item);
       if (!geometry || Query<ISpread>(item)) continue;
       const KXRect box = geometry->GetBoundingBox(InnerToSpreadMatrix(geometry.get()));

@@ -307,6 +307,9 @@ class IDocumentTransparency : public IKXUnknown {
   static constexpr InterfaceID kDefaultIID{0x7F001090};
   // The colour space that the document's transparency is blended in (one reference for the caller).
   virtual ZOVObject NewBlendingColorSpace() const = 0;
+  // An interactive drawing draws buttons and multi-state objects apart, each state by itself: what
+  // they hold does not count.
+  static constexpr std::int32_t kInteractiveDrawing = 0x800;
   // Whether an item of the spread that holds `object` (a spread, a page or an item), inside `bounds`
   // (spread coordinates), is drawn with opacity, a blend mode or a soft mask.
   virtual bool HasTransparency(const UIDRef& object, const KXRect& bounds, std::int32_t flags) const = 0;
