@@ -42,14 +42,14 @@ zov::Object GetDocumentServiceColorSpace(IDataBase* document) {
 }
 
 bool PrepareItemDrawing(const UIDRef& item, bool byGeometry, bool plain) {
-  constexpr std::int32_t kPlainDrawing = 0x204, kInteractiveDrawing = 0xA04;
+  constexpr std::int32_t kPlainFlags = 0x204, kInteractiveFlags = 0xA04;
   Ref<ITransparencyUtils> transparency = UtilsBoss::QueryUtils<ITransparencyUtils>();
   Ref<IDocumentTransparency> service =
       transparency ? transparency->QueryDocumentService(item.database) : nullptr;
   if (!service) return false;
   const KXRect bounds = ExportBoundsOf(item, byGeometry);
   const UIDRef drawn = Query<IGeometry>(item) ? item : GetParentItem(item);
-  return service->HasTransparency(drawn, bounds, plain ? kPlainDrawing : kInteractiveDrawing);
+  return service->HasTransparency(drawn, bounds, plain ? kPlainFlags : kInteractiveFlags);
 }
 
 std::array<std::int32_t, 15> MakeImageSettings(const ExportOptions& options) {
