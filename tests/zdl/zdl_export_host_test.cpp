@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "drawing/drawing_ids.h"
+#include "lumapage/export_preferences.h"
 #include "lumapage/facades/animation_facade.h"
 #include "support/package_entries.h"
 #include "support/test_host.h"
@@ -671,6 +673,23 @@ TEST_F(ZDLFlatteningHostTest, TheStylesResolutionSizesThePictures) {
   ASSERT_EQ(Export(document_), kSuccess);
   EXPECT_EQ(PictureSizes(output_), (Sizes{{120, 90}, {160, 130}}));
   lumapage::testing::RunRequest(document_, R"({"on": "app/zdl-export", "set": {"flattener-style": null}})");
+}
+
+// A style deleted after the preferences named it gives way to the default, rather than to no flattening.
+TEST_F(ZDLFlatteningHostTest, ADeletedStyleGivesWayToTheDefault) {
+  IDataBase* application = host::ApplicationDataBase();
+  application->BeginTransaction();
+  const UID style = application->NewUID(host::kFlattenerStyleClass);
+  application->EndTransaction();
+  Ref<IZDLExportPreferences> prefs = QuerySessionPreferences<IZDLExportPreferences>();
+  prefs->SetFlattenerStyle(style);
+  application->BeginTransaction();
+  application->DeleteUID(style);
+  application->EndTransaction();
+  const ErrorCode result = Export(document_);
+  prefs->SetFlattenerStyle(kInvalidUID);
+  ASSERT_EQ(result, kSuccess);
+  EXPECT_EQ(PictureSizes(output_), (std::vector<std::pair<int, int>>{{500, 375}, {667, 542}}));
 }
 
 // What the host draws into a flattener reaches the package only when it plays: a button there is
