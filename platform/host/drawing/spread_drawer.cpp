@@ -9,6 +9,7 @@
 #include "document/drawn_bounds.h"
 #include "drawing/drawing_ids.h"
 #include "drawing/drw_client.h"
+#include "drawing/flattener.h"
 #include "object_model/host_classes.h"
 #include "object_model/host_registry.h"
 #include "tessaryn/document.h"
@@ -611,8 +612,32 @@ class Drawable : public CKXUnknown<IDrawable> {
 };
 TESSARYN_HOST_IMPLEMENTATION(Drawable, impl::kDrawable, false)
 
+class TransparencyUtils : public CKXUnknown<ITransparencyUtils> {
+ public:
+  explicit TransparencyUtils(IBoss* boss) : CKXUnknown(boss) {}
+  Ref<IDocumentTransparency> QueryDocumentService(IDataBase* document) const override {
+    return QueryDocumentTransparency(document);
+  }
+  ZOVObject NewFlattener(const UIDRef& item, UID style, std::int32_t kind, const KXRect& bounds,
+                         ZOVObject colorSpace) const override {
+    return drawing::NewFlattener(item, style, kind, bounds, colorSpace);
+  }
+  void ApplyFlattenerStyle(IKXUnknown* workspace, UID style, bool kind5, const UIDRef& item,
+                           IViewPortAttributes* attributes) const override {
+    drawing::ApplyFlattenerStyle(workspace, style, kind5, item, attributes);
+  }
+  bool ItemNeedsGroup(const UIDRef& item) const override {
+    auto style = Query<IGraphicStyle>(item);
+    auto clip = Query<IClipData>(item);
+    return (style && (style->GetOpacity() < 1 || style->GetBlendMode() != BlendMode::kNormal)) ||
+           (clip && clip->GetMaskUID() != kInvalidUID);
+  }
+};
+TESSARYN_HOST_IMPLEMENTATION(TransparencyUtils, impl::kTransparencyUtils, false)
+
 HostDeclaration drawableItems{[] {
   DeclareHostAddIn(kPageItemClass, {{IDrawable::kDefaultIID, impl::kDrawable}});
+  DeclareHostAddIn(kUtilsClass, {{ITransparencyUtils::kDefaultIID, impl::kTransparencyUtils}});
 }};
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The transparency of a document's drawing: which items compose with what lies under them, the
-// flatteners that turn that into pictures, the drawing settings of a pass under way, and the
-// host's own draw-event handler.
+// flatteners that turn that into pictures, the drawing settings of a pass under way, the host's own
+// draw-event handler and the progress that a flattener reports.
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 
 #include "drawing/drawing_ids.h"
 #include "drawing/drw_client.h"
+#include "drawing/flattener.h"
 #include "object_model/host_classes.h"
 #include "object_model/host_registry.h"
 #include "tessaryn/document.h"
@@ -25,13 +26,6 @@ inline constexpr ImplementationID kDocumentTransparency{0x7F50000D};
 inline constexpr ImplementationID kDrawingUtils{0x7F50000E};
 inline constexpr ImplementationID kHostDrawEventHandler{0x7F50000F};
 
-bool NeedsGroup(const UIDRef& item) {
-  auto style = Query<IGraphicStyle>(item);
-  auto clip = Query<IClipData>(item);
-  return (style && (style->GetOpacity() < 1 || style->GetBlendMode() != BlendMode::kNormal)) ||
-         (clip && clip->GetMaskUID() != kInvalidUID);
-}
-
 // The raster resolution of a style of the session's workspace, if it is one.
 std::optional<double> StyleResolution(UID style) {
   IDataBase* workspace = GetExecutionContextSession()->GetWorkspace().database;
@@ -39,41 +33,6 @@ std::optional<double> StyleResolution(UID style) {
   if (!found) return std::nullopt;
   return found->GetRasterResolution();
 }
-
-class TransparencyUtils : public CKXUnknown<ITransparencyUtils> {
- public:
-  explicit TransparencyUtils(IBoss* boss) : CKXUnknown(boss) {}
-  bool ItemNeedsGroup(const UIDRef& item) const override { return NeedsGroup(item); }
-
-  Ref<IDocumentTransparency> QueryDocumentService(IDataBase* document) const override {
-    return document ? Query<IDocumentTransparency>(UIDRef{document, document->GetRootUID()}) : nullptr;
-  }
-
-  ZOVObject NewFlattener(const UIDRef&, UID style, std::int32_t kind, const KXRect& bounds,
-                         ZOVObject) const override {
-    const std::optional<double> resolution = StyleResolution(style);
-    if (!resolution || (kind != 4 && kind != 5) || bounds.IsEmpty() || !BindDRW()) return nullptr;
-    const auto* flattening = zov::GetTable<drw::FlatteningProcs>();
-    if (!flattening) return nullptr;
-    const DRWRect area{float(bounds.left), float(bounds.top), float(bounds.right), float(bounds.bottom)};
-    ZOVObject flattener = nullptr;
-    if (ZOVError error = flattening->NewFlatteningPort(&area, float(*resolution), &flattener)) {
-      zov::Release(error);
-      return nullptr;
-    }
-    return flattener;
-  }
-
-  // What the host draws into a flattener (soft masks among it) is drawn at the style's resolution.
-  void ApplyFlattenerStyle(IKXUnknown*, UID style, bool, const UIDRef&,
-                           IViewPortAttributes* attributes) const override {
-    const std::optional<double> resolution = StyleResolution(style);
-    if (!resolution || !attributes) return;
-    attributes->SetAttr(view_port_attributes::kResolutionApplies, 1);
-    attributes->SetRealAttr(view_port_attributes::kResolution, *resolution);
-  }
-};
-TESSARYN_HOST_IMPLEMENTATION(TransparencyUtils, impl::kTransparencyUtils, false)
 
 // Whether a button or a multi-state object holds the item.
 bool InInteractiveObject(const UIDRef& item) {
@@ -93,6 +52,8 @@ class DocumentTransparency : public CKXUnknown<IDocumentTransparency> {
 
   bool HasTransparency(const UIDRef& object, const KXRect& bounds, std::int32_t flags) const override {
     const bool interactive = (flags & IDocumentTransparency::kInteractiveDrawing) != 0;
+    Ref<ITransparencyUtils> transparency = UtilsBoss::QueryUtils<ITransparencyUtils>();
+    if (!transparency) return false;
     Ref<IHierarchy> hierarchy = Query<IHierarchy>(object);
     if (!hierarchy) return false;
     // A page's items lie on its spread's layers.
@@ -103,7 +64,7 @@ class DocumentTransparency : public CKXUnknown<IDocumentTransparency> {
     const UIDList items = spreadHierarchy->GetDescendants(IGeometry::kDefaultIID);
     for (std::size_t i = 0; i < items.size(); ++i) {
       const UIDRef item = items.GetRef(i);
-      if (!NeedsGroup(item) || (interactive && InInteractiveObject(item))) continue;
+      if (!transparency->ItemNeedsGroup(item) || (interactive && InInteractiveObject(item))) continue;
       auto geometry = Query<IGeometry>(item);
       if (!geometry || Query<ISpread>(item)) continue;
       const KXRect box = geometry->GetBoundingBox(InnerToSpreadMatrix(geometry.get()));
@@ -158,8 +119,7 @@ class HostDrawEventHandler : public CKXUnknown<IDrwEvtHandler> {
 TESSARYN_HOST_IMPLEMENTATION(HostDrawEventHandler, kHostDrawEventHandler, false)
 
 HostDeclaration transparencyUtils{[] {
-  DeclareHostAddIn(kUtilsClass, {{ITransparencyUtils::kDefaultIID, impl::kTransparencyUtils},
-                                 {IDrawingUtils::kDefaultIID, kDrawingUtils}});
+  DeclareHostAddIn(kUtilsClass, {{IDrawingUtils::kDefaultIID, kDrawingUtils}});
   DeclareHostAddIn(kDocumentClass, {{IDocumentTransparency::kDefaultIID, kDocumentTransparency}});
   DeclareHostClass({kHostDrawEventHandlerClass,
                     kInvalidClass,
@@ -168,6 +128,33 @@ HostDeclaration transparencyUtils{[] {
 }};
 
 }  // namespace
+
+Ref<IDocumentTransparency> QueryDocumentTransparency(IDataBase* document) {
+  return document ? Query<IDocumentTransparency>(UIDRef{document, document->GetRootUID()}) : nullptr;
+}
+
+ZOVObject NewFlattener(const UIDRef&, UID style, std::int32_t kind, const KXRect& bounds, ZOVObject) {
+  const std::optional<double> resolution = StyleResolution(style);
+  if (!resolution || (kind != 4 && kind != 5) || bounds.IsEmpty() || !BindDRW()) return nullptr;
+  const auto* flattening = zov::GetTable<drw::FlatteningProcs>();
+  if (!flattening) return nullptr;
+  const DRWRect area{float(bounds.left), float(bounds.top), float(bounds.right), float(bounds.bottom)};
+  ZOVObject flattener = nullptr;
+  if (ZOVError error = flattening->NewFlatteningPort(&area, float(*resolution), &flattener)) {
+    zov::Release(error);
+    return nullptr;
+  }
+  return flattener;
+}
+
+void ApplyFlattenerStyle(IKXUnknown*, UID style, bool, const UIDRef&, IViewPortAttributes* attributes) {
+  // What the host draws into a flattener (soft masks among it) is drawn at the style's resolution.
+  const std::optional<double> resolution = StyleResolution(style);
+  if (!resolution || !attributes) return;
+  attributes->SetAttr(view_port_attributes::kResolutionApplies, 1);
+  attributes->SetRealAttr(view_port_attributes::kResolution, *resolution);
+}
+
 }  // namespace host::drawing
 
 // The relay lives with the progress object; the wrapper cuts it loose when it goes.
