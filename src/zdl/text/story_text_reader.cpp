@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "lumapage/motion/i_animation_data.h"
 #include "lumapage/public_utils.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
@@ -27,7 +28,7 @@ UIDList ThreadOf(const UIDRef& frame) {
 
 // The frame before or after `frame` in its thread, when it lies on the same spread and is not
 // left out of the thread.
-UID NeighbourOnSpread(const UIDRef& frame, int step) {
+UID NeighbourOnSpread(const UIDRef& frame, int step, const UIDList& exported, bool skipContentTests) {
   const UIDList thread = ThreadOf(frame);
   const auto& values = thread.Values();
   auto at = std::find(values.begin(), values.end(), frame.uid);
@@ -35,8 +36,40 @@ UID NeighbourOnSpread(const UIDRef& frame, int step) {
   const auto index = std::ptrdiff_t(at - values.begin()) + step;
   if (index < 0 || index >= std::ptrdiff_t(values.size())) return kInvalidUID;
   const UIDRef neighbour{frame.database, values[std::size_t(index)]};
-  if (SpreadOf(neighbour) != SpreadOf(frame) || IsFrameExcludedFromThread(neighbour)) return kInvalidUID;
+  if (SpreadOf(neighbour) != SpreadOf(frame) ||
+      IsFrameExcludedFromThread(neighbour, exported, skipContentTests))
+    return kInvalidUID;
   return neighbour.uid;
+}
+
+// Whether the item or one of the items it lies in is among `items`.
+bool IsWithin(const UIDRef& item, const UIDList& items) {
+  for (UIDRef at = item; at.uid.IsValid();) {
+    if (items.Contains(at.uid)) return true;
+    auto hierarchy = Query<IHierarchy>(at);
+    if (!hierarchy) break;
+    at.uid = hierarchy->GetParentUID();
+  }
+  return false;
+}
+
+// A frame with an animation of its own is drawn into its motion object's symbol.
+bool IsFrameAnimated(const UIDRef& frame) {
+  auto animation = Query<IAnimationAttributeData>(frame);
+  return animation && animation->HasAnimation();
+}
+
+// A frame inside a button or a multi-state object is drawn into that object's symbols.
+bool IsFrameInSpecialContainer(const UIDRef& frame) {
+  Ref<IPageItemTests> tests = UtilsBoss::QueryUtils<IPageItemTests>();
+  if (!tests) return false;
+  for (UIDRef at = frame; at.uid.IsValid();) {
+    auto hierarchy = Query<IHierarchy>(at);
+    if (!hierarchy) break;
+    at.uid = hierarchy->GetParentUID();
+    if (at.uid.IsValid() && (tests->IsButton(at) || tests->IsMultiStateObject(at))) return true;
+  }
+  return false;
 }
 
 // Ten code points per set, from set 2; all but set 3 are consecutive.
@@ -149,18 +182,21 @@ bool SoftHyphenPoints::HasSoftHyphenPointAt(const ParagraphAttributes& paragraph
 }
 
 std::optional<ThreadFrameSet> GetThreadFrameSet(const UIDRef& story, UID frame, const std::vector<UID>& drawn,
-                                                bool inInline) {
-  if (inInline) return ThreadFrameSet{frame, 1};
-  std::vector<UID> set{frame};
-  for (UID at = frame; (at = NeighbourOnSpread({story.database, at}, -1)).IsValid();)
-    set.insert(set.begin(), at);
-  for (UID at = frame; (at = NeighbourOnSpread({story.database, at}, +1)).IsValid();) set.push_back(at);
-  for (UID uid : set)
+                                                bool inInline, const UIDList& exported) {
+  const UIDRef frameRef{story.database, frame};
+  if (inInline || IsFrameAnimated(frameRef) || IsFrameInSpecialContainer(frameRef))
+    return ThreadFrameSet{{frame}};
+  ThreadFrameSet set{{frame}};
+  for (UID at = frame; (at = NeighbourOnSpread({story.database, at}, -1, exported, false)).IsValid();)
+    set.frames.insert(set.frames.begin(), at);
+  for (UID at = frame; (at = NeighbourOnSpread({story.database, at}, +1, exported, false)).IsValid();)
+    set.frames.push_back(at);
+  for (UID uid : set.frames)
     if (std::find(drawn.begin(), drawn.end(), uid) == drawn.end()) return std::nullopt;
-  return ThreadFrameSet{set.front(), std::int32_t(set.size())};
+  return set;
 }
 
-bool IsFrameExcludedFromThread(const UIDRef& frame) {
+bool StartsWithLinkedItem(const UIDRef& frame) {
   auto textFrame = Query<ITextFrame>(frame);
   const UIDRef story{frame.database, textFrame ? textFrame->GetStoryUID() : kInvalidUID};
   auto text = Query<IStoryText>(story);
@@ -176,8 +212,18 @@ bool IsFrameExcludedFromThread(const UIDRef& frame) {
   return start >= 0 && model->GetLinkedItemAt(start).IsValid();
 }
 
-UID PreviousFrameOnSpread(const UIDRef& frame) { return NeighbourOnSpread(frame, -1); }
-UID NextFrameOnSpread(const UIDRef& frame) { return NeighbourOnSpread(frame, 1); }
+bool IsFrameExcludedFromThread(const UIDRef& frame, const UIDList& exported, bool skipContentTests) {
+  if (!exported.empty() && !IsWithin(frame, exported)) return true;
+  if (skipContentTests) return false;
+  return StartsWithLinkedItem(frame) || IsFrameAnimated(frame) || IsFrameInSpecialContainer(frame);
+}
+
+UID PreviousFrameOnSpread(const UIDRef& frame, const UIDList& exported, bool skipContentTests) {
+  return NeighbourOnSpread(frame, -1, exported, skipContentTests);
+}
+UID NextFrameOnSpread(const UIDRef& frame, const UIDList& exported, bool skipContentTests) {
+  return NeighbourOnSpread(frame, 1, exported, skipContentTests);
+}
 
 KXString MakeTextObjectId(UID uid) {
   const std::string digits = std::to_string(uid.Get());

@@ -1,0 +1,271 @@
+// Every story's text, read back from the package's own XML: lumahost exports a description, the
+// archive is opened with libzip and each symbol document and each TLF markup text is parsed with
+// Expat, so that nothing of the export's own reading is shared.
+
+#include <expat.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/package_entries.h"
+#include "support/test_host.h"
+
+namespace lumapage {
+namespace {
+
+using testing::RunLumahost;
+using testing::WriteFile;
+
+using Attributes = std::map<std::string, std::string>;
+
+// Parses one XML text; `start`, `end` and `text` see each element's start with its attributes, each
+// end and the character data.
+struct XmlWalk {
+  std::function<void(const std::string&, const Attributes&)> start = [](auto&, auto&) {};
+  std::function<void(const std::string&)> end = [](auto&) {};
+  std::function<void(const std::string&)> text = [](auto&) {};
+
+  bool Parse(const std::string& xml) {
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    XML_SetUserData(parser, this);
+    XML_SetElementHandler(
+        parser,
+        [](void* self, const XML_Char* name, const XML_Char** attributes) {
+          Attributes map;
+          for (const XML_Char** a = attributes; *a; a += 2) map[a[0]] = a[1];
+          static_cast<XmlWalk*>(self)->start(name, map);
+        },
+        [](void* self, const XML_Char* name) { static_cast<XmlWalk*>(self)->end(name); });
+    XML_SetCharacterDataHandler(parser, [](void* self, const XML_Char* s, int length) {
+      static_cast<XmlWalk*>(self)->text(std::string(s, std::size_t(length)));
+    });
+    const bool parsed = XML_Parse(parser, xml.data(), int(xml.size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return parsed;
+  }
+};
+
+// One "p" of a TLF markup text: its attributes and its spans' characters and attributes.
+struct Span {
+  std::string text;
+  Attributes attributes;
+};
+struct MarkupParagraph {
+  Attributes attributes;
+  std::vector<Span> spans;
+  std::string Text() const {
+    std::string out;
+    for (const Span& span : spans) out += span.text;
+    return out;
+  }
+};
+struct Markup {
+  Attributes object;  // of "tlfTextObject"
+  Attributes flow;    // of "TextFlow"
+  std::vector<MarkupParagraph> paragraphs;
+  std::string Text() const {
+    std::string out;
+    for (const MarkupParagraph& p : paragraphs) out += p.Text();
+    return out;
+  }
+};
+
+Markup ParseMarkup(const std::string& text) {
+  Markup markup;
+  Span* span = nullptr;
+  XmlWalk walk;
+  walk.start = [&](const std::string& name, const Attributes& a) {
+    if (name == "tlfTextObject") markup.object = a;
+    if (name == "TextFlow") markup.flow = a;
+    if (name == "p") markup.paragraphs.push_back({a, {}});
+    if (name == "span" && !markup.paragraphs.empty())
+      span = &markup.paragraphs.back().spans.emplace_back(Span{"", a});
+  };
+  walk.end = [&](const std::string& name) {
+    if (name == "span") span = nullptr;
+  };
+  walk.text = [&](const std::string& s) {
+    if (span) span->text += s;
+  };
+  EXPECT_TRUE(walk.Parse(text)) << text;
+  return markup;
+}
+
+// A text element of a symbol document: live (TLF) text or a static text record.
+struct TextElement {
+  std::string symbol;  // the entry
+  bool live = false;
+  std::string id;
+  std::array<double, 6> matrix{1, 0, 0, 1, 0, 0};
+  Markup markup;                                   // live text
+  std::vector<std::pair<std::string, int>> links;  // live text: the ids it links to, and how
+  std::string text;                                // static text
+  double x = 0, y = 0;                             // static text: its origin
+};
+
+std::vector<TextElement> ReadTextElements(const std::filesystem::path& package) {
+  std::vector<TextElement> elements;
+  const auto entries = testing::ReadPackage(package, true);
+  EXPECT_TRUE(entries) << package;
+  if (!entries) return elements;
+  for (const auto& [name, bytes] : *entries) {
+    if (!name.starts_with("entries/")) continue;
+    TextElement* element = nullptr;
+    XmlWalk walk;
+    walk.start = [&](const std::string& tag, const Attributes& a) {
+      auto at = [&](const char* key) { return a.contains(key) ? a.at(key) : std::string(); };
+      if (tag == "TLFText" || tag == "StaticText") {
+        element = &elements.emplace_back();
+        element->symbol = name;
+        element->live = tag == "TLFText";
+        element->id = at("a1");
+        if (!element->live) {
+          element->y = std::stod(at("a5"));
+          element->x = std::stod(at("a6"));
+        }
+      }
+      if (!element) return;
+      if (tag == "Matrix" && element->matrix == std::array<double, 6>{1, 0, 0, 1, 0, 0})
+        for (int i = 0; i < 6; ++i)
+          element->matrix[std::size_t(i)] = std::stod(at(fmt::format("a{}", i + 1).c_str()));
+      if (tag == "TextBlock") element->markup = ParseMarkup(at("a1"));
+      if (tag == "MarkupElement") element->links.emplace_back(at("a1"), std::stoi(at("a3")));
+      if (tag == "TextData") element->text += at("a1");
+    };
+    walk.end = [&](const std::string& tag) {
+      if (tag == "TLFText" || tag == "StaticText") element = nullptr;
+    };
+    EXPECT_TRUE(walk.Parse(bytes)) << name;
+  }
+  return elements;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// The words of each live text element that holds any, in the package's order.
+std::vector<std::vector<std::string>> LiveWords(const std::vector<TextElement>& elements) {
+  std::vector<std::vector<std::string>> out;
+  for (const TextElement& e : elements)
+    if (e.live && !e.markup.Text().empty()) out.push_back(Words(e.markup.Text()));
+  return out;
+}
+
+std::filesystem::path Export(const std::string& json, const std::vector<std::string>& options = {}) {
+  static int count = 0;
+  ++count;
+  const auto doc = WriteFile(fmt::format("package-text-{}.json", count), json);
+  const auto out = testing::ScratchFolder() / fmt::format("package-text-{}.vxd", count);
+  std::vector<std::string> arguments{"export", doc.string(), "-o", out.string()};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  const auto run = RunLumahost(arguments);
+  EXPECT_EQ(run.status, 0) << run.err;
+  return out;
+}
+
+std::string Page(const std::string& items, const std::string& script = "") {
+  return R"({"page": {"width": 600, "height": 400}, "spreads": [{"pages": [{"items": [)" + items + "]}]}]" +
+         (script.empty() ? "" : R"(, "script": )" + script) + "}";
+}
+
+// Two frames of one story side by side; the first holds two lines of it.
+const std::string kThread = R"(
+  {"type": "text", "id": "first", "x": 40, "y": 40, "width": 200, "height": 40, "next": "second", "paragraphs": [
+    {"runs": [{"text": "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen seventeen eighteen nineteen twenty"}]}]},
+  {"type": "text", "id": "second", "x": 300, "y": 40, "width": 200, "height": 200})";
+
+// The words that the host lays out in each frame of a page, from a static text export: each
+// record belongs to the frame whose column holds its origin.
+std::vector<std::vector<std::string>> WordsByFrame(const std::string& json,
+                                                   const std::vector<double>& columns) {
+  std::vector<std::vector<std::string>> words(columns.size());
+  std::vector<std::vector<const TextElement*>> records(columns.size());
+  const auto elements = ReadTextElements(Export(json, {"--set", "text-export=live"}));
+  for (const TextElement& e : elements) {
+    if (e.live) continue;
+    const double x = e.x * e.matrix[0] + e.y * e.matrix[2] + e.matrix[4];
+    const auto column = std::size_t(std::upper_bound(columns.begin(), columns.end(), x) - columns.begin());
+    if (column > 0) records[column - 1].push_back(&e);
+  }
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    std::stable_sort(records[c].begin(), records[c].end(),
+                     [](auto* a, auto* b) { return std::tie(a->y, a->x) < std::tie(b->y, b->x); });
+    std::string text;
+    for (const TextElement* e : records[c]) text += e->text;
+    words[c] = Words(text);
+  }
+  return words;
+}
+
+TEST(PackageText, AForcedLineBreakStartsAParagraphAndLeavesNoBreakInTheText) {
+  const auto elements = ReadTextElements(Export(Page(R"(
+    {"type": "text", "x": 40, "y": 40, "width": 300, "height": 200, "paragraphs": [
+      {"runs": [{"text": "Line one\nLine two"}]}, {"runs": [{"text": "Last\n"}, {"text": "line", "style": "Bold"}]}]})")));
+  ASSERT_EQ(elements.size(), 1u);
+  std::vector<std::string> paragraphs;
+  for (const MarkupParagraph& p : elements[0].markup.paragraphs) paragraphs.push_back(p.Text());
+  EXPECT_EQ(paragraphs, (std::vector<std::string>{"Line one", "Line two", "Last", "line"}));
+}
+
+TEST(PackageText, EachWordOfAThreadIsWrittenOnceInOrderInItsFrame) {
+  const auto layout = WordsByFrame(Page(kThread), {40, 300});
+  ASSERT_FALSE(layout[0].empty());
+  ASSERT_FALSE(layout[1].empty());
+  std::vector<std::string> all = layout[0];
+  all.insert(all.end(), layout[1].begin(), layout[1].end());
+  const std::string animated = R"([{"on": "second/animation", "set": {"preset": "fade-in"}}])";
+  struct Case {
+    const char* what;
+    std::string json;
+    std::vector<std::string> options;
+    std::vector<std::vector<std::string>> expected;
+  };
+  const Case cases[] = {
+      {"the whole thread, merged", Page(kThread), {}, {all}},
+      {"the first frame selected", Page(kThread), {"--select", "first"}, {layout[0]}},
+      {"the second frame selected", Page(kThread), {"--select", "second"}, {layout[1]}},
+      {"the second frame animated", Page(kThread, animated), {}, {layout[0], layout[1]}},
+      {"the first frame animated",
+       Page(kThread, R"([{"on": "first/animation", "set": {"preset": "fade-in"}}])"),
+       {},
+       {layout[0], layout[1]}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto words = LiveWords(ReadTextElements(Export(c.json, c.options)));
+    auto expected = c.expected;
+    std::sort(words.begin(), words.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(words, expected);
+  }
+}
+
+TEST(PackageText, AFrameThatStandsApartLinksToNoNeighbour) {
+  // Selected alone, the first frame is all that is exported; animated, the second frame's text
+  // moves with its motion object and flows into no other frame.
+  for (const auto& [json, options] :
+       {std::pair{Page(kThread), std::vector<std::string>{"--select", "first"}},
+        std::pair{Page(kThread, R"([{"on": "second/animation", "set": {"preset": "fade-in"}}])"),
+                  std::vector<std::string>{}}}) {
+    for (const TextElement& e : ReadTextElements(Export(json, options))) {
+      if (!e.live) continue;
+      EXPECT_TRUE(e.links.empty()) << e.symbol << " " << e.id;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lumapage
