@@ -267,5 +267,23 @@ TEST(PackageText, AFrameThatStandsApartLinksToNoNeighbour) {
   }
 }
 
+TEST(PackageText, EachPageSymbolIsNamedForItsPagesOrItsSpread) {
+  const std::string json = R"({"page": {"width": 300, "height": 200}, "spreads": [
+    {"pages": [{"items": [{"type": "text", "x": 10, "y": 10, "width": 100, "height": 40, "paragraphs": [
+      {"runs": [{"text": "Text"}]}]}]}, {"items": []}]},
+    {"pages": [{"items": []}, {"items": []}]}]})";
+  auto symbols = [](const std::filesystem::path& package) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : testing::ReadPackage(package).value_or(testing::PackageEntries{}))
+      if (name.starts_with("entries/")) names.push_back(name);
+    return names;
+  };
+  EXPECT_EQ(symbols(Export(json, {"--set", "export-spreads=false"})),
+            (std::vector<std::string>{"entries/Page_1.xml", "entries/Page_2.xml", "entries/Page_3.xml",
+                                      "entries/Page_4.xml"}));
+  EXPECT_EQ(symbols(Export(json)),
+            (std::vector<std::string>{"entries/Spread_1-2.xml", "entries/Spread_3-4.xml"}));
+}
+
 }  // namespace
 }  // namespace lumapage
