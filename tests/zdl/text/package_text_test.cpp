@@ -267,6 +267,20 @@ TEST(PackageText, AFrameThatStandsApartLinksToNoNeighbour) {
   }
 }
 
+TEST(PackageText, SpecialCharactersBecomeTheirTextAndSoftHyphensStay) {
+  // On the second page of a spread, with a footnote before the footnote number's character.
+  const std::string json = R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": []},
+    {"items": [{"type": "text", "x": 20, "y": 20, "width": 250, "height": 150, "paragraphs": [
+      {"runs": [{"text": "Noted", "footnote": [{"runs": [{"text": "A note."}]}]},
+                {"text": " page \u0018 of\u0019 note \u0004; soft hy\u00adphen \u0007"}]}]}]}]}]})";
+  for (const auto& options : {std::vector<std::string>{}, std::vector<std::string>{"--set", "ihft=false"}}) {
+    const auto elements = ReadTextElements(Export(json, options));
+    ASSERT_EQ(elements.size(), 1u);
+    ASSERT_FALSE(elements[0].markup.paragraphs.empty());
+    EXPECT_EQ(elements[0].markup.paragraphs[0].Text(), "Noted page 2 of note 2; soft hy\u00adphen ");
+  }
+}
+
 TEST(PackageText, EachPageSymbolIsNamedForItsPagesOrItsSpread) {
   const std::string json = R"({"page": {"width": 300, "height": 200}, "spreads": [
     {"pages": [{"items": [{"type": "text", "x": 10, "y": 10, "width": 100, "height": 40, "paragraphs": [
