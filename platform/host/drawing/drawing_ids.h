@@ -20,6 +20,7 @@ inline constexpr ImplementationID kTextModel{0x7F500010};
 inline constexpr ImplementationID kHyphenationUtils{0x7F500011};
 inline constexpr ImplementationID kFontManager{0x7F500012};
 inline constexpr ImplementationID kSpecialCharacterUtils{0x7F500013};
+inline constexpr ImplementationID kTextRenderingPrefs{0x7F500014};
 }  // namespace impl
 
 }  // namespace host

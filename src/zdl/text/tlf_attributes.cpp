@@ -239,6 +239,10 @@ void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& a,
   span.SetBoolValue(u"lineThrough", a.strikethrough);
   if (a.capitals == CharacterAttributes::Capitals::kAllCaps)
     span.SetStringValue(u"typographicCase", u"uppercase");
+  if (s.compactFontRendering) {
+    span.SetStringValue(u"renderingMode", u"cff");
+    span.SetStringValue(u"cffHinting", u"horizontalStem");
+  }
   if (!a.language.IsEmpty()) span.SetStringValue(u"locale", a.language.GetWideString());
   if (s.paragraph && s.paragraph->digitStyle >= 0) {
     const DigitStyleValues digits = GetDigitStyleValues(s.paragraph->digitStyle);

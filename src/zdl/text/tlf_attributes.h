@@ -73,6 +73,7 @@ struct CharacterSetting {
   TextPositionPreferences positions;
   bool smallCaps = false;  // the run's lowercase letters were raised to capitals
   bool rightToLeftRun = false;
+  bool compactFontRendering = false;  // the session's text rendering
 };
 // The full attribute set of a span of story text; its font joins the story's fonts when new.
 void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& attributes,

@@ -281,6 +281,46 @@ TEST(PackageText, SpecialCharactersBecomeTheirTextAndSoftHyphensStay) {
   }
 }
 
+TEST(PackageText, EverySpanAsksForTheSessionsTextRendering) {
+  const std::string items = R"({"type": "text", "x": 20, "y": 20, "width": 250, "height": 150, "paragraphs": [
+      {"runs": [{"text": "Plain "}, {"text": "bold", "style": "Bold"}]}, {"runs": [{"text": "More"}]}]})";
+  const std::string compact = R"([{"on": "app", "set": {"text-rendering": "compact-font"}}])";
+  struct Case {
+    const char* what;
+    std::string json;
+    std::vector<std::string> options;
+    bool compact;
+  };
+  const Case cases[] = {
+      {"standard rendering", Page(items), {}, false},
+      {"compact fonts by --set", Page(items), {"--set", "app/text-rendering=compact-font"}, true},
+      {"compact fonts by the document's script", Page(items, compact), {}, true},
+      {"standard again by --set", Page(items, compact), {"--set", "app/text-rendering=standard"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto elements = ReadTextElements(Export(c.json, c.options));
+    ASSERT_EQ(elements.size(), 1u);
+    std::size_t spans = 0;
+    for (const MarkupParagraph& p : elements[0].markup.paragraphs) {
+      for (const Span& span : p.spans) {
+        ++spans;
+        EXPECT_EQ(span.attributes.contains("renderingMode") ? span.attributes.at("renderingMode") : "",
+                  c.compact ? "cff" : "");
+        EXPECT_EQ(span.attributes.contains("cffHinting") ? span.attributes.at("cffHinting") : "",
+                  c.compact ? "horizontalStem" : "");
+      }
+    }
+    EXPECT_EQ(spans, 3u);
+  }
+  // A setting the application does not have is refused with its place.
+  const auto run = RunLumahost({"export", WriteFile("rendering.json", Page(items)).string(), "-o",
+                                (testing::ScratchFolder() / "rendering.vxd").string(), "--set",
+                                "app/text-rendering=bold"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("app/text-rendering=bold"), std::string::npos) << run.err;
+}
+
 TEST(PackageText, EachPageSymbolIsNamedForItsPagesOrItsSpread) {
   const std::string json = R"({"page": {"width": 300, "height": 200}, "spreads": [
     {"pages": [{"items": [{"type": "text", "x": 10, "y": 10, "width": 100, "height": 40, "paragraphs": [
