@@ -241,6 +241,13 @@ E Choose(const std::string& text, const std::pair<const char*, E> (&choices)[N],
   Fail(place, fmt::format("\"{}\" is none of {}", text, names));
 }
 
+// A text's `rotation`: the degrees its characters are turned against a vertical line.
+double ReadRotation(Fields& fields) {
+  const double rotation = fields.Number("rotation", 0);
+  if (rotation != 0 && rotation != -270) Fail(fields.At("rotation"), "is 0 or -270 (upright)");
+  return rotation;
+}
+
 constexpr std::pair<const char*, BlendMode> kBlendModes[] = {
     {"normal", BlendMode::kNormal},        {"multiply", BlendMode::kMultiply},
     {"screen", BlendMode::kScreen},        {"difference", BlendMode::kDifference},
@@ -790,6 +797,7 @@ class Loader {
     a.digitSet = std::int32_t(fields.Number("digitSet", 0));
     if (a.digitSet != 0 && (a.digitSet < 2 || a.digitSet > 18))
       Fail(fields.At("digitSet"), "is 0 or 2 to 18");
+    a.rotated = ReadRotation(fields) != 0;
     if (const ojson* stops = fields.Find("tabStops"))
       a.tabStops = ReadTabStops(*stops, fields.At("tabStops"));
     if (const ojson* list = fields.Find("list")) a.list = ReadList(*list, fields.At("list"));
@@ -900,6 +908,7 @@ class Loader {
     a.capitals = Choose(fields.Text("capitals", "normal"), kCapitals, fields.At("capitals"));
     a.language = KXString::FromUTF8(fields.Text("language", "en"));
     a.tateChuYoko = fields.Boolean("tateChuYoko", false);
+    a.rotation = ReadRotation(fields);
     fields.Done();
     return run;
   }

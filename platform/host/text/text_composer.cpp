@@ -154,9 +154,17 @@ double TrackAfter(const ParagraphText& p, std::size_t at) {
 // em, or, a tate-chu-yoko run, upright across the column.
 enum class Orientation : std::uint8_t { kAlong, kUpright, kAcross };
 
+// A paragraph or a run turned upright against the vertical line sets all its characters upright.
+bool IsTurnedUpright(const ParagraphText& p, const TextRun* run) {
+  constexpr double kUpright = -270;
+  return (p.paragraph && p.paragraph->attributes.rotated) || (run && run->attributes.rotation == kUpright);
+}
+
 Orientation OrientationAt(const ParagraphText& p, std::size_t at, bool vertical) {
   if (!vertical) return Orientation::kAlong;
-  if (const TextRun* run = RunAt(p, at); run && run->attributes.tateChuYoko) return Orientation::kAcross;
+  const TextRun* run = RunAt(p, at);
+  if (run && run->attributes.tateChuYoko) return Orientation::kAcross;
+  if (IsTurnedUpright(p, run)) return Orientation::kUpright;
   UChar32 c = p.chars[at];
   if (U16_IS_LEAD(c) && at + 1 < p.chars.size() && U16_IS_TRAIL(p.chars[at + 1]))
     c = U16_GET_SUPPLEMENTARY(c, p.chars[at + 1]);

@@ -48,6 +48,7 @@ constexpr CodeRow<std::pair<const char16_t*, const char16_t*>> kDigitStyles[] = 
 
 constexpr double kAutoLeadingFactor = 1.2;
 constexpr std::int32_t kSmallCaps = 1;
+constexpr double kUpright = -270;  // a character rotation: set upright against a vertical line
 
 WideString Text(const char16_t* text) { return text ? WideString(text) : WideString(); }
 
@@ -215,7 +216,7 @@ void WriteParagraphAttributes(ITextFlowNode& p, const ParagraphAttributes& a,
   p.SetNumberValue(u"paragraphSpaceAfter", a.spaceAfter);
   if (WideString stops = FormatTabStops(a.tabStops, setting.tabLimit, a.leftIndent); !stops.IsEmpty())
     p.SetStringValue(u"tabStops", stops);
-  p.SetStringValue(u"textRotation", u"auto");
+  p.SetStringValue(u"textRotation", setting.verticalFrame && a.rotated ? u"rotate270" : u"auto");
   p.SetStringValue(u"breakOpportunity", u"auto");
   if (WideString model = GetLeadingModelValue(setting.leadingModel); !model.IsEmpty())
     p.SetStringValue(u"leadingModel", model);
@@ -255,6 +256,7 @@ void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& a,
   span.SetStringValue(s.rightToLeftRun ? u"trackingRight" : u"trackingLeft", tracking);
   span.SetStringValue(s.rightToLeftRun ? u"trackingLeft" : u"trackingRight", Percent(0));
   span.SetStringValue(u"ligatureLevel", u"common");
+  if (std::abs(a.rotation - kUpright) < 1e-8) span.SetStringValue(u"textRotation", u"rotate270");
 }
 
 void WriteShortSpanAttributes(ITextFlowNode& span, const CharacterAttributes& a,

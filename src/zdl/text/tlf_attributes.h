@@ -64,6 +64,7 @@ struct ParagraphSetting {
   bool frameRightToLeft = false;
   std::int32_t leadingModel = 0;
   double tabLimit = 0;  // the line's column width, or the table frame's
+  bool verticalFrame = false;
 };
 void WriteParagraphAttributes(ITextFlowNode& paragraph, const ParagraphAttributes& attributes,
                               const ParagraphSetting& setting);

@@ -311,7 +311,7 @@ zov::CZOVError ZDLPort::BeginTextLine(const TextLineBegin& begin, const GState&)
     const ParagraphAttributes attributes = source ? source->attributes : ParagraphAttributes{};
     const double tabLimit = t.inTableFrame ? t.tableTabLimit : begin.tabLimit;
     WriteParagraphAttributes(*paragraph, attributes,
-                             {t.inTableFrame, c->frameRightToLeft, leadingModel, tabLimit});
+                             {t.inTableFrame, c->frameRightToLeft, leadingModel, tabLimit, c->vertical});
     const CharacterAttributes start =
         source && !source->runs.empty() ? source->runs.front().attributes : CharacterAttributes{};
     if (line.paragraphStart && attributes.list.type != ListAttributes::Type::kNone &&

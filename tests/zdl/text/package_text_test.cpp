@@ -321,6 +321,81 @@ TEST(PackageText, EverySpanAsksForTheSessionsTextRendering) {
   EXPECT_NE(run.err.find("app/text-rendering=bold"), std::string::npos) << run.err;
 }
 
+// The width and height of the first outline of each shape of a package, in order.
+std::vector<std::pair<double, double>> FirstOutlineSizes(const std::filesystem::path& package) {
+  std::vector<std::pair<double, double>> sizes;
+  for (const auto& [name, bytes] : testing::ReadPackage(package).value_or(testing::PackageEntries{})) {
+    if (!name.starts_with("entries/")) continue;
+    XmlWalk walk;
+    walk.start = [&](const std::string& tag, const Attributes& a) {
+      if (tag != "Path" || !a.contains("a1")) return;
+      std::string d = a.at("a1");
+      d = d.substr(0, std::min(d.find('z'), d.find('M', 1)));
+      std::replace_if(
+          d.begin(), d.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }, ' ');
+      std::istringstream in(d);
+      double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+      for (double x, y; in >> x >> y;) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+      sizes.emplace_back(right - left, bottom - top);
+    };
+    walk.Parse(bytes);
+  }
+  return sizes;
+}
+
+TEST(PackageText, RotatedTextIsWrittenAndDrawnUpright) {
+  // An "l" along a vertical line lies on its side; turned upright, by its run or its paragraph, it
+  // stands.
+  const std::string json = Page(R"(
+    {"type": "text", "x": 300, "y": 40, "width": 100, "height": 300, "vertical": true, "paragraphs": [
+      {"runs": [{"text": "l"}]}, {"runs": [{"text": "l", "rotation": -270}]},
+      {"rotation": -270, "runs": [{"text": "l"}]}]},
+    {"type": "text", "x": 40, "y": 40, "width": 200, "height": 100, "paragraphs": [
+      {"rotation": -270, "runs": [{"text": "across"}]}]})");
+  const auto sizes = FirstOutlineSizes(Export(json, {"--set", "text-export=vector"}));
+  ASSERT_EQ(sizes.size(), 4u);
+  EXPECT_GT(sizes[0].first, sizes[0].second);
+  EXPECT_LT(sizes[1].first, sizes[1].second);
+  EXPECT_LT(sizes[2].first, sizes[2].second);
+
+  // The same from the description and from its stored form.
+  const auto doc = WriteFile("rotation-stored.json", json);
+  const auto stored = testing::ScratchFolder() / "rotation-stored.tsdoc";
+  const auto saved = RunLumahost({"script", doc.string(), WriteFile("rotation-requests.json", "[]").string(),
+                                  "--save", stored.string()});
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  for (const std::filesystem::path& source : {doc, stored}) {
+    SCOPED_TRACE(source.string());
+    const auto out = testing::ScratchFolder() / (source.filename().string() + ".vxd");
+    ASSERT_EQ(RunLumahost({"export", source.string(), "-o", out.string()}).status, 0);
+    std::vector<std::string> paragraphs, spans;
+    for (const TextElement& e : ReadTextElements(out)) {
+      for (const MarkupParagraph& p : e.markup.paragraphs) {
+        paragraphs.push_back(p.attributes.at("textRotation"));
+        for (const Span& span : p.spans)
+          spans.push_back(span.attributes.contains("textRotation") ? span.attributes.at("textRotation") : "");
+      }
+    }
+    // A horizontal frame's paragraph has no upright setting to give.
+    EXPECT_EQ(paragraphs, (std::vector<std::string>{"auto", "auto", "rotate270", "auto"}));
+    EXPECT_EQ(spans, (std::vector<std::string>{"", "rotate270", "", ""}));
+  }
+
+  const auto run = RunLumahost({"export",
+                                WriteFile("rotation.json", Page(R"(
+    {"type": "text", "x": 0, "y": 0, "width": 100, "height": 100, "paragraphs": [
+      {"runs": [{"text": "l", "rotation": 90}]}]})"))
+                                    .string(),
+                                "-o", (testing::ScratchFolder() / "rotation.vxd").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("spreads[0].pages[0].items[0].paragraphs[0].runs[0].rotation: is 0 or -270"),
+            std::string::npos)
+      << run.err;
+}
+
 TEST(PackageText, EachPageSymbolIsNamedForItsPagesOrItsSpread) {
   const std::string json = R"({"page": {"width": 300, "height": 200}, "spreads": [
     {"pages": [{"items": [{"type": "text", "x": 10, "y": 10, "width": 100, "height": 40, "paragraphs": [
