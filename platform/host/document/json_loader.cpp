@@ -15,6 +15,7 @@
 #include "tessaryn/font.h"
 #include "tessaryn/frame_options.h"
 #include "tessaryn/host_database.h"
+#include "tessaryn/hyphenation.h"
 
 namespace host {
 namespace {
@@ -299,6 +300,11 @@ class Loader {
       }
     ReadLayers(top.Find("layers"));
     if (const ojson* fonts = top.Find("compositeFonts")) ReadCompositeFonts(*fonts);
+    static constexpr std::pair<const char*, bool> kHyphenationServices[] = {{"document", true},
+                                                                            {"application", false}};
+    if (auto prefs = Query<IHyphenationPrefs>(GetWorkspace(db_)))
+      prefs->SetUsesDocumentService(
+          Choose(top.Text("hyphenation", "document"), kHyphenationServices, "hyphenation"));
     if (const ojson* masters = top.Find("masters")) ReadMasters(*masters);
     const ojson& spreads = top.Array("spreads");
     if (spreads.empty()) Fail("spreads", "a document has at least one spread");

@@ -5,6 +5,7 @@
 
 #include "lumapage/motion/i_animation_data.h"
 #include "lumapage/public_utils.h"
+#include "tessaryn/document.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 #include "tessaryn/unicode.h"
@@ -147,13 +148,46 @@ bool StoryIndex::FindHyperlinkAt(std::int32_t index, std::int32_t runStart, std:
   return !href.IsEmpty() && (index == start || (index == runStart && start < index));
 }
 
-SoftHyphenPoints::SoftHyphenPoints(const UIDRef& story)
-    : model_(Query<ITextModel>(story)), utils_(UtilsBoss::QueryUtils<IHyphenationUtils>()) {}
+SoftHyphenPoints::SoftHyphenPoints(const UIDRef& story) : model_(Query<ITextModel>(story)) {
+  // The document's own service when its preference asks for it, else the application's.
+  auto document =
+      story.database ? Query<IDocument>(UIDRef{story.database, story.database->GetRootUID()}) : nullptr;
+  auto prefs = document ? Query<IHyphenationPrefs>(document->GetDocWorkspace()) : nullptr;
+  if (prefs && prefs->UsesDocumentService()) utils_ = UtilsBoss::QueryUtils<IHyphenationUtils>();
+  if (utils_) return;
+  auto registry = Query<IServiceRegistry>(GetExecutionContextSession());
+  const auto provider =
+      registry ? Ref<IKXUnknown>::Adopt(registry->QueryDefaultServiceProvider(kFallbackHyphenationService))
+               : Ref<IKXUnknown>();
+  if (provider) application_ = Query<IHyphenationLanguages>(provider);
+}
+
+// The story indices after which the word breaks, as the service in use places them.
+std::vector<std::int32_t> SoftHyphenPoints::BreaksOf(const WideString& word, const CharacterAttributes& a,
+                                                     const HyphenationSettings& settings) const {
+  constexpr std::int32_t kMostPlaces = 15;
+  std::vector<HyphenationPoint> points;
+  std::int32_t first = wordStart_;  // the index that a point's position counts from
+  if (utils_) {
+    points = utils_->Hyphenate(word, a.language, settings.shortestBefore, settings.shortestAfter);
+    first = wordStart_ - 1;
+  } else if (Ref<IHyphenator> hyphenator =
+                 application_ ? application_->QueryHyphenator(a.language) : nullptr) {
+    points = hyphenator->Hyphenate(word, kMostPlaces, settings.shortestBefore, settings.shortestAfter);
+  }
+  std::vector<std::int32_t> breaks;
+  for (const HyphenationPoint& point : points)
+    if ((point.quality == HyphenationPoint::kPoor || point.quality == HyphenationPoint::kFair ||
+         point.quality == HyphenationPoint::kGood) &&
+        first + point.position >= wordStart_ && first + point.position < wordStart_ + wordLength_)
+      breaks.push_back(first + point.position);
+  return breaks;
+}
 
 bool SoftHyphenPoints::HasSoftHyphenPointAt(const ParagraphAttributes& paragraph,
                                             const CharacterAttributes& a, std::int32_t index, char32_t c) {
   const HyphenationSettings& settings = paragraph.hyphenation;
-  if (!settings.enabled || !model_ || !utils_ || UnicodeClass::IsWhiteSpace(c) ||
+  if (!settings.enabled || !model_ || (!utils_ && !application_) || UnicodeClass::IsWhiteSpace(c) ||
       UnicodeClass::IsPunctuation(c) || UnicodeClass::IsIgnoredCharacter(c))
     return false;
   if (index < wordStart_ || index >= wordStart_ + wordLength_) {
@@ -171,12 +205,7 @@ bool SoftHyphenPoints::HasSoftHyphenPointAt(const ParagraphAttributes& paragraph
     const std::int32_t shortest =
         std::max(settings.shortestBefore + settings.shortestAfter, settings.shortestWord);
     if (characters >= shortest && units.find(u'\u00AD') == std::u16string_view::npos)
-      for (const HyphenationPoint& point :
-           utils_->Hyphenate(word, a.language, settings.shortestBefore, settings.shortestAfter))
-        if ((point.quality == HyphenationPoint::kPoor || point.quality == HyphenationPoint::kFair ||
-             point.quality == HyphenationPoint::kGood) &&
-            point.position >= 1 && point.position <= wordLength_)
-          breaks_.push_back(wordStart_ + point.position - 1);
+      breaks_ = BreaksOf(word, a, settings);
   }
   return std::find(breaks_.begin(), breaks_.end(), index) != breaks_.end();
 }

@@ -67,8 +67,12 @@ class SoftHyphenPoints {
                             std::int32_t index, char32_t c);
 
  private:
+  std::vector<std::int32_t> BreaksOf(const WideString& word, const CharacterAttributes& attributes,
+                                     const HyphenationSettings& settings) const;
+
   Ref<ITextModel> model_;
-  Ref<IHyphenationUtils> utils_;
+  Ref<IHyphenationUtils> utils_;            // the document's service
+  Ref<IHyphenationLanguages> application_;  // the application's, when the document's is not used
   std::int32_t wordStart_ = -1;
   std::int32_t wordLength_ = 0;
   std::vector<std::int32_t> breaks_;  // story indices after which the word breaks

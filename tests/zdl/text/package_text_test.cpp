@@ -281,6 +281,41 @@ TEST(PackageText, SpecialCharactersBecomeTheirTextAndSoftHyphensStay) {
   }
 }
 
+TEST(PackageText, TheApplicationsHyphenationPlacesTheSameSoftHyphensAsTheDocuments) {
+  const std::string paragraphs = R"("spreads": [{"pages": [{"items": [
+    {"type": "text", "x": 20, "y": 20, "width": 250, "height": 150, "paragraphs": [
+      {"hyphenation": {}, "runs": [{"text": "hyphenation "}, {"text": "international", "size": 14}]},
+      {"hyphenation": {"before": 3}, "runs": [{"text": "hyphenation"}]}]}]}]}])";
+  for (const char* service : {"document", "application"}) {
+    SCOPED_TRACE(service);
+    const auto json = fmt::format(R"({{"page": {{"width": 300, "height": 200}}, "hyphenation": "{}", {}}})",
+                                  service, paragraphs);
+    const auto doc = WriteFile(fmt::format("hyphenation-{}.json", service), json);
+    const auto stored = testing::ScratchFolder() / fmt::format("hyphenation-{}.tsdoc", service);
+    ASSERT_EQ(RunLumahost({"script", doc.string(), WriteFile("hyphenation-requests.json", "[]").string(),
+                           "--save", stored.string()})
+                  .status,
+              0);
+    for (const std::filesystem::path& source : {doc, stored}) {
+      const auto out = testing::ScratchFolder() / (source.filename().string() + ".vxd");
+      ASSERT_EQ(RunLumahost({"export", source.string(), "-o", out.string()}).status, 0);
+      const auto elements = ReadTextElements(out);
+      ASSERT_EQ(elements.size(), 1u);
+      std::vector<std::string> texts;
+      for (const MarkupParagraph& p : elements[0].markup.paragraphs) texts.push_back(p.Text());
+      EXPECT_EQ(texts, (std::vector<std::string>{"hy\u00adphen\u00adation in\u00adter\u00adna\u00adtional",
+                                                 "hyphen\u00adation"}));
+    }
+  }
+  const auto run = RunLumahost({"export",
+                                WriteFile("hyphenation-bad.json", R"({"page": {"width": 300, "height": 200},
+    "hyphenation": "none", "spreads": [{"pages": [{"items": []}]}]})")
+                                    .string(),
+                                "-o", (testing::ScratchFolder() / "hyphenation-bad.vxd").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("hyphenation: \"none\" is none of"), std::string::npos) << run.err;
+}
+
 TEST(PackageText, EverySpanAsksForTheSessionsTextRendering) {
   const std::string items = R"({"type": "text", "x": 20, "y": 20, "width": 250, "height": 150, "paragraphs": [
       {"runs": [{"text": "Plain "}, {"text": "bold", "style": "Bold"}]}, {"runs": [{"text": "More"}]}]})";
