@@ -431,6 +431,67 @@ TEST(PackageText, RotatedTextIsWrittenAndDrawnUpright) {
       << run.err;
 }
 
+// The boxes of the outlines of every shape of a package, in order: left, top, right, bottom.
+std::vector<std::array<double, 4>> OutlineBoxes(const std::filesystem::path& package) {
+  std::vector<std::array<double, 4>> boxes;
+  for (const auto& [name, bytes] : testing::ReadPackage(package).value_or(testing::PackageEntries{})) {
+    if (!name.starts_with("entries/")) continue;
+    XmlWalk walk;
+    walk.start = [&](const std::string& tag, const Attributes& a) {
+      if (tag != "Path" || !a.contains("a1")) return;
+      const std::string& d = a.at("a1");
+      for (std::size_t at = 0; (at = d.find('M', at)) != std::string::npos;) {
+        const std::size_t end = std::min(d.find('M', at + 1), d.size());
+        std::string contour = d.substr(at, end - at);
+        std::replace_if(
+            contour.begin(), contour.end(),
+            [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }, ' ');
+        std::istringstream in(contour);
+        std::array<double, 4> box{1e9, 1e9, -1e9, -1e9};
+        for (double x, y; in >> x >> y;)
+          box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+        boxes.push_back(box);
+        at = end;
+      }
+    };
+    walk.Parse(bytes);
+  }
+  return boxes;
+}
+
+TEST(PackageText, EachUprightLetterOfAVerticalLineIsAStaticRecordWhereTheHostSetsIt) {
+  // "L", "I" and "T" have one outline each; set upright down a vertical line, each letter's static
+  // text box holds the outline that the host draws for it.
+  const std::string json = Page(R"(
+    {"type": "text", "x": 300, "y": 40, "width": 100, "height": 300, "vertical": true, "paragraphs": [
+      {"runs": [{"text": "LIT", "rotation": -270, "size": 20}]}]})");
+  const auto letters = OutlineBoxes(Export(json, {"--set", "text-export=vector"}));
+  ASSERT_EQ(letters.size(), 3u);
+  std::vector<const TextElement*> records;
+  const auto elements = ReadTextElements(Export(json, {"--set", "text-export=live"}));
+  for (const TextElement& e : elements) records.push_back(&e);
+  ASSERT_EQ(records.size(), 3u);
+  constexpr double kSize = 20, kSlack = 0.5;
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const TextElement& r = *records[i];
+    EXPECT_EQ(r.text, std::string(1, "LIT"[i]));
+    // Upright: the record's line runs across the page.
+    EXPECT_NEAR(r.matrix[0], 1, 1e-6);
+    EXPECT_NEAR(r.matrix[1], 0, 1e-6);
+    const double left = r.x * r.matrix[0] + r.y * r.matrix[2] + r.matrix[4];
+    const double top = r.x * r.matrix[1] + r.y * r.matrix[3] + r.matrix[5];
+    const auto& letter = letters[i];
+    EXPECT_LE(left - kSlack, letter[0]);
+    EXPECT_LE(letter[2], left + kSize + kSlack);
+    EXPECT_LE(top - kSlack, letter[1]);
+    EXPECT_LE(letter[3], top + 1.2 * kSize + kSlack);
+  }
+  // Down the line, in order.
+  EXPECT_LT(letters[0][3], letters[1][1]);
+  EXPECT_LT(letters[1][3], letters[2][1]);
+}
+
 TEST(PackageText, EachPageSymbolIsNamedForItsPagesOrItsSpread) {
   const std::string json = R"({"page": {"width": 300, "height": 200}, "spreads": [
     {"pages": [{"items": [{"type": "text", "x": 10, "y": 10, "width": 100, "height": 40, "paragraphs": [
