@@ -316,6 +316,37 @@ TEST(PackageText, TheApplicationsHyphenationPlacesTheSameSoftHyphensAsTheDocumen
   EXPECT_NE(run.err.find("hyphenation: \"none\" is none of"), std::string::npos) << run.err;
 }
 
+TEST(PackageText, VerticalAndInsetFramesPlaceTheirTextObjectsOnTheirBoxes) {
+  // A text object's padding keeps the inset free, so the object lies on the frame's whole box; a
+  // vertical one has its origin where its first column starts, at the box's top right.
+  const auto elements = ReadTextElements(Export(Page(R"(
+    {"type": "text", "x": 40, "y": 50, "width": 200, "height": 100, "inset": [4, 6, 8, 10], "paragraphs": [
+      {"runs": [{"text": "inset words here"}]}]},
+    {"type": "text", "x": 300, "y": 40, "width": 120, "height": 300, "vertical": true, "inset": 5, "paragraphs": [
+      {"runs": [{"text": "vertical words here"}]}]})")));
+  ASSERT_EQ(elements.size(), 2u);
+  struct Expected {
+    const char* words;
+    const char* progression;
+    std::array<double, 2> origin;
+    std::array<const char*, 4> padding;  // left, top, right, bottom
+  };
+  const Expected expected[] = {{"inset words here", "tb", {40, 50}, {"4", "6", "8", "10"}},
+                               {"vertical words here", "rl", {420, 40}, {"5", "5", "5", "5"}}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const TextElement& e = elements[i];
+    EXPECT_EQ(Words(e.markup.Text()), Words(expected[i].words));
+    EXPECT_EQ(e.markup.flow.at("blockProgression"), expected[i].progression);
+    EXPECT_EQ((std::array{e.matrix[0], e.matrix[1], e.matrix[2], e.matrix[3]}),
+              (std::array{1.0, 0.0, 0.0, 1.0}));
+    EXPECT_EQ((std::array{e.matrix[4], e.matrix[5]}), expected[i].origin);
+    const char* sides[] = {"paddingLeft", "paddingTop", "paddingRight", "paddingBottom"};
+    for (std::size_t side = 0; side < 4; ++side)
+      EXPECT_EQ(e.markup.object.at(sides[side]), expected[i].padding[side]) << sides[side];
+  }
+}
+
 TEST(PackageText, EverySpanAsksForTheSessionsTextRendering) {
   const std::string items = R"({"type": "text", "x": 20, "y": 20, "width": 250, "height": 150, "paragraphs": [
       {"runs": [{"text": "Plain "}, {"text": "bold", "style": "Bold"}]}, {"runs": [{"text": "More"}]}]})";
