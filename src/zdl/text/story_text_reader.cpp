@@ -60,15 +60,26 @@ bool IsFrameAnimated(const UIDRef& frame) {
   return animation && animation->HasAnimation();
 }
 
-// A frame inside a button or a multi-state object is drawn into that object's symbols.
+// An item drawn as a transparency group of its own: its opacity, blend mode or soft mask.
+bool IsTransparencyGroup(const UIDRef& item) {
+  auto style = Query<IGraphicStyle>(item);
+  auto clip = Query<IClipData>(item);
+  return (style && (style->GetOpacity() < 1 || style->GetBlendMode() != BlendMode::kNormal)) ||
+         (clip && clip->GetMaskUID().IsValid());
+}
+
+// A frame inside a button or a multi-state object, or drawn as a transparency group or inside one,
+// is drawn into a symbol of its own.
 bool IsFrameInSpecialContainer(const UIDRef& frame) {
   Ref<IPageItemTests> tests = UtilsBoss::QueryUtils<IPageItemTests>();
   if (!tests) return false;
+  if (IsTransparencyGroup(frame)) return true;
   for (UIDRef at = frame; at.uid.IsValid();) {
     auto hierarchy = Query<IHierarchy>(at);
     if (!hierarchy) break;
     at.uid = hierarchy->GetParentUID();
-    if (at.uid.IsValid() && (tests->IsButton(at) || tests->IsMultiStateObject(at))) return true;
+    if (at.uid.IsValid() && (tests->IsButton(at) || tests->IsMultiStateObject(at) || IsTransparencyGroup(at)))
+      return true;
   }
   return false;
 }

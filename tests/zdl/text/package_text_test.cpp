@@ -194,6 +194,13 @@ const std::string kThreadIntoStates = R"(
   {"type": "states", "states": [{"name": "A", "items": [
     {"type": "text", "id": "second", "x": 300, "y": 40, "width": 200, "height": 200}]}]})";
 
+// The same with the second frame in a group drawn as a transparency group.
+const std::string kThreadIntoGroup = R"(
+  {"type": "text", "id": "first", "x": 40, "y": 40, "width": 200, "height": 40, "next": "second", "paragraphs": [
+    {"runs": [{"text": "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen seventeen eighteen nineteen twenty"}]}]},
+  {"type": "group", "opacity": 0.5, "items": [
+    {"type": "text", "id": "second", "x": 300, "y": 40, "width": 200, "height": 200}]})";
+
 // The words that the host lays out in each frame of a page, from a static text export: each
 // record belongs to the frame whose column holds its origin.
 std::vector<std::vector<std::string>> WordsByFrame(const std::string& json,
@@ -250,6 +257,7 @@ TEST(PackageText, EachWordOfAThreadIsWrittenOnceInOrderInItsFrame) {
        {},
        {layout[0], layout[1]}},
       {"the second frame in a multi-state object", Page(kThreadIntoStates), {}, {layout[0], layout[1]}},
+      {"the second frame in a half transparent group", Page(kThreadIntoGroup), {}, {layout[0], layout[1]}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
