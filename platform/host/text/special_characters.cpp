@@ -10,14 +10,18 @@
 #include "tessaryn/document.h"
 #include "tessaryn/story.h"
 #include "tessaryn/text.h"
+#include "text/special_character_text.h"
 
 namespace host::text {
-namespace {
 
-// The footnotes whose references lie before `index`, in story order.
-std::int32_t FootnotesBefore(const IStoryText& story, std::int32_t index) {
+bool IsSpecialCharacter(char16_t c) {
+  return c == special_characters::kFootnoteNumber || c == special_characters::kPageNumber ||
+         c == special_characters::kSectionMarker;
+}
+
+std::int32_t FootnotesBefore(const std::vector<Paragraph>& paragraphs, std::int32_t index) {
   std::int32_t at = 0, notes = 0;
-  for (const Paragraph& paragraph : story.GetParagraphs()) {
+  for (const Paragraph& paragraph : paragraphs) {
     for (const TextRun& run : paragraph.runs) {
       if (at >= index) return notes;
       if (!run.footnote.empty()) ++notes;
@@ -28,16 +32,23 @@ std::int32_t FootnotesBefore(const IStoryText& story, std::int32_t index) {
   return notes;
 }
 
-// The name of the page that the frame holding the character lies on: its number from 1.
-WideString PageNumberAt(const UIDRef& story, std::int32_t index) {
-  auto model = Query<ITextModel>(story);
-  Ref<ITextFrame> frame = model ? model->QueryFrameAt(index) : nullptr;
-  Ref<IDocumentUtils> utils = UtilsBoss::QueryUtils<IDocumentUtils>();
-  if (!frame || !utils) return {};
-  auto boss = Ref<IBoss>::Adopt(static_cast<IBoss*>(utils->QueryPageOf(frame.get(), IBoss::kDefaultIID)));
-  auto pages = Query<IPageList>(UIDRef{story.database, story.database->GetRootUID()});
-  return boss && pages ? pages->GetPageName(boss->GetUIDRef().uid).GetWideString() : WideString();
+WideString SpecialCharacterText(char16_t c, const UIDRef& frame, std::int32_t notesBefore) {
+  switch (c) {
+    case special_characters::kPageNumber: {
+      Ref<IDocumentUtils> utils = UtilsBoss::QueryUtils<IDocumentUtils>();
+      auto frameObject = Query<IHierarchy>(frame);
+      if (!utils || !frameObject) return {};
+      auto page =
+          Ref<IBoss>::Adopt(static_cast<IBoss*>(utils->QueryPageOf(frameObject.get(), IBoss::kDefaultIID)));
+      auto pages = Query<IPageList>(UIDRef{frame.database, frame.database->GetRootUID()});
+      return page && pages ? pages->GetPageName(page->GetUIDRef().uid).GetWideString() : WideString();
+    }
+    case special_characters::kFootnoteNumber: return WideString::FromUTF8(std::to_string(notesBefore + 1));
+    default: return {};
+  }
 }
+
+namespace {
 
 class SpecialCharacterUtils : public CKXUnknown<ISpecialCharacterUtils> {
  public:
@@ -45,14 +56,13 @@ class SpecialCharacterUtils : public CKXUnknown<ISpecialCharacterUtils> {
 
   WideString GetSpecialCharacterText(const UIDRef& story, std::int32_t index) const override {
     auto text = Query<IStoryText>(story);
-    if (!text || index < 0 || index >= text->GetLength()) return {};
-    switch (text->GetCharacters()[std::size_t(index)]) {
-      case special_characters::kPageNumber: return PageNumberAt(story, index);
-      case special_characters::kFootnoteNumber:
-        return WideString::FromUTF8(std::to_string(FootnotesBefore(*text, index) + 1));
-      case special_characters::kSectionMarker:
-      default: return {};
-    }
+    auto model = Query<ITextModel>(story);
+    if (!text || !model || index < 0 || index >= text->GetLength()) return {};
+    const char16_t c = text->GetCharacters()[std::size_t(index)];
+    Ref<ITextFrame> frame = IsSpecialCharacter(c) ? model->QueryFrameAt(index) : nullptr;
+    auto boss = frame ? Query<IBoss>(frame) : nullptr;
+    if (!boss) return {};
+    return SpecialCharacterText(c, boss->GetUIDRef(), FootnotesBefore(text->GetParagraphs(), index));
   }
 };
 TESSARYN_HOST_IMPLEMENTATION(SpecialCharacterUtils, impl::kSpecialCharacterUtils, false)

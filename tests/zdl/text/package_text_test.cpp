@@ -295,6 +295,11 @@ TEST(PackageText, SpecialCharactersBecomeTheirTextAndSoftHyphensStay) {
     ASSERT_FALSE(elements[0].markup.paragraphs.empty());
     EXPECT_EQ(elements[0].markup.paragraphs[0].Text(), "Noted page 2 of note 2; soft hy\u00adphen ");
   }
+  // The host draws the same text for them.
+  std::string drawn, plain = json;
+  plain.erase(plain.find(" \\u0007"), 7);
+  for (const TextElement& e : ReadTextElements(Export(plain, {"--set", "text-export=live"}))) drawn += e.text;
+  EXPECT_NE(drawn.find("page 2 of note 2;"), std::string::npos) << drawn;
 }
 
 TEST(PackageText, TheApplicationsHyphenationPlacesTheSameSoftHyphensAsTheDocuments) {
