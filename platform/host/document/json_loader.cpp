@@ -1014,6 +1014,9 @@ class Loader {
     static constexpr std::pair<const char*, const char*> kStates[] = {
         {"up", "Normal"}, {"over", "Rollover"}, {"down", "Click"}};
     if (!states.Has("up")) Fail(fields.At("states"), "\"up\" is missing");
+    if (fields.Has("d"))
+      Query<IPathGeometry>(button)->SetPaths(ParsePathText(fields.Text("d"), fields.At("d")),
+                                             FillRule::kNonZero);
     for (auto [key, name] : kStates)
       if (const ojson* items = states.Find(key)) ReadState(*items, states.At(key), button.uid, name);
     Query<IFormFieldState>(button)->SetHidden(fields.Boolean("hidden", false));
