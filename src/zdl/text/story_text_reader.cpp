@@ -6,6 +6,7 @@
 #include "lumapage/motion/i_animation_data.h"
 #include "lumapage/public_utils.h"
 #include "tessaryn/document.h"
+#include "tessaryn/drawing.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 #include "tessaryn/unicode.h"
@@ -60,25 +61,19 @@ bool IsFrameAnimated(const UIDRef& frame) {
   return animation && animation->HasAnimation();
 }
 
-// An item drawn as a transparency group of its own: its opacity, blend mode or soft mask.
-bool IsTransparencyGroup(const UIDRef& item) {
-  auto style = Query<IGraphicStyle>(item);
-  auto clip = Query<IClipData>(item);
-  return (style && (style->GetOpacity() < 1 || style->GetBlendMode() != BlendMode::kNormal)) ||
-         (clip && clip->GetMaskUID().IsValid());
-}
-
 // A frame inside a button or a multi-state object, or drawn as a transparency group or inside one,
 // is drawn into a symbol of its own.
 bool IsFrameInSpecialContainer(const UIDRef& frame) {
   Ref<IPageItemTests> tests = UtilsBoss::QueryUtils<IPageItemTests>();
-  if (!tests) return false;
-  if (IsTransparencyGroup(frame)) return true;
+  Ref<ITransparencyUtils> transparency = UtilsBoss::QueryUtils<ITransparencyUtils>();
+  if (!tests || !transparency) return false;
+  if (transparency->ItemNeedsGroup(frame)) return true;
   for (UIDRef at = frame; at.uid.IsValid();) {
     auto hierarchy = Query<IHierarchy>(at);
     if (!hierarchy) break;
     at.uid = hierarchy->GetParentUID();
-    if (at.uid.IsValid() && (tests->IsButton(at) || tests->IsMultiStateObject(at) || IsTransparencyGroup(at)))
+    if (at.uid.IsValid() &&
+        (tests->IsButton(at) || tests->IsMultiStateObject(at) || transparency->ItemNeedsGroup(at)))
       return true;
   }
   return false;
