@@ -256,7 +256,8 @@ void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& a,
   span.SetStringValue(s.rightToLeftRun ? u"trackingRight" : u"trackingLeft", tracking);
   span.SetStringValue(s.rightToLeftRun ? u"trackingLeft" : u"trackingRight", Percent(0));
   span.SetStringValue(u"ligatureLevel", u"common");
-  if (std::abs(a.rotation - kUpright) < 1e-8) span.SetStringValue(u"textRotation", u"rotate270");
+  if (s.verticalFrame && std::abs(a.rotation - kUpright) < 1e-8)
+    span.SetStringValue(u"textRotation", u"rotate270");
 }
 
 void WriteShortSpanAttributes(ITextFlowNode& span, const CharacterAttributes& a,

@@ -75,6 +75,7 @@ struct CharacterSetting {
   bool smallCaps = false;  // the run's lowercase letters were raised to capitals
   bool rightToLeftRun = false;
   bool compactFontRendering = false;  // the session's text rendering
+  bool verticalFrame = false;         // a character rotation turns characters against vertical lines only
 };
 // The full attribute set of a span of story text; its font joins the story's fonts when new.
 void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& attributes,

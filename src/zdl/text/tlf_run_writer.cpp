@@ -93,6 +93,7 @@ ITextFlowNode* RunWriter::AddSpan(ITextFlowNode& parent, std::int32_t index, con
   setting.smallCaps = smallCaps;
   setting.rightToLeftRun = c_.run.rightToLeft;
   setting.compactFontRendering = port_.textState().compactFontRendering;
+  setting.verticalFrame = c_.vertical;
   static std::vector<FontRecord> none;
   WriteCharacterAttributes(*span, a, setting, c_.chain ? c_.chain->fonts : none);
   span->AddTextDataChild(text);

@@ -441,7 +441,7 @@ TEST(PackageText, RotatedTextIsWrittenAndDrawnUpright) {
       {"runs": [{"text": "l"}]}, {"runs": [{"text": "l", "rotation": -270}]},
       {"rotation": -270, "runs": [{"text": "l"}]}]},
     {"type": "text", "x": 40, "y": 40, "width": 200, "height": 100, "paragraphs": [
-      {"rotation": -270, "runs": [{"text": "across"}]}]})");
+      {"rotation": -270, "runs": [{"text": "across", "rotation": -270}]}]})");
   const auto sizes = FirstOutlineSizes(Export(json, {"--set", "text-export=vector"}));
   ASSERT_EQ(sizes.size(), 4u);
   EXPECT_GT(sizes[0].first, sizes[0].second);
@@ -466,7 +466,7 @@ TEST(PackageText, RotatedTextIsWrittenAndDrawnUpright) {
           spans.push_back(span.attributes.contains("textRotation") ? span.attributes.at("textRotation") : "");
       }
     }
-    // A horizontal frame's paragraph has no upright setting to give.
+    // A horizontal frame's text has no vertical line to be set upright against.
     EXPECT_EQ(paragraphs, (std::vector<std::string>{"auto", "auto", "rotate270", "auto"}));
     EXPECT_EQ(spans, (std::vector<std::string>{"", "rotate270", "", ""}));
   }
