@@ -79,8 +79,9 @@ class SoftHyphenPoints {
 };
 
 // The frames of the story's thread on the spread of `frame`, in thread order, when all have been
-// drawn; none while one is still to come. A frame in an inline item, with an animation of its own
-// or inside a button or a multi-state object is a set of its own. `exported` holds the items of a
+// drawn; none while one is still to come. A frame in an inline item, with an animation of its own,
+// inside a button or a multi-state object, or drawn as a transparency group or inside one is a set
+// of its own. `exported` holds the items of a
 // selection export (empty for a whole export): a frame outside them is no member.
 struct ThreadFrameSet {
   std::vector<UID> frames;
@@ -93,8 +94,8 @@ std::optional<ThreadFrameSet> GetThreadFrameSet(const UIDRef& story, UID frame, 
 bool StartsWithLinkedItem(const UIDRef& frame);
 
 // Whether a frame stands apart from its neighbours in the thread: it is not exported, or (unless
-// `skipContentTests`) its text starts with a linked item, it is animated or it lies in a button or
-// a multi-state object.
+// `skipContentTests`) its text starts with a linked item, it is animated, or it lies in a button, a
+// multi-state object or a transparency group.
 bool IsFrameExcludedFromThread(const UIDRef& frame, const UIDList& exported, bool skipContentTests);
 
 // The frames before and after `frame` in its thread that lie on its spread and are not left out.
