@@ -55,10 +55,17 @@ bool IsWithin(const UIDRef& item, const UIDList& items) {
   return false;
 }
 
-// A frame with an animation of its own is drawn into its motion object's symbol.
+// A frame with an animation, of its own or of an item it lies in, is drawn into that motion
+// object's symbol.
 bool IsFrameAnimated(const UIDRef& frame) {
-  auto animation = Query<IAnimationAttributeData>(frame);
-  return animation && animation->HasAnimation();
+  for (UIDRef at = frame; at.uid.IsValid();) {
+    if (auto animation = Query<IAnimationAttributeData>(at); animation && animation->HasAnimation())
+      return true;
+    auto hierarchy = Query<IHierarchy>(at);
+    if (!hierarchy) break;
+    at.uid = hierarchy->GetParentUID();
+  }
+  return false;
 }
 
 // A frame inside a button or a multi-state object, or drawn as a transparency group or inside one,

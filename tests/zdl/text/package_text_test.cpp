@@ -194,12 +194,15 @@ const std::string kThreadIntoStates = R"(
   {"type": "states", "states": [{"name": "A", "items": [
     {"type": "text", "id": "second", "x": 300, "y": 40, "width": 200, "height": 200}]}]})";
 
-// The same with the second frame in a group drawn as a transparency group.
-const std::string kThreadIntoGroup = R"(
+// The same with the second frame in a group of these fields.
+std::string ThreadIntoGroup(const std::string& fields) {
+  return R"(
   {"type": "text", "id": "first", "x": 40, "y": 40, "width": 200, "height": 40, "next": "second", "paragraphs": [
     {"runs": [{"text": "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen seventeen eighteen nineteen twenty"}]}]},
-  {"type": "group", "opacity": 0.5, "items": [
+  {"type": "group", )" +
+         fields + R"(, "items": [
     {"type": "text", "id": "second", "x": 300, "y": 40, "width": 200, "height": 200}]})";
+}
 
 // The words that the host lays out in each frame of a page, from a static text export: each
 // record belongs to the frame whose column holds its origin.
@@ -257,7 +260,15 @@ TEST(PackageText, EachWordOfAThreadIsWrittenOnceInOrderInItsFrame) {
        {},
        {layout[0], layout[1]}},
       {"the second frame in a multi-state object", Page(kThreadIntoStates), {}, {layout[0], layout[1]}},
-      {"the second frame in a half transparent group", Page(kThreadIntoGroup), {}, {layout[0], layout[1]}},
+      {"the second frame in a half transparent group",
+       Page(ThreadIntoGroup(R"("opacity": 0.5)")),
+       {},
+       {layout[0], layout[1]}},
+      {"the second frame in an animated group",
+       Page(ThreadIntoGroup(R"("id": "animated")"),
+            R"([{"on": "animated/animation", "set": {"preset": "fade-in"}}])"),
+       {},
+       {layout[0], layout[1]}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
