@@ -79,9 +79,9 @@ class SoftHyphenPoints {
 };
 
 // The frames of the story's thread on the spread of `frame`, in thread order, when all have been
-// drawn; none while one is still to come. A frame in an inline item, with an animation of its own,
-// inside a button or a multi-state object, or drawn as a transparency group or inside one is a set
-// of its own. `exported` holds the items of a
+// drawn; none while one is still to come. A frame in an inline item, animated or inside an
+// animated item, inside a button or a multi-state object, or drawn as a transparency group or
+// inside one is a set of its own. `exported` holds the items of a
 // selection export (empty for a whole export): a frame outside them is no member.
 struct ThreadFrameSet {
   std::vector<UID> frames;
