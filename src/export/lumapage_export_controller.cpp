@@ -140,7 +140,7 @@ ErrorCode ExportRun::DrawPass(const UIDRef& item, const UIDRef& spread, IKXUnkno
   ShellGraphicsContext context(boss);
 
   const bool perLayer = !layers.empty() && !drawObject.port;
-  const InteractivePage page(boss, spread, RoundOutward(bounds), drawObject.prepared, perLayer);
+  const InteractivePage page(boss, item, RoundOutward(bounds), drawObject.prepared, perLayer);
   // The flattener takes the spread as one group over the paper, which it composes with.
   const bool grouped = drawObject.port && !options.transparentBackground;
   if (!options.transparentBackground && (paper || drawObject.port))
