@@ -17,7 +17,7 @@
 namespace host::drawing {
 namespace {
 
-inline constexpr ClassID kFlattenerStyleScriptProviderClass{0x7F100086};
+inline constexpr ClassID kFlattenerStyleScriptProviderClass{0x7F100091};
 inline constexpr ImplementationID kFlattenerStyle{0x7F500009};
 inline constexpr ImplementationID kFlattenerStyleList{0x7F50000A};
 inline constexpr ImplementationID kFlattenerStyleScript{0x7F50000B};

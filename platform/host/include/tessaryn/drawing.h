@@ -304,7 +304,7 @@ class ITransparencyUtils : public IKXUnknown {
 // What a document's drawing knows of its transparency.
 class IDocumentTransparency : public IKXUnknown {
  public:
-  static constexpr InterfaceID kDefaultIID{0x7F001090};
+  static constexpr InterfaceID kDefaultIID{0x7F0010B0};
   // The colour space that the document's transparency is blended in (one reference for the caller).
   virtual ZOVObject NewBlendingColorSpace() const = 0;
   // An interactive drawing draws buttons and multi-state objects apart, each state by itself: what
