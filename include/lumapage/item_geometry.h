@@ -38,6 +38,10 @@ KXRect ExportBoundsOf(const UIDRef& item, bool spreads);
 // The union of ExportBoundsOf over the items; empty for none.
 KXRect UnionExportBounds(const UIDList& items, bool spreads);
 
+// What the item paints, in the coordinates that `innerTo` takes its inner coordinates to: its drawable
+// bounds, stroke included, where it has them, else its geometry's; none without either.
+std::optional<KXRect> GetItemDrawBounds(const UIDRef& item, const KXMatrix& innerTo);
+
 // What an animated item covers on its spread over its whole motion (moves, scales and rotations
 // about its reference point), or none for an item without an animation.
 std::optional<KXRect> GetItemMotionBounds(const UIDRef& item);
@@ -47,5 +51,10 @@ KXRect UnionSelectionBounds(const UIDList& items);
 
 // The document's paper as red, green and blue from 0 to 1, or none when it has no paper colour.
 std::optional<std::array<double, 3>> GetDocumentPaperColor(IDataBase* document);
+
+// The flattener style of that name in the session's workspace, or an invalid UID.
+UID FindFlattenerStyleByName(const KXString& name);
+// The high-resolution default style.
+UID GetHighResFlattenerStyle();
 
 }  // namespace lumapage

@@ -25,5 +25,10 @@ void EndSpreadPort(IKXUnknown* portBoss);
 std::array<std::int32_t, 15> MakeImageSettings(const ExportOptions& options);
 // The export's working colour space: calibrated sRGB, else plain RGB. The document is not consulted.
 zov::Object CreateDocumentColorSpace(IDataBase* document);
+// The colour space that the document's drawing blends transparency in, or none.
+zov::Object GetDocumentServiceColorSpace(IDataBase* document);
+// Prepares the document's drawing of the item (its spread's pages with `byGeometry`); true when
+// something there is transparent, so that the drawing is best flattened. `plain`: not interactive.
+bool PrepareItemDrawing(const UIDRef& item, bool byGeometry, bool plain);
 
 }  // namespace lumapage

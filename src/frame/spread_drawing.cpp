@@ -7,6 +7,8 @@
 #include "tessaryn/database.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
+#include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
 
 namespace lumapage {
 namespace {
@@ -18,7 +20,37 @@ std::int32_t ResampleMethodOf(const ExportOptions& options) {
   return options.resampleMethod >= 1 && options.resampleMethod <= 3 ? options.resampleMethod : 0;
 }
 
+// What the host draws into a flattener follows the flattener's style, in the document's blending space.
+zov::Object FlattenerColorSpace(const UIDRef& item, IGraphicsPort* graphicsPort,
+                                const ExportOptions& options) {
+  Ref<ITransparencyUtils> transparency = UtilsBoss::QueryUtils<ITransparencyUtils>();
+  if (!transparency) return CreateDocumentColorSpace(item.database);
+  Ref<IKXUnknown> workspace = Query<IKXUnknown>(GetExecutionContextSession()->GetWorkspace());
+  Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(graphicsPort);
+  transparency->ApplyFlattenerStyle(workspace.get(), options.flattenerStyle, options.flattenerKind5, item,
+                                    attributes.get());
+  zov::Object space = GetDocumentServiceColorSpace(item.database);
+  return space ? space : CreateDocumentColorSpace(item.database);
+}
+
 }  // namespace
+
+zov::Object GetDocumentServiceColorSpace(IDataBase* document) {
+  Ref<ITransparencyUtils> transparency = UtilsBoss::QueryUtils<ITransparencyUtils>();
+  Ref<IDocumentTransparency> service = transparency ? transparency->QueryDocumentService(document) : nullptr;
+  return service ? zov::Object::Adopt(service->NewBlendingColorSpace()) : zov::Object();
+}
+
+bool PrepareItemDrawing(const UIDRef& item, bool byGeometry, bool plain) {
+  constexpr std::int32_t kPlainFlags = 0x204, kInteractiveFlags = 0xA04;
+  Ref<ITransparencyUtils> transparency = UtilsBoss::QueryUtils<ITransparencyUtils>();
+  Ref<IDocumentTransparency> service =
+      transparency ? transparency->QueryDocumentService(item.database) : nullptr;
+  if (!service) return false;
+  const KXRect bounds = ExportBoundsOf(item, byGeometry);
+  const UIDRef drawn = Query<IGeometry>(item) ? item : GetParentItem(item);
+  return service->HasTransparency(drawn, bounds, plain ? kPlainFlags : kInteractiveFlags);
+}
 
 std::array<std::int32_t, 15> MakeImageSettings(const ExportOptions& options) {
   const auto resolution = std::int32_t(RoundUp(options.resolution));
@@ -60,7 +92,9 @@ bool SetUpSpreadDrawing(const UIDRef& item, ZOVObject port, IGraphicsPort* graph
   }
 
   IDataBase* document = item.database;
-  zov::Object colorSpace = CreateDocumentColorSpace(document);
+  zov::Object colorSpace = mode == SpreadDrawingMode::kIntoFlattener
+                               ? FlattenerColorSpace(item, graphicsPort, options)
+                               : CreateDocumentColorSpace(document);
   if (Ref<IDrawingSettings> settings = Query<IDrawingSettings>(graphicsPort)) {
     settings->SetColorSpace(colorSpace.get());
     Ref<IKXUnknown> documentObject =

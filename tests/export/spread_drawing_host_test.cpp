@@ -6,6 +6,7 @@
 #include "drw/drw_interfaces.h"
 #include "drw/drw_library.h"
 #include "lumapage/drw_port_stack.h"
+#include "lumapage/item_geometry.h"
 #include "lumapage/lumo_utils.h"
 #include "lumapage/public_utils.h"
 #include "lumapage/spread_drawing.h"
@@ -97,6 +98,26 @@ TEST_F(SpreadDrawingTest, SetsUpTheDrawingAndEndsWithAFreshPort) {
   EndSpreadPort(boss_.get());
   EXPECT_TRUE(Current());
   EXPECT_NE(Current(), port.get());
+}
+
+// Into a flattener the drawing follows the flattener's style, and no pattern decoder is added.
+TEST_F(SpreadDrawingTest, DrawingIntoAFlattenerTakesItsStylesResolution) {
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems("[]");
+  ASSERT_TRUE(document);
+  ExportOptions options;
+  options.flattenerStyle = FindFlattenerStyleByName(KXString("Medium Resolution"));
+  ASSERT_NE(options.flattenerStyle, kInvalidUID);
+  EXPECT_NE(options.flattenerStyle, GetHighResFlattenerStyle());
+  EXPECT_EQ(FindFlattenerStyleByName(KXString("No Such Style")), kInvalidUID);
+  zov::Object port = NewPort();
+  ASSERT_TRUE(SetUpSpreadDrawing({document, document->GetRootUID()}, port.get(),
+                                 Query<IGraphicsPort>(boss_).get(), options,
+                                 SpreadDrawingMode::kIntoFlattener));
+  Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(boss_);
+  EXPECT_EQ(attributes->GetAttr(view_port_attributes::kResolution, 0), 150);
+  Ref<IDrawingSettings> settings = Query<IDrawingSettings>(boss_);
+  EXPECT_TRUE(settings->GetColorSpace());
+  EXPECT_EQ(settings->GetPipelineSegmentCount(), 1u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "../commands/command_processor.h"
 #include "../database/data_base.h"
+#include "../drawing/flattener_styles.h"
 #include "../object_model/boss.h"
 #include "../object_model/host_classes.h"
 #include "../scripting/script_dispatcher.h"
@@ -87,6 +88,7 @@ Status Session::Start(const SessionOptions& options) {
   } else {
     state.applicationData = DataBase::New(DataBase::Kind::kApplication);
   }
+  state.applicationData->Seed(drawing::SeedFlattenerStyles);
   RunStartupShutdown(true);
   return {};
 }
