@@ -31,6 +31,15 @@ Boss* Boss::New(ClassID cls, bool evenIfUnknown) {
 
 Boss::Boss(ClassID cls, std::shared_ptr<const ClassLayout> layout)
     : class_(cls), layout_(std::move(layout)), generation_(ObjectModel::Get().Generation()) {
+  if (layout_ && !layout_->implementations.empty()) {
+    const std::size_t count = layout_->implementations.size();
+    block_ = std::make_unique<Slot[]>(count);
+    slots_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      block_[i].id = layout_->implementations[i];
+      slots_.push_back(&block_[i]);
+    }
+  }
   Index();
   LiveBosses().insert(this);
 }
@@ -52,7 +61,7 @@ void Boss::Release() const {
 }
 
 void Boss::Destroy(Slot& slot) const {
-  if (slot.state == SlotState::kLive) slot.procs.destroy(slot.object);
+  if (slot.state == SlotState::kLive) slot.destroy(slot.object);
   ::operator delete(slot.memory);
   slot.memory = nullptr;
   slot.object = nullptr;
@@ -74,9 +83,10 @@ void Boss::Refresh() const {
 void Boss::Index() const {
   byIndex_.clear();
   if (!layout_) return;
+  byIndex_.reserve(layout_->implementations.size());
   for (ImplementationID id : layout_->implementations) {
     Slot* slot = FindSlot(id);
-    if (!slot) slot = slots_.emplace_back(std::make_unique<Slot>(Slot{id})).get();
+    if (!slot) slot = slots_.emplace_back(added_.emplace_back(std::make_unique<Slot>(Slot{id})).get());
     byIndex_.push_back(slot);
   }
 }
@@ -87,8 +97,8 @@ const ClassLayout& Boss::Layout() const {
 }
 
 Boss::Slot* Boss::FindSlot(ImplementationID id) const {
-  for (const auto& slot : slots_)
-    if (slot->id == id) return slot.get();
+  for (Slot* slot : slots_)
+    if (slot->id == id) return slot;
   return nullptr;
 }
 
@@ -104,7 +114,8 @@ IKXUnknown* Boss::Instance(Slot& slot) const {
   const ImplementationRecord* record = ObjectModel::Get().FindImplementation(slot.id);
   if (!record) return nullptr;  // perhaps registered later
   slot.state = SlotState::kConstructing;
-  slot.procs = record->procs;
+  slot.destroy = record->procs.destroy;
+  slot.readWrite = record->procs.readWrite;
   slot.memory = ::operator new(std::max<std::size_t>(record->procs.size(), 1));
   IKXUnknown* object = nullptr;
   try {
@@ -165,8 +176,7 @@ std::vector<std::pair<ImplementationID, ReadWriteProc>> Boss::PersistentImplemen
 }
 
 ReadWriteProc Boss::ReadWriteOf(ImplementationID implementation) const {
-  if (Slot* slot = FindSlot(implementation); slot && slot->state == SlotState::kLive)
-    return slot->procs.readWrite;
+  if (Slot* slot = FindSlot(implementation); slot && slot->state == SlotState::kLive) return slot->readWrite;
   if (!FindSlot(implementation)) return nullptr;
   const ImplementationRecord* record = ObjectModel::Get().FindImplementation(implementation);
   return record ? record->procs.readWrite : nullptr;

@@ -63,7 +63,9 @@ class Boss final : public IBoss {
   struct Slot {
     ImplementationID id;
     SlotState state = SlotState::kEmpty;
-    ImplementationProcs procs;
+    // Of the implementation's procedures, those that its object needs once made.
+    DestroyProc destroy = nullptr;
+    ReadWriteProc readWrite = nullptr;
     void* memory = nullptr;
     IKXUnknown* object = nullptr;
   };
@@ -79,7 +81,11 @@ class Boss final : public IBoss {
   ClassID class_;
   mutable std::shared_ptr<const ClassLayout> layout_;
   mutable std::uint64_t generation_;
-  mutable std::vector<std::unique_ptr<Slot>> slots_;
+  // The slots of the class's implementations when the boss was made lie in one block; those that
+  // add-ins declared later, one by one. Neither moves, so the pointers below stay.
+  std::unique_ptr<Slot[]> block_;
+  mutable std::vector<std::unique_ptr<Slot>> added_;
+  mutable std::vector<Slot*> slots_;
   mutable std::vector<Slot*> byIndex_;      // parallel to the layout's implementations
   mutable std::vector<Slot*> constructed_;  // in the order made; destroyed in reverse
   mutable std::int64_t references_ = 1;
