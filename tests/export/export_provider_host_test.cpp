@@ -7,6 +7,7 @@
 #include "lumapage/export_preferences.h"
 #include "support/test_host.h"
 #include "tessaryn/command.h"
+#include "tessaryn/dialog.h"
 #include "tessaryn/document.h"
 #include "tessaryn/export_provider.h"
 #include "tessaryn/host_session.h"
@@ -35,6 +36,7 @@ class ExportProviderHostTest : public ::testing::Test {
     host::testing::ClearExportSignals();
     host::testing::ClearRecorded();
     host::TakeRecordedAlerts();
+    host::TakeRecordedDialogs();
     ErrorUtils::KXSetGlobalErrorCode(kSuccess);
   }
   void TearDown() override {
@@ -129,19 +131,91 @@ TEST_F(ExportProviderHostTest, PreparationFailuresReachTheCaller) {
     EXPECT_EQ(ExportCommands(), 0u) << c.kind;
     EXPECT_TRUE(Signals().empty()) << c.kind;
   }
-  // Interactive callers see the alert instead and find the code at 0.
+  // Interactive callers confirm the range in the dialog and find the code at 0.
   SetRange(1, "9-12");
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  host::TakeRecordedAlerts();
+  host::ScriptDialogKeys({{host::DialogKey::kEnter}});
   Export("SWF", kExportUIInteractive);
   EXPECT_EQ(ErrorUtils::KXGetGlobalErrorCode(), kSuccess);
   EXPECT_EQ(ExportCommands(), 0u);
+  const auto dialogs = host::TakeRecordedDialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_TRUE(dialogs[0].confirmed);
 }
 
-// Without its options dialog an interactive export must not go on with an empty list.
-TEST_F(ExportProviderHostTest, AnInteractiveExportWithoutDialogExportsNothing) {
-  Export("SWF", kExportUIInteractive);
-  EXPECT_EQ(ExportCommands(), 0u);
-  EXPECT_TRUE(Signals().empty());
+using host::DialogKey;
+using host::KeyPress;
+
+// Row by row: the dialog opens on its first row, the page range.
+std::vector<KeyPress> Keys(std::initializer_list<std::pair<DialogKey, int>> presses) {
+  std::vector<KeyPress> keys;
+  for (auto [key, count] : presses) keys.insert(keys.end(), std::size_t(count), KeyPress{key});
+  return keys;
+}
+constexpr int kFrameRateRow = 19;
+
+// Confirming the dialog stores its values in the session with one set-preferences command, before the
+// export begins; cancelling changes nothing and exports nothing.
+TEST_F(ExportProviderHostTest, TheOptionsDialogStoresWhatItConfirmsAndNothingWhenCancelled) {
+  Ref<ISWFExportPreferences> session = QuerySessionPreferences<ISWFExportPreferences>();
+  const std::int32_t rate = session->GetFrameRate();
+  for (DialogKey closing : {DialogKey::kEscape, DialogKey::kEnter}) {
+    host::testing::ClearRecorded();
+    host::testing::ClearExportSignals();
+    host::ScriptDialogKeys(Keys(
+        {{DialogKey::kDown, kFrameRateRow}, {DialogKey::kRight, 2}, {DialogKey::kLeft, 1}, {closing, 1}}));
+    Export("SWF", kExportUIInteractive);
+    const bool confirmed = closing == DialogKey::kEnter;
+    const std::vector<host::RecordedDialog> dialogs = host::TakeRecordedDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].id, 1000u);
+    EXPECT_EQ(dialogs[0].title, "SWF Export");
+    EXPECT_EQ(dialogs[0].rows.front(), "Pages: all");
+    EXPECT_EQ(dialogs[0].rows[kFrameRateRow], "Frame rate: " + std::to_string(rate + 1));
+    EXPECT_EQ(dialogs[0].confirmed, confirmed);
+    EXPECT_EQ(session->GetFrameRate(), confirmed ? rate + 1 : rate);
+
+    std::vector<ClassID> commands;
+    for (const auto& command : host::testing::Recorded().commands)
+      if (command.cls == kSetSWFSessionPrefsCmdBoss || command.cls == kSWFExportCommandBoss)
+        commands.push_back(command.cls);
+    const std::vector<ClassID> expected{kSetSWFSessionPrefsCmdBoss, kSWFExportCommandBoss};
+    EXPECT_EQ(commands, confirmed ? expected : std::vector<ClassID>{});
+    EXPECT_EQ(Signals().size(), confirmed ? 2u : 0u);
+  }
+  session->SetFrameRate(rate);
+}
+
+// The ZDL dialog shows the ZDL options; a page range typed in it is the session's and the export's.
+TEST_F(ExportProviderHostTest, APageRangeTypedInTheDialogIsExported) {
+  host::testing::ClearRecorded();
+  std::vector<KeyPress> keys = Keys({{DialogKey::kRight, 1}, {DialogKey::kDown, 1}});
+  keys.push_back({DialogKey::kCharacter, '3'});
+  keys.push_back({DialogKey::kEnter});
+  host::ScriptDialogKeys(keys);
+  host::TakeProgressLog();
+  const auto package = lumapage::testing::ScratchFolder() / "range.vxd";
+  Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(TsFile(package));
+  Ref<IDocument> document = Query<IDocument>(UIDRef{document_, document_->GetRootUID()});
+  provider_->ExportToStream(stream.get(), document.get(), nullptr, KXString("PackagedZDL"),
+                            ExportUIFlags::kInteractive);
+  stream->Close();
+  const std::vector<host::RecordedDialog> dialogs = host::TakeRecordedDialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].id, 2000u);
+  EXPECT_EQ(dialogs[0].rows[0], "Pages: range");
+  EXPECT_EQ(dialogs[0].rows[1], "Range: 3");
+  EXPECT_EQ(dialogs[0].rows[2], "Image format: JPEG");
+  Ref<IExportPageRangePrefs> range = QuerySessionPreferences<IExportPageRangePrefs>(kZDLPageRangeIID);
+  EXPECT_EQ(range->GetRangeKind(), 1);
+  EXPECT_EQ(range->GetRange().GetUTF8String(), "3");
+  EXPECT_EQ(ExportCommands(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(package));
+  const std::vector<host::ProgressEvent> progress = host::TakeProgressLog();
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.front().max, 1) << "the range's one page";
+  SetRange(0, "");
 }
 
 // The command's result decides the signal: a failed export is never announced as done.
