@@ -174,15 +174,12 @@ class ZDLExportController final : public LumapageExportController {
   }
 
   void MeasureStage(const UIDList& items, bool selection) {
-    bounds_ = selection ? UnionSelectionBounds(items) : UnionExportBounds(items, options_.exportSpreads);
-    const ItemsSize size = selection ? ItemsSize{bounds_.Width(), bounds_.Height()}
-                                     : MeasureItemList(items, options_.exportSpreads);
-    const PixelSize stage = ComputeOutputPixelSize(size.width, size.height, options_.outputSize);
-    stageWidth_ = std::int32_t(stage.width);
-    stageHeight_ = std::int32_t(stage.height);
-    const double byWidth = size.width > 0 ? stageWidth_ / size.width : 1.0;
-    const double byHeight = size.height > 0 ? stageHeight_ / size.height : 1.0;
-    scale_ = float(byWidth > byHeight + 1e-8 ? byHeight : byWidth);
+    const ExportStage stage =
+        MeasureExportStage(items, selection, options_.exportSpreads, options_.outputSize);
+    bounds_ = stage.bounds;
+    stageWidth_ = stage.width;
+    stageHeight_ = stage.height;
+    scale_ = float(stage.scale);
   }
 
   // The package's template entry, with the document's name and the stage size.

@@ -10,6 +10,7 @@
 #include "tessaryn/dialog.h"
 #include "tessaryn/document.h"
 #include "tessaryn/export_provider.h"
+#include "tessaryn/file.h"
 #include "tessaryn/host_session.h"
 #include "tessaryn/host_testing.h"
 #include "tessaryn/stream.h"
@@ -42,6 +43,7 @@ class ExportProviderHostTest : public ::testing::Test {
   void TearDown() override {
     host::testing::SetBeforeExportAnswer(kSuccess);
     host::Session::SetFeatureSet(0);
+    host::Session::SetProduct(1);
     host::SetActiveDocument(nullptr);
   }
 
@@ -274,6 +276,21 @@ TEST_F(ExportProviderHostTest, UnplayableMediaIsWarnedAboutOnceAndMayStopTheExpo
     std::erase_if(alerts, [](const host::RecordedAlert& alert) { return alert.alertID != 0x14003; });
     EXPECT_EQ(alerts.size(), 1u) << answer;
     EXPECT_EQ(ExportCommands(), answer == CAlert::kCancelled ? 0u : 1u) << answer;
+  }
+}
+
+// The written page opens, as the preferences ask, except in the product that shows none.
+TEST_F(ExportProviderHostTest, TheHTMLPageOpensUnlessTheProductShowsNone) {
+  const auto movie = lumapage::testing::ScratchFolder() / "opened.swf";
+  Ref<IDocument> document = Query<IDocument>(UIDRef{document_, document_->GetRootUID()});
+  for (std::int32_t product : {1, 259}) {
+    host::Session::SetProduct(product);
+    host::TakeOpenedFiles();
+    Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(TsFile(movie));
+    provider_->ExportToStream(stream.get(), document.get(), nullptr, KXString("SWF"), ExportUIFlags::kNone);
+    stream->Close();
+    ASSERT_TRUE(std::filesystem::exists(movie.parent_path() / "opened.html")) << product;
+    EXPECT_EQ(host::TakeOpenedFiles().size(), product == 259 ? 0u : 1u) << product;
   }
 }
 

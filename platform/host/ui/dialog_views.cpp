@@ -29,9 +29,9 @@ constexpr ViewField Flag(std::string_view label) { return {FieldKind::kBool16, l
 constexpr ViewField Hidden(FieldKind kind) { return {kind}; }
 
 // The output size record: mode, preset, width, height, scale.
-#define OUTPUT_SIZE_FIELDS                                                                    \
-  Choice("Size", kSizeModes), Choice("Preset", kPresets), Int("Width", 10, 4096),             \
-      Int("Height", 10, 4096), Hidden(FieldKind::kReal)
+#define OUTPUT_SIZE_FIELDS                                                                                 \
+  Choice("Size", kSizeModes), Choice("Preset", kPresets), Int("Width", 10, 4096), Int("Height", 10, 4096), \
+      Hidden(FieldKind::kReal)
 
 constexpr std::array kSWFFields{
     Choice("Raster compression", kCompressions),

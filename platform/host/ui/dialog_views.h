@@ -17,9 +17,9 @@ enum class FieldKind : std::uint8_t { kInt32, kBool16, kReal, kUID, kID };
 
 struct ViewField {
   FieldKind kind;
-  std::string_view label = {};                  // empty: not shown
+  std::string_view label = {};                     // empty: not shown
   std::span<const std::string_view> choices = {};  // an int32 shown as one of these
-  std::int32_t min = 0, max = 0;                // the range of an int32 shown as a number
+  std::int32_t min = 0, max = 0;                   // the range of an int32 shown as a number
 };
 
 struct DialogView {

@@ -87,7 +87,9 @@ constexpr std::array<std::string_view, 3> kRangeKindNames{"all", "range", "selec
 class ExportForm {
  public:
   ExportForm(const DialogView& view, IKXUnknown* panel, KXString title)
-      : view_(view), title_(std::move(title)), preferences_(panel, view),
+      : view_(view),
+        title_(std::move(title)),
+        preferences_(panel, view),
         range_(Query<IExportPageRangePrefs>(panel, view.pageRange)) {
     if (range_) {
       rangeKind_ = range_->GetRangeKind();
@@ -135,9 +137,10 @@ class ExportForm {
     if (row < RangeRows()) {
       if (row == 1) return "Range: " + rangeText_;
       const auto kind = std::find(kRangeKinds.begin(), kRangeKinds.end(), rangeKind_);
-      return fmt::format("Pages: {}", kind == kRangeKinds.end()
-                                          ? std::to_string(rangeKind_)
-                                          : std::string(kRangeKindNames[std::size_t(kind - kRangeKinds.begin())]));
+      return fmt::format("Pages: {}",
+                         kind == kRangeKinds.end()
+                             ? std::to_string(rangeKind_)
+                             : std::string(kRangeKindNames[std::size_t(kind - kRangeKinds.begin())]));
     }
     const std::size_t index = fields_[row - RangeRows()];
     const ViewField& field = view_.fields[index];
@@ -178,7 +181,8 @@ class ExportForm {
     if (field.kind == FieldKind::kBool16)
       preferences_.Set(index, !value);
     else if (!field.choices.empty())
-      preferences_.Set(index, std::clamp<std::int64_t>(value + step, 0, std::int64_t(field.choices.size()) - 1));
+      preferences_.Set(index,
+                       std::clamp<std::int64_t>(value + step, 0, std::int64_t(field.choices.size()) - 1));
     else
       preferences_.Set(index, std::clamp<std::int64_t>(value + step, field.min, field.max));
   }
@@ -225,7 +229,9 @@ class ExportDialog final : public CKXUnknown<IDialog> {
     Ref<IBoolData> confirmed = Query<IBoolData>(panel_);
     if (!open_ || !view_ || !confirmed) return;
     Ref<IDialogTitle> title = Query<IDialogTitle>(this);
-    KXString shownTitle = title && !title->GetTitle().IsEmpty() ? title->GetTitle() : KXString(view_->title, KXString::Translation::kNone);
+    KXString shownTitle = title && !title->GetTitle().IsEmpty()
+                              ? title->GetTitle()
+                              : KXString(view_->title, KXString::Translation::kNone);
     ExportForm form(*view_, panel_.get(), shownTitle);
     const bool accepted = form.Run();
     ShowDialogScreen("");
@@ -272,10 +278,11 @@ TESSARYN_HOST_IMPLEMENTATION(ExportPanelPage, kExportPanelPageImpl.Get(), false)
 
 HostDeclaration exportDialogs{[] {
   DeclareHostAddIn(kApplicationClass, {{IDialogMgr::kDefaultIID, kDialogMgrImpl}});
-  DeclareHostClass({kExportDialogClass,
-                    kInvalidClass,
-                    {{IDialog::kDefaultIID, kExportDialogImpl}, {IDialogTitle::kDefaultIID, kDialogTitleImpl}},
-                    "export dialog"});
+  DeclareHostClass(
+      {kExportDialogClass,
+       kInvalidClass,
+       {{IDialog::kDefaultIID, kExportDialogImpl}, {IDialogTitle::kDefaultIID, kDialogTitleImpl}},
+       "export dialog"});
   // The plug-in adds its preferences to the panel.
   DeclareHostClass({kExportOptionsPanelClass,
                     kInvalidClass,

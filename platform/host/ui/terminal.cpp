@@ -1,7 +1,5 @@
 #include "ui/terminal.h"
 
-#include "tessaryn/ui.h"
-
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,6 +7,8 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+
+#include "tessaryn/ui.h"
 
 namespace host {
 namespace {
@@ -121,8 +121,8 @@ KeyPress ReadDialogKey() {
 int AskOnTerminal(const std::string& message, const std::vector<std::string>& buttons, int defaultButton) {
   std::string prompt = message + "\n";
   for (std::size_t i = 0; i < buttons.size(); ++i)
-    prompt += "  " + std::to_string(i + 1) + " " + buttons[i] + (int(i) + 1 == defaultButton ? " (Enter)" : "") +
-              "\n";
+    prompt += "  " + std::to_string(i + 1) + " " + buttons[i] +
+              (int(i) + 1 == defaultButton ? " (Enter)" : "") + "\n";
   Write(prompt);
   for (;;) {
     const KeyPress key = ReadTerminalKey();

@@ -163,6 +163,24 @@ TEST(LumahostExport, ThreePagesFittedToAPresetGiveOneFrameEachAfterThePreloader)
   EXPECT_EQ(read->frameCount, 4);
 }
 
+// Without a preloader, book or transitions the movie has one frame for each page and only the runtime
+// that stops it: no description goes with it.
+TEST(LumahostExport, AMovieWithoutPreloaderStartsWithItsFirstPage) {
+  const auto doc = WriteFile("plain.json", kThreeLetterPages);
+  const auto movie = lumapage::testing::ScratchFolder() / "plain.swf";
+  for (bool preloader : {true, false}) {
+    auto run = RunLumahost({"export", doc.string(), "-o", movie.string(), "--set",
+                            std::string("preloader=") + (preloader ? "true" : "false"), "--set", "book=false",
+                            "--set", "page-transitions=false"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string error;
+    std::optional<swfreader::Movie> read = swfreader::Read(ReadBytes(movie), &error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->frameCount, preloader ? 4 : 3);
+    EXPECT_EQ(read->binaries.empty(), !preloader) << "the description is the only binary data";
+  }
+}
+
 // lumahost on a terminal of its own: `keys` are typed once the dialog shows; the answer holds all that
 // the terminal showed.
 lumapage::testing::ProgramRun RunOnTerminal(const std::vector<std::string>& arguments,

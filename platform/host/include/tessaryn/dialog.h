@@ -87,7 +87,7 @@ bool UsesTerminalForDialogs();
 
 struct RecordedDialog {
   std::uint32_t id = 0;
-  std::string title;             // UTF-8, translated
+  std::string title;              // UTF-8, translated
   std::vector<std::string> rows;  // "label: value", as last shown
   bool confirmed = false;
 };
