@@ -294,6 +294,58 @@ TEST_F(ExportProviderHostTest, TheHTMLPageOpensUnlessTheProductShowsNone) {
   }
 }
 
+// The host's check before the export: an image that cannot be drawn stops it, and is shown to the user
+// whenever the export shows anything; nothing is written.
+TEST_F(ExportProviderHostTest, AnImageThatCannotBeDrawnStopsTheExport) {
+  const auto folder = lumapage::testing::ScratchFolder();
+  lumapage::testing::WriteFile(folder / "broken.png", "not a picture");
+  document_ = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 400, "height": 300}, "spreads": [{"pages": [{"items": [
+          {"type": "image", "file": "broken.png", "x": 0, "y": 0, "width": 100, "height": 80}]}]}]})",
+      folder);
+  ASSERT_TRUE(document_);
+  for (std::uint32_t flags : {kExportUINone, kExportUIProgress}) {
+    host::testing::ClearRecorded();
+    Export("SWF", flags);
+    EXPECT_EQ(ExportCommands(), 0u) << flags;
+    const std::vector<host::RecordedAlert> alerts = host::TakeRecordedAlerts();
+    ASSERT_EQ(alerts.size(), flags == kExportUINone ? 0u : 1u) << flags;
+    if (alerts.empty()) continue;
+    EXPECT_EQ(alerts[0].kind, host::AlertKind::kError);
+    EXPECT_EQ(alerts[0].message,
+              KXString::Translated("kLumo_DCSFoundError").GetUTF8String() + " (broken.png)");
+  }
+}
+
+// Transparency blended in another space than the movie's: the user is warned and may stop the export;
+// an export without alerts goes on.
+TEST_F(ExportProviderHostTest, TransparencyInAnotherBlendSpaceIsWarnedAbout) {
+  document_ = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 400, "height": 300}, "blendSpace": "cmyk", "spreads": [{"pages": [{"items": [
+          {"type": "rect", "x": 0, "y": 0, "width": 100, "height": 80, "fill": "#ff0000", "opacity": 0.5}]}]}]})");
+  ASSERT_TRUE(document_);
+  const struct {
+    std::uint32_t flags;
+    int answer;
+    std::size_t alerts, commands;
+  } cases[] = {
+      {kExportUIProgress, CAlert::kCancelled, 1, 0},
+      {kExportUIProgress, CAlert::kContinue, 1, 1},
+      {kExportUINone, CAlert::kCancelled, 0, 1},
+  };
+  for (const auto& c : cases) {
+    host::ResetDontShowAgain();
+    host::testing::ClearRecorded();
+    host::ScriptAlertAnswers({c.answer});
+    Export("SWF", c.flags);
+    std::vector<host::RecordedAlert> alerts = host::TakeRecordedAlerts();
+    std::erase_if(alerts, [](const host::RecordedAlert& alert) { return alert.alertID != 0x20C2E; });
+    EXPECT_EQ(alerts.size(), c.alerts) << c.flags << " " << c.answer;
+    EXPECT_EQ(ExportCommands(), c.commands) << c.flags << " " << c.answer;
+  }
+  host::ScriptAlertAnswers({});
+}
+
 TEST_F(ExportProviderHostTest, CommandDataStartsAtItsDefaults) {
   Ref<ICommand> command = CmdUtils::CreateCommand(kSWFExportCommandBoss);
   Ref<ILumapageExportCommandData> data = Query<ILumapageExportCommandData>(command);

@@ -172,14 +172,18 @@ std::optional<std::string> ApplyChoices(const host::ScriptElements& elements, ID
   return std::nullopt;
 }
 
-// An interactive export tells the user what went wrong in its alerts, which have been shown; only the
-// dialog and the alerts say how it ended.
+// Whether an error alert told the user what stopped the export (it has been shown as one line).
+bool AlertedAnError() {
+  for (const host::RecordedAlert& alert : host::TakeRecordedAlerts())
+    if (alert.kind == host::AlertKind::kError) return true;
+  return false;
+}
+
+// An interactive export reports through its dialog and alerts alone.
 int InteractiveOutcome() {
   const std::vector<host::RecordedDialog> dialogs = host::TakeRecordedDialogs();
   if (!dialogs.empty() && !dialogs.back().confirmed) return kCancelled;
-  for (const host::RecordedAlert& alert : host::TakeRecordedAlerts())
-    if (alert.kind == host::AlertKind::kError) return kFailed;
-  return kDone;
+  return AlertedAnError() ? kFailed : kDone;
 }
 
 int RunExport(const std::string& doc, const std::string& format, const std::string& output,
@@ -211,6 +215,7 @@ int RunExport(const std::string& doc, const std::string& format, const std::stri
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
   if (result == kCancel || cancelled) return kCancelled;
   if (choices.dialog) return InteractiveOutcome();
+  if (result == kSuccess && AlertedAnError()) return kFailed;
   if (result != kSuccess) {
     KXString text = ErrorUtils::KXGetErrorString(result);
     return Fail(fmt::format("{}: the export failed{}", output,
