@@ -179,6 +179,34 @@ class FillCallback final : public ILumoUtils::EPSPaintCallback {
   int* calls_;
 };
 
+// The plug-in's dictionary keeps what it is given under text keys, in the DRW dictionary that it hands
+// out, and releases each value once, when the value is replaced or the dictionary goes.
+TEST_F(SpreadDrawingTest, ThePlugInsDictionaryRetainsItsValuesUntilTheyGo) {
+  Ref<ILumoUtils> utils = UtilsBoss::QueryUtils<ILumoUtils>();
+  ASSERT_TRUE(utils);
+  static int retained = 0, released = 0;
+  retained = released = 0;
+  auto retain = [](void*) { ++retained; };
+  auto release = [](void*) { ++released; };
+  int first = 1, second = 2;
+  {
+    std::unique_ptr<ILumoUtils::Dictionary> dictionary = utils->NewDictionary();
+    ASSERT_TRUE(dictionary && dictionary->GetHandle());
+    EXPECT_EQ(dictionary->Get("Info"), nullptr);
+    dictionary->Set("Info", &first, retain, release);
+    EXPECT_EQ(dictionary->Get("Info"), &first);
+    DRWDictionaryValue seen;
+    zov::Check(
+        zov::Procs<drw::DictionaryProcs>().Get(dictionary->GetHandle(), zov::String("Info").get(), &seen));
+    EXPECT_EQ(seen.pointer, &first) << "the DRW dictionary is the same";
+    dictionary->Set("Info", &second, retain, release);
+    EXPECT_EQ(dictionary->Get("Info"), &second);
+    EXPECT_EQ(retained, 2);
+    EXPECT_EQ(released, 1);
+  }
+  EXPECT_EQ(released, 2);
+}
+
 // The drawing tests that the ports and the flattener rely on, and an EPS paint that draws when played.
 TEST_F(SpreadDrawingTest, PlugInUtilitiesTellExportDrawingsAndPaintEPS) {
   Ref<ILumoUtils> utils = UtilsBoss::QueryUtils<ILumoUtils>();
