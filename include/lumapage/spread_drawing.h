@@ -18,7 +18,8 @@ enum class SpreadDrawingMode : std::int32_t { kOwnPort = 0, kIntoFlattener = 2, 
 // a graphics port.
 bool SetUpSpreadDrawing(const UIDRef& item, ZOVObject port, IGraphicsPort* graphicsPort,
                         const ExportOptions& options, SpreadDrawingMode mode);
-// Ends the spread's port: back to the port from before, then a fresh graphics-state port.
+// Ends the spread's port: its proxy ports go, back to the port from before, then a fresh
+// graphics-state port.
 void EndSpreadPort(IKXUnknown* portBoss);
 
 // Three groups of {method, resolution, resample resolution, 1, 0}.

@@ -4,6 +4,7 @@
 #include "lumapage/drw_port_stack.h"
 #include "lumapage/item_geometry.h"
 #include "lumapage/output_size.h"
+#include "lumapage/port_context_handler.h"
 #include "tessaryn/database.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
@@ -44,6 +45,9 @@ bool SetUpSpreadDrawing(const UIDRef& item, ZOVObject port, IGraphicsPort* graph
   if (!graphicsPort) return false;
   if (Ref<IDRWPortHolder> holder = Query<IDRWPortHolder>(graphicsPort)) holder->SetDRWPort(port);
   graphicsPort->PortChanged();
+  // The format's groups reach its handler through the wrapper on the port.
+  if (Ref<ILumapagePortContextHandler> handler = Query<ILumapagePortContextHandler>(graphicsPort))
+    handler->InstallPortWrapper();
 
   if (Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(graphicsPort)) {
     namespace vpa = view_port_attributes;
@@ -85,6 +89,8 @@ bool SetUpSpreadDrawing(const UIDRef& item, ZOVObject port, IGraphicsPort* graph
 
 void EndSpreadPort(IKXUnknown* portBoss) {
   if (!portBoss) return;
+  if (Ref<ILumapagePortContextHandler> handler = Query<ILumapagePortContextHandler>(portBoss))
+    handler->ClearProxyPorts();
   if (Ref<IDRWPortStack> stack = Query<IDRWPortStack>(portBoss)) stack->PopAll();
   Ref<IDRWPortHolder> holder = Query<IDRWPortHolder>(portBoss);
   if (!holder) return;
