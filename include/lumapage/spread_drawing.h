@@ -24,6 +24,8 @@ void EndSpreadPort(IKXUnknown* portBoss);
 
 // Three groups of {method, resolution, resample resolution, 1, 0}.
 std::array<std::int32_t, 15> MakeImageSettings(const ExportOptions& options);
+// The colour space that the item carries into a flattener (a placed image's own), or none.
+zov::Object CreateItemDRWObject(const UIDRef& item);
 // The export's working colour space: calibrated sRGB, else plain RGB. The document is not consulted.
 zov::Object CreateDocumentColorSpace(IDataBase* document);
 

@@ -6,10 +6,12 @@
 #include "lumapage/export_ids.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/layer_drawing.h"
+#include "tessaryn/color_management.h"
 #include "tessaryn/data_interfaces.h"
 #include "tessaryn/database.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
+#include "zov/zov_handle.h"
 
 namespace lumapage {
 namespace {
@@ -57,11 +59,15 @@ class LumapageDrawEventHandler : public CKXUnknown<IDrwEvtHandler> {
     if (!transparency || !transparency->ItemNeedsGroup(data.ref)) return;
     Ref<IGeometry> geometry = Query<IGeometry>(data.ref);
     const KXRect bounds = geometry ? geometry->GetBoundingBox() : KXRect{};
+    // The group blends in the document's blending space, as its items would without it.
+    Ref<IColorManagementUtils> colors = UtilsBoss::QueryUtils<IColorManagementUtils>();
+    const zov::Object space =
+        colors ? zov::Object::Adopt(colors->NewBlendingColorSpace(data.ref.database)) : zov::Object();
     IGraphicsPort* port = data.graphics->port;
     port->GSave();
     port->SetAlpha(1.0);
     port->ClipRect(bounds);
-    port->BeginTransparencyGroup(bounds, nullptr, false, false);
+    port->BeginTransparencyGroup(bounds, space.get(), false, false);
     current_ = data.ref.uid;
     depth_ = 1;
   }

@@ -5,9 +5,11 @@
 #include "lumapage/item_geometry.h"
 #include "lumapage/output_size.h"
 #include "lumapage/port_context_handler.h"
+#include "tessaryn/color_management.h"
 #include "tessaryn/database.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
+#include "tessaryn/session.h"
 
 namespace lumapage {
 namespace {
@@ -38,6 +40,11 @@ zov::Object CreateDocumentColorSpace(IDataBase*) {
   }
   zov::Check(colors.NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard, space.Out()));
   return space;
+}
+
+zov::Object CreateItemDRWObject(const UIDRef& item) {
+  Ref<IColorManagementUtils> colors = UtilsBoss::QueryUtils<IColorManagementUtils>();
+  return colors ? zov::Object::Adopt(colors->NewItemColorSpace(item)) : zov::Object();
 }
 
 bool SetUpSpreadDrawing(const UIDRef& item, ZOVObject port, IGraphicsPort* graphicsPort,

@@ -12,6 +12,7 @@
 #include "lumapage/spread_drawing_helpers.h"
 #include "object_model/host_registry.h"
 #include "support/test_host.h"
+#include "tessaryn/color_management.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
 #include "tessaryn/drawing_context.h"
@@ -178,6 +179,30 @@ class FillCallback final : public ILumoUtils::EPSPaintCallback {
  private:
   int* calls_;
 };
+
+// A placed image carries its file's colour space into a flattener; other items carry none. The
+// document's transparency blends in RGB.
+TEST_F(SpreadDrawingTest, APlacedImageCarriesItsOwnColorSpace) {
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 100, "height": 100}, "spreads": [{"pages": [{"items": [
+          {"type": "image", "id": "picture", "file": "waves.png", "x": 0, "y": 0, "width": 50, "height": 50},
+          {"type": "rect", "id": "box", "x": 50, "y": 50, "width": 10, "height": 10}]}]}]})",
+      LUMAPAGE_EXAMPLES);
+  ASSERT_TRUE(document);
+  const UIDRef frame = lumapage::testing::ItemByID(document, "picture");
+  const UIDRef content{document, Query<IHierarchy>(frame)->GetChildUID(0)};
+  const zov::Object space = CreateItemDRWObject(content);
+  ASSERT_TRUE(space);
+  EXPECT_EQ(zov::Procs<drw::ColorSpaceProcs>().GetFamily(space.get()), std::uint32_t(kDRWRGB));
+  EXPECT_FALSE(CreateItemDRWObject(frame));
+  EXPECT_FALSE(CreateItemDRWObject(lumapage::testing::ItemByID(document, "box")));
+
+  Ref<IColorManagementUtils> colors = UtilsBoss::QueryUtils<IColorManagementUtils>();
+  ASSERT_TRUE(colors);
+  const zov::Object blending = zov::Object::Adopt(colors->NewBlendingColorSpace(document));
+  ASSERT_TRUE(blending);
+  EXPECT_EQ(zov::Procs<drw::ColorSpaceProcs>().GetFamily(blending.get()), std::uint32_t(kDRWRGB));
+}
 
 // The plug-in's dictionary keeps what it is given under text keys, in the DRW dictionary that it hands
 // out, and releases each value once, when the value is replaced or the dictionary goes.
