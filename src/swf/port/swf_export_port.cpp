@@ -10,6 +10,7 @@
 #include "lumapage/naming.h"
 #include "lumapage/output_size.h"
 #include "lumapage/port_context_handler.h"
+#include "lumapage/spread_drawing.h"
 #include "lumapage/swf/text_port_filter.h"
 #include "swf_export_port_impl.h"
 #include "tessaryn/colors.h"
@@ -308,8 +309,11 @@ ErrorCode SWFExportPort::BeginMotionPreset(const UIDRef& item, IKXUnknown* coreB
   constexpr std::int32_t kMotionFromEnd = 2;
   if (Ref<Facade::IAnimationFacade> facade = UtilsBoss::QueryUtils<Facade::IAnimationFacade>())
     if (facade->GetAmAOMode(item) == kMotionFromEnd) core->MovePathEndToStart();
-  // The movie's motions are flat: the description leaves their 3-D properties out.
-  zov::SharedBuffer motion = MotionXMLToBuffer(*core, kWithout3D);
+  // The movie's motions are flat: the description leaves their 3-D properties out, and their filters
+  // where the host draws the item with effects of its own.
+  const bool drawnWithEffects = QueryItemTreeFeature(item, ItemTreeFeature::kMotion);
+  zov::SharedBuffer motion =
+      MotionXMLToBuffer(*core, drawnWithEffects ? kWithout3D | kWithoutFilters : kWithout3D);
   if (!motion) return FailPage(kGenericFailure);
   return BeginContext(NewAnimationSymbolContext(item, std::move(motion)));
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -357,6 +358,28 @@ TEST(SWFExport, AnAnimatedItemIsAClipWithItsMotionAsData) {
   ASSERT_TRUE(e.movie.binaries.count(dataID));
   const auto& motion = e.movie.binaries.at(dataID);
   EXPECT_NE(std::string(motion.begin(), motion.end()).find("<TsMotion"), std::string::npos);
+}
+
+// A motion keeps its filters in the movie, except on an item that the host draws with effects of its
+// own (here its opacity). The two motions differ in length only, to tell them apart.
+TEST(SWFExport, AMotionLeavesItsFiltersOutWhereTheItemIsDrawnWithEffects) {
+  constexpr const char* kTwoMotions =
+      R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [
+    {"type": "rect", "id": "plain", "x": 20, "y": 20, "width": 100, "height": 60, "fill": "#c02020"},
+    {"type": "rect", "id": "faded", "x": 150, "y": 20, "width": 100, "height": 60, "fill": "#2020c0",
+     "opacity": 0.5}]}]}],
+    "script": [{"on": "plain/animation", "set": {"preset": "fly-in-blur-left", "duration": 1}},
+               {"on": "faded/animation", "set": {"preset": "fly-in-blur-left", "duration": 2}}]})";
+  const Exported e = Export(kTwoMotions);
+  std::map<std::string, bool> filtered;  // by duration
+  for (const auto& [id, data] : e.movie.binaries) {
+    const std::string text(data.begin(), data.end());
+    const std::size_t start = text.find("<TsMotion duration=\"");
+    if (start == std::string::npos) continue;
+    const std::size_t value = start + std::string_view("<TsMotion duration=\"").size();
+    filtered[text.substr(value, text.find('"', value) - value)] = text.find("Filter") != std::string::npos;
+  }
+  EXPECT_EQ(filtered, (std::map<std::string, bool>{{"24", true}, {"48", false}}));
 }
 
 TEST(SWFExport, SymbolsLandWhereTheirItemsAre) {
