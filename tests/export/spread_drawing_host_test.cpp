@@ -17,6 +17,7 @@
 #include "tessaryn/drawing.h"
 #include "tessaryn/drawing_context.h"
 #include "tessaryn/media.h"
+#include "tessaryn/page_item.h"
 
 namespace lumapage {
 namespace {
@@ -202,6 +203,35 @@ TEST_F(SpreadDrawingTest, APlacedImageCarriesItsOwnColorSpace) {
   const zov::Object blending = zov::Object::Adopt(colors->NewBlendingColorSpace(document));
   ASSERT_TRUE(blending);
   EXPECT_EQ(zov::Procs<drw::ColorSpaceProcs>().GetFamily(blending.get()), std::uint32_t(kDRWRGB));
+}
+
+// Kind 4 takes every object; kind 1 a container or a media item without a stroke of its own.
+TEST_F(SpreadDrawingTest, SupportedObjectKinds) {
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems(R"([
+      {"type": "group", "id": "group", "items": [{"type": "rect", "x": 0, "y": 0, "width": 5, "height": 5}]},
+      {"type": "group", "id": "stroked", "items": [{"type": "rect", "x": 0, "y": 0, "width": 5, "height": 5}]},
+      {"type": "video", "id": "video", "file": "clip.mp4", "x": 10, "y": 10, "width": 20, "height": 20},
+      {"type": "rect", "id": "box", "x": 40, "y": 40, "width": 10, "height": 10}])");
+  ASSERT_TRUE(document);
+  Stroke stroke;
+  stroke.paint.kind = Paint::Kind::kSolid;
+  Query<IGraphicStyle>(lumapage::testing::ItemByID(document, "stroked"))->SetStroke(stroke);
+  Ref<ILumoPublicUtils> utils = UtilsBoss::QueryUtils<ILumoPublicUtils>();
+  ASSERT_TRUE(utils);
+  const struct {
+    const char* id;
+    std::int32_t kind;
+    bool supported;
+  } cases[] = {{nullptr, 4, true}, {"box", 4, true},      {"group", 3, false}, {"group", 1, true},
+               {"video", 1, true}, {"stroked", 1, false}, {"box", 1, false},   {nullptr, 1, false}};
+  for (const auto& c : cases) {
+    UIDRef item = c.id ? lumapage::testing::ItemByID(document, c.id) : UIDRef{};
+    if (c.id && std::string_view(c.id) == "video")
+      item.uid = Query<IHierarchy>(item)->GetChildUID(0);  // the media
+    Ref<IKXUnknown> object = c.id ? Query<IKXUnknown>(item) : nullptr;
+    EXPECT_EQ(utils->IsSupportedObjectKind(object.get(), c.kind), c.supported)
+        << (c.id ? c.id : "none") << " " << c.kind;
+  }
 }
 
 // The plug-in's dictionary keeps what it is given under text keys, in the DRW dictionary that it hands
