@@ -94,7 +94,12 @@ ErrorCode Guarded(Step&& step, bool* raised = nullptr) {
 
 // One spread: its port boss, the set-up, the host's drawing and the port's verdict.
 ErrorCode ExportRun::DrawSpread(const UIDRef& item) {
-  const UIDRef spread = !options.exportSpreads && !selection ? GetParentItem(item) : item;
+  const bool pageAlone = !options.exportSpreads && !selection;
+  const UIDRef spread = pageAlone ? GetParentItem(item) : item;
+  // The rest of the spread belongs to its other pages: on this page's frame it would be drawn off the
+  // stage and its buttons, links and motions declared there.
+  const DrawEventHandlerHolder onPage =
+      pageAlone ? InstallPageDrawEventHandler(item) : DrawEventHandlerHolder();
   KXMatrix matrix;
   Ref<IKXUnknown> boss;
   ErrorCode result = Guarded([&] {

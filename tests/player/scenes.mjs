@@ -180,6 +180,20 @@ const text = (() => {
   return { items, svg: svg.join('\n') };
 })();
 
+// Links on a moved and a turned rectangle: the border lies round the item where it is painted.
+const links = (() => {
+  const moved = [1, 0, 0, 1, 150, 30];
+  const turnedLink = [0.866, 0.5, -0.5, 0.866, 250, -60];
+  const items = [], svg = [];
+  for (const transform of [moved, turnedLink]) {
+    items.push({ type: 'rect', x: 20, y: 40, width: 100, height: 50, fill: '#c02020', transform,
+                 link: { url: 'https://example.org', border: { width: 2, color: '#1040c0' } } });
+    svg.push(`<g transform="${matrix(transform)}">${svgRect(20, 40, 100, 50, '#c02020')}` +
+             '<rect x="19" y="39" width="102" height="52" fill="none" stroke="#1040c0" stroke-width="2"/></g>');
+  }
+  return { items, svg: svg.join('\n') };
+})();
+
 export const kScenes = [
   { name: 'blobs', page: { width: 360, height: 200 }, ...blobs() },
   { name: 'strokes', page: { width: 300, height: 210 }, ...strokes() },
@@ -189,6 +203,7 @@ export const kScenes = [
   { name: 'image', page: { width: 260, height: 180 }, ...image },
   { name: 'image_lossless', page: { width: 260, height: 180 }, settings: ['raster-compression=lossless'], ...image },
   { name: 'text', page: { width: 360, height: 120 }, ...text },
+  { name: 'links', page: { width: 360, height: 200 }, ...links },
 ];
 
 export function sceneDocument(scene) {

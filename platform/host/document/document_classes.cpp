@@ -9,6 +9,7 @@
 #include "tessaryn/page_item.h"
 #include "tessaryn/script.h"
 #include "tessaryn/story.h"
+#include "tessaryn/text.h"
 
 namespace host {
 namespace {
@@ -101,6 +102,11 @@ HostDeclaration documentClasses{[] {
   DeclareHostClass(
       {kURLDestinationClass, kInvalidClass, {Bind<IHyperlinkDestination>(impl::kHyperlinkDestination)}});
   DeclareHostClass({kPageDestinationClass, kInvalidClass, {Bind<IPageDestination>(impl::kPageDestination)}});
+  DeclareHostClass({kTextDestinationClass,
+                    kInvalidClass,
+                    {Bind<IHyperlinkDestination>(impl::kHyperlinkDestination),
+                     Bind<ITextAnchorDestination>(impl::kTextAnchorDestination)}});
+  DeclareHostClass({kTextMarkerClass, kInvalidClass, {Bind<ITextMarker>(impl::kTextMarker)}});
 }};
 
 }  // namespace

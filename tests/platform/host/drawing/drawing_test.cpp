@@ -497,7 +497,7 @@ TEST_F(HostDrawingTest, TextFlowsFirstFitThroughThreadedFramesWithRealFonts) {
         {"runs": [{"text": "Lorem ipsum dolor sit amet, "},
                   {"inline": {"type": "rect", "id": "icon", "x": 0, "y": 0, "width": 8, "height": 8, "fill": "#0080ff"}},
                   {"text": " "},
-                  {"text": "consectetur", "underline": true, "color": "#c00000"},
+                  {"text": "consectetur", "underline": true, "color": "#c00000", "link": {"url": "https://example.org/w"}},
                   {"text": " adipiscing elit, sed do eiusmod tempor incididunt ut labore et dolore magna."}]},
         {"align": "right", "runs": [{"text": "Ut enim ad minim veniam.", "size": 14, "style": "Bold"}]}]},
       {"type": "text", "id": "t2", "x": 210, "y": 10, "width": 180, "height": 180}]}]}]})");
@@ -534,9 +534,9 @@ TEST_F(HostDrawingTest, TextFlowsFirstFitThroughThreadedFramesWithRealFonts) {
   auto at = std::search(gLog.begin(), gLog.end(), inlineRun.begin(), inlineRun.end());
   ASSERT_NE(at, gLog.end());
   EXPECT_EQ(std::count(gLog.begin(), at, "line") - std::count(gLog.begin(), at, "/line"), 1);
-  // The frame is a hyperlink's source: each of its lines is an area.
+  // The frame that is a link is one area, its own as an item's; the run's link, on one line, is one.
   const auto firstFrame = std::find(gLog.begin(), gLog.end(), "/frame");
-  EXPECT_EQ(std::count(gLog.begin(), firstFrame, "hyperlink"), std::count(gLog.begin(), firstFrame, "line"));
+  EXPECT_EQ(std::count(gLog.begin(), firstFrame, "hyperlink"), 1);
   EXPECT_EQ(std::count(firstFrame, gLog.end(), "hyperlink"), 0);
 
   // Lines follow each other in the story; the second frame takes over where the first ends.
