@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "lumapage/export_options.h"
+#include "tessaryn/drawing.h"
 #include "tessaryn/uid.h"
 #include "zov/zov_handle.h"
-
-class IGraphicsPort;
 
 namespace lumapage {
 
@@ -29,6 +28,8 @@ std::array<std::int32_t, 15> MakeImageSettings(const ExportOptions& options);
 enum class ItemTreeFeature : std::int32_t { kMotion = 0, kRasterizedState = 2 };
 // Whether the item or one of its descendants is drawn with such effects.
 bool QueryItemTreeFeature(const UIDRef& item, ItemTreeFeature feature);
+// A new port boss of `cls` that draws into `port`: its graphics port, or none.
+Ref<IGraphicsPort> CreateViewPortWithDRWPort(ClassID cls, ZOVObject port);
 // The colour space that the item carries into a flattener (a placed image's own), or none.
 zov::Object CreateItemDRWObject(const UIDRef& item);
 // The export's working colour space: calibrated sRGB, else plain RGB. The document is not consulted.

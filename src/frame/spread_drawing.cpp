@@ -17,6 +17,8 @@ namespace {
 
 constexpr std::uint32_t kSRGBTag = 0x73524742;  // 'sRGB'
 constexpr ViewPortAttribute kGroupTransparency{0x7C0B};
+// What the document's workspace keeps for drawings; the drawing settings take it when it is there.
+constexpr InterfaceID kWorkspaceDrawingData{0x1F05};
 
 std::int32_t ResampleMethodOf(const ExportOptions& options) {
   return options.resampleMethod >= 1 && options.resampleMethod <= 3 ? options.resampleMethod : 0;
@@ -52,6 +54,15 @@ bool QueryItemTreeFeature(const UIDRef& item, ItemTreeFeature) {
     if (QueryItemTreeFeature(UIDRef{item.database, hierarchy->GetChildUID(i)}, ItemTreeFeature{}))
       return true;
   return false;
+}
+
+Ref<IGraphicsPort> CreateViewPortWithDRWPort(ClassID cls, ZOVObject port) {
+  Ref<IGraphicsPort> graphics = CreateObject<IGraphicsPort>(cls);
+  if (Ref<IDRWPortHolder> holder = Query<IDRWPortHolder>(graphics)) {
+    holder->SetDRWPort(port);
+    graphics->PortChanged();
+  }
+  return graphics;
 }
 
 zov::Object CreateItemDRWObject(const UIDRef& item) {
@@ -92,6 +103,10 @@ bool SetUpSpreadDrawing(const UIDRef& item, ZOVObject port, IGraphicsPort* graph
     Ref<IKXUnknown> spread = Query<IKXUnknown>(GetParentItem(item));
     settings->SetSpread(spread.get());
     settings->SetMode(IDrawingSettings::Mode(mode));
+    Ref<IDocument> root = Query<IDocument>(documentObject);
+    Ref<IKXUnknown> workspaceData =
+        root ? Query<IKXUnknown>(root->GetDocWorkspace(), kWorkspaceDrawingData) : nullptr;
+    settings->SetWorkspaceDrawingData(workspaceData.get());
     settings->SetImageSettings(MakeImageSettings(options));
     const auto& colors = zov::Procs<drw::ColorSpaceProcs>();
     if (mode != SpreadDrawingMode::kIntoFlattener) {

@@ -13,6 +13,7 @@
 #include "lumapage/output_size.h"
 #include "lumapage/page_templates.h"
 #include "lumapage/port_context_handler.h"
+#include "lumapage/spread_drawing.h"
 #include "lumapage/tervalo/zdl_file.h"
 #include "lumapage/zdl/tervalo_stream.h"
 #include "lumapage/zdl/zdl_export_port.h"
@@ -103,11 +104,8 @@ class ZDLExportController final : public LumapageExportController {
     matrix = KXMatrix();
     matrix.Scale(scale_, scale_).Translate(x, y);
 
-    Ref<IZDLExportPort> port = CreateObject<IZDLExportPort>(kZDLPortBoss);
-    Ref<IDRWPortHolder> holder = Query<IDRWPortHolder>(port);
-    if (!port || !holder) return nullptr;
-    holder->SetDRWPort(drawing.get());
-    if (Ref<IGraphicsPort> graphics = Query<IGraphicsPort>(port)) graphics->PortChanged();
+    Ref<IZDLExportPort> port = Query<IZDLExportPort>(CreateViewPortWithDRWPort(kZDLPortBoss, drawing.get()));
+    if (!port) return nullptr;
     Ref<IZDLExportPreferences> own = Query<IZDLExportPreferences>(this);
     if (Ref<IZDLExportPreferences> boss = Query<IZDLExportPreferences>(port); boss && own)
       boss->CopyFrom(own.get());
