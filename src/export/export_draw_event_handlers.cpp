@@ -5,6 +5,7 @@
 
 #include "lumapage/export_ids.h"
 #include "lumapage/factory_record.h"
+#include "lumapage/item_geometry.h"
 #include "lumapage/layer_drawing.h"
 #include "tessaryn/color_management.h"
 #include "tessaryn/data_interfaces.h"
@@ -58,8 +59,8 @@ class LumapageDrawEventHandler : public CKXUnknown<IDrwEvtHandler> {
     }
     Ref<ITransparencyUtils> transparency = UtilsBoss::QueryUtils<ITransparencyUtils>();
     if (!transparency || !transparency->ItemNeedsGroup(data.ref)) return;
-    Ref<IGeometry> geometry = Query<IGeometry>(data.ref);
-    const KXRect bounds = geometry ? geometry->GetBoundingBox() : KXRect{};
+    // A spread's group covers its pages.
+    const KXRect bounds = ExportBoundsOf(data.ref, false);
     // The group blends in the document's blending space, as its items would without it.
     Ref<IColorManagementUtils> colors = UtilsBoss::QueryUtils<IColorManagementUtils>();
     const zov::Object space =
