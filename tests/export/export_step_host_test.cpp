@@ -1,6 +1,5 @@
 // The export step that both formats share, driven by a controller of the test's own.
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -218,39 +217,6 @@ TEST_F(ExportStepTest, APageBegunIsEndedWhenItsDrawingFails) {
   EXPECT_EQ(drawn[1], "Fill");  // the paper
   EXPECT_EQ(drawn[2], "EndPage");
   EXPECT_EQ(TheScript().calls, (Calls{"begin 3", "spread", "abandon", "abort"}));
-  TheScript() = Script{};
-}
-
-// A format port that notes the transparency groups opened in a blending space.
-class GroupingPort : public lumapage::testing::RecordingGraphicsPort {
- public:
-  zov::CZOVError StartTransparencyGroup(const DRWRect& bounds, ZOVObject colorSpace, bool, bool,
-                                        const GState&) override {
-    if (colorSpace)
-      calls.push_back(fmt::format("Group {} {} {} {}", bounds.x0, bounds.y0, bounds.x1, bounds.y1));
-    return {};
-  }
-};
-
-// With group-transparent-items on, a spread that holds transparency is composed as one group in the
-// document's blending space; a spread without is not.
-TEST_F(ExportStepTest, ASpreadWithTransparencyIsOneGroupInTheBlendingSpace) {
-  IDataBase* document = lumapage::testing::MakeDocument(
-      R"({"page": {"width": 100, "height": 80}, "spreads": [
-          {"pages": [{"items": [
-            {"type": "rect", "x": 10, "y": 10, "width": 20, "height": 20, "fill": "#ff0000", "opacity": 0.5}]}]},
-          {"pages": [{"items": [{"type": "rect", "x": 10, "y": 10, "width": 20, "height": 20, "fill": "#ff0000"}]}]}]})");
-  ASSERT_TRUE(document);
-  Ref<IPageList> pages = Query<IPageList>(UIDRef{document, document->GetRootUID()});
-  for (std::int32_t page = 0; page < 2; ++page) {
-    TheScript().format = MakeGraphicsObject<GroupingPort>();
-    UIDList list(document);
-    list.push_back(pages->GetNthPageUID(page));
-    ASSERT_EQ(controller_->Export(nullptr, &list, 0, "SWF", false), kSuccess);
-    EXPECT_EQ(TheScript().format->Calls("Group"),
-              page == 0 ? std::vector<std::string>{"Group 0 0 100 80"} : std::vector<std::string>{})
-        << page;
-  }
   TheScript() = Script{};
 }
 

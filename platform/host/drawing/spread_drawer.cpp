@@ -600,20 +600,10 @@ class TransparencyUtils : public CKXUnknown<ITransparencyUtils> {
  public:
   explicit TransparencyUtils(IBoss* boss) : CKXUnknown(boss) {}
   bool ItemNeedsGroup(const UIDRef& item) const override {
-    if (Query<ISpread>(item)) return SpreadHoldsTransparency(item);
     auto style = Query<IGraphicStyle>(item);
     auto clip = Query<IClipData>(item);
     return (style && (style->GetOpacity() < 1 || style->GetBlendMode() != BlendMode::kNormal)) ||
            (clip && clip->GetMaskUID() != kInvalidUID);
-  }
-
- private:
-  bool SpreadHoldsTransparency(const UIDRef& spread) const {
-    Ref<IHierarchy> hierarchy = Query<IHierarchy>(spread);
-    const UIDList items = hierarchy ? hierarchy->GetDescendants(IGraphicStyle::kDefaultIID) : UIDList();
-    for (std::size_t i = 0; i < items.size(); ++i)
-      if (ItemNeedsGroup(items.GetRef(i))) return true;
-    return false;
   }
 };
 TESSARYN_HOST_IMPLEMENTATION(TransparencyUtils, impl::kTransparencyUtils, false)
