@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
@@ -173,17 +174,20 @@ std::optional<std::string> ApplyChoices(const host::ScriptElements& elements, ID
 }
 
 // Whether an error alert told the user what stopped the export (it has been shown as one line).
-bool AlertedAnError() {
-  for (const host::RecordedAlert& alert : host::TakeRecordedAlerts())
-    if (alert.kind == host::AlertKind::kError) return true;
-  return false;
+bool AlertedAnError(const std::vector<host::RecordedAlert>& alerts) {
+  return std::ranges::any_of(alerts, [](const auto& alert) { return alert.kind == host::AlertKind::kError; });
 }
 
-// An interactive export reports through its dialog and alerts alone.
+// An interactive export reports through its dialog and alerts alone: the user cancels in either.
 int InteractiveOutcome() {
   const std::vector<host::RecordedDialog> dialogs = host::TakeRecordedDialogs();
   if (!dialogs.empty() && !dialogs.back().confirmed) return kCancelled;
-  return AlertedAnError() ? kFailed : kDone;
+  const std::vector<host::RecordedAlert> alerts = host::TakeRecordedAlerts();
+  if (std::ranges::any_of(alerts, [](const auto& alert) {
+        return alert.kind == host::AlertKind::kDontShowAgain && alert.answer == CAlert::kCancelled;
+      }))
+    return kCancelled;
+  return AlertedAnError(alerts) ? kFailed : kDone;
 }
 
 int RunExport(const std::string& doc, const std::string& format, const std::string& output,
@@ -215,7 +219,7 @@ int RunExport(const std::string& doc, const std::string& format, const std::stri
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
   if (result == kCancel || cancelled) return kCancelled;
   if (choices.dialog) return InteractiveOutcome();
-  if (result == kSuccess && AlertedAnError()) return kFailed;
+  if (result == kSuccess && AlertedAnError(host::TakeRecordedAlerts())) return kFailed;
   if (result != kSuccess) {
     KXString text = ErrorUtils::KXGetErrorString(result);
     return Fail(fmt::format("{}: the export failed{}", output,

@@ -181,10 +181,16 @@ TEST(LumahostExport, AMovieWithoutPreloaderStartsWithItsFirstPage) {
   }
 }
 
-// lumahost on a terminal of its own: `keys` are typed once the dialog shows; the answer holds all that
-// the terminal showed.
+// What the user types once the terminal shows a text.
+struct Typing {
+  std::string shown;
+  std::string keys;
+};
+
+// lumahost on a terminal of its own, answered as `typing` says; the answer holds all that the terminal
+// showed.
 lumapage::testing::ProgramRun RunOnTerminal(const std::vector<std::string>& arguments,
-                                            const std::string& keys) {
+                                            std::vector<Typing> typing) {
   lumapage::testing::ProgramRun run;
   const std::string program = lumapage::testing::LumahostPath().string();
   int terminal = -1;
@@ -197,7 +203,7 @@ lumapage::testing::ProgramRun RunOnTerminal(const std::vector<std::string>& argu
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  bool typed = false;
+  std::size_t typed = 0, seen = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
     pollfd in{terminal, POLLIN, 0};
@@ -206,8 +212,13 @@ lumapage::testing::ProgramRun RunOnTerminal(const std::vector<std::string>& argu
     const ssize_t n = read(terminal, buffer, sizeof buffer);
     if (n <= 0) break;  // the program has ended
     run.out.append(buffer, std::size_t(n));
-    if (!typed && run.out.find("Esc cancels") != std::string::npos) {
-      typed = write(terminal, keys.data(), keys.size()) == ssize_t(keys.size());
+    if (typed < typing.size()) {
+      const std::size_t at = run.out.find(typing[typed].shown, seen);
+      if (at != std::string::npos) {
+        seen = at + typing[typed].shown.size();
+        const std::string& keys = typing[typed++].keys;
+        if (write(terminal, keys.data(), keys.size()) != ssize_t(keys.size())) break;
+      }
     }
   }
   close(terminal);
@@ -253,7 +264,7 @@ TEST(LumahostExport, TheOptionsDialogOnATerminalDecidesTheMovieOrCancelsIt) {
   const auto movie = folder / "dialog.swf";
 
   auto run = RunOnTerminal({"export", doc.string(), "-o", movie.string(), "--dialog"},
-                           Times(19, kDown) + Times(6, kRight) + "\r");
+                           {{"Esc cancels", Times(19, kDown) + Times(6, kRight) + "\r"}});
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("SWF Export"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("> Pages: all"), std::string::npos);
@@ -263,9 +274,24 @@ TEST(LumahostExport, TheOptionsDialogOnATerminalDecidesTheMovieOrCancelsIt) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   run = RunOnTerminal({"export", doc.string(), "-o", movie.string(), "--dialog"},
-                      Times(19, kDown) + Times(6, kRight) + "\x1b");
+                      {{"Esc cancels", Times(19, kDown) + Times(6, kRight) + "\x1b"}});
   EXPECT_EQ(run.status, 130) << run.out;
   EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+  // The export's warnings ask on the terminal too; cancelling one stops the export.
+  const auto blended =
+      WriteFile("blended.json", R"({"page": {"width": 200, "height": 100}, "blendSpace": "cmyk",
+    "spreads": [{"pages": [{"items": [
+      {"type": "rect", "x": 10, "y": 10, "width": 50, "height": 20, "fill": "#c02020", "opacity": 0.5}]}]}]})");
+  for (const auto& [answer, status] : {std::pair{"3", 130}, std::pair{"1", 0}}) {
+    run = RunOnTerminal({"export", blended.string(), "-o", movie.string(), "--dialog"},
+                        {{"Esc cancels", "\r"}, {"Cancel", answer}});
+    EXPECT_EQ(run.status, status) << run.out;
+    EXPECT_NE(run.out.find("blend space"), std::string::npos) << run.out;
+    EXPECT_EQ(std::filesystem::exists(movie), status == 0);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
 
   // Without a terminal the dialog cannot be shown.
   const auto refused = RunLumahost({"export", doc.string(), "-o", movie.string(), "--dialog"});
