@@ -28,6 +28,11 @@ constexpr ViewField Choice(std::string_view label, Choices choices) {
 constexpr ViewField Flag(std::string_view label) { return {FieldKind::kBool16, label}; }
 constexpr ViewField Hidden(FieldKind kind) { return {kind}; }
 
+// Both stored forms go on, after their image format, with the raster settings and the page choice.
+#define RASTER_FIELDS                                                                                \
+  Choice("JPEG quality", kQualities), Int("Resolution", 72, 300), Choice("Resampling", kResampling), \
+      Hidden(FieldKind::kInt32), Flag("Export spreads"), Flag("Rasterize pages")
+
 // The output size record: mode, preset, width, height, scale.
 #define OUTPUT_SIZE_FIELDS                                                                                 \
   Choice("Size", kSizeModes), Choice("Preset", kPresets), Int("Width", 10, 4096), Int("Height", 10, 4096), \
@@ -35,12 +40,7 @@ constexpr ViewField Hidden(FieldKind kind) { return {kind}; }
 
 constexpr std::array kSWFFields{
     Choice("Raster compression", kCompressions),
-    Choice("JPEG quality", kQualities),
-    Int("Resolution", 72, 300),
-    Choice("Resampling", kResampling),
-    Hidden(FieldKind::kInt32),
-    Flag("Export spreads"),
-    Flag("Rasterize pages"),
+    RASTER_FIELDS,
     Choice("Text", kTexts),
     Flag("Book"),
     Hidden(FieldKind::kBool16),
@@ -62,12 +62,7 @@ constexpr std::array kSWFFields{
 
 constexpr std::array kZDLFields{
     Choice("Image format", kImageFormats),
-    Choice("JPEG quality", kQualities),
-    Int("Resolution", 72, 300),
-    Choice("Resampling", kResampling),
-    Hidden(FieldKind::kInt32),
-    Flag("Export spreads"),
-    Flag("Rasterize pages"),
+    RASTER_FIELDS,
     Choice("Interactivity", kInteractivity),
     Choice("Text", kTexts),
     Hidden(FieldKind::kBool16),
@@ -76,6 +71,7 @@ constexpr std::array kZDLFields{
     OUTPUT_SIZE_FIELDS,
 };
 #undef OUTPUT_SIZE_FIELDS
+#undef RASTER_FIELDS
 
 // The module's preferences and page ranges on the panel.
 constexpr InterfaceID kSWFPreferences{0x20504};
