@@ -23,11 +23,6 @@ void EndSpreadPort(IKXUnknown* portBoss);
 
 // Three groups of {method, resolution, resample resolution, 1, 0}.
 std::array<std::int32_t, 15> MakeImageSettings(const ExportOptions& options);
-// What the host draws with effects of its own (opacity, blend modes, soft masks): for a motion, for a
-// state drawn as a picture.
-enum class ItemTreeFeature : std::int32_t { kMotion = 0, kRasterizedState = 2 };
-// Whether the item or one of its descendants is drawn with such effects.
-bool QueryItemTreeFeature(const UIDRef& item, ItemTreeFeature feature);
 // A new port boss of `cls` that draws into `port`: its graphics port, or none.
 Ref<IGraphicsPort> CreateViewPortWithDRWPort(ClassID cls, ZOVObject port);
 // The colour space that the item carries into a flattener (a placed image's own), or none.

@@ -143,7 +143,7 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
   ErrorCode result = kSuccess;
   if (options.rasterizePages) {
     result = DrawRasterizedPage(ExportBoundsOf(item, options.exportSpreads), spread, graphics.get(),
-                                drawing_flags::kExport, options);
+                                drawing_flags::kExport, options, controller.GetAssetManager());
   } else if (IDrawManager* manager = graphics->GetDrawManager()) {
     if (options.bracketDrawing) manager->BeginBracket();
     if (layers.empty()) {

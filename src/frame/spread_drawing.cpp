@@ -9,7 +9,6 @@
 #include "tessaryn/database.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
-#include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 
 namespace lumapage {
@@ -43,26 +42,6 @@ zov::Object CreateDocumentColorSpace(IDataBase*) {
   }
   zov::Check(colors.NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard, space.Out()));
   return space;
-}
-
-bool QueryItemTreeFeature(const UIDRef& item, ItemTreeFeature) {
-  Ref<ITransparencyUtils> transparency = UtilsBoss::QueryUtils<ITransparencyUtils>();
-  if (!item.database || !transparency) return false;
-  if (transparency->ItemNeedsGroup(item)) return true;
-  Ref<IHierarchy> hierarchy = Query<IHierarchy>(item);
-  for (std::int32_t i = 0; hierarchy && i < hierarchy->GetChildCount(); ++i)
-    if (QueryItemTreeFeature(UIDRef{item.database, hierarchy->GetChildUID(i)}, ItemTreeFeature{}))
-      return true;
-  return false;
-}
-
-Ref<IGraphicsPort> CreateViewPortWithDRWPort(ClassID cls, ZOVObject port) {
-  Ref<IGraphicsPort> graphics = CreateObject<IGraphicsPort>(cls);
-  if (Ref<IDRWPortHolder> holder = Query<IDRWPortHolder>(graphics)) {
-    holder->SetDRWPort(port);
-    graphics->PortChanged();
-  }
-  return graphics;
 }
 
 zov::Object CreateItemDRWObject(const UIDRef& item) {

@@ -89,7 +89,7 @@ HostDeclaration documentClasses{[] {
   DeclareHostClass({kButtonClass,
                     kPageItemClass,
                     {Bind<IBehaviorList>(impl::kBehaviorList), Bind<IFormFieldState>(impl::kFormFieldState),
-                     Marker(kFormFieldMarker)}});
+                     Bind<IPathGeometry>(impl::kPathGeometry), Marker(kFormFieldMarker)}});
 
   DeclareHostClass({kBehaviorClass, kInvalidClass, {Bind<IBehavior>(impl::kBehavior)}});
   DeclareHostClass({kMotionBehaviorClass, kBehaviorClass, {}});

@@ -263,6 +263,100 @@ TEST(SWFExport, ItemsThatOnceFailedThePageExportWhole) {
   }
 }
 
+// Dark pixels of the painted frame in a band of rows, counted.
+int InkInRows(const swfreader::Movie& movie, int top, int bottom) {
+  const std::vector<bool> ink = Ink(movie, movie.main.frames.size() - 1);
+  const int width = int(movie.width);
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < width; ++x) n += ink[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+  return n;
+}
+
+// Items of no width or no height: each becomes its symbol, link or stage, and the movie shows the
+// line where the page has it.
+TEST(SWFExport, ItemsOfNoWidthOrHeightExport) {
+  const std::string line =
+      R"("type": "path", "d": "M 10 100 L 200 100", "stroke": {"color": "#000000", "width": 2})";
+  const std::string upright =
+      R"("type": "path", "d": "M 100 10 L 100 180", "stroke": {"color": "#000000", "width": 2})";
+  struct Case {
+    const char* what;
+    std::string items;
+    std::size_t buttons;
+    int lineInk;  // dark pixels in rows 95 to 105
+  };
+  const Case cases[] = {
+      {"a line with a motion",
+       "{" + line + R"(, "id": "x"}]}]}], "script": [{"on": "x/animation", "set": {"preset": "fade-in"}}]})",
+       0, 190},
+      {"a line as a button's state",
+       R"({"type": "button", "id": "x", "states": {"up": [{)" + line +
+           R"(}]}, "actions": [{"on": "release", "do": "next-page"}]}]}]}]})",
+       1, 190},
+      {"a link on a horizontal line",
+       "{" + line + R"(, "id": "x", "link": {"url": "https://example.org"}}]}]}]})", 1, 190},
+      {"a link on a vertical line",
+       "{" + upright + R"(, "id": "x", "link": {"url": "https://example.org"}}]}]}]})", 1, 20},
+      {"a button with an empty up state",
+       R"({"type": "button", "id": "x", "states": {"up": []}, "actions": [{"on": "release", "do": "next-page"}]}]}]}]})",
+       1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string document =
+        R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [)" + c.items;
+    const Exported e = Export(document);
+    ASSERT_EQ(e.movie.width, 300);
+    EXPECT_EQ(e.movie.buttons.size(), c.buttons);
+    if (c.lineInk) {
+      EXPECT_GE(InkInRows(e.movie, 95, 105), c.lineInk);
+      EXPECT_EQ(InkInRows(e.movie, 0, 8), 0);
+      EXPECT_EQ(InkInRows(e.movie, 190, 200), 0);
+    }
+    // The preview, and the item alone: its stage holds the stroke.
+    const auto folder = ScratchFolder();
+    const auto doc = WriteFile(folder / "doc.json", document);
+    for (std::vector<std::string> arguments :
+         {std::vector<std::string>{"preview", doc.string()},
+          std::vector<std::string>{"preview", doc.string(), "--select", "x"}}) {
+      const ProgramRun run = RunLumahost(arguments);
+      ASSERT_EQ(run.status, 0) << run.err;
+      std::ifstream in(run.out.substr(0, run.out.find('\n')), std::ios::binary);
+      const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+      std::string error;
+      EXPECT_TRUE(swfreader::Read(bytes, &error)) << error;
+    }
+  }
+  // A selected horizontal line: a stage as long as the line and as high as its stroke.
+  const Exported selected =
+      Export(R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [{)" + line +
+                 R"(, "id": "x"}]}]}]})",
+             {"--select", "x"});
+  EXPECT_EQ(selected.movie.width, 190);
+  EXPECT_EQ(selected.movie.height, 2);
+}
+
+// A button's states are clipped to its outline, as its symbol and as plain artwork: a blue rectangle
+// under a triangle's outline shows only the triangle.
+TEST(SWFExport, AButtonsStatesAreClippedToItsOutline) {
+  constexpr const char* kButton =
+      R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [
+    {"type": "button", "id": "b", "d": "M 100 50 L 200 50 L 100 150 Z", "states": {"up": [
+       {"type": "rect", "x": 50, "y": 30, "width": 200, "height": 150, "fill": "#0000ff"}]},
+     "actions": [{"on": "release", "do": "next-page"}]}]}]}]})";
+  for (const char* interactivity : {"interactive", "appearance-only"}) {
+    SCOPED_TRACE(interactivity);
+    const Exported e = Export(kButton, {"--set", std::string("interactivity=") + interactivity});
+    EXPECT_EQ(e.movie.buttons.size(), std::string_view(interactivity) == "interactive" ? 1u : 0u);
+    const std::vector<bool> ink = Ink(e.movie, e.movie.main.frames.size() - 1);
+    auto inked = [&](int x, int y) { return bool(ink[std::size_t(y) * 300 + std::size_t(x)]); };
+    EXPECT_TRUE(inked(120, 70)) << "inside the triangle";
+    EXPECT_FALSE(inked(180, 130)) << "in the rectangle, beyond the triangle's slope";
+    EXPECT_FALSE(inked(70, 100)) << "in the rectangle, left of the triangle";
+  }
+}
+
 // The line styles that the shapes of a clip's first frame stroke with.
 std::vector<swfreader::Line> LinesOf(const swfreader::Movie& movie, std::uint16_t clip) {
   std::vector<swfreader::Line> lines;
@@ -361,28 +455,6 @@ TEST(SWFExport, AnAnimatedItemIsAClipWithItsMotionAsData) {
   ASSERT_TRUE(e.movie.binaries.count(dataID));
   const auto& motion = e.movie.binaries.at(dataID);
   EXPECT_NE(std::string(motion.begin(), motion.end()).find("<TsMotion"), std::string::npos);
-}
-
-// A motion keeps its filters in the movie, except on an item that the host draws with effects of its
-// own (here its opacity). The two motions differ in length only, to tell them apart.
-TEST(SWFExport, AMotionLeavesItsFiltersOutWhereTheItemIsDrawnWithEffects) {
-  constexpr const char* kTwoMotions =
-      R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [
-    {"type": "rect", "id": "plain", "x": 20, "y": 20, "width": 100, "height": 60, "fill": "#c02020"},
-    {"type": "rect", "id": "faded", "x": 150, "y": 20, "width": 100, "height": 60, "fill": "#2020c0",
-     "opacity": 0.5}]}]}],
-    "script": [{"on": "plain/animation", "set": {"preset": "fly-in-blur-left", "duration": 1}},
-               {"on": "faded/animation", "set": {"preset": "fly-in-blur-left", "duration": 2}}]})";
-  const Exported e = Export(kTwoMotions);
-  std::map<std::string, bool> filtered;  // by duration
-  for (const auto& [id, data] : e.movie.binaries) {
-    const std::string text(data.begin(), data.end());
-    const std::size_t start = text.find("<TsMotion duration=\"");
-    if (start == std::string::npos) continue;
-    const std::size_t value = start + std::string_view("<TsMotion duration=\"").size();
-    filtered[text.substr(value, text.find('"', value) - value)] = text.find("Filter") != std::string::npos;
-  }
-  EXPECT_EQ(filtered, (std::map<std::string, bool>{{"24", true}, {"48", false}}));
 }
 
 TEST(SWFExport, SymbolsLandWhereTheirItemsAre) {
