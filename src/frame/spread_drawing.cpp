@@ -44,6 +44,15 @@ zov::Object CreateDocumentColorSpace(IDataBase*) {
   return space;
 }
 
+Ref<IGraphicsPort> CreateViewPortWithDRWPort(ClassID cls, ZOVObject port) {
+  Ref<IGraphicsPort> graphics = CreateObject<IGraphicsPort>(cls);
+  if (Ref<IDRWPortHolder> holder = Query<IDRWPortHolder>(graphics)) {
+    holder->SetDRWPort(port);
+    graphics->PortChanged();
+  }
+  return graphics;
+}
+
 zov::Object CreateItemDRWObject(const UIDRef& item) {
   Ref<IColorManagementUtils> colors = UtilsBoss::QueryUtils<IColorManagementUtils>();
   return colors ? zov::Object::Adopt(colors->NewItemColorSpace(item)) : zov::Object();
