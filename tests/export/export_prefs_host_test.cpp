@@ -179,15 +179,39 @@ TEST_F(ExportPrefsHostTest, FacadesReadAnyCarrierAndWriteThroughTheCommand) {
   zdl->GetPageRange(carrier.get(), text, kind);
   EXPECT_EQ(text.GetUTF8String(), "untouched");
   EXPECT_EQ(kind, 7);
-  swf->GetPreferences(workspace.get(), nullptr);
 
+  // Preferences are copied into the target given, and only from an object that has them.
   Ref<ISWFExportPreferences> values = Query<ISWFExportPreferences>(carrier);
+  values->SetFrameRate(12);
+  swf->GetPreferences(workspace.get(), nullptr);
+  EXPECT_EQ(SWF()->GetFrameRate(), 24);
+  Ref<ICommand> zdlCarrier = CmdUtils::CreateCommand(kSetZDLSessionPrefsCmdBoss);
+  swf->GetPreferences(zdlCarrier.get(), values.get());
+  EXPECT_EQ(values->GetFrameRate(), 12);
+  swf->GetPreferences(workspace.get(), values.get());
+  EXPECT_EQ(values->GetFrameRate(), 24);
+
   values->SetFrameRate(30);
+  const Ref<IExportPageRangePrefs> range = Query<IExportPageRangePrefs>(carrier, kSWFPageRangeIID);
   EXPECT_EQ(swf->SetPreferences(values.get(), nullptr), kFailure);
   EXPECT_EQ(SWF()->GetFrameRate(), 24);
-  EXPECT_EQ(swf->SetPreferences(values.get(), Query<IExportPageRangePrefs>(carrier, kSWFPageRangeIID).get()),
-            kSuccess);
+  // Without the command nothing can change, and that is a failure.
+  host::testing::RefuseToCreate(kSetSWFSessionPrefsCmdBoss);
+  EXPECT_EQ(swf->SetPreferences(values.get(), range.get()), kFailure);
+  host::testing::RefuseToCreate(std::nullopt);
+  EXPECT_EQ(SWF()->GetFrameRate(), 24);
+  EXPECT_EQ(swf->SetPreferences(values.get(), range.get()), kSuccess);
   EXPECT_EQ(SWF()->GetFrameRate(), 30);
+
+  Ref<IZDLExportPreferences> zdlValues = Query<IZDLExportPreferences>(zdlCarrier);
+  zdlValues->SetTextExport(1);
+  const Ref<IExportPageRangePrefs> zdlRange = Query<IExportPageRangePrefs>(zdlCarrier, kZDLPageRangeIID);
+  host::testing::RefuseToCreate(kSetZDLSessionPrefsCmdBoss);
+  EXPECT_EQ(zdl->SetPreferences(zdlValues.get(), zdlRange.get()), kFailure);
+  host::testing::RefuseToCreate(std::nullopt);
+  EXPECT_EQ(ZDL()->GetTextExport(), 3);
+  EXPECT_EQ(zdl->SetPreferences(zdlValues.get(), zdlRange.get()), kSuccess);
+  EXPECT_EQ(ZDL()->GetTextExport(), 1);
 }
 
 // Scripting: one access, one command that carries the complete preferences.
