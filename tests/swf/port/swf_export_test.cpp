@@ -124,13 +124,28 @@ TEST(SWFExport, ButtonsAndMultiStateObjectsBecomeSymbols) {
   EXPECT_NE(e.description.find("<MSO"), std::string::npos);
 }
 
+std::vector<bool> Ink(const swfreader::Movie& movie, std::size_t frame);
+
 TEST(SWFExport, TextAndAnEmptyFrameFailNothing) {
   constexpr const char* kText = R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [
     {"type": "text", "x": 20, "y": 20, "width": 260, "height": 60, "paragraphs": [
       {"runs": [{"text": "Hello", "font": "Liberation Sans", "size": 24, "color": "#000000"}]}]},
     {"type": "text", "x": 20, "y": 100, "width": 0, "height": 0, "paragraphs": []}]}]}]})";
-  const Exported e = Export(kText);
-  EXPECT_FALSE(e.movie.main.frames.empty());
+  // Rasterised, the empty frame has no pixels to give its picture; it must still draw nothing and
+  // fail nothing, and the other frame keeps its text.
+  for (const char* mode : {"raster", "vector", "live", "pass-through"}) {
+    SCOPED_TRACE(mode);
+    const Exported e = Export(kText, {"--set", std::string("text-export=") + mode});
+    ASSERT_FALSE(e.movie.main.frames.empty());
+    EXPECT_EQ(e.movie.bitmaps.size(), std::string_view(mode) == "raster" ? 1u : 0u);
+    const std::vector<bool> ink = Ink(e.movie, e.movie.main.frames.size() - 1);
+    ASSERT_EQ(ink.size(), 300u * 200u);
+    auto count = [&](int top, int bottom) {
+      return std::count(ink.begin() + top * 300, ink.begin() + bottom * 300, true);
+    };
+    EXPECT_GT(count(20, 60), 100) << "the text";
+    EXPECT_EQ(count(60, 200), 0);
+  }
 }
 
 // Dark pixels of the painted frame, one flag each.
