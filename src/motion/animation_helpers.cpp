@@ -241,10 +241,11 @@ bool KeyedPathPointsDifferFromItem(const UIDRef& item, const KeyedPathPoints& po
 }
 
 UIDRef GetParentLinkedItemRef(const UIDRef& item) {
+  if (!Query<IGraphicFrame>(item)) return item;
   Ref<IHierarchy> hierarchy = Query<IHierarchy>(item);
   Ref<IHierarchy> parent = hierarchy ? hierarchy->QueryParent() : nullptr;
   if (parent && Query<IGraphicFrame>(parent)) return {item.database, hierarchy->GetParentUID()};
-  return item;
+  return UIDRef::gNull;
 }
 
 UIDRef GetSoleDescendantRef(const UIDRef& item) {
@@ -293,7 +294,7 @@ bool GetAnimatableItemRef(const UIDRef& item, UIDRef& out) {
   if (linked) {
     if (isMediaOfKind2(GetSoleMediaItemRef(item))) return answer(false);
     const UIDRef sole = GetSoleDescendantRef(item);
-    if (sole == UIDRef::gNull) return answer(GetParentLinkedItemRef(item) == item);
+    if (sole == UIDRef::gNull) return answer(GetParentLinkedItemRef(item) == UIDRef::gNull);
     return answer(tests->IsPageItem(sole) || !tests->IsMediaItem(sole));
   }
   if (!tests->IsContainer(item)) return answer(true);
