@@ -247,8 +247,8 @@ TEST(SWFExport, ItemsThatOnceFailedThePageExportWhole) {
        {"type": "swf", "id": "s", "file": "missing.swf", "x": 20, "y": 20, "width": 50, "height": 20}]}},
     {"type": "rect", "x": 150, "y": 10, "width": 100, "height": 100, "link": {"url": "https://example.org"},
      "fill": {"linear": [150, 10, 250, 110], "stops": [[0, "#ff0000"], [1, "#0000ff"]]}},
-    {"type": "text", "x": 10, "y": 120, "width": 3, "height": 60, "paragraphs": [
-       {"runs": [{"text": "W", "font": "Liberation Sans", "size": 10, "color": "#000000"}]}]},
+    {"type": "text", "x": 10, "y": 120, "width": 0, "height": 60, "paragraphs": [
+       {"runs": [{"text": "W", "font": "Liberation Sans", "size": 2, "color": "#000000"}]}]},
     {"type": "text", "x": 100, "y": 150, "width": 0, "height": 0, "paragraphs": []}]}]}]})";
   struct Case {
     const char* what;
@@ -270,7 +270,15 @@ TEST(SWFExport, ItemsThatOnceFailedThePageExportWhole) {
     for (const auto& [id, button] : e.movie.buttons) drawn += UpStateDraws(e.movie, button);
     EXPECT_EQ(drawn, 2u) << c.what << ": the hyperlink's state clip keeps its drawing";
     EXPECT_TRUE(HasGradient(e.movie)) << c.what << ": a gradient outside a text frame";
-    EXPECT_EQ(!e.movie.bitmaps.empty(), c.raster) << c.what;
+    // A frame with no width has no picture of its own: rasterised, its text is one picture of the
+    // glyph alone, at least a pixel even where the glyph is smaller.
+    EXPECT_EQ(e.movie.bitmaps.size(), c.raster ? 1u : 0u) << c.what;
+    for (const auto& [id, bitmap] : e.movie.bitmaps) {
+      EXPECT_GE(bitmap.width, 1) << c.what;
+      EXPECT_GE(bitmap.height, 1) << c.what;
+      EXPECT_TRUE(std::ranges::any_of(bitmap.premultipliedARGB, [](std::uint32_t p) { return p >> 24; }))
+          << c.what << ": the glyph shows";
+    }
   }
 }
 
