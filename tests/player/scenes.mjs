@@ -180,8 +180,24 @@ const text = (() => {
   return { items, svg: svg.join('\n') };
 })();
 
+// Links on a moved and a turned rectangle: the border lies round the item where it is painted.
+const links = (() => {
+  const moved = [1, 0, 0, 1, 150, 30];
+  const turnedLink = [0.866, 0.5, -0.5, 0.866, 250, -60];
+  const items = [], svg = [];
+  for (const transform of [moved, turnedLink]) {
+    items.push({ type: 'rect', x: 20, y: 40, width: 100, height: 50, fill: '#c02020', transform,
+                 link: { url: 'https://example.org', border: { width: 2, color: '#1040c0' } } });
+    svg.push(`<g transform="${matrix(transform)}">${svgRect(20, 40, 100, 50, '#c02020')}` +
+             '<rect x="19" y="39" width="102" height="52" fill="none" stroke="#1040c0" stroke-width="2"/></g>');
+  }
+  return { items, svg: svg.join('\n') };
+})();
+
 export const kScenes = [
   { name: 'blobs', page: { width: 360, height: 200 }, ...blobs() },
+  { name: 'thin', page: { width: 300, height: 200 }, ...thinScene() },
+  { name: 'thin_alone', page: { width: 300, height: 200 }, ...thinAloneScene() },
   { name: 'strokes', page: { width: 300, height: 210 }, ...strokes() },
   { name: 'gradients', page: { width: 360, height: 190 }, ...gradients },
   { name: 'group_opacity', page: { width: 360, height: 160 }, ...groupOpacity },
@@ -189,15 +205,46 @@ export const kScenes = [
   { name: 'image', page: { width: 260, height: 180 }, ...image },
   { name: 'image_lossless', page: { width: 260, height: 180 }, settings: ['raster-compression=lossless'], ...image },
   { name: 'text', page: { width: 360, height: 120 }, ...text },
+  { name: 'links', page: { width: 360, height: 200 }, ...links },
 ];
 
 export function sceneDocument(scene) {
-  return { page: scene.page, spreads: [{ pages: [{ items: scene.items }] }] };
+  return { page: scene.page, spreads: [{ pages: [{ items: scene.items }] }], ...(scene.script && { script: scene.script }) };
 }
 
+// The SVG is of the movie's stage: the page's, or a selection's.
 export function sceneSVG(scene) {
-  const { width, height } = scene.page;
+  const { width, height } = scene.stage || scene.page;
   return `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" ` +
          `viewBox="0 0 ${width} ${height}">\n<rect width="${width}" height="${height}" fill="white"/>\n` +
          `${scene.svg}\n</svg>\n`;
+}
+
+// Items of no height or no width: a line with a motion, a line as a button's state, links on lines,
+// and a button with nothing in its up state. Alone, a line's stage is as high as its stroke (a
+// thick one: a stage two pixels high is more than the player shows).
+function line(d, extra = {}) {
+  return { type: 'path', d, stroke: { color: '#000000', width: 2 }, ...extra };
+}
+function thinScene() {
+  const lines = ['M 10 30 L 200 30', 'M 10 70 L 200 70', 'M 10 110 L 200 110', 'M 250 20 L 250 180'];
+  return {
+    items: [
+      line(lines[0], { id: 'moving' }),
+      { type: 'button', states: { up: [line(lines[1])] }, actions: [{ on: 'release', do: 'next-page' }] },
+      line(lines[2], { link: { url: 'https://example.org' } }),
+      line(lines[3], { link: { url: 'https://example.org' } }),
+      { type: 'button', states: { up: [] }, actions: [{ on: 'release', do: 'next-page' }] },
+    ],
+    script: [{ on: 'moving/animation', set: { preset: 'fade-in' } }],
+    svg: lines.map((d) => `<path d="${d}" stroke="#000000" stroke-width="2"/>`).join('\n'),
+  };
+}
+function thinAloneScene() {
+  return {
+    items: [line('M 10 100 L 200 100', { id: 'alone', stroke: { color: '#000000', width: 20 } })],
+    select: 'alone',
+    stage: { width: 190, height: 20 },
+    svg: svgRect(0, 0, 190, 20, '#000000'),
+  };
 }
