@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ended_stream.h"
 #include "lumapage/motion/animation_helpers.h"
@@ -315,110 +318,56 @@ TEST_F(MotionTest, AnOldAttributeConvertsToTheCurrentForm) {
   }
 }
 
+// A stored timing list of one event, by the form of a version: 9.5 stores each target's UID and
+// delay, 9.6 to 9.14 add its kind, action and settings, 9.15 ends each group with play count and loop.
+enum class TimingForm { k95, k96, k915 };
+struct StoredTarget {
+  std::uint32_t uid;
+  std::int32_t kind = 0x20501, action = 0x20501;
+  std::optional<std::pair<std::int32_t, std::int32_t>> setting;  // script ID, integer value
+  double delay = 0;
+};
+using StoredGroups = std::vector<std::vector<StoredTarget>>;
+std::vector<std::uint8_t> TimingList(TimingForm form, std::int32_t event, const StoredGroups& groups) {
+  Form stored;
+  stored.Int32(1).Int32(event).Int32(std::int32_t(groups.size()));
+  for (const auto& group : groups) {
+    stored.Int32(std::int32_t(group.size()));
+    for (const StoredTarget& target : group) {
+      stored.Reference(target.uid);
+      if (form != TimingForm::k95) {
+        stored.Int32(target.kind).Int32(target.action).Int32(target.setting ? 1 : 0);
+        if (target.setting) stored.Int32(target.setting->first).Script(target.setting->second);
+      }
+      stored.Real(target.delay);
+    }
+    if (form == TimingForm::k915) stored.Int32(1).Bool(false);
+  }
+  return stored.Bytes();
+}
+
 // Timing lists: a 9.5 target gains its kind, action and settings; a 9.14 group gains play count
 // and loop. Each list here holds one event of two groups, the first of two targets.
 TEST_F(MotionTest, OldTimingListsConvertToTheCurrentForm) {
-  constexpr std::int32_t kOther = 0x20501;  // target kind and action code alike
-  const std::vector<std::uint8_t> form95 = Form()
-                                               .Int32(1)
-                                               .Int32(1)
-                                               .Int32(2)
-                                               .Int32(2)
-                                               .Reference(7)
-                                               .Real(0.5)
-                                               .Reference(8)
-                                               .Real(0)
-                                               .Int32(1)
-                                               .Reference(9)
-                                               .Real(1.25)
-                                               .Bytes();
-  const std::vector<std::uint8_t> form96 = Form()
-                                               .Int32(1)
-                                               .Int32(1)
-                                               .Int32(2)
-                                               .Int32(2)
-                                               .Reference(7)
-                                               .Int32(kOther)
-                                               .Int32(kOther)
-                                               .Int32(0)
-                                               .Real(0.5)
-                                               .Reference(8)
-                                               .Int32(kOther)
-                                               .Int32(kOther)
-                                               .Int32(0)
-                                               .Real(0)
-                                               .Int32(1)
-                                               .Reference(9)
-                                               .Int32(kOther)
-                                               .Int32(kOther)
-                                               .Int32(0)
-                                               .Real(1.25)
-                                               .Bytes();
-  // 9.14: the second target carries one setting.
-  const std::vector<std::uint8_t> form914 = Form()
-                                                .Int32(1)
-                                                .Int32(3)
-                                                .Int32(2)
-                                                .Int32(2)
-                                                .Reference(7)
-                                                .Int32(0x20502)
-                                                .Int32(0x20503)
-                                                .Int32(0)
-                                                .Real(0.5)
-                                                .Reference(8)
-                                                .Int32(kOther)
-                                                .Int32(kOther)
-                                                .Int32(1)
-                                                .Int32(0x416D506C)
-                                                .Script(3)
-                                                .Real(0)
-                                                .Int32(1)
-                                                .Reference(9)
-                                                .Int32(kOther)
-                                                .Int32(kOther)
-                                                .Int32(0)
-                                                .Real(1.25)
-                                                .Bytes();
-  const std::vector<std::uint8_t> form915 = Form()
-                                                .Int32(1)
-                                                .Int32(3)
-                                                .Int32(2)
-                                                .Int32(2)
-                                                .Reference(7)
-                                                .Int32(0x20502)
-                                                .Int32(0x20503)
-                                                .Int32(0)
-                                                .Real(0.5)
-                                                .Reference(8)
-                                                .Int32(kOther)
-                                                .Int32(kOther)
-                                                .Int32(1)
-                                                .Int32(0x416D506C)
-                                                .Script(3)
-                                                .Real(0)
-                                                .Int32(1)
-                                                .Bool(false)
-                                                .Int32(1)
-                                                .Reference(9)
-                                                .Int32(kOther)
-                                                .Int32(kOther)
-                                                .Int32(0)
-                                                .Real(1.25)
-                                                .Int32(1)
-                                                .Bool(false)
-                                                .Bytes();
+  using enum TimingForm;
+  const StoredGroups plain{{{.uid = 7, .delay = 0.5}, {.uid = 8}}, {{.uid = 9, .delay = 1.25}}};
+  // The second target carries one setting.
+  const StoredGroups rich{{{.uid = 7, .kind = 0x20502, .action = 0x20503, .delay = 0.5},
+                           {.uid = 8, .setting = std::pair{0x416D506C, 3}}},
+                          {{.uid = 9, .delay = 1.25}}};
+  const std::vector<std::uint8_t> form95 = TimingList(k95, 1, plain), form914 = TimingList(k96, 3, rich);
   const struct {
     ImplementationID list;
     std::int32_t conversion;
     const std::vector<std::uint8_t>& from;
     std::vector<std::uint8_t> to;
   } cases[] = {
-      {kDynamicEventTimingMgrImpl, 1, form95, form96},
-      {kFormFieldDynamicEventTimingMgrImpl, 1, form95, form96},
+      {kDynamicEventTimingMgrImpl, 1, form95, TimingList(k96, 1, plain)},
+      {kFormFieldDynamicEventTimingMgrImpl, 1, form95, TimingList(k96, 1, plain)},
       {kMSOStateDynamicEventTimingMgrImpl, 1, form95, {}},  // the 9.5 step passes states by
-      {kDynamicEventTimingMgrImpl, 6, form914, form915},
-      {kFormFieldDynamicEventTimingMgrImpl, 6, form914, form915},
-      {kMSOStateDynamicEventTimingMgrImpl, 6, form914, form915},
+      {kDynamicEventTimingMgrImpl, 6, form914, TimingList(k915, 3, rich)},
+      {kFormFieldDynamicEventTimingMgrImpl, 6, form914, TimingList(k915, 3, rich)},
+      {kMSOStateDynamicEventTimingMgrImpl, 6, form914, TimingList(k915, 3, rich)},
       {kDynamicEventTimingMgrImpl, 0, form95, {}},
       {kAnimationAttributeDataImpl, 1, form95, {}},
   };
@@ -429,33 +378,7 @@ TEST_F(MotionTest, OldTimingListsConvertToTheCurrentForm) {
   }
   // The two steps in turn lead a 9.5 list to the current form.
   const Converted first = Convert(kDynamicEventTimingMgrImpl, 1, form95);
-  const Converted second = Convert(kDynamicEventTimingMgrImpl, 6, first.bytes);
-  EXPECT_EQ(second.bytes, Form()
-                              .Int32(1)
-                              .Int32(1)
-                              .Int32(2)
-                              .Int32(2)
-                              .Reference(7)
-                              .Int32(kOther)
-                              .Int32(kOther)
-                              .Int32(0)
-                              .Real(0.5)
-                              .Reference(8)
-                              .Int32(kOther)
-                              .Int32(kOther)
-                              .Int32(0)
-                              .Real(0)
-                              .Int32(1)
-                              .Bool(false)
-                              .Int32(1)
-                              .Reference(9)
-                              .Int32(kOther)
-                              .Int32(kOther)
-                              .Int32(0)
-                              .Real(1.25)
-                              .Int32(1)
-                              .Bool(false)
-                              .Bytes());
+  EXPECT_EQ(Convert(kDynamicEventTimingMgrImpl, 6, first.bytes).bytes, TimingList(k915, 1, plain));
 }
 
 }  // namespace
