@@ -251,6 +251,8 @@ TEST(SWFExport, ItemsThatOnceFailedThePageExportWhole) {
        {"type": "swf", "id": "s", "file": "missing.swf", "x": 20, "y": 20, "width": 50, "height": 20}]}},
     {"type": "rect", "x": 150, "y": 10, "width": 100, "height": 100, "link": {"url": "https://example.org"},
      "fill": {"linear": [150, 10, 250, 110], "stops": [[0, "#ff0000"], [1, "#0000ff"]]}},
+    {"type": "path", "d": "M 260 10 L 295 10 L 260 45 Z",
+     "fill": {"linear": [260, 10, 295, 45], "stops": [[0, "#ff0000"], [1, "#0000ff"]]}},
     {"type": "text", "x": 10, "y": 120, "width": 0, "height": 60, "paragraphs": [
        {"runs": [{"text": "W", "font": "Liberation Sans", "size": 2, "color": "#000000"}]}]},
     {"type": "text", "x": 100, "y": 150, "width": 0, "height": 0, "paragraphs": []}]}]}]})";
@@ -258,13 +260,15 @@ TEST(SWFExport, ItemsThatOnceFailedThePageExportWhole) {
     const char* what;
     std::vector<std::string> settings;
     bool raster;
+    bool fullSize;
   };
   const Case cases[] = {
-      {"outlined text", {}, false},
-      {"rasterised text", {"--set", "text-export=raster"}, true},
+      {"outlined text", {}, false, true},
+      {"rasterised text", {"--set", "text-export=raster"}, true, true},
       {"rasterised text at a twentieth of the size",
        {"--set", "text-export=raster", "--set", "size-mode=scale", "--set", "scale=5"},
-       true},
+       true,
+       false},
   };
   for (const Case& c : cases) {
     const Exported e = Export(kDocument, c.settings);
@@ -274,6 +278,15 @@ TEST(SWFExport, ItemsThatOnceFailedThePageExportWhole) {
     for (const auto& [id, button] : e.movie.buttons) drawn += UpStateDraws(e.movie, button);
     EXPECT_EQ(drawn, 2u) << c.what << ": the hyperlink's state clip keeps its drawing";
     EXPECT_TRUE(HasGradient(e.movie)) << c.what << ": a gradient outside a text frame";
+    if (c.fullSize) {
+      // A gradient is a shading painted inside its item's outline: the triangle's, not its box.
+      const std::vector<bool> ink = Ink(e.movie, e.movie.main.frames.size() - 1);
+      ASSERT_EQ(ink.size(), 300u * 200u) << c.what;
+      auto inked = [&](int x, int y) { return bool(ink[std::size_t(y) * 300 + std::size_t(x)]); };
+      EXPECT_TRUE(inked(200, 60)) << c.what << ": the gradient rectangle";
+      EXPECT_TRUE(inked(265, 15)) << c.what << ": inside the triangle";
+      EXPECT_FALSE(inked(290, 40)) << c.what << ": beyond the triangle's slope";
+    }
     // A frame with no width has no picture of its own: rasterised, its text is one picture of the
     // glyph alone, at least a pixel even where the glyph is smaller.
     EXPECT_EQ(e.movie.bitmaps.size(), c.raster ? 1u : 0u) << c.what;
