@@ -187,12 +187,8 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
   ErrorCode EndGraphicFrameStroke() override { return Close(info_keys::kGraphicFrameStroke); }
 
  private:
-  // A frame is exported as text when it is in a database and tells its story.
-  static bool IsExportable(const ITextFrame* frame) {
-    const UIDRef ref = UIDRefOf(frame);
-    return ref.IsValid() && frame->GetStoryUID() != kInvalidUID &&
-           ref.database->IsValidUID(frame->GetStoryUID());
-  }
+  // The host keeps no state that holds a drawn frame's text out of the export.
+  static bool IsExportable(const ITextFrame* frame) { return UIDRefOf(frame).IsValid(); }
   static UIDRef UIDRefOf(const IKXUnknown* object) {
     Ref<IBoss> boss = object ? Query<IBoss>(object) : Ref<IBoss>();
     return boss ? boss->GetUIDRef() : UIDRef();
