@@ -241,11 +241,10 @@ bool KeyedPathPointsDifferFromItem(const UIDRef& item, const KeyedPathPoints& po
 }
 
 UIDRef GetParentLinkedItemRef(const UIDRef& item) {
-  if (!Query<IGraphicFrame>(item)) return item;
   Ref<IHierarchy> hierarchy = Query<IHierarchy>(item);
   Ref<IHierarchy> parent = hierarchy ? hierarchy->QueryParent() : nullptr;
   if (parent && Query<IGraphicFrame>(parent)) return {item.database, hierarchy->GetParentUID()};
-  return UIDRef::gNull;
+  return item;
 }
 
 UIDRef GetSoleDescendantRef(const UIDRef& item) {
@@ -294,7 +293,7 @@ bool GetAnimatableItemRef(const UIDRef& item, UIDRef& out) {
   if (linked) {
     if (isMediaOfKind2(GetSoleMediaItemRef(item))) return answer(false);
     const UIDRef sole = GetSoleDescendantRef(item);
-    if (sole == UIDRef::gNull) return answer(GetParentLinkedItemRef(item) == UIDRef::gNull);
+    if (sole == UIDRef::gNull) return answer(GetParentLinkedItemRef(item) == item);
     return answer(tests->IsPageItem(sole) || !tests->IsMediaItem(sole));
   }
   if (!tests->IsContainer(item)) return answer(true);

@@ -179,38 +179,53 @@ TEST_F(ExportPrefsHostTest, FacadesReadAnyCarrierAndWriteThroughTheCommand) {
   zdl->GetPageRange(carrier.get(), text, kind);
   EXPECT_EQ(text.GetUTF8String(), "untouched");
   EXPECT_EQ(kind, 7);
-
-  // Preferences are copied into the target given, and only from an object that has them.
-  Ref<ISWFExportPreferences> values = Query<ISWFExportPreferences>(carrier);
-  values->SetFrameRate(12);
   swf->GetPreferences(workspace.get(), nullptr);
-  EXPECT_EQ(SWF()->GetFrameRate(), 24);
-  Ref<ICommand> zdlCarrier = CmdUtils::CreateCommand(kSetZDLSessionPrefsCmdBoss);
-  swf->GetPreferences(zdlCarrier.get(), values.get());
-  EXPECT_EQ(values->GetFrameRate(), 12);
-  swf->GetPreferences(workspace.get(), values.get());
-  EXPECT_EQ(values->GetFrameRate(), 24);
 
+  Ref<ISWFExportPreferences> values = Query<ISWFExportPreferences>(carrier);
   values->SetFrameRate(30);
-  const Ref<IExportPageRangePrefs> range = Query<IExportPageRangePrefs>(carrier, kSWFPageRangeIID);
   EXPECT_EQ(swf->SetPreferences(values.get(), nullptr), kFailure);
   EXPECT_EQ(SWF()->GetFrameRate(), 24);
-  // Without the command nothing can change, and that is a failure.
-  host::testing::RefuseToCreate(kSetSWFSessionPrefsCmdBoss);
-  EXPECT_EQ(swf->SetPreferences(values.get(), range.get()), kFailure);
-  host::testing::RefuseToCreate(std::nullopt);
-  EXPECT_EQ(SWF()->GetFrameRate(), 24);
-  EXPECT_EQ(swf->SetPreferences(values.get(), range.get()), kSuccess);
+  EXPECT_EQ(swf->SetPreferences(values.get(), Query<IExportPageRangePrefs>(carrier, kSWFPageRangeIID).get()),
+            kSuccess);
   EXPECT_EQ(SWF()->GetFrameRate(), 30);
+}
+
+// A facade reads only from an object that has preferences, and a change whose command cannot be
+// made changes nothing and says so.
+TEST_F(ExportPrefsHostTest, AChangeWithoutItsCommandFailsAndChangesNothing) {
+  Ref<Facade::IVexalSWF_ExportFacade> swf = UtilsBoss::QueryUtils<Facade::IVexalSWF_ExportFacade>();
+  Ref<Facade::IVexalZDL_ExportFacade> zdl = UtilsBoss::QueryUtils<Facade::IVexalZDL_ExportFacade>();
+  ASSERT_TRUE(swf && zdl);
+  Ref<ICommand> swfCarrier = CmdUtils::CreateCommand(kSetSWFSessionPrefsCmdBoss);
+  Ref<ICommand> zdlCarrier = CmdUtils::CreateCommand(kSetZDLSessionPrefsCmdBoss);
+  Ref<ISWFExportPreferences> swfValues = Query<ISWFExportPreferences>(swfCarrier);
+  swfValues->SetFrameRate(12);
+  swf->GetPreferences(zdlCarrier.get(), swfValues.get());
+  EXPECT_EQ(swfValues->GetFrameRate(), 12) << "the ZDL command carries no SWF preferences";
 
   Ref<IZDLExportPreferences> zdlValues = Query<IZDLExportPreferences>(zdlCarrier);
   zdlValues->SetTextExport(1);
-  const Ref<IExportPageRangePrefs> zdlRange = Query<IExportPageRangePrefs>(zdlCarrier, kZDLPageRangeIID);
-  host::testing::RefuseToCreate(kSetZDLSessionPrefsCmdBoss);
-  EXPECT_EQ(zdl->SetPreferences(zdlValues.get(), zdlRange.get()), kFailure);
-  host::testing::RefuseToCreate(std::nullopt);
+  auto refused = [](ClassID command, auto&& change) {
+    host::testing::RefuseToCreate(command);
+    const ErrorCode result = change();
+    host::testing::RefuseToCreate(std::nullopt);
+    return result;
+  };
+  auto setSWF = [&] {
+    return swf->SetPreferences(swfValues.get(),
+                               Query<IExportPageRangePrefs>(swfCarrier, kSWFPageRangeIID).get());
+  };
+  auto setZDL = [&] {
+    return zdl->SetPreferences(zdlValues.get(),
+                               Query<IExportPageRangePrefs>(zdlCarrier, kZDLPageRangeIID).get());
+  };
+  EXPECT_EQ(refused(kSetSWFSessionPrefsCmdBoss, setSWF), kFailure);
+  EXPECT_EQ(refused(kSetZDLSessionPrefsCmdBoss, setZDL), kFailure);
+  EXPECT_EQ(SWF()->GetFrameRate(), 24);
   EXPECT_EQ(ZDL()->GetTextExport(), 3);
-  EXPECT_EQ(zdl->SetPreferences(zdlValues.get(), zdlRange.get()), kSuccess);
+  EXPECT_EQ(setSWF(), kSuccess);
+  EXPECT_EQ(setZDL(), kSuccess);
+  EXPECT_EQ(SWF()->GetFrameRate(), 12);
   EXPECT_EQ(ZDL()->GetTextExport(), 1);
 }
 

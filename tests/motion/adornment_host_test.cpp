@@ -203,6 +203,26 @@ TEST_F(AdornmentTest, RemovingTheMotionKeepsTheAdornmentOfTheShaderFilter) {
 }
 
 TEST_F(AdornmentTest, TheHandleAnswersForItsPathAndItsFramePoints) {
+  IDataBase* document = ThreeItems();
+  const UIDRef a = Item(document, "a");
+  Ref<IAdornmentHandleShape> handle = CreateObject<IAdornmentHandleShape>(kMotionPathHandleBoss);
+  ASSERT_TRUE(handle);
+  MotionPath path, framePoints;
+  Utils()->GetItemMotionPath(a, path, framePoints);
+  ASSERT_GE(path.size(), 2u);
+  ASSERT_FALSE(framePoints.empty());
+  const KXMatrix toSpread = Utils()->GetItemMotionMatrix(a) *
+                            InnerToSpreadMatrix(Query<IKXUnknown>(a, IKXUnknown::kDefaultIID).get());
+  IAdornmentHandleShape::Hit hit;
+  ASSERT_TRUE(handle->HitTest(a, toSpread.Transform(path.front().anchor), hit));
+  EXPECT_EQ(hit.kind, -3);
+  EXPECT_EQ(hit.code, 300);
+  EXPECT_FALSE(handle->HitTest(a, {-1000, -1000}, hit));
+  const KXRect bounds = handle->GetBounds(a, KXMatrix());
+  EXPECT_LT(bounds.left, bounds.right);
+}
+
+TEST_F(AdornmentTest, AFramePointIsHitOverItsDotsWidth) {
   // "a" spans 10 to 60 on a page at the spread's origin, and flying in from the left moves its
   // centre along 400 points: the path runs from (35, 35) to (435, 35). Its second frame point lies
   // 49.93 along, where the motion, easing in, covers most ground. The path is stroked one point wide

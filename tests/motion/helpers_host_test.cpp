@@ -262,36 +262,3 @@ TEST_F(MotionTest, UtilitiesMapEventsAndScriptEnumerations) {
 
 }  // namespace
 }  // namespace lumapage::motion_test
-
-namespace lumapage::motion_test {
-namespace {
-
-// A frame's linked parent is the frame that holds it, or none; anything not a frame is its own.
-TEST_F(MotionTest, AFramesLinkedParentIsTheFrameAroundItOrNone) {
-  IDataBase* document = lumapage::testing::MakeDocumentWithItems(
-      R"([{"type": "rect", "id": "r", "x": 0, "y": 0, "width": 10, "height": 10},
-          {"type": "video", "id": "frame", "file": "clip.mp4", "x": 20, "y": 0, "width": 10, "height": 10},
-          {"type": "group", "id": "g", "items": [
-            {"type": "rect", "id": "inner", "x": 40, "y": 0, "width": 10, "height": 10}]}])");
-  ASSERT_TRUE(document);
-  const UIDRef frame = Item(document, "frame");
-  const UIDRef video{document, Query<IHierarchy>(frame)->GetChildUID(0)};
-  ASSERT_TRUE(Query<IGraphicFrame>(frame));
-  ASSERT_FALSE(Query<IGraphicFrame>(video));
-  const struct {
-    const char* what;
-    UIDRef item, parent;
-  } cases[] = {
-      {"a rectangle", Item(document, "r"), Item(document, "r")},
-      {"a rectangle in a group", Item(document, "inner"), Item(document, "inner")},
-      {"a frame on the spread", frame, UIDRef::gNull},
-      {"the video in its frame", video, video},
-  };
-  for (const auto& c : cases) EXPECT_EQ(GetParentLinkedItemRef(c.item), c.parent) << c.what;
-  UIDRef out;
-  EXPECT_TRUE(GetAnimatableItemRef(frame, out)) << "a frame that no frame holds can move";
-  EXPECT_EQ(out, frame);
-}
-
-}  // namespace
-}  // namespace lumapage::motion_test

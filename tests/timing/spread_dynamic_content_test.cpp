@@ -71,6 +71,34 @@ TEST_F(SpreadDynamicContentTest, StoredFormReadsBack) {
   Ref<IKXStream> writing = StreamUtil::CreateMemoryStreamWrite(std::move(xfer));
   readWrite(content_.get(), writing.get(), kSpreadDynamicContentMgrImpl);
   const std::vector<std::uint8_t> stored = bytes->Bytes();
+  ASSERT_EQ(stored.size(), 4u + 2 * 10 + 4 + 4);
+  content_->UpdateItem(Item("V"));
+  std::vector<std::uint8_t> damaged = stored;
+  damaged[0] = 0xFF;  // a huge record count
+  damaged[1] = damaged[2] = 0xFF;
+  damaged[3] = 0x7F;
+  readWrite(content_.get(), StreamUtil::CreateMemoryStreamRead(std::make_unique<MemXferBytes>(damaged)).get(),
+            kSpreadDynamicContentMgrImpl);
+  EXPECT_LE(content_->CountItems(), 3);
+  readWrite(content_.get(), StreamUtil::CreateMemoryStreamRead(std::make_unique<MemXferBytes>(stored)).get(),
+            kSpreadDynamicContentMgrImpl);
+  UIDList out;
+  content_->GetItemsOfKind(0, out);
+  EXPECT_EQ(Listed(out), "V mso");
+  EXPECT_EQ(content_->GetNthFormField(0), Item("btn"));
+}
+
+TEST_F(SpreadDynamicContentTest, DamagedStoredFormsKeepOnlyWholeRecords) {
+  content_->AddItem(Item("V"));
+  content_->AddItem(Item("mso"));
+  content_->AddItem(Item("btn"));
+  auto registry = Query<IImplementationRegistry>(GetExecutionContextSession());
+  ReadWriteProc readWrite = registry->Find(kSpreadDynamicContentMgrImpl)->readWrite;
+  auto xfer = std::make_unique<MemXferBytes>();
+  MemXferBytes* bytes = xfer.get();
+  Ref<IKXStream> writing = StreamUtil::CreateMemoryStreamWrite(std::move(xfer));
+  readWrite(content_.get(), writing.get(), kSpreadDynamicContentMgrImpl);
+  const std::vector<std::uint8_t> stored = bytes->Bytes();
   constexpr std::size_t kRecord = 4 + 4 + 2;  // UID reference, kind, animated flag
   ASSERT_EQ(stored.size(), 4 + 2 * kRecord + 4 + 4);
   auto read = [&](std::vector<std::uint8_t> from) {
