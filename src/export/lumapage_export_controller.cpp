@@ -129,7 +129,7 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
   const InitialMatrix initial(graphics.get(), bounds);
   ShellGraphicsContext context(boss);
 
-  const InteractivePage page(boss, spread, RoundOutward(bounds), !layers.empty());
+  const InteractivePage page(boss, item, RoundOutward(bounds), !layers.empty());
   if (!options.transparentBackground && paper) PaintRect(drwPort.get(), stage, *paper);
 
   ErrorCode result = kSuccess;

@@ -128,8 +128,9 @@ struct ExportChoices {
 // The page range is the format's preference 'pcty', set like any other.
 inline constexpr const char* kPageRangeProperty = "pcty";
 
-// `--set NAME=VALUE` sets a preference of the format's script object; VALUE is JSON, or else a
-// string. `--select` selects items in the layout view and makes the selection the page range.
+// `--set NAME=VALUE` sets a preference of the format's script object, or with a path before NAME a
+// property of that object; VALUE is JSON, or else a string. `--select` selects items in the layout view and
+// makes the selection the page range.
 std::optional<std::string> ApplyChoices(const host::ScriptElements& elements, IDataBase* database,
                                         const std::string& format, const ExportChoices& choices) {
   host::ScriptDispatcher dispatcher(elements, database, std::filesystem::current_path());
@@ -151,7 +152,11 @@ std::optional<std::string> ApplyChoices(const host::ScriptElements& elements, ID
     const std::string text = set.substr(equals + 1);
     nlohmann::ordered_json value = nlohmann::ordered_json::parse(text, nullptr, false);
     if (value.is_discarded()) value = text;
-    nlohmann::ordered_json request{{"on", object}, {"set", {{set.substr(0, equals), value}}}};
+    // A name with a path before it ("app/text-rendering") sets a property of that object.
+    const std::string name = set.substr(0, equals);
+    const auto slash = name.rfind('/');
+    nlohmann::ordered_json request{{"on", slash == std::string::npos ? object : name.substr(0, slash)},
+                                   {"set", {{name.substr(slash + 1), value}}}};
     nlohmann::ordered_json answer = dispatcher.Run(request);
     if (answer.contains("error"))
       return fmt::format("--set {}: {}", set, answer["message"].get<std::string>());
@@ -251,7 +256,7 @@ int Main(int argc, char** argv) {
   exportCommand->add_option("-o", output, "OUT.swf or OUT.vxd")->required();
   exportCommand->add_option("--pages", pages, "the pages to export, as \"1-3, 5\"");
   exportCommand->add_option("--select", select, "ids of the items to export")->delimiter(',');
-  exportCommand->add_option("--set", sets, "NAME=VALUE: an export preference");
+  exportCommand->add_option("--set", sets, "NAME=VALUE: an export preference; OBJECT/NAME=VALUE: a property");
 
   auto* previewCommand = app.add_subcommand("preview", "prints the path of the preview movie of DOC");
   previewCommand->add_option("DOC", doc, "a JSON description or a stored document")->required();

@@ -4,6 +4,8 @@
 #include "object_model/host_registry.h"
 #include "scripting/script_elements.h"
 #include "tessaryn/script.h"
+#include "tessaryn/session.h"
+#include "tessaryn/text_rendering.h"
 
 namespace host {
 namespace {
@@ -14,6 +16,7 @@ inline constexpr ScriptID kNameProperty = MakeFourCC("pnam");
 inline constexpr ScriptID kLabelProperty = MakeFourCC("pLbl");
 inline constexpr ScriptID kBoundsProperty = MakeFourCC("gbnd");
 inline constexpr ScriptID kPageCountProperty = MakeFourCC("pgCt");
+inline constexpr ScriptID kTextRenderingProperty = MakeFourCC("tRnd");
 
 ScriptData Reals(std::initializer_list<double> values) {
   ScriptData::List list;
@@ -21,11 +24,30 @@ ScriptData Reals(std::initializer_list<double> values) {
   return ScriptData(std::move(list));
 }
 
+// The application's text rendering, by the name of its setting.
+ErrorCode AccessTextRendering(IScriptRequestData* request, IScript* target) {
+  Ref<ITextRenderingPrefs> prefs = QuerySessionPreferences<ITextRenderingPrefs>();
+  if (!prefs) return kScriptNotApplicableError;
+  if (request->IsPropertyGet()) {
+    const TextRenderingSetting* setting = prefs->GetEntry(prefs->GetCurrentIndex());
+    return request->AppendReturnData(target, kTextRenderingProperty,
+                                     ScriptData(setting ? setting->name : KXString()));
+  }
+  ScriptData value;
+  KXString name;
+  if (ErrorCode error = request->ExtractRequestData(kTextRenderingProperty, value)) return error;
+  if (value.GetKXString(name)) return kScriptBadValueError;
+  for (std::int32_t i = 0; i < prefs->GetEntryCount(); ++i)
+    if (prefs->GetEntry(i)->name == name) return prefs->SetCurrentIndex(i) ? kSuccess : kFailure;
+  return kScriptOutOfRangeError;
+}
+
 class HostScriptProvider : public RepresentScriptProvider {
  public:
   explicit HostScriptProvider(IBoss* boss) : RepresentScriptProvider(boss) {}
 
   ErrorCode AccessProperty(ScriptID property, IScriptRequestData* request, IScript* target) override {
+    if (property == kTextRenderingProperty) return AccessTextRendering(request, target);
     auto boss = Query<IBoss>(target);
     const UIDRef item = boss ? boss->GetUIDRef() : UIDRef();
     if (!item.IsValid()) return kScriptNotApplicableError;
@@ -77,6 +99,8 @@ HostDeclaration hostScriptProvider{[] {
 // The host's properties, in the form that resource files declare theirs.
 const char* HostScriptElementsJSON() {
   return R"({"objects": [
+    {"id": "capp", "properties": [
+      {"id": "tRnd", "name": "text-rendering", "type": "string", "provider": "0x7F30007C"}]},
     {"id": "pitm", "provider": "0x7F30007C", "properties": [
       {"id": "pnam", "name": "name", "type": "string"},
       {"id": "pLbl", "name": "id", "type": "string", "readOnly": true},
