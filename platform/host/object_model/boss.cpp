@@ -52,7 +52,7 @@ void Boss::Release() const {
 }
 
 void Boss::Destroy(Slot& slot) const {
-  if (slot.state == SlotState::kLive) slot.procs.destroy(slot.object);
+  if (slot.state == SlotState::kLive) slot.destroy(slot.object);
   ::operator delete(slot.memory);
   slot.memory = nullptr;
   slot.object = nullptr;
@@ -74,11 +74,23 @@ void Boss::Refresh() const {
 void Boss::Index() const {
   byIndex_.clear();
   if (!layout_) return;
-  for (ImplementationID id : layout_->implementations) {
+  const std::vector<ImplementationID>& implementations = layout_->implementations;
+  const auto missing = std::count_if(implementations.begin(), implementations.end(),
+                                     [&](ImplementationID id) { return !FindSlot(id); });
+  ReserveSlots(slots_.size() + std::size_t(missing));
+  byIndex_.reserve(implementations.size());
+  for (ImplementationID id : implementations) {
     Slot* slot = FindSlot(id);
-    if (!slot) slot = slots_.emplace_back(std::make_unique<Slot>(Slot{id})).get();
+    if (!slot) slot = &slots_.emplace_back(Slot{id});
     byIndex_.push_back(slot);
   }
+}
+
+void Boss::ReserveSlots(std::size_t count) const {
+  if (count <= slots_.capacity()) return;
+  const Slot* old = slots_.data();
+  slots_.reserve(count);
+  for (Slot*& slot : constructed_) slot = slots_.data() + (slot - old);
 }
 
 const ClassLayout& Boss::Layout() const {
@@ -87,8 +99,8 @@ const ClassLayout& Boss::Layout() const {
 }
 
 Boss::Slot* Boss::FindSlot(ImplementationID id) const {
-  for (const auto& slot : slots_)
-    if (slot->id == id) return slot.get();
+  for (Slot& slot : slots_)
+    if (slot.id == id) return &slot;
   return nullptr;
 }
 
@@ -97,21 +109,25 @@ IKXUnknown* Boss::Instance(ImplementationID implementation) const {
   return slot ? Instance(*slot) : nullptr;
 }
 
-IKXUnknown* Boss::Instance(Slot& slot) const {
+IKXUnknown* Boss::Instance(Slot& wanted) const {
   if (shed_ || dying_) return nullptr;
-  if (slot.state == SlotState::kLive) return slot.object;
-  if (slot.state != SlotState::kEmpty) return nullptr;
-  const ImplementationRecord* record = ObjectModel::Get().FindImplementation(slot.id);
+  if (wanted.state == SlotState::kLive) return wanted.object;
+  if (wanted.state != SlotState::kEmpty) return nullptr;
+  const ImplementationRecord* record = ObjectModel::Get().FindImplementation(wanted.id);
   if (!record) return nullptr;  // perhaps registered later
-  slot.state = SlotState::kConstructing;
-  slot.procs = record->procs;
-  slot.memory = ::operator new(std::max<std::size_t>(record->procs.size(), 1));
+  // The constructor may query the boss, and a refreshed layout may move the slots: keep the index.
+  const std::size_t at = std::size_t(&wanted - slots_.data());
+  wanted.state = SlotState::kConstructing;
+  wanted.destroy = record->procs.destroy;
+  wanted.readWrite = record->procs.readWrite;
+  wanted.memory = ::operator new(std::max<std::size_t>(record->procs.size(), 1));
   IKXUnknown* object = nullptr;
   try {
-    object = record->procs.create(slot.memory, const_cast<Boss*>(this));
+    object = record->procs.create(wanted.memory, const_cast<Boss*>(this));
   } catch (...) {
-    std::fprintf(stderr, "host: implementation 0x%X failed to construct\n", slot.id.Get());
+    std::fprintf(stderr, "host: implementation 0x%X failed to construct\n", slots_[at].id.Get());
   }
+  Slot& slot = slots_[at];
   if (!object) {
     ::operator delete(slot.memory);
     slot.memory = nullptr;
@@ -147,8 +163,8 @@ ImplementationID Boss::GetImplementation(InterfaceID iid) const { return Layout(
 void Boss::PreDirty(const IKXUnknown* implementation, ImplementationID property, bool /*mark*/) {
   if (!database_ || shed_) return;
   ImplementationID id = property;
-  for (const auto& slot : slots_)
-    if (slot->state == SlotState::kLive && slot->object == implementation) id = slot->id;
+  for (const Slot& slot : slots_)
+    if (slot.state == SlotState::kLive && slot.object == implementation) id = slot.id;
   if (id.IsValid()) database_->PreDirty(*this, id);
 }
 
@@ -166,7 +182,7 @@ std::vector<std::pair<ImplementationID, ReadWriteProc>> Boss::PersistentImplemen
 
 ReadWriteProc Boss::ReadWriteOf(ImplementationID implementation) const {
   if (Slot* slot = FindSlot(implementation); slot && slot->state == SlotState::kLive)
-    return slot->procs.readWrite;
+    return slot->readWrite;
   if (!FindSlot(implementation)) return nullptr;
   const ImplementationRecord* record = ObjectModel::Get().FindImplementation(implementation);
   return record ? record->procs.readWrite : nullptr;

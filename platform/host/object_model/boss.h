@@ -60,10 +60,12 @@ class Boss final : public IBoss {
 
  private:
   enum class SlotState : std::uint8_t { kEmpty, kConstructing, kLive, kFailed };
+  // One for each implementation, in one array for the boss: a document holds many bosses.
   struct Slot {
     ImplementationID id;
     SlotState state = SlotState::kEmpty;
-    ImplementationProcs procs;
+    DestroyProc destroy = nullptr;
+    ReadWriteProc readWrite = nullptr;
     void* memory = nullptr;
     IKXUnknown* object = nullptr;
   };
@@ -73,13 +75,15 @@ class Boss final : public IBoss {
   void Refresh() const;
   void Index() const;
   Slot* FindSlot(ImplementationID id) const;
+  // Room for `count` slots; the pointers to slots stay valid only until it grows.
+  void ReserveSlots(std::size_t count) const;
   IKXUnknown* Instance(Slot& slot) const;
   void Destroy(Slot& slot) const;
 
   ClassID class_;
   mutable std::shared_ptr<const ClassLayout> layout_;
   mutable std::uint64_t generation_;
-  mutable std::vector<std::unique_ptr<Slot>> slots_;
+  mutable std::vector<Slot> slots_;
   mutable std::vector<Slot*> byIndex_;      // parallel to the layout's implementations
   mutable std::vector<Slot*> constructed_;  // in the order made; destroyed in reverse
   mutable std::int64_t references_ = 1;
