@@ -181,8 +181,7 @@ std::vector<std::pair<ImplementationID, ReadWriteProc>> Boss::PersistentImplemen
 }
 
 ReadWriteProc Boss::ReadWriteOf(ImplementationID implementation) const {
-  if (Slot* slot = FindSlot(implementation); slot && slot->state == SlotState::kLive)
-    return slot->readWrite;
+  if (Slot* slot = FindSlot(implementation); slot && slot->state == SlotState::kLive) return slot->readWrite;
   if (!FindSlot(implementation)) return nullptr;
   const ImplementationRecord* record = ObjectModel::Get().FindImplementation(implementation);
   return record ? record->procs.readWrite : nullptr;
