@@ -74,22 +74,17 @@ void Boss::Refresh() const {
 void Boss::Index() const {
   byIndex_.clear();
   if (!layout_) return;
-  const std::vector<ImplementationID>& implementations = layout_->implementations;
-  const auto missing = std::count_if(implementations.begin(), implementations.end(),
-                                     [&](ImplementationID id) { return !FindSlot(id); });
-  ReserveSlots(slots_.size() + std::size_t(missing));
-  byIndex_.reserve(implementations.size());
-  for (ImplementationID id : implementations) {
-    Slot* slot = FindSlot(id);
-    if (!slot) slot = &slots_.emplace_back(Slot{id});
-    byIndex_.push_back(slot);
+  byIndex_.reserve(layout_->implementations.size());
+  for (ImplementationID id : layout_->implementations) {
+    const Slot* slot = ExistingSlot(id);
+    byIndex_.push_back(slot ? std::uint16_t(slot - slots_.data()) : kNoSlot);
   }
 }
 
 void Boss::ReserveSlots(std::size_t count) const {
   if (count <= slots_.capacity()) return;
   const Slot* old = slots_.data();
-  slots_.reserve(count);
+  slots_.reserve(std::max({count, 2 * slots_.capacity(), std::size_t{4}}));
   for (Slot*& slot : constructed_) slot = slots_.data() + (slot - old);
 }
 
@@ -98,10 +93,27 @@ const ClassLayout& Boss::Layout() const {
   return layout_ ? *layout_ : EmptyLayout();
 }
 
-Boss::Slot* Boss::FindSlot(ImplementationID id) const {
-  for (Slot& slot : slots_)
+const Boss::Slot* Boss::ExistingSlot(ImplementationID id) const {
+  for (const Slot& slot : slots_)
     if (slot.id == id) return &slot;
   return nullptr;
+}
+
+Boss::Slot* Boss::FindSlot(ImplementationID id) const {
+  if (const Slot* slot = ExistingSlot(id)) return const_cast<Slot*>(slot);
+  if (!layout_) return nullptr;
+  const std::vector<ImplementationID>& implementations = layout_->implementations;
+  const auto found = std::find(implementations.begin(), implementations.end(), id);
+  return found == implementations.end() ? nullptr : &SlotAt(std::size_t(found - implementations.begin()));
+}
+
+Boss::Slot& Boss::SlotAt(std::size_t layoutIndex) const {
+  if (byIndex_[layoutIndex] == kNoSlot) {
+    ReserveSlots(slots_.size() + 1);
+    byIndex_[layoutIndex] = std::uint16_t(slots_.size());
+    slots_.push_back(Slot{layout_->implementations[layoutIndex]});
+  }
+  return slots_[byIndex_[layoutIndex]];
 }
 
 IKXUnknown* Boss::Instance(ImplementationID implementation) const {
@@ -149,7 +161,7 @@ IKXUnknown* Boss::QueryInterface(InterfaceID iid) const {
   if (shed_) return nullptr;
   auto index = Layout().IndexOf(iid);
   if (!index) return nullptr;
-  IKXUnknown* object = Instance(*byIndex_[*index]);
+  IKXUnknown* object = Instance(SlotAt(*index));
   if (object) AddRef();
   return object;
 }
@@ -181,8 +193,11 @@ std::vector<std::pair<ImplementationID, ReadWriteProc>> Boss::PersistentImplemen
 }
 
 ReadWriteProc Boss::ReadWriteOf(ImplementationID implementation) const {
-  if (Slot* slot = FindSlot(implementation); slot && slot->state == SlotState::kLive) return slot->readWrite;
-  if (!FindSlot(implementation)) return nullptr;
+  const Slot* slot = ExistingSlot(implementation);
+  if (slot && slot->state == SlotState::kLive) return slot->readWrite;
+  if (!slot && (!layout_ || std::find(layout_->implementations.begin(), layout_->implementations.end(),
+                                      implementation) == layout_->implementations.end()))
+    return nullptr;
   const ImplementationRecord* record = ObjectModel::Get().FindImplementation(implementation);
   return record ? record->procs.readWrite : nullptr;
 }

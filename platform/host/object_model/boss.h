@@ -60,7 +60,8 @@ class Boss final : public IBoss {
 
  private:
   enum class SlotState : std::uint8_t { kEmpty, kConstructing, kLive, kFailed };
-  // One for each implementation, in one array for the boss: a document holds many bosses.
+  // One for each implementation that has been asked for, in one array for the boss: a document holds
+  // many bosses, and most of them use only some of their class's implementations.
   struct Slot {
     ImplementationID id;
     SlotState state = SlotState::kEmpty;
@@ -69,12 +70,16 @@ class Boss final : public IBoss {
     void* memory = nullptr;
     IKXUnknown* object = nullptr;
   };
+  static constexpr std::uint16_t kNoSlot = 0xFFFF;
 
   Boss(ClassID cls, std::shared_ptr<const ClassLayout> layout);
   ~Boss();
   void Refresh() const;
   void Index() const;
+  // The slot of an implementation of the class, made when first asked for; null for one it lacks.
   Slot* FindSlot(ImplementationID id) const;
+  Slot& SlotAt(std::size_t layoutIndex) const;
+  const Slot* ExistingSlot(ImplementationID id) const;
   // Room for `count` slots; the pointers to slots stay valid only until it grows.
   void ReserveSlots(std::size_t count) const;
   IKXUnknown* Instance(Slot& slot) const;
@@ -84,8 +89,8 @@ class Boss final : public IBoss {
   mutable std::shared_ptr<const ClassLayout> layout_;
   mutable std::uint64_t generation_;
   mutable std::vector<Slot> slots_;
-  mutable std::vector<Slot*> byIndex_;      // parallel to the layout's implementations
-  mutable std::vector<Slot*> constructed_;  // in the order made; destroyed in reverse
+  mutable std::vector<std::uint16_t> byIndex_;  // parallel to the layout's implementations
+  mutable std::vector<Slot*> constructed_;      // in the order made; destroyed in reverse
   mutable std::int64_t references_ = 1;
   DataBase* database_ = nullptr;
   UID uid_ = kInvalidUID;

@@ -81,6 +81,7 @@ void AppendNumber(std::string& out, float value) {
 
 class StringPathCallback final : public PathIterator {
  public:
+  explicit StringPathCallback(std::size_t expected) { text_.reserve(expected); }
   void moveTo(float x, float y) override { Command('M', {x, y}); }
   void lineTo(float x, float y) override { Command('L', {x, y}); }
   void curveTo(float x1, float y1, float x2, float y2, float x3, float y3) override {
@@ -208,7 +209,8 @@ bool IsPathInvisible(const PathSpan& path, bool filled) {
 }
 
 std::string PathDataText(const PathSpan& path, bool filled) {
-  StringPathCallback text;
+  constexpr std::size_t kTextPerPoint = 16;  // a number, a space and a command for most points
+  StringPathCallback text(path.kinds.size() * kTextPerPoint);
   if (!ConvertPathSegments(path, text, true, 1.0, filled)) return {};
   return std::move(text.text());
 }
