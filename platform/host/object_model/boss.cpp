@@ -52,7 +52,7 @@ void Boss::Release() const {
 }
 
 void Boss::Destroy(Slot& slot) const {
-  if (slot.state == SlotState::kLive) slot.destroy(slot.object);
+  if (slot.state == SlotState::kLive) slot.procs->destroy(slot.object);
   ::operator delete(slot.memory);
   slot.memory = nullptr;
   slot.object = nullptr;
@@ -83,8 +83,10 @@ void Boss::Index() const {
 
 void Boss::ReserveSlots(std::size_t count) const {
   if (count <= slots_.capacity()) return;
+  // Most bosses use a few of their implementations, the busiest nearly all: grow towards the class.
+  const std::size_t most = layout_ ? layout_->implementations.size() : count;
   const Slot* old = slots_.data();
-  slots_.reserve(std::max({count, 2 * slots_.capacity(), std::size_t{4}}));
+  slots_.reserve(std::max(count, std::min(std::max(2 * slots_.capacity(), std::size_t{4}), most)));
   for (Slot*& slot : constructed_) slot = slots_.data() + (slot - old);
 }
 
@@ -130,8 +132,7 @@ IKXUnknown* Boss::Instance(Slot& wanted) const {
   // The constructor may query the boss, and a refreshed layout may move the slots: keep the index.
   const std::size_t at = std::size_t(&wanted - slots_.data());
   wanted.state = SlotState::kConstructing;
-  wanted.destroy = record->procs.destroy;
-  wanted.readWrite = record->procs.readWrite;
+  wanted.procs = &record->procs;
   wanted.memory = ::operator new(std::max<std::size_t>(record->procs.size(), 1));
   IKXUnknown* object = nullptr;
   try {
@@ -194,7 +195,7 @@ std::vector<std::pair<ImplementationID, ReadWriteProc>> Boss::PersistentImplemen
 
 ReadWriteProc Boss::ReadWriteOf(ImplementationID implementation) const {
   const Slot* slot = ExistingSlot(implementation);
-  if (slot && slot->state == SlotState::kLive) return slot->readWrite;
+  if (slot && slot->state == SlotState::kLive) return slot->procs->readWrite;
   if (!slot && (!layout_ || std::find(layout_->implementations.begin(), layout_->implementations.end(),
                                       implementation) == layout_->implementations.end()))
     return nullptr;

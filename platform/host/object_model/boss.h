@@ -65,8 +65,7 @@ class Boss final : public IBoss {
   struct Slot {
     ImplementationID id;
     SlotState state = SlotState::kEmpty;
-    DestroyProc destroy = nullptr;
-    ReadWriteProc readWrite = nullptr;
+    const ImplementationProcs* procs = nullptr;  // the model's record, from construction on
     void* memory = nullptr;
     IKXUnknown* object = nullptr;
   };

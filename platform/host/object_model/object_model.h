@@ -76,6 +76,8 @@ class ObjectModel {
   void Resolve(ClassID cls, int depth, std::vector<InterfaceBinding>& bindings) const;
   ImplementationID Bound(const InterfaceBinding& binding) const;
 
+  // Live objects point at their record's procedures: a record stays in place until its owner is
+  // forgotten, after every boss has shed.
   std::unordered_map<ImplementationID, ImplementationRecord> implementations_;
   std::unordered_map<ClassID, ClassRecord> classes_;
   std::unordered_map<ClassID, std::vector<AddIn>> addIns_;
