@@ -37,7 +37,7 @@ Boss::Boss(ClassID cls, std::shared_ptr<const ClassLayout> layout)
 
 Boss::~Boss() {
   dying_ = true;
-  for (auto slot = constructed_.rbegin(); slot != constructed_.rend(); ++slot) Destroy(**slot);
+  for (auto slot = constructed_.rbegin(); slot != constructed_.rend(); ++slot) Destroy(slots_[*slot]);
   constructed_.clear();
   LiveBosses().erase(this);
 }
@@ -85,9 +85,7 @@ void Boss::ReserveSlots(std::size_t count) const {
   if (count <= slots_.capacity()) return;
   // Most bosses use a few of their implementations, the busiest nearly all: grow towards the class.
   const std::size_t most = layout_ ? layout_->implementations.size() : count;
-  const Slot* old = slots_.data();
   slots_.reserve(std::max(count, std::min(std::max(2 * slots_.capacity(), std::size_t{4}), most)));
-  for (Slot*& slot : constructed_) slot = slots_.data() + (slot - old);
 }
 
 const ClassLayout& Boss::Layout() const {
@@ -119,6 +117,8 @@ Boss::Slot& Boss::SlotAt(std::size_t layoutIndex) const {
 }
 
 IKXUnknown* Boss::Instance(ImplementationID implementation) const {
+  // Checked before a slot is made: the slots must not move while the boss destroys its objects.
+  if (shed_ || dying_) return nullptr;
   Slot* slot = FindSlot(implementation);
   return slot ? Instance(*slot) : nullptr;
 }
@@ -149,7 +149,7 @@ IKXUnknown* Boss::Instance(Slot& wanted) const {
   }
   slot.object = object;
   slot.state = SlotState::kLive;
-  constructed_.push_back(&slot);
+  constructed_.push_back(std::uint16_t(at));
   return object;
 }
 
@@ -207,7 +207,7 @@ void Boss::Shed() {
   if (shed_ || dying_) return;
   AddRef();  // implementations may let go of their own boss while they are destroyed
   shed_ = true;
-  for (auto slot = constructed_.rbegin(); slot != constructed_.rend(); ++slot) Destroy(**slot);
+  for (auto slot = constructed_.rbegin(); slot != constructed_.rend(); ++slot) Destroy(slots_[*slot]);
   constructed_.clear();
   Release();
 }

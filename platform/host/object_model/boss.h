@@ -79,7 +79,7 @@ class Boss final : public IBoss {
   Slot* FindSlot(ImplementationID id) const;
   Slot& SlotAt(std::size_t layoutIndex) const;
   const Slot* ExistingSlot(ImplementationID id) const;
-  // Room for `count` slots; the pointers to slots stay valid only until it grows.
+  // Room for `count` slots; references to slots stay valid only until it grows.
   void ReserveSlots(std::size_t count) const;
   IKXUnknown* Instance(Slot& slot) const;
   void Destroy(Slot& slot) const;
@@ -88,8 +88,8 @@ class Boss final : public IBoss {
   mutable std::shared_ptr<const ClassLayout> layout_;
   mutable std::uint64_t generation_;
   mutable std::vector<Slot> slots_;
-  mutable std::vector<std::uint16_t> byIndex_;  // parallel to the layout's implementations
-  mutable std::vector<Slot*> constructed_;      // in the order made; destroyed in reverse
+  mutable std::vector<std::uint16_t> byIndex_;      // parallel to the layout's implementations
+  mutable std::vector<std::uint16_t> constructed_;  // slots in the order made; destroyed in reverse
   mutable std::int64_t references_ = 1;
   DataBase* database_ = nullptr;
   UID uid_ = kInvalidUID;
