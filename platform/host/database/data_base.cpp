@@ -402,7 +402,7 @@ void DataBase::PushUndoStep(UndoStep step) {
 }
 
 void DataBase::MarkStale(Boss& boss) {
-  for (auto [id, readWrite] : boss.PersistentImplementations()) MarkStale(boss.GetUID(), id);
+  for (const auto& [id, readWrite] : boss.Layout().persistent) MarkStale(boss.GetUID(), id);
 }
 
 void DataBase::MarkStale(UID uid, ImplementationID implementation) const {

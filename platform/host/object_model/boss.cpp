@@ -187,10 +187,7 @@ void Boss::Place(DataBase* database, UID uid) {
 }
 
 std::vector<std::pair<ImplementationID, ReadWriteProc>> Boss::PersistentImplementations() const {
-  std::vector<std::pair<ImplementationID, ReadWriteProc>> persistent;
-  for (ImplementationID id : Layout().implementations)
-    if (ReadWriteProc readWrite = ReadWriteOf(id)) persistent.emplace_back(id, readWrite);
-  return persistent;
+  return Layout().persistent;
 }
 
 ReadWriteProc Boss::ReadWriteOf(ImplementationID implementation) const {

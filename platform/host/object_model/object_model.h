@@ -27,6 +27,9 @@ struct ClassLayout {
   std::vector<ImplementationID> implementations;
   // Each interface with the index of its implementation, sorted by interface: queries are hot.
   std::vector<std::pair<InterfaceID, std::uint32_t>> lookup;
+  // The implementations that the host streams, in class order, with their ReadWrite: asked for each
+  // object that a document makes.
+  std::vector<std::pair<ImplementationID, ReadWriteProc>> persistent;
 
   std::optional<std::size_t> IndexOf(InterfaceID iid) const;
   ImplementationID Find(InterfaceID iid) const;
