@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "lumapage/output_size.h"
 #include "tessaryn/geometry.h"
 #include "tessaryn/kx_string.h"
 #include "tessaryn/uid.h"
@@ -38,6 +39,10 @@ KXRect ExportBoundsOf(const UIDRef& item, bool spreads);
 // The union of ExportBoundsOf over the items; empty for none.
 KXRect UnionExportBounds(const UIDList& items, bool spreads);
 
+// What the item paints, in the coordinates that `innerTo` takes its inner coordinates to: its drawable
+// bounds, stroke included, where it has them, else its geometry's; none without either.
+std::optional<KXRect> GetItemDrawBounds(const UIDRef& item, const KXMatrix& innerTo);
+
 // What an animated item covers on its spread over its whole motion (moves, scales and rotations
 // about its reference point), or none for an item without an animation.
 std::optional<KXRect> GetItemMotionBounds(const UIDRef& item);
@@ -45,7 +50,22 @@ std::optional<KXRect> GetItemMotionBounds(const UIDRef& item);
 // item inside a form field counts as the nearest such field.
 KXRect UnionSelectionBounds(const UIDList& items);
 
+// The stage of an export: what it covers, its size in pixels and the scale from points to pixels. A
+// selection's stage fits its bounds; pages' stage fits the largest of them.
+struct ExportStage {
+  KXRect bounds;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  double scale = 1.0;
+};
+ExportStage MeasureExportStage(const UIDList& items, bool selection, bool spreads, const OutputSize& size);
+
 // The document's paper as red, green and blue from 0 to 1, or none when it has no paper colour.
 std::optional<std::array<double, 3>> GetDocumentPaperColor(IDataBase* document);
+
+// The flattener style of that name in the session's workspace, or an invalid UID.
+UID FindFlattenerStyleByName(const KXString& name);
+// The high-resolution default style.
+UID GetHighResFlattenerStyle();
 
 }  // namespace lumapage

@@ -41,6 +41,7 @@ function exportScene(scene) {
   fs.writeFileSync(at('.json'), JSON.stringify(sceneDocument(scene), null, 1));
   fs.writeFileSync(at('.svg'), sceneSVG(scene));
   const settings = (scene.settings || []).flatMap((setting) => ['--set', setting]);
+  if (scene.select) settings.push('--select', scene.select);
   execFileSync(values.lumahost, ['export', at('.json'), '-o', at('.swf'), ...settings],
                { stdio: ['ignore', 'ignore', 'inherit'] });
   return { movie: fs.readFileSync(at('.swf')), svg: at('.svg') };

@@ -162,6 +162,29 @@ const image = {
 <image href="half_transparent.png" x="82" y="58" width="96" height="64" transform="${matrix(turned)}"/>`,
 };
 
+// Transparency flattened: an overlapping half-transparent group over an opaque square, a multiply
+// group over that, and a soft mask over an image, beside opaque squares that stay shapes.
+const stripes = png(96, 64, (x, y) => [(x * 5) % 256, 90 + ((y * 4) % 160), 200 - x, 255]);
+const flattening = {
+  files: { 'stripes.png': stripes },
+  settings: ['flatten-transparency=true'],
+  items: [
+    rect(20, 20, 90, 60, '#2050c0'),
+    rect(150, 30, 110, 90, '#20a040'),
+    { type: 'group', opacity: 0.5, items: [rect(200, 60, 90, 70, '#c02020'), rect(235, 90, 90, 70, '#e0c020')] },
+    { type: 'group', blend: 'multiply', items: [rect(270, 120, 70, 50, '#40c0e0')] },
+    { type: 'group', items: [{ type: 'image', file: 'stripes.png', x: 20, y: 100, width: 120, height: 80 }],
+      mask: [rect(20, 100, 60, 80, '#ffffff')] },
+    rect(300, 15, 45, 40, '#804080'),
+  ],
+  svg: `${svgRect(20, 20, 90, 60, '#2050c0')}${svgRect(150, 30, 110, 90, '#20a040')}
+<g opacity="0.5">${svgRect(200, 60, 90, 70, '#c02020')}${svgRect(235, 90, 90, 70, '#e0c020')}</g>
+<g style="mix-blend-mode:multiply">${svgRect(270, 120, 70, 50, '#40c0e0')}</g>
+<mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="360" height="200">${svgRect(20, 100, 60, 80, '#ffffff')}</mask>
+<g mask="url(#m)"><image href="stripes.png" x="20" y="100" width="120" height="80" preserveAspectRatio="none"/></g>
+${svgRect(300, 15, 45, 40, '#804080')}`,
+};
+
 // Each face's ascent, in ems: the first baseline of a frame lies one ascent below its top.
 const kFaces = [
   { font: 'Liberation Sans', ascent: 1854 / 2048 },
@@ -196,6 +219,8 @@ const links = (() => {
 
 export const kScenes = [
   { name: 'blobs', page: { width: 360, height: 200 }, ...blobs() },
+  { name: 'thin', page: { width: 300, height: 200 }, ...thinScene() },
+  { name: 'thin_alone', page: { width: 300, height: 200 }, ...thinAloneScene() },
   { name: 'strokes', page: { width: 300, height: 210 }, ...strokes() },
   { name: 'gradients', page: { width: 360, height: 190 }, ...gradients },
   { name: 'group_opacity', page: { width: 360, height: 160 }, ...groupOpacity },
@@ -203,16 +228,47 @@ export const kScenes = [
   { name: 'image', page: { width: 260, height: 180 }, ...image },
   { name: 'image_lossless', page: { width: 260, height: 180 }, settings: ['raster-compression=lossless'], ...image },
   { name: 'text', page: { width: 360, height: 120 }, ...text },
+  { name: 'flattening', page: { width: 360, height: 200 }, ...flattening },
   { name: 'links', page: { width: 360, height: 200 }, ...links },
 ];
 
 export function sceneDocument(scene) {
-  return { page: scene.page, spreads: [{ pages: [{ items: scene.items }] }] };
+  return { page: scene.page, spreads: [{ pages: [{ items: scene.items }] }], ...(scene.script && { script: scene.script }) };
 }
 
+// The SVG is of the movie's stage: the page's, or a selection's.
 export function sceneSVG(scene) {
-  const { width, height } = scene.page;
+  const { width, height } = scene.stage || scene.page;
   return `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" ` +
          `viewBox="0 0 ${width} ${height}">\n<rect width="${width}" height="${height}" fill="white"/>\n` +
          `${scene.svg}\n</svg>\n`;
+}
+
+// Items of no height or no width: a line with a motion, a line as a button's state, links on lines,
+// and a button with nothing in its up state. Alone, a line's stage is as high as its stroke (a
+// thick one: a stage two pixels high is more than the player shows).
+function line(d, extra = {}) {
+  return { type: 'path', d, stroke: { color: '#000000', width: 2 }, ...extra };
+}
+function thinScene() {
+  const lines = ['M 10 30 L 200 30', 'M 10 70 L 200 70', 'M 10 110 L 200 110', 'M 250 20 L 250 180'];
+  return {
+    items: [
+      line(lines[0], { id: 'moving' }),
+      { type: 'button', states: { up: [line(lines[1])] }, actions: [{ on: 'release', do: 'next-page' }] },
+      line(lines[2], { link: { url: 'https://example.org' } }),
+      line(lines[3], { link: { url: 'https://example.org' } }),
+      { type: 'button', states: { up: [] }, actions: [{ on: 'release', do: 'next-page' }] },
+    ],
+    script: [{ on: 'moving/animation', set: { preset: 'fade-in' } }],
+    svg: lines.map((d) => `<path d="${d}" stroke="#000000" stroke-width="2"/>`).join('\n'),
+  };
+}
+function thinAloneScene() {
+  return {
+    items: [line('M 10 100 L 200 100', { id: 'alone', stroke: { color: '#000000', width: 20 } })],
+    select: 'alone',
+    stage: { width: 190, height: 20 },
+    svg: svgRect(0, 0, 190, 20, '#000000'),
+  };
 }

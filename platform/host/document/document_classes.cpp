@@ -27,7 +27,8 @@ HostDeclaration documentClasses{[] {
                      Bind<IMasterSpreadList>(impl::kMasterSpreadList), Bind<IPageList>(impl::kPageList),
                      Bind<ILayerList>(impl::kLayerList), Bind<IScript>(impl::kItemScript),
                      Bind<ILinkedPathItem>(impl::kLinkedPathItem)}});
-  DeclareHostAddIn(kDocumentWorkspaceClass, {Bind<IPaperColor>(impl::kPaperColor)});
+  DeclareHostAddIn(kDocumentWorkspaceClass, {Bind<IPaperColor>(impl::kPaperColor),
+                                             Bind<ITransparencyBlendSpace>(impl::kTransparencyBlendSpace)});
   DeclareHostClass({kDocumentLayerClass, kInvalidClass, {Bind<IDocumentLayer>(impl::kDocumentLayer)}});
   DeclareHostClass({kSpreadLayerClass,
                     kInvalidClass,
@@ -88,7 +89,7 @@ HostDeclaration documentClasses{[] {
   DeclareHostClass({kButtonClass,
                     kPageItemClass,
                     {Bind<IBehaviorList>(impl::kBehaviorList), Bind<IFormFieldState>(impl::kFormFieldState),
-                     Marker(kFormFieldMarker)}});
+                     Bind<IPathGeometry>(impl::kPathGeometry), Marker(kFormFieldMarker)}});
 
   DeclareHostClass({kBehaviorClass, kInvalidClass, {Bind<IBehavior>(impl::kBehavior)}});
   DeclareHostClass({kMotionBehaviorClass, kBehaviorClass, {}});

@@ -6,8 +6,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "document/drawn_bounds.h"
 #include "drawing/drawing_ids.h"
 #include "drawing/drw_client.h"
+#include "drawing/flattener.h"
 #include "object_model/host_classes.h"
 #include "object_model/host_registry.h"
 #include "tessaryn/document.h"
@@ -263,6 +265,13 @@ class SpreadDrawer {
       }
       Note(interactive_->EndButton(g_, button));
     } else if (states && states->GetChildCount() > 0) {
+      // An interactive port clips each state to the button's outline itself.
+      SavedState saved(g_);
+      if (const std::vector<PathData> outline = PathsOf(button); !outline.empty()) {
+        BuildPath(outline);
+        Note(g_->port->Clip(false));
+        g_->port->NewPath();
+      }
       DrawItem({button.database, states->GetChildUID(0)});  // the up state
     }
     Note(g_->port->EndGroup(drawing_groups::kButton));
@@ -593,12 +602,30 @@ class Drawable : public CKXUnknown<IDrawable> {
     drawer.DrawItem(GetUIDRef());
     return drawer.Error();
   }
+  KXRect GetDrawBounds(const KXMatrix& innerTo) const override { return DrawnBounds(GetUIDRef(), innerTo); }
+  // Nothing of this host is drawn in three dimensions.
+  bool HasDrawingFeature(std::uint32_t flags) const override {
+    Ref<ITransparencyUtils> transparency = UtilsBoss::QueryUtils<ITransparencyUtils>();
+    return (flags & drawing_features::kTransparency) && transparency &&
+           transparency->ItemNeedsGroup(GetUIDRef());
+  }
 };
 TESSARYN_HOST_IMPLEMENTATION(Drawable, impl::kDrawable, false)
 
 class TransparencyUtils : public CKXUnknown<ITransparencyUtils> {
  public:
   explicit TransparencyUtils(IBoss* boss) : CKXUnknown(boss) {}
+  Ref<IDocumentTransparency> QueryDocumentService(IDataBase* document) const override {
+    return QueryDocumentTransparency(document);
+  }
+  ZOVObject NewFlattener(const UIDRef& item, UID style, std::int32_t kind, const KXRect& bounds,
+                         ZOVObject colorSpace) const override {
+    return drawing::NewFlattener(item, style, kind, bounds, colorSpace);
+  }
+  void ApplyFlattenerStyle(IKXUnknown* workspace, UID style, bool kind5, const UIDRef& item,
+                           IViewPortAttributes* attributes) const override {
+    drawing::ApplyFlattenerStyle(workspace, style, kind5, item, attributes);
+  }
   bool ItemNeedsGroup(const UIDRef& item) const override {
     auto style = Query<IGraphicStyle>(item);
     auto clip = Query<IClipData>(item);

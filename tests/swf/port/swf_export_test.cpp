@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 
 #include "lumapage/runtime_names.h"
@@ -260,6 +262,100 @@ TEST(SWFExport, ItemsThatOnceFailedThePageExportWhole) {
     EXPECT_EQ(drawn, 2u) << c.what << ": the hyperlink's state clip keeps its drawing";
     EXPECT_TRUE(HasGradient(e.movie)) << c.what << ": a gradient outside a text frame";
     EXPECT_EQ(!e.movie.bitmaps.empty(), c.raster) << c.what;
+  }
+}
+
+// Dark pixels of the painted frame in a band of rows, counted.
+int InkInRows(const swfreader::Movie& movie, int top, int bottom) {
+  const std::vector<bool> ink = Ink(movie, movie.main.frames.size() - 1);
+  const int width = int(movie.width);
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < width; ++x) n += ink[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+  return n;
+}
+
+// Items of no width or no height: each becomes its symbol, link or stage, and the movie shows the
+// line where the page has it.
+TEST(SWFExport, ItemsOfNoWidthOrHeightExport) {
+  const std::string line =
+      R"("type": "path", "d": "M 10 100 L 200 100", "stroke": {"color": "#000000", "width": 2})";
+  const std::string upright =
+      R"("type": "path", "d": "M 100 10 L 100 180", "stroke": {"color": "#000000", "width": 2})";
+  struct Case {
+    const char* what;
+    std::string items;
+    std::size_t buttons;
+    int lineInk;  // dark pixels in rows 95 to 105
+  };
+  const Case cases[] = {
+      {"a line with a motion",
+       "{" + line + R"(, "id": "x"}]}]}], "script": [{"on": "x/animation", "set": {"preset": "fade-in"}}]})",
+       0, 190},
+      {"a line as a button's state",
+       R"({"type": "button", "id": "x", "states": {"up": [{)" + line +
+           R"(}]}, "actions": [{"on": "release", "do": "next-page"}]}]}]}]})",
+       1, 190},
+      {"a link on a horizontal line",
+       "{" + line + R"(, "id": "x", "link": {"url": "https://example.org"}}]}]}]})", 1, 190},
+      {"a link on a vertical line",
+       "{" + upright + R"(, "id": "x", "link": {"url": "https://example.org"}}]}]}]})", 1, 20},
+      {"a button with an empty up state",
+       R"({"type": "button", "id": "x", "states": {"up": []}, "actions": [{"on": "release", "do": "next-page"}]}]}]}]})",
+       1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string document =
+        R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [)" + c.items;
+    const Exported e = Export(document);
+    ASSERT_EQ(e.movie.width, 300);
+    EXPECT_EQ(e.movie.buttons.size(), c.buttons);
+    if (c.lineInk) {
+      EXPECT_GE(InkInRows(e.movie, 95, 105), c.lineInk);
+      EXPECT_EQ(InkInRows(e.movie, 0, 8), 0);
+      EXPECT_EQ(InkInRows(e.movie, 190, 200), 0);
+    }
+    // The preview, and the item alone: its stage holds the stroke.
+    const auto folder = ScratchFolder();
+    const auto doc = WriteFile(folder / "doc.json", document);
+    for (std::vector<std::string> arguments :
+         {std::vector<std::string>{"preview", doc.string()},
+          std::vector<std::string>{"preview", doc.string(), "--select", "x"}}) {
+      const ProgramRun run = RunLumahost(arguments);
+      ASSERT_EQ(run.status, 0) << run.err;
+      std::ifstream in(run.out.substr(0, run.out.find('\n')), std::ios::binary);
+      const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+      std::string error;
+      EXPECT_TRUE(swfreader::Read(bytes, &error)) << error;
+    }
+  }
+  // A selected horizontal line: a stage as long as the line and as high as its stroke.
+  const Exported selected =
+      Export(R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [{)" + line +
+                 R"(, "id": "x"}]}]}]})",
+             {"--select", "x"});
+  EXPECT_EQ(selected.movie.width, 190);
+  EXPECT_EQ(selected.movie.height, 2);
+}
+
+// A button's states are clipped to its outline, as its symbol and as plain artwork: a blue rectangle
+// under a triangle's outline shows only the triangle.
+TEST(SWFExport, AButtonsStatesAreClippedToItsOutline) {
+  constexpr const char* kButton =
+      R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [
+    {"type": "button", "id": "b", "d": "M 100 50 L 200 50 L 100 150 Z", "states": {"up": [
+       {"type": "rect", "x": 50, "y": 30, "width": 200, "height": 150, "fill": "#0000ff"}]},
+     "actions": [{"on": "release", "do": "next-page"}]}]}]}]})";
+  for (const char* interactivity : {"interactive", "appearance-only"}) {
+    SCOPED_TRACE(interactivity);
+    const Exported e = Export(kButton, {"--set", std::string("interactivity=") + interactivity});
+    EXPECT_EQ(e.movie.buttons.size(), std::string_view(interactivity) == "interactive" ? 1u : 0u);
+    const std::vector<bool> ink = Ink(e.movie, e.movie.main.frames.size() - 1);
+    auto inked = [&](int x, int y) { return bool(ink[std::size_t(y) * 300 + std::size_t(x)]); };
+    EXPECT_TRUE(inked(120, 70)) << "inside the triangle";
+    EXPECT_FALSE(inked(180, 130)) << "in the rectangle, beyond the triangle's slope";
+    EXPECT_FALSE(inked(70, 100)) << "in the rectangle, left of the triangle";
   }
 }
 
@@ -612,6 +708,91 @@ TEST(SWFExport, PreviewPrintsAReadableMovie) {
       pages += PageClip(*movie, frame) != nullptr;
     EXPECT_EQ(pages, c.pageFrames) << c.arguments.size();
   }
+}
+
+// What a movie is made of: its shapes of one colour, its shapes of pictures, and its placements that
+// the player composes.
+struct Census {
+  std::map<std::uint32_t, std::size_t> solidShapes;  // shapes filled with one colour only, by RGB
+  std::size_t pictureShapes = 0;                     // shapes filled with a bitmap
+  std::size_t composedPlaces = 0;                    // placements with an alpha or a blend mode
+  // Clip layers are not counted.
+};
+
+Census Count(const swfreader::Movie& movie) {
+  Census census;
+  std::set<std::uint16_t> clips;
+  auto visit = [&](auto&& each) {
+    for (const auto& frame : movie.main.frames)
+      for (const auto& [depth, place] : frame) each(place);
+    for (const auto& [id, sprite] : movie.sprites)
+      for (const auto& frame : sprite.frames)
+        for (const auto& [depth, place] : frame) each(place);
+  };
+  visit([&](const swfreader::Place& place) {
+    if (place.clipDepth) clips.insert(place.character);
+    census.composedPlaces += place.blendMode > 1 || place.cx.mult[3] < 1;
+  });
+  for (const auto& [id, shape] : movie.shapes) {
+    if (clips.contains(id)) continue;
+    bool bitmap = false;
+    std::set<std::uint32_t> colours;
+    for (const auto& layer : shape.layers)
+      for (const auto& fill : layer.fills) {
+        bitmap = bitmap || fill.type >= 0x40;
+        if (fill.type == 0) colours.insert(fill.color.r << 16 | fill.color.g << 8 | fill.color.b);
+      }
+    census.pictureShapes += bitmap;
+    if (!bitmap && colours.size() == 1) ++census.solidShapes[*colours.begin()];
+  }
+  return census;
+}
+
+// The share of pixels of the last frames that differ by more than `tolerance` in a channel.
+double DifferingShare(const swfreader::Movie& a, const swfreader::Movie& b, int tolerance) {
+  cairo_surface_t* first = swfreader::PaintFrame(a, a.main.frames.size() - 1);
+  cairo_surface_t* second = swfreader::PaintFrame(b, b.main.frames.size() - 1);
+  const int width = cairo_image_surface_get_width(first), height = cairo_image_surface_get_height(first);
+  std::size_t differing = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      auto at = [&](cairo_surface_t* s) {
+        return *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                                       std::ptrdiff_t(y) * cairo_image_surface_get_stride(s) +
+                                                       std::ptrdiff_t(x) * 4);
+      };
+      const std::uint32_t p = at(first), q = at(second);
+      for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > tolerance) {
+          ++differing;
+          break;
+        }
+    }
+  cairo_surface_destroy(first);
+  cairo_surface_destroy(second);
+  return double(differing) / (double(width) * height);
+}
+
+// With transparency flattened, each transparent area of the example is one picture, and the opaque
+// artwork around it stays shapes.
+TEST(SWFExport, FlattenedTransparencyIsPicturesAndOpaqueShapesStayShapes) {
+  std::filesystem::copy_file(std::filesystem::path(LUMAPAGE_EXAMPLES) / "waves.png",
+                             ScratchFolder() / "waves.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::ifstream in(std::filesystem::path(LUMAPAGE_EXAMPLES) / "transparency.json");
+  const std::string page{std::istreambuf_iterator<char>(in), {}};
+  const swfreader::Movie composed = Export(page).movie;
+  const swfreader::Movie flattened = Export(page, {"--set", "flatten-transparency=true"}).movie;
+  const Census before = Count(composed), after = Count(flattened);
+  EXPECT_GT(before.composedPlaces, 0u) << "unflattened, the groups are composed by the player";
+  EXPECT_EQ(after.composedPlaces, 0u);
+  // The group with the multiply square over it, and the masked image: two areas, two pictures.
+  EXPECT_EQ(flattened.bitmaps.size(), 2u);
+  EXPECT_EQ(after.pictureShapes, 2u);
+  // The paper and the three opaque squares, two of them cut at the areas' edges, each one shape.
+  for (const std::uint32_t colour : {0xFFFFFFu, 0x2050C0u, 0x20A040u, 0x804080u})
+    EXPECT_EQ(after.solidShapes.count(colour) ? after.solidShapes.at(colour) : 0u, 1u) << std::hex << colour;
+  EXPECT_LT(DifferingShare(composed, flattened, 24), 0.005);
 }
 
 }  // namespace
