@@ -170,8 +170,12 @@ TEST_F(PortWrapperTest, GroupsOfTheHandlerNeverReachThePort) {
   zov::Release(last_);
   EXPECT_EQ(Pixels(), before);
 
-  // An empty name is refused and leaves the generic failure.
-  EXPECT_EQ(handler_->PushProxyPort(nullptr, "x"), kFailure);
+  // A proxy needs a port and a name: without either nothing is pushed.
+  EXPECT_EQ(handler_->PushGStateProxyPort(KXString()), kGenericFailure) << "an empty name";
+  EXPECT_EQ(handler_->PeekProxyPort(), nullptr);
+  EXPECT_EQ(handler_->PushProxyPort(nullptr, "x"), kFailure) << "no port";
+  EXPECT_EQ(handler_->PeekProxyPort(), nullptr);
+  EXPECT_TRUE(handler_->GetProxyPortName().empty());
 }
 
 }  // namespace
