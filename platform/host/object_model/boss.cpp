@@ -93,14 +93,14 @@ const ClassLayout& Boss::Layout() const {
   return layout_ ? *layout_ : EmptyLayout();
 }
 
-const Boss::Slot* Boss::ExistingSlot(ImplementationID id) const {
-  for (const Slot& slot : slots_)
+Boss::Slot* Boss::ExistingSlot(ImplementationID id) const {
+  for (Slot& slot : slots_)
     if (slot.id == id) return &slot;
   return nullptr;
 }
 
 Boss::Slot* Boss::FindSlot(ImplementationID id) const {
-  if (const Slot* slot = ExistingSlot(id)) return const_cast<Slot*>(slot);
+  if (Slot* slot = ExistingSlot(id)) return slot;
   if (!layout_) return nullptr;
   const std::vector<ImplementationID>& implementations = layout_->implementations;
   const auto found = std::find(implementations.begin(), implementations.end(), id);
@@ -129,7 +129,7 @@ IKXUnknown* Boss::Instance(Slot& wanted) const {
   if (wanted.state != SlotState::kEmpty) return nullptr;
   const ImplementationRecord* record = ObjectModel::Get().FindImplementation(wanted.id);
   if (!record) return nullptr;  // perhaps registered later
-  // The constructor may query the boss, and a refreshed layout may move the slots: keep the index.
+  // The constructor may ask the boss for more of its objects, and their slots may move this one.
   const std::size_t at = std::size_t(&wanted - slots_.data());
   wanted.state = SlotState::kConstructing;
   wanted.procs = &record->procs;

@@ -78,7 +78,7 @@ class Boss final : public IBoss {
   // The slot of an implementation of the class, made when first asked for; null for one it lacks.
   Slot* FindSlot(ImplementationID id) const;
   Slot& SlotAt(std::size_t layoutIndex) const;
-  const Slot* ExistingSlot(ImplementationID id) const;
+  Slot* ExistingSlot(ImplementationID id) const;
   // Room for `count` slots; references to slots stay valid only until it grows.
   void ReserveSlots(std::size_t count) const;
   IKXUnknown* Instance(Slot& slot) const;
