@@ -69,6 +69,20 @@ struct ExportRun {
                      const KXRect& bounds, const SpreadDrawObject& drawObject);
 };
 
+// A library error arrives as an exception. Whatever step of a spread or of the end of the export
+// raises one, the export fails with its code: the command processor would swallow it and report
+// success over a partial output.
+template <class Step>
+ErrorCode Guarded(Step&& step, bool* raised = nullptr) {
+  try {
+    return step();
+  } catch (const zov::CZOVError& error) {
+    if (raised) *raised = true;
+    const ErrorCode code = ConvertZOVError(error);
+    return code == kSuccess ? kGenericFailure : code;
+  }
+}
+
 // One spread: its port boss, the set-up, the host's drawing and the port's verdict.
 ErrorCode ExportRun::DrawSpread(const UIDRef& item) {
   const bool pageAlone = !options.exportSpreads && !selection;
@@ -78,23 +92,17 @@ ErrorCode ExportRun::DrawSpread(const UIDRef& item) {
   const DrawEventHandlerHolder onPage =
       pageAlone ? InstallPageDrawEventHandler(item) : DrawEventHandlerHolder();
   KXMatrix matrix;
-  Ref<IKXUnknown> boss = controller.CreatePortForSpread(item, matrix);
+  Ref<IKXUnknown> boss;
+  ErrorCode result = Guarded([&] {
+    boss = controller.CreatePortForSpread(item, matrix);
+    return kSuccess;
+  });
   Ref<ILumapagePort> port = Query<ILumapagePort>(boss);
-  ErrorCode result = port ? kSuccess : kGenericFailure;
-  if (port) {
-    // A drawing error of the library arrives as an exception: it fails the spread like any other.
-    try {
-      result = DrawInto(item, spread, boss.get(), matrix);
-    } catch (const zov::CZOVError& error) {
-      result = ConvertZOVError(error);
-      if (result == kSuccess) result = kGenericFailure;
-    }
-    if (result == kSuccess && progress) result = progress->Advance(item);
-    if (result == kSuccess)
-      result = port->CompleteSpread();
-    else
-      port->AbandonSpread();
-  }
+  if (result == kSuccess && !port) result = kGenericFailure;
+  if (result == kSuccess) result = Guarded([&] { return DrawInto(item, spread, boss.get(), matrix); });
+  if (result == kSuccess && progress) result = progress->Advance(item);
+  if (result == kSuccess && port) result = Guarded([&] { return port->CompleteSpread(); });
+  if (result != kSuccess && port) port->AbandonSpread();
   EndSpreadPort(boss.get());
   return result;
 }
@@ -206,10 +214,11 @@ ErrorCode LumapageExportController::Export(IKXStream* stream, const UIDList* ite
 
   for (std::size_t i = 0; i < list.size() && result == kSuccess; ++i) result = run.DrawSpread(list.GetRef(i));
 
-  if (result == kSuccess)
-    result = FinishExport();
-  else
-    AbortExport();
+  // An end that raised stopped half-way: the controller lets go of what it still holds.
+  const bool finishing = result == kSuccess;
+  bool finishRaised = false;
+  if (finishing) result = Guarded([&] { return FinishExport(); }, &finishRaised);
+  if (!finishing || finishRaised) AbortExport();
   return result;
 }
 

@@ -4,6 +4,8 @@
 #include "lumapage/drw_port_stack.h"
 #include "lumapage/item_geometry.h"
 #include "lumapage/output_size.h"
+#include "lumapage/port_context_handler.h"
+#include "tessaryn/color_management.h"
 #include "tessaryn/database.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
@@ -15,6 +17,8 @@ namespace {
 
 constexpr std::uint32_t kSRGBTag = 0x73524742;  // 'sRGB'
 constexpr ViewPortAttribute kGroupTransparency{0x7C0B};
+// What the document's workspace keeps for drawings; the drawing settings take it when it is there.
+constexpr InterfaceID kWorkspaceDrawingData{0x1F05};
 
 std::int32_t ResampleMethodOf(const ExportOptions& options) {
   return options.resampleMethod >= 1 && options.resampleMethod <= 3 ? options.resampleMethod : 0;
@@ -71,11 +75,28 @@ zov::Object CreateDocumentColorSpace(IDataBase*) {
   return space;
 }
 
+Ref<IGraphicsPort> CreateViewPortWithDRWPort(ClassID cls, ZOVObject port) {
+  Ref<IGraphicsPort> graphics = CreateObject<IGraphicsPort>(cls);
+  if (Ref<IDRWPortHolder> holder = Query<IDRWPortHolder>(graphics)) {
+    holder->SetDRWPort(port);
+    graphics->PortChanged();
+  }
+  return graphics;
+}
+
+zov::Object CreateItemDRWObject(const UIDRef& item) {
+  Ref<IColorManagementUtils> colors = UtilsBoss::QueryUtils<IColorManagementUtils>();
+  return colors ? zov::Object::Adopt(colors->NewItemColorSpace(item)) : zov::Object();
+}
+
 bool SetUpSpreadDrawing(const UIDRef& item, ZOVObject port, IGraphicsPort* graphicsPort,
                         const ExportOptions& options, SpreadDrawingMode mode) {
   if (!graphicsPort) return false;
   if (Ref<IDRWPortHolder> holder = Query<IDRWPortHolder>(graphicsPort)) holder->SetDRWPort(port);
   graphicsPort->PortChanged();
+  // The format's groups reach its handler through the wrapper on the port.
+  if (Ref<ILumapagePortContextHandler> handler = Query<ILumapagePortContextHandler>(graphicsPort))
+    handler->InstallPortWrapper();
 
   if (Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(graphicsPort)) {
     namespace vpa = view_port_attributes;
@@ -103,6 +124,10 @@ bool SetUpSpreadDrawing(const UIDRef& item, ZOVObject port, IGraphicsPort* graph
     Ref<IKXUnknown> spread = Query<IKXUnknown>(GetParentItem(item));
     settings->SetSpread(spread.get());
     settings->SetMode(IDrawingSettings::Mode(mode));
+    Ref<IDocument> root = Query<IDocument>(documentObject);
+    Ref<IKXUnknown> workspaceData =
+        root ? Query<IKXUnknown>(root->GetDocWorkspace(), kWorkspaceDrawingData) : nullptr;
+    settings->SetWorkspaceDrawingData(workspaceData.get());
     settings->SetImageSettings(MakeImageSettings(options));
     const auto& colors = zov::Procs<drw::ColorSpaceProcs>();
     if (mode != SpreadDrawingMode::kIntoFlattener) {
@@ -119,6 +144,8 @@ bool SetUpSpreadDrawing(const UIDRef& item, ZOVObject port, IGraphicsPort* graph
 
 void EndSpreadPort(IKXUnknown* portBoss) {
   if (!portBoss) return;
+  if (Ref<ILumapagePortContextHandler> handler = Query<ILumapagePortContextHandler>(portBoss))
+    handler->ClearProxyPorts();
   if (Ref<IDRWPortStack> stack = Query<IDRWPortStack>(portBoss)) stack->PopAll();
   Ref<IDRWPortHolder> holder = Query<IDRWPortHolder>(portBoss);
   if (!holder) return;

@@ -192,6 +192,45 @@ TEST_F(ExportPrefsHostTest, FacadesReadAnyCarrierAndWriteThroughTheCommand) {
   EXPECT_EQ(SWF()->GetFrameRate(), 30);
 }
 
+// A facade reads only from an object that has preferences, and a change whose command cannot be
+// made changes nothing and says so.
+TEST_F(ExportPrefsHostTest, AChangeWithoutItsCommandFailsAndChangesNothing) {
+  Ref<Facade::IVexalSWF_ExportFacade> swf = UtilsBoss::QueryUtils<Facade::IVexalSWF_ExportFacade>();
+  Ref<Facade::IVexalZDL_ExportFacade> zdl = UtilsBoss::QueryUtils<Facade::IVexalZDL_ExportFacade>();
+  ASSERT_TRUE(swf && zdl);
+  Ref<ICommand> swfCarrier = CmdUtils::CreateCommand(kSetSWFSessionPrefsCmdBoss);
+  Ref<ICommand> zdlCarrier = CmdUtils::CreateCommand(kSetZDLSessionPrefsCmdBoss);
+  Ref<ISWFExportPreferences> swfValues = Query<ISWFExportPreferences>(swfCarrier);
+  swfValues->SetFrameRate(12);
+  swf->GetPreferences(zdlCarrier.get(), swfValues.get());
+  EXPECT_EQ(swfValues->GetFrameRate(), 12) << "the ZDL command carries no SWF preferences";
+
+  Ref<IZDLExportPreferences> zdlValues = Query<IZDLExportPreferences>(zdlCarrier);
+  zdlValues->SetTextExport(1);
+  auto refused = [](ClassID command, auto&& change) {
+    host::testing::RefuseToCreate(command);
+    const ErrorCode result = change();
+    host::testing::RefuseToCreate(std::nullopt);
+    return result;
+  };
+  auto setSWF = [&] {
+    return swf->SetPreferences(swfValues.get(),
+                               Query<IExportPageRangePrefs>(swfCarrier, kSWFPageRangeIID).get());
+  };
+  auto setZDL = [&] {
+    return zdl->SetPreferences(zdlValues.get(),
+                               Query<IExportPageRangePrefs>(zdlCarrier, kZDLPageRangeIID).get());
+  };
+  EXPECT_EQ(refused(kSetSWFSessionPrefsCmdBoss, setSWF), kFailure);
+  EXPECT_EQ(refused(kSetZDLSessionPrefsCmdBoss, setZDL), kFailure);
+  EXPECT_EQ(SWF()->GetFrameRate(), 24);
+  EXPECT_EQ(ZDL()->GetTextExport(), 3);
+  EXPECT_EQ(setSWF(), kSuccess);
+  EXPECT_EQ(setZDL(), kSuccess);
+  EXPECT_EQ(SWF()->GetFrameRate(), 12);
+  EXPECT_EQ(ZDL()->GetTextExport(), 1);
+}
+
 // Scripting: one access, one command that carries the complete preferences.
 TEST_F(ExportPrefsHostTest, ScriptFitsTheStageToThePages) {
   IDataBase* document = lumapage::testing::MakeDocument(

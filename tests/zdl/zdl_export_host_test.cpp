@@ -460,6 +460,34 @@ TEST_F(ZDLExportHostTest, LumahostExportsTheBrochureAsAPackage) {
   EXPECT_EQ(Count(Entry("template"), R"(document="[^"]+" width="800" height="600")"), 1u);
 }
 
+// Without export-spreads every page is a symbol of its own, named for the page rather than for the
+// spread that holds it; a page range keeps the pages' own names.
+TEST_F(ZDLExportHostTest, PagesExportedApartAreNamedForThemselves) {
+  const auto doc = lumapage::testing::WriteFile(output_.parent_path() / "pages.json",
+                                                R"({"page": {"width": 200, "height": 100}, "spreads": [
+    {"pages": [{"items": []}]}, {"pages": [{"items": []}, {"items": []}]}]})");
+  const struct {
+    std::vector<std::string> choices;
+    std::string symbols;
+  } cases[] = {
+      {{}, "Page_1 Page_2 Page_3 "},
+      {{"--pages", "3"}, "Page_3 "},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"export",         doc.string(), "-o",
+                                       output_.string(), "--set",      "export-spreads=false"};
+    arguments.insert(arguments.end(), c.choices.begin(), c.choices.end());
+    const auto run = lumapage::testing::RunLumahost(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string main = Entry("document.xml");
+    std::string symbols;
+    const std::regex instance(R"re(<SymbolInstance a1="([^"]*)")re");
+    for (auto i = std::sregex_iterator(main.begin(), main.end(), instance); i != std::sregex_iterator(); ++i)
+      symbols += (*i)[1].str() + " ";
+    EXPECT_EQ(symbols, c.symbols) << main;
+  }
+}
+
 // Media files go into the working folder beside the package, which a failed export takes away.
 TEST_F(ZDLExportHostTest, MediaFilesLandBesideThePackageOnlyWhenTheExportSucceeds) {
   const auto folder = output_.parent_path();

@@ -123,6 +123,7 @@ bool Session::IsRunning() { return State().running; }
 const SessionOptions& Session::Options() { return State().options; }
 
 void Session::SetFeatureSet(std::uint8_t featureSet) { State().options.featureSet = featureSet; }
+void Session::SetProduct(std::int32_t product) { State().options.product = product; }
 
 std::vector<LoadedPlugIn> LoadedPlugIns() {
   std::vector<LoadedPlugIn> loaded;
@@ -279,6 +280,8 @@ IKXUnknown* QueryUtilsRaw(InterfaceID iid) {
   return state.utils ? state.utils->QueryInterface(iid) : nullptr;
 }
 }  // namespace UtilsBoss
+
+std::int32_t Product::Get() { return host::Session::Options().product; }
 
 KXLocale WLocaleSetting::GetLocale() {
   const auto& options = host::Session::Options();

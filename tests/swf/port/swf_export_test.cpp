@@ -130,13 +130,28 @@ TEST(SWFExport, ButtonsAndMultiStateObjectsBecomeSymbols) {
   EXPECT_NE(e.description.find("<MSO"), std::string::npos);
 }
 
+std::vector<bool> Ink(const swfreader::Movie& movie, std::size_t frame);
+
 TEST(SWFExport, TextAndAnEmptyFrameFailNothing) {
   constexpr const char* kText = R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [
     {"type": "text", "x": 20, "y": 20, "width": 260, "height": 60, "paragraphs": [
       {"runs": [{"text": "Hello", "font": "Liberation Sans", "size": 24, "color": "#000000"}]}]},
     {"type": "text", "x": 20, "y": 100, "width": 0, "height": 0, "paragraphs": []}]}]}]})";
-  const Exported e = Export(kText);
-  EXPECT_FALSE(e.movie.main.frames.empty());
+  // Rasterised, the empty frame has no pixels to give its picture; it must still draw nothing and
+  // fail nothing, and the other frame keeps its text.
+  for (const char* mode : {"raster", "vector", "live", "pass-through"}) {
+    SCOPED_TRACE(mode);
+    const Exported e = Export(kText, {"--set", std::string("text-export=") + mode});
+    ASSERT_FALSE(e.movie.main.frames.empty());
+    EXPECT_EQ(e.movie.bitmaps.size(), std::string_view(mode) == "raster" ? 1u : 0u);
+    const std::vector<bool> ink = Ink(e.movie, e.movie.main.frames.size() - 1);
+    ASSERT_EQ(ink.size(), 300u * 200u);
+    auto count = [&](int top, int bottom) {
+      return std::count(ink.begin() + top * 300, ink.begin() + bottom * 300, true);
+    };
+    EXPECT_GT(count(20, 60), 100) << "the text";
+    EXPECT_EQ(count(60, 200), 0);
+  }
 }
 
 // Dark pixels of the painted frame, one flag each.
@@ -238,20 +253,24 @@ TEST(SWFExport, ItemsThatOnceFailedThePageExportWhole) {
        {"type": "swf", "id": "s", "file": "missing.swf", "x": 20, "y": 20, "width": 50, "height": 20}]}},
     {"type": "rect", "x": 150, "y": 10, "width": 100, "height": 100, "link": {"url": "https://example.org"},
      "fill": {"linear": [150, 10, 250, 110], "stops": [[0, "#ff0000"], [1, "#0000ff"]]}},
-    {"type": "text", "x": 10, "y": 120, "width": 3, "height": 60, "paragraphs": [
-       {"runs": [{"text": "W", "font": "Liberation Sans", "size": 10, "color": "#000000"}]}]},
+    {"type": "path", "d": "M 260 10 L 295 10 L 260 45 Z",
+     "fill": {"linear": [260, 10, 295, 45], "stops": [[0, "#ff0000"], [1, "#0000ff"]]}},
+    {"type": "text", "x": 10, "y": 120, "width": 0, "height": 60, "paragraphs": [
+       {"runs": [{"text": "W", "font": "Liberation Sans", "size": 2, "color": "#000000"}]}]},
     {"type": "text", "x": 100, "y": 150, "width": 0, "height": 0, "paragraphs": []}]}]}]})";
   struct Case {
     const char* what;
     std::vector<std::string> settings;
     bool raster;
+    bool fullSize;
   };
   const Case cases[] = {
-      {"outlined text", {}, false},
-      {"rasterised text", {"--set", "text-export=raster"}, true},
+      {"outlined text", {}, false, true},
+      {"rasterised text", {"--set", "text-export=raster"}, true, true},
       {"rasterised text at a twentieth of the size",
        {"--set", "text-export=raster", "--set", "size-mode=scale", "--set", "scale=5"},
-       true},
+       true,
+       false},
   };
   for (const Case& c : cases) {
     const Exported e = Export(kDocument, c.settings);
@@ -261,7 +280,24 @@ TEST(SWFExport, ItemsThatOnceFailedThePageExportWhole) {
     for (const auto& [id, button] : e.movie.buttons) drawn += UpStateDraws(e.movie, button);
     EXPECT_EQ(drawn, 2u) << c.what << ": the hyperlink's state clip keeps its drawing";
     EXPECT_TRUE(HasGradient(e.movie)) << c.what << ": a gradient outside a text frame";
-    EXPECT_EQ(!e.movie.bitmaps.empty(), c.raster) << c.what;
+    if (c.fullSize) {
+      // A gradient is a shading painted inside its item's outline: the triangle's, not its box.
+      const std::vector<bool> ink = Ink(e.movie, e.movie.main.frames.size() - 1);
+      ASSERT_EQ(ink.size(), 300u * 200u) << c.what;
+      auto inked = [&](int x, int y) { return bool(ink[std::size_t(y) * 300 + std::size_t(x)]); };
+      EXPECT_TRUE(inked(200, 60)) << c.what << ": the gradient rectangle";
+      EXPECT_TRUE(inked(265, 15)) << c.what << ": inside the triangle";
+      EXPECT_FALSE(inked(290, 40)) << c.what << ": beyond the triangle's slope";
+    }
+    // A frame with no width has no picture of its own: rasterised, its text is one picture of the
+    // glyph alone, at least a pixel even where the glyph is smaller.
+    EXPECT_EQ(e.movie.bitmaps.size(), c.raster ? 1u : 0u) << c.what;
+    for (const auto& [id, bitmap] : e.movie.bitmaps) {
+      EXPECT_GE(bitmap.width, 1) << c.what;
+      EXPECT_GE(bitmap.height, 1) << c.what;
+      EXPECT_TRUE(std::ranges::any_of(bitmap.premultipliedARGB, [](std::uint32_t p) { return p >> 24; }))
+          << c.what << ": the glyph shows";
+    }
   }
 }
 
@@ -597,6 +633,38 @@ TEST(SWFExport, ALinkedItemsButtonLiesWhereTheItemIsPainted) {
     EXPECT_GT(link.right, painted.right);
     EXPECT_GT(link.bottom, painted.bottom);
     EXPECT_LE(link.right, 500 * 20) << "on the stage";
+  }
+}
+
+// A motion, a button and a link on items of a height that is no whole number of points: each keeps its
+// top and its bottom where the item's are, though its symbol is a whole number of points high.
+TEST(SWFExport, SymbolsOfAFractionalHeightKeepTheirItemsEdges) {
+  const Exported e = Export(R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [
+    {"type": "rect", "id": "m", "x": 20, "y": 20, "width": 60, "height": 30.5, "fill": "#c02020"},
+    {"type": "button", "states": {"up": [
+       {"type": "rect", "x": 120, "y": 20, "width": 60, "height": 30.5, "fill": "#c02020"}]},
+     "actions": [{"on": "release", "do": "next-page"}]},
+    {"type": "rect", "x": 220, "y": 20, "width": 60, "height": 30.5, "fill": "#ffffff",
+     "link": {"url": "https://example.org"}}]}]}],
+    "script": [{"on": "m/animation", "set": {"preset": "fade-in"}}]})");
+  const swfreader::Timeline* page = PageClip(e.movie, e.movie.main.frames.size() - 1);
+  ASSERT_TRUE(page);
+  std::map<std::string, Box> boxes;
+  for (const auto& [depth, place] : page->frames.back()) {
+    if (auto button = e.movie.buttons.find(place.character); button != e.movie.buttons.end()) {
+      const bool link = e.movie.sprites.count(button->second.up) &&
+                        !e.movie.sprites.at(button->second.up).frames.empty() && place.matrix.tx > 200 * 20;
+      AddDrawing(e.movie, button->second.up, place.matrix, boxes[link ? "link" : "button"],
+                 link ? std::nullopt : std::optional<std::uint8_t>(0xC0));
+    } else if (e.movie.sprites.count(place.character)) {
+      AddDrawing(e.movie, place.character, place.matrix, boxes["motion"], 0xC0);
+    }
+  }
+  for (const char* what : {"motion", "button", "link"}) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(boxes.count(what) && !boxes.at(what).Empty());
+    EXPECT_NEAR(boxes.at(what).top, 20 * 20, 1);
+    EXPECT_NEAR(boxes.at(what).bottom, 50.5 * 20, 1);
   }
 }
 

@@ -82,6 +82,8 @@ class IGraphicsPort : public IKXUnknown {
   virtual void ClosePath() = 0;
   virtual void RectPath(const KXRect& rect) = 0;
   virtual ErrorCode Fill(bool evenOdd = false) = 0;
+  // Paints a shading over the whole clip, as gradient fills are drawn.
+  virtual ErrorCode ShadingFill(ZOVObject shading) = 0;
   virtual ErrorCode Stroke() = 0;
   virtual ErrorCode Clip(bool evenOdd = false) = 0;
   virtual ErrorCode ClipRect(const KXRect& rect) = 0;
