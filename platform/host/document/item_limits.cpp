@@ -4,12 +4,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "tessaryn/document.h"
 #include "tessaryn/page_item.h"
 
 namespace host {
+
+namespace {
+
+// `bounds` grown by `reach`: "its bounds are not finite numbers" or "<outside> the pasteboard (...)".
+std::optional<std::string> OutsideThePasteboard(const KXRect& r, double reach, std::string_view outside) {
+  for (const double edge : {r.left - reach, r.top - reach, r.right + reach, r.bottom + reach}) {
+    if (!std::isfinite(edge)) return "its bounds are not finite numbers";
+    if (std::abs(edge) > kPasteboardExtent)
+      return fmt::format("{} the pasteboard ({} pt each way from the spread's origin)", outside,
+                         kPasteboardExtent);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 std::string ItemReference(const UIDRef& item) {
   auto label = [](const UIDRef& ref) {
@@ -45,13 +61,13 @@ std::optional<std::string> CheckItemBounds(const UIDRef& item) {
     reach = style->GetStroke().width / 2 *
             std::max({std::hypot(toSpread[0], toSpread[1]), std::hypot(toSpread[2], toSpread[3])});
   if (!std::isfinite(reach)) return "its stroke is not a finite width";
-  for (const double edge : {r.left - reach, r.top - reach, r.right + reach, r.bottom + reach}) {
-    if (!std::isfinite(edge)) return "its bounds are not finite numbers";
-    if (std::abs(edge) > kPasteboardExtent)
-      return fmt::format("lies outside the pasteboard ({} pt each way from the spread's origin)",
-                         kPasteboardExtent);
-  }
-  return std::nullopt;
+  return OutsideThePasteboard(r, reach, "lies outside");
+}
+
+std::optional<std::string> CheckSpreadBounds(const UIDRef& spread) {
+  auto pages = Query<ISpread>(spread);
+  if (!pages) return std::nullopt;
+  return OutsideThePasteboard(pages->GetPagesBounds(), 0, "its pages reach beyond");
 }
 
 std::optional<std::string> CheckStoredItems(IDataBase* database) {
@@ -72,6 +88,9 @@ std::optional<std::string> CheckStoredItems(IDataBase* database) {
     const Pending next = pending.back();
     pending.pop_back();
     const UIDRef item{database, next.uid};
+    if (next.depth < 0)
+      if (auto outside = CheckSpreadBounds(item))
+        return fmt::format("spread #{}: {}", item.uid.Get(), *outside);
     if (next.depth > kMaxItemNesting)
       return fmt::format("{}: nested deeper than {}", ItemReference(item), kMaxItemNesting);
     if (next.depth > 0)

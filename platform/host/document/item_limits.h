@@ -18,8 +18,10 @@ inline constexpr double kPasteboardExtent = 100000;
 std::string ItemReference(const UIDRef& item);
 // Why the item's bounds do not fit the pasteboard, or none when they do.
 std::optional<std::string> CheckItemBounds(const UIDRef& item);
-// The first item of a stored document that nests too deep or leaves the pasteboard, as
-// "item ID: reason", or none.
+// Why the pages of a spread do not fit the pasteboard, or none when they do.
+std::optional<std::string> CheckSpreadBounds(const UIDRef& spread);
+// The first spread or item of a stored document that nests too deep or leaves the pasteboard, as
+// "spread N: reason" or "item ID: reason", or none.
 std::optional<std::string> CheckStoredItems(IDataBase* database);
 
 }  // namespace host

@@ -463,6 +463,7 @@ class Loader {
     const ojson& pages = fields.Array("pages");
     if (pages.empty()) Fail(fields.At("pages"), "a spread has at least one page");
     UID spread = MakeSpread(db_, std::int32_t(pages.size()));
+    if (auto outside = CheckSpreadBounds({db_, spread})) Fail(place, *outside);
     ReadPages(spread, pages, fields.At("pages"), true);
   }
 

@@ -445,6 +445,19 @@ TEST(LumahostHostile, EachDocumentEndsQuicklyWithOneLineNamingThePlaceAndReason)
     }
   }
 
+  // The pages themselves lie on the pasteboard: a page a billion points wide would give the movie a
+  // stage that no size holds.
+  const auto wide = WriteFile("hostile-wide-page.json",
+                              R"({"page": {"width": 1e9, "height": 600}, "spreads": [{"pages": [{}]}]})");
+  for (const char* extension : {".swf", ".vxd"}) {
+    auto refused = RunLumahost(
+        {"export", wide.string(), "-o", (lumapage::testing::ScratchFolder() / "wide").string() + extension});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, wide.string() +
+                               ": spreads[0]: its pages reach beyond the pasteboard (100000 pt each way "
+                               "from the spread's origin)\n");
+  }
+
   // A request's values are read by recursion as well: they too nest only so deep.
   std::string deepValue = "1";
   for (int i = 0; i < 100000; ++i) deepValue = "[" + deepValue + "]";
