@@ -148,7 +148,13 @@ void EnsureMotionPresetsLoaded() {
   std::lock_guard guard(lock);
   if (started) return;
   started = true;
+  // The first load may run inside a user's request, but it is no part of it: a refused request
+  // must not take the presets back with what it did.
+  ISession* session = GetExecutionContextSession();
+  IDataBase* application = session ? session->GetApplicationDataBase() : nullptr;
+  if (application) application->BeginTransaction();
   ReloadMotionPresets();
+  if (application) application->EndTransaction();
 }
 
 namespace MotionPresetUtils {

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <variant>
 
+#include "database/data_base.h"
 #include "document/document_files.h"
 #include "document/document_model.h"
 #include "lumapage/export_preferences.h"
@@ -23,6 +24,7 @@
 #include "tessaryn/data_interfaces.h"
 #include "tessaryn/document.h"
 #include "tessaryn/export_provider.h"
+#include "tessaryn/file.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/host_session.h"
 #include "tessaryn/layout_view.h"
@@ -53,11 +55,16 @@ std::filesystem::path OwnFolder(const char* argv0) {
   return self.parent_path();
 }
 
+// The application's presets and the session's preferences, in the roaming data folder.
+inline constexpr const char* kApplicationDataFile = "application.tsdata";
+
 // Starts the session with the plug-in that lies in ../lib beside this program.
 std::optional<std::string> StartHost(const char* argv0) {
   const std::filesystem::path lib = OwnFolder(argv0).parent_path() / "lib";
   host::SessionOptions options;
   options.plugIns.push_back({lib / "lumapage.so"});
+  if (const TsFile roaming = FileUtils::GetAppRoamingDataFolder(); roaming.IsValid())
+    options.applicationData = roaming.Path() / kApplicationDataFile;
   if (host::Status started = host::Session::Start(options); !started) return started.message;
   return std::nullopt;
 }
@@ -107,6 +114,29 @@ int RunScript(const std::string& doc, const std::string& requestsFile, const std
   }
   return status;
 }
+
+// `--set` and `--pages` are for one run: the session's preferences (the application's workspace)
+// go back to what they were, unless something (the options dialog) stored preferences after them.
+class ChoicesForOneRun {
+ public:
+  ChoicesForOneRun() : before_(Capture()) {}
+  ~ChoicesForOneRun() {
+    host::DataBase* application = host::DataBase::From(host::ApplicationDataBase());
+    if (application && before_ && applied_ && Capture() == applied_)
+      application->RestoreObject(application->GetWorkspaceUID(), *before_);
+  }
+  ChoicesForOneRun(const ChoicesForOneRun&) = delete;
+  ChoicesForOneRun& operator=(const ChoicesForOneRun&) = delete;
+  void Applied() { applied_ = Capture(); }
+
+ private:
+  static std::optional<host::ObjectState> Capture() {
+    host::DataBase* application = host::DataBase::From(host::ApplicationDataBase());
+    return application ? application->CaptureObject(application->GetWorkspaceUID()) : std::nullopt;
+  }
+  std::optional<host::ObjectState> before_;
+  std::optional<host::ObjectState> applied_;
+};
 
 // The first provider of the export service that offers the format.
 Ref<IExportProvider> FindExportProvider(IDocument* document, const KXString& format) {
@@ -176,7 +206,10 @@ int RunExport(const std::string& doc, const std::string& format, const std::stri
   auto opened = OpenInView(doc, elements);
   if (auto* error = std::get_if<std::string>(&opened)) return Fail(*error);
   IDataBase* database = std::get<IDataBase*>(opened);
-  if (auto failure = ApplyChoices(elements, database, format, choices)) return Fail(doc + ": " + *failure);
+  ChoicesForOneRun forOneRun;
+  const auto failure = ApplyChoices(elements, database, format, choices);
+  forOneRun.Applied();
+  if (failure) return Fail(doc + ": " + *failure);
   auto document = Query<IDocument>(UIDRef{database, database->GetRootUID()});
   Ref<IExportProvider> provider = FindExportProvider(document.get(), KXString::FromUTF8(format));
   if (!provider) return Fail(fmt::format("{}: no export provider offers the format {}", doc, format));
@@ -211,7 +244,10 @@ int RunPreview(const std::string& doc, const std::string& movie, const ExportCho
   auto opened = OpenInView(doc, elements);
   if (auto* error = std::get_if<std::string>(&opened)) return Fail(*error);
   IDataBase* database = std::get<IDataBase*>(opened);
-  if (auto failure = ApplyChoices(elements, database, "SWF", choices)) return Fail(doc + ": " + *failure);
+  ChoicesForOneRun forOneRun;
+  const auto failure = ApplyChoices(elements, database, "SWF", choices);
+  forOneRun.Applied();
+  if (failure) return Fail(doc + ": " + *failure);
 
   const std::optional<ClassID> cls = host::ObjectModel::Get().FindClassNamed("kSWFPreviewCmdBoss");
   Ref<ICommand> command = cls ? CmdUtils::CreateCommand(*cls) : Ref<ICommand>();

@@ -348,6 +348,15 @@ void DataBase::Restore(Boss& boss, ImplementationID implementation, const std::v
   modified_ = true;
 }
 
+std::optional<ObjectState> DataBase::CaptureObject(UID uid) {
+  Boss* boss = Find(uid);
+  return boss ? std::optional(Capture(*boss)) : std::nullopt;
+}
+
+void DataBase::RestoreObject(UID uid, const ObjectState& state) {
+  if (Boss* boss = Find(uid)) Restore(*boss, state);
+}
+
 void DataBase::Restore(Boss& boss, const ObjectState& state) {
   std::vector<StoredImplementation> unread;
   for (const auto& stored : state.implementations) {

@@ -2,9 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
+#include "commands/command_processor.h"
 #include "document/document_model.h"
 #include "object_model/resource_file.h"
 #include "scripting/script_classes.h"
@@ -477,24 +479,50 @@ ScriptDispatcher::StepWatch::StepWatch(ScriptDispatcher& dispatcher) : dispatche
   for (IDataBase* database : dispatcher_.DataBases()) before_.push_back(UndoCount(database));
 }
 
-// Runs after the request's sequence has ended: the step it left is where the next undo goes.
+// Runs after the request's sequence has ended: the steps it left are where the next undo goes.
 ScriptDispatcher::StepWatch::~StepWatch() {
   const std::vector<IDataBase*> databases = dispatcher_.DataBases();
-  for (std::size_t i = 0; i < databases.size() && i < before_.size(); ++i) {
-    if (UndoCount(databases[i]) <= before_[i]) continue;
-    dispatcher_.undoOrder_.push_back(databases[i]);
-    dispatcher_.redoOrder_.clear();
-  }
+  Step changed;
+  for (std::size_t i = 0; i < databases.size() && i < before_.size(); ++i)
+    if (UndoCount(databases[i]) > before_[i]) changed.push_back(databases[i]);
+  if (changed.empty()) return;
+  dispatcher_.undoOrder_.push_back(std::move(changed));
+  dispatcher_.redoOrder_.clear();
 }
 
 bool ScriptDispatcher::UndoOrRedo(bool undo) {
-  std::vector<IDataBase*>& from = undo ? undoOrder_ : redoOrder_;
-  std::vector<IDataBase*>& to = undo ? redoOrder_ : undoOrder_;
-  IDataBase* database = from.empty() ? document_ : from.back();
-  if (!database || !(undo ? Undo(database) : Redo(database))) return false;
+  std::vector<Step>& from = undo ? undoOrder_ : redoOrder_;
+  std::vector<Step>& to = undo ? redoOrder_ : undoOrder_;
+  Step step = from.empty() ? Step{document_} : from.back();
+  if (!step.front()) return false;
+  // Undo takes the databases back in the opposite order of redo.
+  if (undo) std::reverse(step.begin(), step.end());
+  for (IDataBase* database : step)
+    if (!(undo ? Undo(database) : Redo(database))) return false;
+  if (undo) std::reverse(step.begin(), step.end());
   if (!from.empty()) from.pop_back();
-  to.push_back(database);
+  to.push_back(std::move(step));
   return true;
+}
+
+std::optional<ScriptFailure> ScriptDispatcher::AsOneStep(
+    const std::string& name, const std::function<std::optional<ScriptFailure>()>& work) {
+  // Inside an outer sequence (a document's script, say) the outer one decides what stays.
+  const bool outermost = !CommandProcessor::Get().InCommand();
+  std::optional<ScriptFailure> failure;
+  {
+    StepWatch watch(*this);
+    SequencePtr sequence;
+    if (sequence) sequence->SetName(KXString::FromUTF8(name));
+    failure = work();
+    // A refused request changes nothing: its failure aborts the whole sequence.
+    if (failure && ErrorUtils::KXGetGlobalErrorCode() == kSuccess)
+      ErrorUtils::KXSetGlobalErrorCode(failure->code ? failure->code : kFailure);
+    const ErrorCode ended = sequence ? sequence.End() : kSuccess;
+    if (!failure && ended != kSuccess) failure = Failure(ended, name);
+  }
+  if (outermost) ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  return failure;
 }
 
 namespace {
@@ -548,16 +576,8 @@ ojson ScriptDispatcher::RunSet(const Target& target, const ojson& set) {
     if (auto* failure = std::get_if<ScriptFailure>(&converted)) return Answer(*failure);
     values.emplace_back(property, std::get<ScriptData>(std::move(converted)));
   }
-  // One set is one undo step.
-  std::optional<ScriptFailure> failure;
-  {
-    StepWatch watch(*this);
-    SequencePtr sequence;
-    if (sequence) sequence->SetName("Script");
-    failure = SetProperties(target.object.get(), values);
-  }
-  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
-  if (failure) return Answer(*failure);
+  if (auto failure = AsOneStep("Script", [&] { return SetProperties(target.object.get(), values); }))
+    return Answer(*failure);
   return ojson{{"value", nullptr}};
 }
 
@@ -601,16 +621,15 @@ ojson ScriptDispatcher::RunCall(const Target& target, const ojson& call, const o
       parameters[parameter->id.Get()] = std::get<ScriptData>(std::move(converted));
     }
   }
-  std::variant<ScriptData, ScriptFailure> result;
-  {
-    StepWatch watch(*this);
-    SequencePtr sequence;
-    if (sequence) sequence->SetName(KXString::FromUTF8(method->name));
-    result = CallMethod(target, *method, std::move(parameters));
-  }
-  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
-  if (auto* failure = std::get_if<ScriptFailure>(&result)) return Answer(*failure);
-  return ojson{{"value", ToJSON(std::get<ScriptData>(result), method->result)}};
+  ScriptData result;
+  auto failure = AsOneStep(method->name, [&]() -> std::optional<ScriptFailure> {
+    auto called = CallMethod(target, *method, std::move(parameters));
+    if (auto* failed = std::get_if<ScriptFailure>(&called)) return *failed;
+    result = std::get<ScriptData>(std::move(called));
+    return std::nullopt;
+  });
+  if (failure) return Answer(*failure);
+  return ojson{{"value", ToJSON(result, method->result)}};
 }
 
 }  // namespace host

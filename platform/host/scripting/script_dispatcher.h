@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -116,8 +117,12 @@ class ScriptDispatcher {
                         const ScriptRequest* request = nullptr) const;
   ScriptID ClassOf(IScript* object) const { return object->GetScriptClass(context_); }
 
-  // Notes the database in which a request left an undo step, so that undo and redo take the
-  // requests' steps back in their order, whichever database each changed.
+  // Runs one request's work as one command sequence: one undo step, and on failure no change.
+  std::optional<ScriptFailure> AsOneStep(const std::string& name,
+                                         const std::function<std::optional<ScriptFailure>()>& work);
+
+  // Notes the databases in which a request left undo steps, so that undo and redo take each
+  // request's steps back together and in the requests' order, whichever databases they changed.
   class StepWatch {
    public:
     explicit StepWatch(ScriptDispatcher& dispatcher);
@@ -134,8 +139,9 @@ class ScriptDispatcher {
 
   const ScriptElements& elements_;
   IDataBase* document_;
-  std::vector<IDataBase*> undoOrder_;
-  std::vector<IDataBase*> redoOrder_;
+  using Step = std::vector<IDataBase*>;  // the databases that one request changed
+  std::vector<Step> undoOrder_;
+  std::vector<Step> redoOrder_;
   std::filesystem::path folder_;
   ScriptInfo::RequestContext context_;
 };

@@ -53,6 +53,32 @@ void RunStartupShutdown(bool startup) {
     }
 }
 
+// The application's data of an earlier run; a file that cannot be read is set aside, so that the
+// next save does not overwrite what may still be rescued, and the defaults are used.
+std::unique_ptr<DataBase> OpenApplicationData(const std::filesystem::path& file) {
+  std::error_code missing;
+  if (file.empty() || !std::filesystem::exists(file, missing))
+    return DataBase::New(DataBase::Kind::kApplication);
+  std::string error;
+  if (auto opened = DataBase::Open(file, DataBase::Kind::kApplication, error)) return opened;
+  std::filesystem::path aside = file;
+  aside += ".damaged";
+  std::error_code moved;
+  std::filesystem::rename(file, aside, moved);
+  std::fprintf(stderr, "warning: %s; %s, and the defaults are used\n", error.c_str(),
+               moved ? "it cannot be moved aside" : ("it is kept as " + aside.string()).c_str());
+  return DataBase::New(DataBase::Kind::kApplication);
+}
+
+// Written back only when the run changed it.
+void SaveApplicationData(DataBase& database, const std::filesystem::path& file) {
+  if (file.empty() || !database.IsModified()) return;
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  if (Status saved = database.Save(file); !saved)
+    std::fprintf(stderr, "warning: the application's data is not saved: %s\n", saved.message.c_str());
+}
+
 DataBase* Concrete(const IDataBase* database) { return const_cast<DataBase*>(DataBase::From(database)); }
 
 }  // namespace
@@ -76,16 +102,7 @@ Status Session::Start(const SessionOptions& options) {
     }
     state.plugIns.push_back(std::move(module));
   }
-  if (!options.applicationData.empty() && std::filesystem::exists(options.applicationData)) {
-    std::string error;
-    state.applicationData = DataBase::Open(options.applicationData, DataBase::Kind::kApplication, error);
-    if (!state.applicationData) {
-      Stop();
-      return Status::Failure(error);
-    }
-  } else {
-    state.applicationData = DataBase::New(DataBase::Kind::kApplication);
-  }
+  state.applicationData = OpenApplicationData(options.applicationData);
   RunStartupShutdown(true);
   return {};
 }
@@ -95,7 +112,10 @@ void Session::Stop() {
   if (!state.running) return;
   // The view's selection manager holds the plug-in's suites: it goes while they can still shut down.
   ReleaseViewSelectionManager();
-  if (state.applicationData) RunStartupShutdown(false);
+  if (state.applicationData) {
+    RunStartupShutdown(false);
+    SaveApplicationData(*state.applicationData, state.options.applicationData);
+  }
   state.activeDocument = nullptr;
   state.activeContext.reset();
   state.runningExport.reset();

@@ -1,0 +1,178 @@
+// The model as a user of lumahost sees it: one request is one undo step, a refused one changes
+// nothing, and the application's own data outlives the run.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+#include "support/test_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lumapage::testing::RunLumahost;
+using lumapage::testing::ScratchFolder;
+using lumapage::testing::WriteFile;
+using ojson = nlohmann::ordered_json;
+
+constexpr const char* kLogo = R"({"page": {"width": 800, "height": 600}, "spreads": [{"pages": [{"items": [
+  {"type": "rect", "id": "logo", "x": 40, "y": 40, "width": 200, "height": 80, "fill": "#c02020"}]}]}]})";
+
+// A roaming data folder of the test's own, so that runs of other tests leave nothing in it.
+fs::path DataHome(const std::string& name) { return ScratchFolder() / ("data-" + name); }
+
+// Runs the requests against `doc`; the answers, one for each request.
+std::vector<ojson> Script(const fs::path& doc, const std::string& name, const std::string& requests,
+                          const fs::path& dataHome, int* status = nullptr, std::string* err = nullptr) {
+  const auto file = WriteFile(name + "-requests.json", requests);
+  auto run = RunLumahost({"script", doc.string(), file.string()}, dataHome);
+  if (status) *status = run.status;
+  if (err) *err = run.err;
+  std::vector<ojson> answers;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) answers.push_back(ojson::parse(line));
+  return answers;
+}
+
+TEST(LumahostModel, OneUndoTakesBackAWholeSetAndRedoDoesItAgain) {
+  const auto doc = WriteFile("undo-whole.json", kLogo);
+  const auto answers = Script(doc, "undo-whole", R"([
+    {"on": "logo/animation", "set": {"preset": "fade-in", "loop": true}},
+    {"on": "logo/animation", "get": ["preset", "loop", "opacity"]},
+    {"on": "spread:1/timing/events:1", "get": ["event"]},
+    {"undo": 1},
+    {"on": "logo/animation", "get": ["preset", "loop", "opacity"]},
+    {"on": "spread:1/timing/events:1", "get": ["event"]},
+    {"on": "document/presets:1", "get": ["name"]},
+    {"redo": 1},
+    {"on": "logo/animation", "get": ["preset", "loop"]},
+    {"on": "spread:1/timing/events:1", "get": ["event"]}])",
+                              DataHome("undo-whole"));
+  ASSERT_EQ(answers.size(), 10u);
+  EXPECT_EQ(answers[1]["value"]["preset"], (ojson{{"object", "document/presets:1"}}));
+  EXPECT_EQ(answers[1]["value"]["loop"], true);
+  EXPECT_EQ(answers[2]["value"]["event"], "page-load");
+  // The preset, its copy in the document, the animation and the page-load event all go at once.
+  EXPECT_EQ(answers[4]["value"], (ojson{{"preset", "none"}, {"loop", false}, {"opacity", ojson::array()}}));
+  EXPECT_EQ(answers[5]["error"], 30475) << answers[5];
+  EXPECT_EQ(answers[6]["error"], 30475) << answers[6];
+  EXPECT_EQ(answers[8]["value"], (ojson{{"preset", {{"object", "document/presets:1"}}}, {"loop", true}}));
+  EXPECT_EQ(answers[9]["value"]["event"], "page-load");
+}
+
+TEST(LumahostModel, ARefusedSetOrCallLeavesEveryPropertyAsItWas) {
+  const auto doc = WriteFile("refused.json", kLogo);
+  int status = 0;
+  const auto answers = Script(doc, "refused", R"([
+    {"on": "logo/animation", "set": {"preset": "no preset of this name"}},
+    {"on": "logo/animation", "set": {"preset": "fade-in"}},
+    {"on": "logo/animation", "get": ["loop", "play-count", "duration", "opacity", "preset"]},
+    {"on": "logo/animation", "set": {"loop": true, "play-count": 3, "duration": 2,
+                                     "opacity": [[0, 50], [99, 100]]}},
+    {"on": "logo/animation", "get": ["loop", "play-count", "duration", "opacity", "preset"]},
+    {"on": "logo/animation", "call": "save", "with": {"name": "Fade In"}},
+    {"on": "logo/animation", "get": ["preset"]},
+    {"undo": 1},
+    {"on": "logo/animation", "get": ["preset"]}])",
+                              DataHome("refused"), &status);
+  ASSERT_EQ(answers.size(), 9u);
+  EXPECT_EQ(status, 1);
+  // The presets that the first request loaded stay, although that request was refused.
+  EXPECT_EQ(answers[0]["error"], 30477) << answers[0];
+  EXPECT_EQ(answers[1], (ojson{{"value", nullptr}})) << answers[1];
+  // Frame 99 lies past the end of a two-second animation: the whole set is refused.
+  EXPECT_EQ(answers[3]["error"], 132378) << answers[3];
+  EXPECT_EQ(answers[4], answers[2]);
+  EXPECT_TRUE(answers[5].contains("error")) << answers[5];
+  EXPECT_EQ(answers[6], (ojson{{"value", {{"preset", {{"object", "document/presets:1"}}}}}}));
+  // No refusal left a step: the one undo takes back the preset.
+  EXPECT_EQ(answers[8], (ojson{{"value", {{"preset", "none"}}}}));
+}
+
+TEST(LumahostModel, APresetMadeInOneRunIsThereInTheNext) {
+  const auto home = DataHome("presets");
+  const auto doc = WriteFile("presets.json", kLogo);
+  auto made = Script(doc, "presets-make", R"([
+    {"on": "app/presets", "call": "create"},
+    {"on": "app/presets:New Motion Preset", "set": {"name": "Slow Fade", "description": "Half speed"}}])",
+                     home);
+  ASSERT_EQ(made.size(), 2u);
+  ASSERT_TRUE(made[0].contains("value")) << made[0];
+  EXPECT_TRUE(fs::exists(home / "lumahost" / "application.tsdata"));
+
+  auto next = Script(doc, "presets-read", R"([
+    {"on": "app/presets:Slow Fade", "get": ["name", "description"]},
+    {"on": "app/presets:Slow Fade", "call": "delete"}])",
+                     home);
+  ASSERT_EQ(next.size(), 2u);
+  EXPECT_EQ(next[0], (ojson{{"value", {{"name", "Slow Fade"}, {"description", "Half speed"}}}}));
+  EXPECT_EQ(next[1], (ojson{{"value", nullptr}}));
+
+  auto gone = Script(doc, "presets-gone", R"([{"on": "app/presets:Slow Fade", "get": ["name"]}])", home);
+  ASSERT_EQ(gone.size(), 1u);
+  EXPECT_EQ(gone[0]["error"], 30475) << gone[0];
+}
+
+TEST(LumahostModel, TheSessionsExportPreferencesOutliveTheRunButAnExportsSetDoesNot) {
+  const auto home = DataHome("preferences");
+  const auto doc = WriteFile("preferences.json", kLogo);
+  Script(doc, "preferences-set", R"([{"on": "app/swf-export", "set": {"frame-rate": 12}},
+                                     {"on": "app/zdl-export", "set": {"resolution": 150}}])",
+         home);
+  const auto movie = ScratchFolder() / "preferences.swf";
+  auto exported = RunLumahost({"export", doc.string(), "-o", movie.string(), "--set", "frame-rate=30"}, home);
+  EXPECT_EQ(exported.status, 0) << exported.err;
+  auto read = Script(doc, "preferences-get", R"([{"on": "app/swf-export", "get": ["frame-rate"]},
+                                                 {"on": "app/zdl-export", "get": ["resolution"]}])",
+                     home);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0], (ojson{{"value", {{"frame-rate", 12}}}}));
+  EXPECT_EQ(read[1], (ojson{{"value", {{"resolution", 150}}}}));
+}
+
+TEST(LumahostModel, DamagedApplicationDataIsSetAsideWithOneWarningAndTheDefaultsServe) {
+  const auto home = DataHome("damaged");
+  const auto doc = WriteFile("damaged-app.json", kLogo);
+  Script(doc, "damaged-make", R"([{"on": "app/swf-export", "set": {"frame-rate": 12}}])", home);
+  const fs::path data = home / "lumahost" / "application.tsdata";
+  ASSERT_TRUE(fs::exists(data));
+  fs::resize_file(data, fs::file_size(data) / 2);
+  const auto damagedSize = fs::file_size(data);
+
+  int status = 0;
+  std::string err;
+  auto read = Script(doc, "damaged-read", R"([{"on": "app/swf-export", "get": ["frame-rate"]}])", home,
+                     &status, &err);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(err.rfind("warning: " + data.string() + ": ", 0), 0u) << err;
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0], (ojson{{"value", {{"frame-rate", 24}}}}));
+  const fs::path aside = data.string() + ".damaged";
+  ASSERT_TRUE(fs::exists(aside));
+  EXPECT_EQ(fs::file_size(aside), damagedSize);
+}
+
+// A document's script is one step: its failure takes back what the requests before it did to the
+// application's data, so nothing of the failed load is saved.
+TEST(LumahostModel, AFailingDocumentScriptLeavesTheApplicationsDataAsItWas) {
+  const auto home = DataHome("script");
+  const auto doc = WriteFile("script-fails.json", R"({"page": {"width": 800, "height": 600},
+    "spreads": [{"pages": [{"items": [{"type": "rect", "id": "logo", "x": 0, "y": 0, "width": 9, "height": 9}]}]}],
+    "script": [{"on": "app/swf-export", "set": {"frame-rate": 12}},
+               {"on": "app/presets", "call": "create"},
+               {"on": "logo", "set": {"size": 3}}]})");
+  int status = 0;
+  Script(doc, "script-fails", "[]", home, &status);
+  EXPECT_EQ(status, 1);
+  auto read = Script(WriteFile("script-plain.json", kLogo), "script-read",
+                     R"([{"on": "app/swf-export", "get": ["frame-rate"]},
+                         {"on": "app/presets:New Motion Preset", "get": ["name"]}])",
+                     home);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0], (ojson{{"value", {{"frame-rate", 24}}}}));
+  EXPECT_EQ(read[1]["error"], 30475) << read[1];
+}
+
+}  // namespace
