@@ -411,18 +411,19 @@ TEST(MovedAnimationTest, AButtonsBehaviourFollowsTheAnimationItPlays) {
 
   auto utils = UtilsBoss::QueryUtils<IPrivateDynamicEventTimingUtils>();
   ASSERT_EQ(utils->MoveAnimationToItems(a, UIDList(b)), kSuccess);
+  // The copy for b took the old behaviour's place and delay; the old one, left playing an item
+  // without animation, went with its timing entry.
   const auto all = behaviors->GetAll();
-  ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(GetBehaviorTargetUID(UIDRef{document, all[0].second}), a.uid);
-  EXPECT_EQ(all[1].first, release);
-  EXPECT_EQ(GetBehaviorTargetUID(UIDRef{document, all[1].second}), b.uid);
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].first, release);
+  EXPECT_NE(all[0].second, old);
+  EXPECT_EQ(GetBehaviorTargetUID(UIDRef{document, all[0].second}), b.uid);
   TargetList group;
   ASSERT_TRUE(timing->GetGroupTargets(kind, 0, group));
-  ASSERT_EQ(group.size(), 2u);
+  ASSERT_EQ(group.size(), 1u);
   EXPECT_EQ(timing->CountGroups(kind), 1u);
-  EXPECT_EQ(group[0]->GetUID(), old);
-  EXPECT_EQ(group[1]->GetUID(), all[1].second);
-  EXPECT_DOUBLE_EQ(group[1]->GetDelay(), 1.5);
+  EXPECT_EQ(group[0]->GetUID(), all[0].second);
+  EXPECT_DOUBLE_EQ(group[0]->GetDelay(), 1.5);
 }
 
 }  // namespace

@@ -114,6 +114,27 @@ TEST_F(TimingListenersTest, ButtonTimingFollowsItsBehaviors) {
   EXPECT_EQ(groups(), "a b");
 }
 
+// Deleting the item that a behaviour plays deletes the behaviour, and with it the button's timing
+// entry; undo brings all three back.
+TEST_F(TimingListenersTest, DeletingWhatABehaviourPlaysTakesItOutOfTheButtonsTiming) {
+  const UIDRef button{document_, Item("btn")};
+  auto manager = Query<IDynamicEventTimingMgr>(button);
+  auto behaviors = Query<IBehaviorList>(button);
+  ASSERT_TRUE(manager && behaviors);
+  for (const char* target : {"V", "A"})
+    ASSERT_EQ(host::commands::AddBehavior(button, behavior_events::kPress, behavior_types::kVideo,
+                                          [&](IBehavior* behavior) { behavior->SetTargetUID(Item(target)); }),
+              kSuccess);
+  const std::size_t listed = behaviors->GetBehaviorsOf(behavior_events::kPress).size();
+  ASSERT_EQ(manager->CountGroups(kClick), 2u);
+  ASSERT_EQ(host::commands::DeleteItems(UIDList(lumapage::testing::ItemByID(document_, "V"))), kSuccess);
+  EXPECT_EQ(manager->CountGroups(kClick), 1u);
+  EXPECT_EQ(behaviors->GetBehaviorsOf(behavior_events::kPress).size(), listed - 1);
+  ASSERT_TRUE(host::Undo(document_));
+  EXPECT_EQ(manager->CountGroups(kClick), 2u);
+  EXPECT_EQ(behaviors->GetBehaviorsOf(behavior_events::kPress).size(), listed);
+}
+
 }  // namespace
 }  // namespace lumapage
 

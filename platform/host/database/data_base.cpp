@@ -599,8 +599,11 @@ void DataBase::RespondToOpening(const std::map<PluginID, VersionID>& recorded) {
   Ref<IDocumentSignalData> data = Query<IDocumentSignalData>(signal);
   if (!signal || !data) return;
   static_cast<DocumentSignalData*>(data.get())->Set(UIDRef{this, root_}, DocumentSignalKind::kOpen, recorded);
+  // Repairs on opening may run commands; opening still leaves nothing to undo.
+  BeginTransaction();
   for (const auto& provider : ServiceProviders(kResponderService))
     if (auto responder = Query<IResponder>(provider)) responder->Respond(signal.get());
+  EndTransaction();
 }
 
 namespace testing {

@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "support/test_host.h"
+#include "tessaryn/host_database.h"
+#include "tessaryn/media.h"
+#include "tessaryn/page_item.h"
 
 namespace {
 
@@ -173,6 +176,33 @@ TEST(LumahostModel, AFailingDocumentScriptLeavesTheApplicationsDataAsItWas) {
   ASSERT_EQ(read.size(), 2u);
   EXPECT_EQ(read[0], (ojson{{"value", {{"frame-rate", 24}}}}));
   EXPECT_EQ(read[1]["error"], 30475) << read[1];
+}
+
+// The flag is read back from the stored document's own bytes, opened again by the host.
+TEST(LumahostModel, DeletingAPageLoadEventClearsTheVideosFlagInTheSavedDocument) {
+  const auto folder = ScratchFolder();
+  WriteFile("clip.mp4", "not really a movie");
+  const auto doc = WriteFile("page-load.json", R"({"page": {"width": 800, "height": 600},
+    "spreads": [{"pages": [{"items": [{"type": "video", "id": "clip", "file": "clip.mp4",
+      "x": 40, "y": 40, "width": 320, "height": 240, "playOnPageLoad": true}]}]}]})");
+  const auto requests = WriteFile("page-load-requests.json", R"([
+    {"on": "spread:1/timing/events:1", "get": ["event"]},
+    {"on": "spread:1/timing/events:1", "call": "delete"}])");
+  const auto saved = folder / "page-load.tsdoc";
+  auto run = RunLumahost({"script", doc.string(), requests.string(), "--save", saved.string()},
+                         DataHome("page-load"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "{\"value\":{\"event\":\"page-load\"}}\n{\"value\":null}\n");
+
+  lumapage::testing::StartHost();
+  host::OpenResult opened = host::OpenDocument(saved);
+  ASSERT_TRUE(opened.database) << opened.error;
+  auto frame = Query<IGraphicFrame>(lumapage::testing::ItemByID(opened.database, "clip"));
+  ASSERT_TRUE(frame);
+  auto media = Query<IMediaAttributes>(UIDRef{opened.database, frame->GetContentUID()});
+  ASSERT_TRUE(media);
+  EXPECT_FALSE(media->GetFlagOr(media_keys::kPlayOnPageLoad, true));
+  host::CloseDocument(opened.database);
 }
 
 }  // namespace
