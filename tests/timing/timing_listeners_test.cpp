@@ -135,6 +135,29 @@ TEST_F(TimingListenersTest, DeletingWhatABehaviourPlaysTakesItOutOfTheButtonsTim
   EXPECT_EQ(behaviors->GetBehaviorsOf(behavior_events::kPress).size(), listed);
 }
 
+// A behaviour that plays a video from a navigation point forgets the point when the video loses it.
+TEST_F(TimingListenersTest, ABehaviourForgetsANavigationPointThatTheVideoLost) {
+  const UIDRef video{document_, Item("V")};
+  ASSERT_EQ(host::commands::SetNavigationPoints(video, {{1, "start", 0}, {2, "middle", 1500}}), kSuccess);
+  UID behavior;
+  ASSERT_EQ(host::commands::AddBehavior(
+                {document_, Item("btn")}, behavior_events::kRelease, behavior_types::kVideo,
+                [&](IBehavior* data) {
+                  data->SetTargetUID(video.uid);
+                  data->SetNavigationPointID(2);
+                },
+                &behavior),
+            kSuccess);
+  auto data = Query<IBehavior>(UIDRef{document_, behavior});
+  ASSERT_EQ(host::commands::SetNavigationPoints(video, {{1, "start", 0}, {3, "end", 3000}}), kSuccess);
+  EXPECT_EQ(data->GetNavigationPointID(), -1);
+  ASSERT_TRUE(host::Undo(document_));
+  EXPECT_EQ(data->GetNavigationPointID(), 2);
+  // A point that stays keeps the behaviours that play from it.
+  ASSERT_EQ(host::commands::SetNavigationPoints(video, {{2, "middle", 1000}}), kSuccess);
+  EXPECT_EQ(data->GetNavigationPointID(), 2);
+}
+
 }  // namespace
 }  // namespace lumapage
 
