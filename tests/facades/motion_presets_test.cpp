@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -374,6 +375,54 @@ TEST_F(MotionPresetsTest, ATransferredAnimationTakesTheSourcesPlaceAndUnusedPres
   ASSERT_EQ(ErrorOf(Run(R"({"on": "b/animation", "set": {"preset": "none"}})")), 0);
   utils->RemoveUnusedDocumentPresets(document_);
   EXPECT_EQ(presets->GetPresetCount(), 0);
+}
+
+// A path item that is no motion path hands its page-event places to the item it is linked with.
+TEST_F(MotionPresetsTest, ALinkedPlainPathItemHandsItsPageEventPlacesToTheItem) {
+  const UIDRef p = testing::ItemByID(document_, "p");
+  const UIDRef a = testing::ItemByID(document_, "a");
+  ASSERT_FALSE(Animation()->IsMotionPathCandidate(p));
+  Ref<IDynamicEventTimingMgr> timing = SpreadTiming();
+  ASSERT_TRUE(
+      timing->AddTarget(kPageLoad, timing->CreateTarget(p.uid, TimingTargetKind::kOther, 0x20501), -1));
+  auto state = Query<IPrivateDynamicEventStateData>(a);
+  ASSERT_TRUE(state);
+  std::vector<std::int32_t> kinds;
+  ASSERT_FALSE(state->GetRecordedPageEventKinds(kinds));
+  UtilsBoss::QueryUtils<IPrivateDynamicEventTimingUtils>()->LinkOrUnmarkPathItem(p, a);
+  EXPECT_TRUE(state->GetRecordedPageEventKinds(kinds));
+  EXPECT_EQ(kinds, std::vector<std::int32_t>{kPageLoad});
+  TargetList recorded;
+  state->GetRecordedTargets(kPageLoad, recorded);
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0]->GetUID(), p.uid);
+}
+
+// A transfer or move that no target takes leaves the source's animation and timing where they were.
+TEST_F(MotionPresetsTest, AnAnimationThatNoTargetTakesStaysWithItsSource) {
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")), 0);
+  auto utils = UtilsBoss::QueryUtils<IPrivateDynamicEventTimingUtils>();
+  const UIDRef a = testing::ItemByID(document_, "a");
+  const UIDRef spread{document_, Query<IHierarchy>(a)->GetSpreadUID()};
+  const UIDRef stale{document_, UID(document_->GetHighestUID().Get() + 100)};
+  struct Case {
+    const char* name;
+    std::function<ErrorCode()> run;
+  } cases[] = {
+      {"transfer to the spread", [&] { return utils->TransferAnimation(a, spread); }},
+      {"transfer to a stale UID", [&] { return utils->TransferAnimation(a, stale); }},
+      {"move to no items", [&] { return utils->MoveAnimationToItems(a, UIDList(document_)); }},
+      {"move to the spread", [&] { return utils->MoveAnimationToItems(a, UIDList(spread)); }},
+      {"move to a stale UID", [&] { return utils->MoveAnimationToItems(a, UIDList(stale)); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.run(), kSuccess) << c.name;
+    EXPECT_TRUE(Attribute("a")->HasAnimation()) << c.name;
+    TargetList first;
+    SpreadTiming()->GetGroupTargets(1, 0, first);
+    ASSERT_EQ(first.size(), 1u) << c.name;
+    EXPECT_EQ(first[0]->GetUID(), a.uid) << c.name;
+  }
 }
 
 }  // namespace
