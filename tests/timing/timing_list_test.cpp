@@ -110,6 +110,8 @@ TEST_F(TimingListTest, DamagedCountsStopTheReading) {
       {"huge setting count", Words({1, kPageLoad, 1, 1, a, 0x20503, 0x20501, 0x7FFFFFFF}), 0, 0},
       {"negative event count", Words({-5}), 0, 0},
       {"negative group count", Words({1, kPageLoad, -1}), 1, 0},
+      {"negative group count, then an event", Words({2, kPageLoad, -1, kPageClick, 0}), 1, 0},
+      {"negative target count, then a group", Words({1, kPageLoad, 2, -1, 1, 0, 0, 1, 0}), 1, 0},
       {"empty stream", {}, 0, 0},
   };
   for (const auto& c : cases) {
