@@ -157,6 +157,18 @@ void EnsureMotionPresetsLoaded() {
   if (application) application->EndTransaction();
 }
 
+std::int32_t FindPresetByUserName(IMotionPresetMgr& list, const KXString& name, bool caseSensitive) {
+  if (const std::int32_t index = list.FindPresetByName(name, caseSensitive); index >= 0) return index;
+  for (std::int32_t i = 0; i < list.GetPresetCount(); ++i) {
+    KXString shown;
+    if (!list.IsBuiltInPreset(i) || list.GetPresetName(i, shown) != kSuccess) continue;
+    shown.Translate();
+    shown.SetTranslatable(false);
+    if (shown.Compare(true, name) == 0) return i;
+  }
+  return -1;
+}
+
 namespace MotionPresetUtils {
 
 bool GetPresetFilePath(const KXString& name, TsFile& file) {

@@ -12,6 +12,8 @@
 #include "scripting/script_classes.h"
 #include "tessaryn/command.h"
 #include "tessaryn/host_database.h"
+#include "tessaryn/interactive.h"
+#include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 
 namespace host {
@@ -68,6 +70,33 @@ std::optional<std::int32_t> Ordinal(const std::string& text) {
     if (c < '0' || c > '9') return std::nullopt;
   const auto value = std::int32_t(std::stol(text));
   return value >= 1 ? std::optional(value) : std::nullopt;
+}
+
+// "mso:2" or "mso:Open" is a state of a multi-state object, by its place (from 1) or its name.
+UID StateOf(const UIDRef& object, const std::string& pick) {
+  auto states = Query<IMultiStateObject>(object);
+  if (!states) return kInvalidUID;
+  const UIDList order = states->GetStatesInOrder();
+  if (auto n = Ordinal(pick))
+    return std::size_t(*n) <= order.size() ? order[std::size_t(*n - 1)] : kInvalidUID;
+  for (UID state : order)
+    if (auto name = Query<IStateName>(UIDRef{object.database, state});
+        name && name->GetStateName() == KXString::FromUTF8(pick))
+      return state;
+  return kInvalidUID;
+}
+
+// The path of a state: its multi-state object's id and its place.
+std::optional<std::string> StatePath(const UIDRef& state) {
+  auto hierarchy = Query<IHierarchy>(state);
+  const UIDRef parent{state.database, hierarchy ? hierarchy->GetParentUID() : kInvalidUID};
+  auto states = Query<IMultiStateObject>(parent);
+  auto name = Query<IItemName>(parent);
+  if (!states || !name || name->GetLabel().empty()) return std::nullopt;
+  const UIDList order = states->GetStatesInOrder();
+  const std::ptrdiff_t at = order.Location(state.uid);
+  if (at < 0) return std::nullopt;
+  return fmt::format("{}:{}", name->GetLabel().GetUTF8String(), at + 1);
 }
 
 }  // namespace
@@ -163,7 +192,8 @@ std::variant<ScriptDispatcher::Target, ScriptFailure> ScriptDispatcher::Resolve(
       return ScriptFailure{kScriptNoSuchObjectError, fmt::format("{}: no such spread", first)};
     target.object = Query<IScript>(UIDRef{document_, spreads->GetNthSpreadUID(*n - 1)});
   } else if (document_) {
-    UID item = FindItemByLabel(document_, KXString::FromUTF8(first));
+    UID item = FindItemByLabel(document_, KXString::FromUTF8(selector ? head : first));
+    if (item.IsValid() && selector) item = StateOf({document_, item}, *selector);
     if (item.IsValid()) target.object = Query<IScript>(UIDRef{document_, item});
   }
   if (!target.object)
@@ -446,6 +476,7 @@ std::string ScriptDispatcher::PathOf(IScript* object) {
         return fmt::format("spread:{}", at + 1);
     if (auto name = Query<IItemName>(ref); name && !name->GetLabel().empty())
       return name->GetLabel().GetUTF8String();
+    if (auto state = StatePath(ref)) return *state;
   }
   Ref<IScript> parent = QueryScriptParent(object, context_);
   const ObjectElement* element = elements_.FindObject(cls);

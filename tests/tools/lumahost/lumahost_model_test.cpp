@@ -205,4 +205,34 @@ TEST(LumahostModel, DeletingAPageLoadEventClearsTheVideosFlagInTheSavedDocument)
   host::CloseDocument(opened.database);
 }
 
+// What docs/scripting.md promises: a state's own timing, a button's targets as the items they play,
+// and a built-in preset by the name the user sees.
+TEST(LumahostModel, StatesButtonsAndPresetNamesAnswerAsTheUserSeesThem) {
+  const auto doc =
+      WriteFile("seen.json", R"({"page": {"width": 800, "height": 600}, "spreads": [{"pages": [{"items": [
+    {"type": "rect", "id": "logo", "x": 40, "y": 40, "width": 200, "height": 80},
+    {"type": "states", "id": "mso", "states": [
+      {"name": "one", "items": [{"type": "rect", "id": "s1", "x": 300, "y": 0, "width": 50, "height": 50}]},
+      {"name": "two", "items": [{"type": "rect", "id": "s2", "x": 300, "y": 0, "width": 50, "height": 50}]}]},
+    {"type": "button", "id": "go", "states": {"up": [{"type": "rect", "x": 60, "y": 300, "width": 100, "height": 40}]},
+     "actions": [{"on": "release", "do": "motion", "target": "logo"}]}]}]}]})");
+  const auto answers = Script(doc, "seen", R"([
+    {"on": "logo/animation", "set": {"preset": "Move Right"}},
+    {"on": "document/presets:1", "get": ["name"]},
+    {"on": "go/timing/events:1/groups:1/targets:1", "get": ["item"]},
+    {"on": "s2/animation", "set": {"preset": "Fade In"}},
+    {"on": "mso:two/timing/events:1", "get": ["event"]},
+    {"on": "mso:2/timing/events:1/groups:1/targets:1", "get": ["item"]},
+    {"on": "mso:3/timing", "get": ["untimed-items"]}])",
+                              DataHome("seen"));
+  ASSERT_EQ(answers.size(), 7u);
+  EXPECT_EQ(answers[0], (ojson{{"value", nullptr}})) << answers[0];
+  EXPECT_EQ(answers[1], (ojson{{"value", {{"name", "Move Right"}}}}));
+  EXPECT_EQ(answers[2], (ojson{{"value", {{"item", {{"object", "logo"}}}}}}));
+  EXPECT_EQ(answers[3], (ojson{{"value", nullptr}})) << answers[3];
+  EXPECT_EQ(answers[4], (ojson{{"value", {{"event", "state-load"}}}}));
+  EXPECT_EQ(answers[5], (ojson{{"value", {{"item", {{"object", "s2"}}}}}}));
+  EXPECT_EQ(answers[6]["error"], 30475) << answers[6];
+}
+
 }  // namespace
