@@ -214,15 +214,26 @@ class DynamicTargetsFacade : public CKXUnknown<Facade::IDynamicTargetsFacade> {
       }
     for (UID item : own.Values()) candidates.push_back(item);
     const UIDRef ownerState = GetContainingMSOStateRef(owner);
+    const bool qualifies = OwnerQualifies(owner);
     const bool isSpread = owner.uid == spread;
+    const bool isContainer = owner.database && owner.database->GetClass(owner.uid) == kMultiStateObjectClass;
+    const UIDRef shownState = isContainer ? ActiveStateOf(owner) : UIDRef::gNull;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
       const UIDRef state = GetContainingMSOStateRef(candidates.GetRef(i));
-      const bool stays = ownerState.IsValid() ? state == ownerState : isSpread ? !state.IsValid() : true;
+      bool stays = false;
+      if (ownerState.IsValid())
+        stays = state == ownerState;
+      else if (!isSpread && !isContainer)
+        stays = qualifies;
+      else if (isContainer)
+        stays = state.IsValid() && state == shownState;
+      else
+        stays = !state.IsValid();
       if (stays) out.push_back(candidates[i]);
     }
     // A state's timing may also play the multi-state object it lies in.
     UIDRef object;
-    if (ownerState.IsValid() && itemKind == std::int32_t(DynamicItemKind::kMSOState))
+    if (ownerState.IsValid() && qualifies && itemKind == std::int32_t(DynamicItemKind::kMSOState))
       if (auto states = UtilsBoss::QueryUtils<IMultiStateUtils>();
           states && states->FindEnclosing(owner, kMultiStateObjectClass, object))
         out.push_back(object.uid);
@@ -230,6 +241,16 @@ class DynamicTargetsFacade : public CKXUnknown<Facade::IDynamicTargetsFacade> {
   }
 
  private:
+  // Only a page item's timing plays other items; a multi-state object's own is its shown state's.
+  static bool OwnerQualifies(const UIDRef& owner) {
+    Ref<IPageItemTests> tests = UtilsBoss::QueryUtils<IPageItemTests>();
+    return tests && tests->IsPageItem(owner) && !tests->IsMultiStateObject(owner);
+  }
+  static UIDRef ActiveStateOf(const UIDRef& object) {
+    Ref<IMultiStateObject> states = Query<IMultiStateObject>(object);
+    return states ? UIDRef{object.database, states->GetActiveState()} : UIDRef::gNull;
+  }
+
   // Each master spread once, in the order of the pages that show it.
   static std::vector<UID> MastersOfSpread(const UIDRef& spread) {
     std::vector<UID> masters;

@@ -310,6 +310,27 @@ TEST(DynamicTargetsTest, AStateOffersItsOwnMultiStateObject) {
   EXPECT_TRUE(found.empty());
 }
 
+// A multi-state object's own timing offers what its shown state holds, and nothing of the others.
+TEST(DynamicTargetsTest, AMultiStateObjectOffersWhatItsShownStateHolds) {
+  testing::StartHost();
+  IDataBase* document = testing::MakeDocumentWithItems(
+      R"([{"type": "states", "id": "m", "active": "B", "states": [
+            {"name": "A", "items": [{"type": "rect", "id": "a", "x": 10, "y": 10, "width": 50, "height": 50}]},
+            {"name": "B", "items": [{"type": "rect", "id": "b", "x": 10, "y": 10, "width": 50, "height": 50}]}]},
+          {"type": "rect", "id": "out", "x": 100, "y": 10, "width": 50, "height": 50}])");
+  ASSERT_TRUE(document);
+  for (const char* id : {"a", "b", "out"})
+    ASSERT_EQ(testing::RunRequest(document, std::string(R"({"on": ")") + id +
+                                                R"(/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")
+                  .value("error", 0),
+              0);
+  auto targets = UtilsBoss::QueryUtils<Facade::IDynamicTargetsFacade>();
+  std::vector<UID> found;
+  ASSERT_TRUE(targets->CollectDynamicTargets(testing::ItemByID(document, "m"),
+                                             std::int32_t(DynamicItemKind::kAnimated), found, false));
+  EXPECT_EQ(found, (std::vector<UID>{testing::ItemByID(document, "b").uid}));
+}
+
 // A target is shown by its own name, a media item without one by its file's name.
 TEST(DynamicTargetsTest, TargetsAreShownByNameOrFile) {
   testing::StartHost();
