@@ -694,4 +694,18 @@ bool HitTest(const UIDRef& item, KXPoint point, IAdornmentHandleShape::Hit& hit)
   return false;
 }
 
+Ref<ITracker> BeginTracking(const UIDRef& item, KXPoint point, IKXUnknown* view) {
+  IAdornmentHandleShape::Hit hit;
+  for (const auto& shape : host::drawing::HandleShapesOf(item))
+    if (shape->HitTest(item, point, hit)) return shape->QueryTracker(item, hit, view, point);
+  return {};
+}
+
+KXString Cursor(const UIDRef& item, KXPoint point) {
+  IAdornmentHandleShape::Hit hit;
+  for (const auto& shape : host::drawing::HandleShapesOf(item))
+    if (shape->HitTest(item, point, hit)) return shape->GetCursor(hit);
+  return {};
+}
+
 }  // namespace handle_shapes

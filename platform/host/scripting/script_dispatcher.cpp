@@ -571,7 +571,8 @@ ojson ScriptDispatcher::Run(const ojson& request) {
   if (!request.contains("on") || !request["on"].is_string())
     return Answer({kScriptBadValueError, "on: a path is needed"});
   for (auto& [key, value] : request.items())
-    if (key != "on" && key != "set" && key != "get" && key != "call" && key != "with")
+    if (key != "on" && key != "set" && key != "get" && key != "call" && key != "with" && key != "pointer" &&
+        key != "at")
       return Answer({kScriptBadValueError, fmt::format("{}: unknown field", key)});
   const std::string on = request["on"].get<std::string>();
   auto resolved = Resolve(on);
@@ -580,6 +581,7 @@ ojson ScriptDispatcher::Run(const ojson& request) {
   const bool access = request.contains("set") || request.contains("get");
   if (access && target.collection)
     return Answer({kScriptNotApplicableError, fmt::format("{}: pick one of the collection", on)});
+  if (request.contains("pointer")) return RunPointer(target, request);
   if (request.contains("set")) return RunSet(target, request["set"]);
   if (request.contains("get")) return RunGet(target, request["get"]);
   if (request.contains("call"))
@@ -661,6 +663,35 @@ ojson ScriptDispatcher::RunCall(const Target& target, const ojson& call, const o
   });
   if (failure) return Answer(*failure);
   return ojson{{"value", ToJSON(result, method->result)}};
+}
+
+ojson ScriptDispatcher::RunPointer(const Target& target, const ojson& request) {
+  static constexpr std::pair<const char*, PointerTool::Event> kEvents[] = {
+      {"down", PointerTool::Event::kDown},
+      {"move", PointerTool::Event::kMove},
+      {"up", PointerTool::Event::kUp}};
+  const ojson& kind = request["pointer"];
+  const auto* event = std::ranges::find_if(kEvents, [&](const auto& e) { return kind == e.first; });
+  if (event == std::end(kEvents)) return Answer({kScriptBadValueError, "pointer: down, move or up"});
+  const ojson* at = request.contains("at") ? &request["at"] : nullptr;
+  if (!at || !at->is_array() || at->size() != 2 || !(*at)[0].is_number() || !(*at)[1].is_number())
+    return Answer({kScriptBadValueError, "at: a point [x, y] is needed"});
+  auto boss = Query<IBoss>(target.object);
+  const UIDRef spread = boss ? boss->GetUIDRef() : UIDRef();
+  auto spreads = Query<ISpreadList>(UIDRef{document_, document_ ? document_->GetRootUID() : kInvalidUID});
+  if (target.collection || !spreads || spread.database != document_ ||
+      spreads->GetSpreadIndex(spread.uid) < 0)
+    return Answer({kScriptNotApplicableError, "pointer: events go to a spread"});
+  if (!pointer_) pointer_ = std::make_unique<PointerTool>();
+  if (event->second == PointerTool::Event::kDown && !gesture_) gesture_ = std::make_unique<StepWatch>(*this);
+  PointerTool::Answer answer;
+  const ErrorCode error =
+      pointer_->Handle(event->second, spread, {(*at)[0].get<double>(), (*at)[1].get<double>()}, answer);
+  if (!pointer_->InGesture()) gesture_.reset();
+  if (error != kSuccess) return Answer(Failure(error, "pointer"));
+  return ojson{{"value",
+                {{"tracking", answer.tracking},
+                 {"cursor", answer.cursor.empty() ? ojson(nullptr) : ojson(answer.cursor)}}}};
 }
 
 }  // namespace host

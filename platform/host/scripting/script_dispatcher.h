@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 #include "scripting/script_elements.h"
 #include "tessaryn/script.h"
+#include "ui/pointer_tool.h"
 
 namespace host {
 
@@ -108,6 +110,8 @@ class ScriptDispatcher {
   nlohmann::ordered_json RunGet(const Target& target, const nlohmann::ordered_json& names);
   nlohmann::ordered_json RunCall(const Target& target, const nlohmann::ordered_json& call,
                                  const nlohmann::ordered_json* with);
+  // A pointer event on a spread: {"pointer": "down" | "move" | "up", "at": [x, y]}.
+  nlohmann::ordered_json RunPointer(const Target& target, const nlohmann::ordered_json& request);
 
   std::variant<ScriptData, ScriptFailure> ToScriptData(const nlohmann::ordered_json& value,
                                                        const ValueType& type, const std::string& place);
@@ -144,6 +148,9 @@ class ScriptDispatcher {
   std::vector<Step> redoOrder_;
   std::filesystem::path folder_;
   ScriptInfo::RequestContext context_;
+  // A pointer gesture spans requests: its undo step is noted when it ends.
+  std::unique_ptr<StepWatch> gesture_;
+  std::unique_ptr<PointerTool> pointer_;
 };
 
 // The providers live as long as the session; this drops them before it ends.

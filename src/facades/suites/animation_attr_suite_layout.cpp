@@ -24,6 +24,7 @@
 #include "tessaryn/page_item.h"
 #include "tessaryn/selection.h"
 #include "tessaryn/session.h"
+#include "tessaryn/tracker.h"
 
 namespace lumapage {
 namespace {
@@ -530,8 +531,22 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
                      : Animation()->SetMotionPathFromPathItem(b, a, true);
   }
   // The host offers no editing of a path as a motion path.
-  bool CanApplyPathToTarget() override { return false; }
-  bool ApplyPathToTarget() override { return false; }
+  // While a linked path is edited, the one selected motion-path item gives its path to the item it
+  // stands for; the path item stays.
+  bool CanApplyPathToTarget() override {
+    Ref<IPathEditUtils> editing = UtilsBoss::QueryUtils<IPathEditUtils>();
+    if (!editing || !(editing->GetEditState() & IPathEditUtils::kEditingLinkedPath)) return false;
+    const UIDList selected = SelectedPageItems();
+    return selected.size() == 1 && Animation()->IsMotionPathCandidate(selected.GetRef(0));
+  }
+  bool ApplyPathToTarget() override {
+    if (!CanApplyPathToTarget()) return false;
+    const UIDRef pathItem = SelectedPageItems().GetRef(0);
+    IDataBase* database = pathItem.database;
+    Ref<IEditedPathTarget> edited = Query<IEditedPathTarget>(UIDRef{database, database->GetRootUID()});
+    const UIDRef target = edited ? edited->GetTarget() : UIDRef::gNull;
+    return target.IsValid() && Animation()->SetMotionPathFromPathItem(target, pathItem, false);
+  }
 
  private:
   static bool IsTrack(std::int32_t track) { return track >= 0 && track < 4; }

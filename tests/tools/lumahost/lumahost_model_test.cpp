@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "support/test_host.h"
+#include "tessaryn/document.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/media.h"
 #include "tessaryn/page_item.h"
@@ -233,6 +234,66 @@ TEST(LumahostModel, StatesButtonsAndPresetNamesAnswerAsTheUserSeesThem) {
   EXPECT_EQ(answers[4], (ojson{{"value", {{"event", "state-load"}}}}));
   EXPECT_EQ(answers[5], (ojson{{"value", {{"item", {{"object", "s2"}}}}}}));
   EXPECT_EQ(answers[6]["error"], 30475) << answers[6];
+}
+
+// A press selects; a drag on the selected item's motion-path handle moves the path's nearest point
+// through the handle's tracker, the temporary path item goes again, and one undo takes it all back.
+TEST(LumahostModel, APointerDragEditsAMotionPathAndOneUndoTakesItBack) {
+  const auto doc = WriteFile("drag.json", kLogo);
+  const auto requests = WriteFile("drag-requests.json", R"([
+    {"on": "logo/animation", "set": {"preset": "Move Right"}},
+    {"on": "spread:1", "pointer": "down", "at": [100, 60]},
+    {"on": "spread:1", "pointer": "up", "at": [100, 60]},
+    {"on": "spread:1", "pointer": "move", "at": [240, 80]},
+    {"on": "spread:1", "pointer": "down", "at": [340, 80]},
+    {"on": "spread:1", "pointer": "move", "at": [340, 150]},
+    {"on": "spread:1", "pointer": "up", "at": [340, 200]},
+    {"on": "logo/animation", "get": ["motion-path"]},
+    {"undo": 1},
+    {"on": "logo/animation", "get": ["motion-path", "preset"]},
+    {"redo": 1},
+    {"on": "spread:1", "pointer": "down", "at": [700, 500]},
+    {"on": "spread:1", "pointer": "move", "at": [340, 200]},
+    {"on": "spread:1", "pointer": "up", "at": [600, 500]},
+    {"on": "logo/animation", "get": ["motion-path"]},
+    {"on": "logo", "pointer": "down", "at": [0, 0]}])");
+  const auto saved = ScratchFolder() / "drag.tsdoc";
+  auto run =
+      RunLumahost({"script", doc.string(), requests.string(), "--save", saved.string()}, DataHome("drag"));
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::vector<ojson> answers;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) answers.push_back(ojson::parse(line));
+  ASSERT_EQ(answers.size(), 16u) << run.out;
+  auto pointer = [](bool tracking, const char* cursor) {
+    return ojson{{"value", {{"tracking", tracking}, {"cursor", cursor ? ojson(cursor) : ojson(nullptr)}}}};
+  };
+  EXPECT_EQ(answers[3], pointer(false, "motion-path"));
+  EXPECT_EQ(answers[4], pointer(true, nullptr));
+  EXPECT_EQ(answers[5], pointer(true, nullptr));
+  const ojson moved = ojson::parse(R"([[[[0.0, 0.0], [0.0, 0.0], [0.0, 0.0]],
+                                      [[200.0, 120.0], [200.0, 120.0], [200.0, 120.0]]], true])");
+  const ojson original = ojson::parse(R"([[[[0.0, 0.0], [0.0, 0.0], [0.0, 0.0]],
+                                         [[200.0, 0.0], [200.0, 0.0], [200.0, 0.0]]], true])");
+  EXPECT_EQ(answers[7]["value"]["motion-path"], moved);
+  EXPECT_EQ(answers[9]["value"]["motion-path"], original);
+  EXPECT_EQ(answers[9]["value"]["preset"], (ojson{{"object", "document/presets:1"}}));
+  // A press away from every item deselects it, and a later drag there moves nothing.
+  EXPECT_EQ(answers[12], pointer(false, nullptr));
+  EXPECT_EQ(answers[14]["value"]["motion-path"], moved);
+  EXPECT_EQ(answers[15], (ojson{{"error", 30614}, {"message", "pointer: events go to a spread"}}));
+
+  // The path item that the drag edited is gone: the spread holds the logo alone.
+  lumapage::testing::StartHost();
+  host::OpenResult opened = host::OpenDocument(saved);
+  ASSERT_TRUE(opened.database) << opened.error;
+  auto spreads = Query<ISpreadList>(UIDRef{opened.database, opened.database->GetRootUID()});
+  auto spread = Query<IHierarchy>(UIDRef{opened.database, spreads->GetNthSpreadUID(0)});
+  std::int32_t items = 0;
+  for (std::int32_t l = 0; l < spread->GetChildCount(); ++l)
+    items += Query<IHierarchy>(UIDRef{opened.database, spread->GetChildUID(l)})->GetChildCount();
+  EXPECT_EQ(items, 1);
+  host::CloseDocument(opened.database);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tessaryn/database.h"
 #include "tessaryn/geometry.h"
 #include "tessaryn/kx_string.h"
+#include "tessaryn/tracker.h"
 #include "zov/zov_core.h"
 
 class IDrawManager;
@@ -320,6 +321,14 @@ class IAdornmentHandleShape : public IKXUnknown {
   virtual void Draw(const UIDRef& item, GraphicsData* graphics, std::int32_t flags) = 0;
   virtual bool HitTest(const UIDRef& item, KXPoint point, Hit& hit) const = 0;
   virtual KXRect GetBounds(const UIDRef& item, const KXMatrix& matrix) const = 0;
+  // The tracker of a gesture that starts on the hit (`at`, spread coordinates), begun already;
+  // null for a handle that only shows.
+  virtual Ref<ITracker> QueryTracker(const UIDRef& /*item*/, const Hit& /*hit*/, IKXUnknown* /*view*/,
+                                     KXPoint /*at*/) {
+    return {};
+  }
+  // The pointer's shape over the hit, or empty.
+  virtual KXString GetCursor(const Hit& /*hit*/) const { return {}; }
 
  protected:
   ~IAdornmentHandleShape() = default;
@@ -334,6 +343,9 @@ void Draw(const UIDRef& item, GraphicsData* graphics, std::int32_t flags);
 KXRect Bounds(const UIDRef& item, const KXMatrix& matrix);
 // The first handle, in list order, that `point` (spread coordinates) hits.
 bool HitTest(const UIDRef& item, KXPoint point, IAdornmentHandleShape::Hit& hit);
+// The tracker that the first handle hit at `point` begins, or null; and the pointer's shape there.
+Ref<ITracker> BeginTracking(const UIDRef& item, KXPoint point, IKXUnknown* view);
+KXString Cursor(const UIDRef& item, KXPoint point);
 }  // namespace handle_shapes
 
 // A counted record that the host stores under "Info" in the dictionary of a named group it opens:
