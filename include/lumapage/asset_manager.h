@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "drw/custom_port.h"
 #include "lumapage/graphics_ref_counted.h"
 #include "tessaryn/file.h"
 #include "tessaryn/stream.h"
@@ -50,6 +51,12 @@ class AssetManager : public GraphicsRefCountedObject {
   virtual bool IsSourceInPlace(const KXString& pathText) const = 0;
   virtual ErrorCode Commit() = 0;
   virtual bool Discard() = 0;
+  // The image in the drawing library's own form, as a "drw" asset; nothing without a stream.
+  virtual void WriteDRWImageAsset(ZOVObject image, const KXString& base) = 0;
+  // Writes every drawing call on `port` as a line of a "txt" asset, `port` bound anew to go through
+  // the trace; `dumpPaths` and `dumpImages` also describe each call's path and image.
+  virtual void InstallTracingPort(drw::PortHandle& port, const KXString& base, bool dumpPaths,
+                                  bool dumpImages) = 0;
   virtual Ref<IKXStream> OpenAssetStream(const TsFile& path) = 0;
   virtual bool AssetExists(const TsFile& path) = 0;
   // The file that holds the asset, for assets stored as files.

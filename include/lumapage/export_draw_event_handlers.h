@@ -31,5 +31,7 @@ DrawEventHandlerHolder InstallDrawEventHandler(ClassID cls);
 DrawEventHandlerHolder InstallSelectionDrawEventHandler(const UIDList& items);
 // The handler that lets only the items of one document layer be drawn.
 DrawEventHandlerHolder InstallLayerDrawEventHandler(const UIDRef& layer);
+// The handler that lets only what lies on one page of its spread be drawn, its master's items too.
+DrawEventHandlerHolder InstallPageDrawEventHandler(const UIDRef& page);
 
 }  // namespace lumapage

@@ -23,6 +23,7 @@ inline constexpr ImplementationID kSWFPreviewPreferencesImpl{0x20526};
 inline constexpr ImplementationID kUnsupportedMediaCheckImpl{0x20521};
 inline constexpr ImplementationID kSelectionDrawEventHandlerImpl{0x20522};
 inline constexpr ImplementationID kLumapageDrawEventHandlerImpl{0x20523};
+inline constexpr ImplementationID kPageDrawEventHandlerImpl{0x20591};
 
 // Interfaces.
 inline constexpr InterfaceID kSWFExportPreferencesIID{0x20504};
@@ -45,6 +46,7 @@ inline constexpr ClassID kSetZDLSessionPrefsCmdBoss{0x2050B};
 inline constexpr ClassID kExportProviderBoss{0x205E0};
 inline constexpr ClassID kSelectionDrawEventHandlerBoss{0x2050F};
 inline constexpr ClassID kLumapageDrawEventHandlerBoss{0x20523};
+inline constexpr ClassID kPageDrawEventHandlerBoss{0x205F0};
 
 // UI flags of an export: 2 shows the options dialog and alerts, 1 (a preview) progress only.
 inline constexpr std::uint32_t kExportUINone = 0;

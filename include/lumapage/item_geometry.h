@@ -38,6 +38,10 @@ KXRect ExportBoundsOf(const UIDRef& item, bool spreads);
 // The union of ExportBoundsOf over the items; empty for none.
 KXRect UnionExportBounds(const UIDList& items, bool spreads);
 
+// What the item paints, in the coordinates that `innerTo` takes its inner coordinates to: its drawable
+// bounds, stroke included, where it has them, else its geometry's; none without either.
+std::optional<KXRect> GetItemDrawBounds(const UIDRef& item, const KXMatrix& innerTo);
+
 // What an animated item covers on its spread over its whole motion (moves, scales and rotations
 // about its reference point), or none for an item without an animation.
 std::optional<KXRect> GetItemMotionBounds(const UIDRef& item);

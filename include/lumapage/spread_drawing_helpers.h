@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "lumapage/asset_manager.h"
 #include "lumapage/export_options.h"
 #include "tessaryn/geometry.h"
 #include "tessaryn/uid.h"
@@ -35,8 +36,9 @@ void PaintRect(ZOVObject port, const KXRect& rect, const std::array<double, 3>& 
 
 // The spread drawn as one raster image at the stage's scale and the export's resolution, placed over
 // `bounds` (the spread's or page's, in spread coordinates) on `port`. 0x20508 when no image results.
+// With the option to save it and `assets`, the image is also a "RasterizedPage" asset.
 ErrorCode DrawRasterizedPage(const KXRect& bounds, const UIDRef& spread, IGraphicsPort* port,
-                             std::int32_t flags, const ExportOptions& options);
+                             std::int32_t flags, const ExportOptions& options, AssetManager* assets);
 
 // The document's layers that are drawn, the last one first.
 std::vector<UIDRef> CollectDrawLayers(IDataBase* document);

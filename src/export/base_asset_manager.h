@@ -34,6 +34,9 @@ class BaseAssetManager : public AssetManager {
   bool IsSourceInPlace(const KXString& pathText) const override { return inPlace_.contains(pathText); }
   ErrorCode Commit() override { return kSuccess; }
   bool Discard() override { return true; }
+  void WriteDRWImageAsset(ZOVObject image, const KXString& base) override;
+  void InstallTracingPort(drw::PortHandle& port, const KXString& base, bool dumpPaths,
+                          bool dumpImages) override;
   std::optional<TsFile> GetAssetFile(const TsFile&) const override { return std::nullopt; }
 
  protected:

@@ -74,6 +74,13 @@ class AssetManagerCleanupWrapper : public AssetManager {
     return wrapped_->IsSourceInPlace(pathText);
   }
   ErrorCode Commit() override { return wrapped_->Commit(); }
+  void WriteDRWImageAsset(ZOVObject image, const KXString& base) override {
+    wrapped_->WriteDRWImageAsset(image, base);
+  }
+  void InstallTracingPort(drw::PortHandle& port, const KXString& base, bool dumpPaths,
+                          bool dumpImages) override {
+    wrapped_->InstallTracingPort(port, base, dumpPaths, dumpImages);
+  }
   // Deletes what was copied and then the folder, which goes only when it is empty.
   bool Discard() override {
     wrapped_->Discard();

@@ -8,6 +8,7 @@
 #include "lumapage/layer_drawing.h"
 #include "tessaryn/data_interfaces.h"
 #include "tessaryn/database.h"
+#include "tessaryn/document.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 
@@ -179,6 +180,54 @@ class SelectionDrawEventHandler : public CKXUnknown<IDrwEvtHandler> {
   bool busy_ = false;
 };
 
+// Lets through only what lies on one page, if only in part, and the items of that page's master: the
+// rest of the spread belongs to its other pages, each exported on a frame of its own.
+class PageDrawEventHandler : public CKXUnknown<IDrwEvtHandler> {
+ public:
+  explicit PageDrawEventHandler(IBoss* boss) : CKXUnknown(boss) {}
+
+  void Register(IDrawEventDispatcher* dispatcher) override {
+    if (Ref<IUIDRefData> page = Query<IUIDRefData>(this)) page_ = page->Get();
+    Ref<IGeometry> geometry = Query<IGeometry>(page_);
+    box_ = geometry ? geometry->GetBoundingBox() : KXRect{};
+    dispatcher->RegisterHandler(draw_events::kTopLevelItem, this, kSelectionPriority);
+    dispatcher->RegisterHandler(draw_events::kMasterItem, this, kSelectionPriority);
+  }
+  void Unregister(IDrawEventDispatcher* dispatcher) override {
+    dispatcher->UnregisterHandler(draw_events::kTopLevelItem, this);
+    dispatcher->UnregisterHandler(draw_events::kMasterItem, this);
+  }
+
+  std::int32_t HandleEvent(DrawEventID event, DrawEventData* data) override {
+    if (!data || !(data->flags & drawing_flags::kExport) || data->ref.database != page_.database)
+      return kHostDraws;
+    const bool onPage =
+        event == draw_events::kMasterItem ? MasterItemOnPage(data->ref) : LiesOnPage(data->ref, {});
+    return onPage ? kHostDraws : kHostSkips;
+  }
+
+ private:
+  // `moved` takes the item's spread to the page's.
+  bool LiesOnPage(const UIDRef& item, const KXMatrix& moved) const {
+    Ref<IGeometry> geometry = Query<IGeometry>(item);
+    if (!geometry) return true;
+    const KXRect bounds = geometry->GetBoundingBox(InnerToSpreadMatrix(geometry.get()) * moved);
+    return bounds.left <= box_.right && bounds.right >= box_.left && bounds.top <= box_.bottom &&
+           bounds.bottom >= box_.top;
+  }
+  // A master spread's items are drawn for each page under it, moved onto that page.
+  bool MasterItemOnPage(const UIDRef& item) const {
+    Ref<IHierarchy> hierarchy = Query<IHierarchy>(item);
+    Ref<IHierarchy> root = hierarchy ? hierarchy->QueryRoot() : nullptr;
+    Ref<IMasterSpreadState> state = root ? Query<IMasterSpreadState>(root.get()) : nullptr;
+    if (!state) return true;
+    return state->GetDrawnForPage() == page_.uid && LiesOnPage(item, state->GetDrawTransform());
+  }
+
+  UIDRef page_;
+  KXRect box_;
+};
+
 DrawEventHandlerHolder Install(ClassID cls, const UIDList* items, const UIDRef* layer = nullptr) {
   Ref<IDrwEvtHandler> handler = CreateObject<IDrwEvtHandler>(cls);
   Ref<IDrawEventDispatcher> dispatcher = Query<IDrawEventDispatcher>(GetExecutionContextSession());
@@ -224,7 +273,12 @@ DrawEventHandlerHolder InstallLayerDrawEventHandler(const UIDRef& layer) {
   return Install(kLayerPreservationDrawEventHandlerBoss, nullptr, &layer);
 }
 
+DrawEventHandlerHolder InstallPageDrawEventHandler(const UIDRef& page) {
+  return Install(kPageDrawEventHandlerBoss, nullptr, &page);
+}
+
 LUMAPAGE_IMPLEMENTATION(LumapageDrawEventHandler, kLumapageDrawEventHandlerImpl)
 LUMAPAGE_IMPLEMENTATION(SelectionDrawEventHandler, kSelectionDrawEventHandlerImpl)
+LUMAPAGE_IMPLEMENTATION(PageDrawEventHandler, kPageDrawEventHandlerImpl)
 
 }  // namespace lumapage

@@ -80,7 +80,12 @@ struct ExportRun {
 
 // One spread: its port boss, the set-up, the host's drawing and the port's verdict.
 ErrorCode ExportRun::DrawSpread(const UIDRef& item) {
-  const UIDRef spread = !options.exportSpreads && !selection ? GetParentItem(item) : item;
+  const bool pageAlone = !options.exportSpreads && !selection;
+  const UIDRef spread = pageAlone ? GetParentItem(item) : item;
+  // The rest of the spread belongs to its other pages: on this page's frame it would be drawn off the
+  // stage and its buttons, links and motions declared there.
+  const DrawEventHandlerHolder onPage =
+      pageAlone ? InstallPageDrawEventHandler(item) : DrawEventHandlerHolder();
   KXMatrix matrix;
   Ref<IKXUnknown> boss = controller.CreatePortForSpread(item, matrix);
   Ref<ILumapagePort> port = Query<ILumapagePort>(boss);
@@ -130,7 +135,7 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
   ErrorCode result = kSuccess;
   if (options.rasterizePages) {
     result = DrawRasterizedPage(ExportBoundsOf(item, options.exportSpreads), spread, graphics.get(),
-                                drawing_flags::kExport, options);
+                                drawing_flags::kExport, options, controller.GetAssetManager());
   } else if (IDrawManager* manager = graphics->GetDrawManager()) {
     if (options.bracketDrawing) manager->BeginBracket();
     if (layers.empty()) {

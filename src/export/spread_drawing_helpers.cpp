@@ -59,7 +59,7 @@ std::vector<UIDRef> CollectDrawLayers(IDataBase* document) {
 }
 
 ErrorCode DrawRasterizedPage(const KXRect& bounds, const UIDRef& spread, IGraphicsPort* port,
-                             std::int32_t flags, const ExportOptions& options) {
+                             std::int32_t flags, const ExportOptions& options, AssetManager* assets) {
   if (!port || bounds.IsEmpty()) return kRasterizingFailed;
   const PixelSize stage = ComputeOutputPixelSize(bounds.Width(), bounds.Height(), options.outputSize);
   const double byWidth = stage.width / bounds.Width(), byHeight = stage.height / bounds.Height();
@@ -81,6 +81,7 @@ ErrorCode DrawRasterizedPage(const KXRect& bounds, const UIDRef& spread, IGraphi
     return failed == 1 ? kRasterizingFailed : failed;
   ZOVObject image = snapshot.CreateDRWImageAccessor();
   if (!image) return kRasterizingFailed;
+  if (assets && options.saveRasterizedPage) assets->WriteDRWImageAsset(image, "RasterizedPage");
   const DRWIntRect pixels = zov::Procs<drw::ImageProcs>().GetBounds(image);
   const double width = pixels.x1 - pixels.x0, height = pixels.y1 - pixels.y0;
   if (width <= 0 || height <= 0) return kRasterizingFailed;

@@ -11,6 +11,7 @@
 #include "lumapage/output_size.h"
 #include "tessaryn/database.h"
 #include "tessaryn/document.h"
+#include "tessaryn/drawing.h"
 #include "tessaryn/page_item.h"
 
 namespace lumapage {
@@ -35,13 +36,16 @@ std::optional<KXRect> GetItemMotionBounds(const UIDRef& item) {
   core->GetRotationValuesPerFrame(rotations);
   core->GetScaleValuesPerFrame(xScales, yScales);
 
-  const KXRect start = geometry->GetBoundingBox(InnerToSpreadMatrix(geometry.get()));
+  // The motion turns and scales about a point of the item's geometry, and carries all that it paints.
+  const KXMatrix toSpread = InnerToSpreadMatrix(geometry.get());
+  const KXRect start = geometry->GetBoundingBox(toSpread);
+  const KXRect painted = GetItemDrawBounds(item, toSpread).value_or(start);
   const KXPoint reference = attribute->GetReferencePoint();
-  const double px = reference.x * start.Width();
-  const double py = reference.y * start.Height();
+  const double px = start.left + reference.x * start.Width();
+  const double py = start.top + reference.y * start.Height();
   const std::size_t frames =
       std::max({xs.size(), ys.size(), rotations.size(), xScales.size(), yScales.size()});
-  KXRect bounds = start;
+  KXRect bounds = painted;
   double x = 0, y = 0, sx = 1, sy = 1, r = 0;
   for (std::size_t i = 0; i < frames; ++i) {
     x = ValueAt(xs, i, x);
@@ -49,14 +53,20 @@ std::optional<KXRect> GetItemMotionBounds(const UIDRef& item) {
     sx = ValueAt(xScales, i, sx * 100) / 100;
     sy = ValueAt(yScales, i, sy * 100) / 100;
     r = ValueAt(rotations, i, r);
-    const KXRect moved{start.left + x, start.top + y, start.right + x, start.bottom + y};
-    const double cx = moved.left + px, cy = moved.top + py;
+    const KXRect moved{painted.left + x, painted.top + y, painted.right + x, painted.bottom + y};
+    const double cx = px + x, cy = py + y;
     KXMatrix matrix;
     matrix.Translate(-cx, -cy).Scale(sx, sy).Translate(cx, cy);
     matrix.Translate(-cx, -cy).Rotate(r).Translate(cx, cy);
     bounds = bounds.Union(matrix.TransformBounds(moved));
   }
   return bounds;
+}
+
+std::optional<KXRect> GetItemDrawBounds(const UIDRef& item, const KXMatrix& innerTo) {
+  if (Ref<IDrawable> drawable = Query<IDrawable>(item)) return drawable->GetDrawBounds(innerTo);
+  if (Ref<IGeometry> geometry = Query<IGeometry>(item)) return geometry->GetBoundingBox(innerTo);
+  return std::nullopt;
 }
 
 UIDRef GetParentItem(const UIDRef& item) {
@@ -153,7 +163,7 @@ KXRect UnionSelectionBounds(const UIDList& items) {
     if (std::optional<KXRect> motion = GetItemMotionBounds(item))
       itemBounds = *motion;
     else if (Ref<IGeometry> geometry = Query<IGeometry>(item))
-      itemBounds = geometry->GetBoundingBox(InnerToSpreadMatrix(geometry.get()));
+      itemBounds = GetItemDrawBounds(item, InnerToSpreadMatrix(geometry.get())).value_or(KXRect{});
     else
       continue;
     if (empty) {

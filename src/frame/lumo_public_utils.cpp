@@ -6,9 +6,11 @@
 #include "lumapage/page_templates.h"
 #include "lumapage/public_utils.h"
 #include "tessaryn/database.h"
+#include "tessaryn/document.h"
 #include "tessaryn/drawing_context.h"
 #include "tessaryn/media.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/text.h"
 #include "zov/zov_handle.h"
 
 namespace lumapage {
@@ -16,6 +18,7 @@ namespace {
 
 constexpr ClassID kPageDestinationClass{0x13505};
 constexpr ClassID kURLDestinationClass{0x13506};
+constexpr ClassID kTextAnchorClass{0x13504};
 constexpr ImplementationID kLumoPublicUtilsImpl{0x20519};
 
 Ref<IHyperlink> FindHyperlinkOfSource(IDataBase* database, UID uid) {
@@ -50,9 +53,11 @@ class LumoPublicUtils : public CKXUnknown<ILumoPublicUtils> {
     info->url = destination->url;
     info->destinationDataBase = destination->destination.database;
     info->destination = destination->destination.uid;
+    // The area lies in the item's own coordinates: the port draws the button under the current matrix,
+    // which holds the item's transform already.
     Ref<IGeometry> geometry = Query<IGeometry>(item);
-    info->area = area ? *area : geometry ? geometry->GetBoundingBox() : KXRect{};
-    if (matrix) info->matrix = *matrix;
+    info->area = area ? *area : geometry ? geometry->GetInnerBounds() : KXRect{};
+    info->matrix = matrix ? *matrix : InnerToSpreadMatrix(Query<ITransform>(item).get());
     if (Ref<IHyperlink> hyperlink = FindHyperlinkOfSource(item.database, source);
         hyperlink && !hyperlink->IsUnusable())
       if (Ref<IHyperlinkAppearance> look = Query<IHyperlinkAppearance>(hyperlink)) {
@@ -63,6 +68,9 @@ class LumoPublicUtils : public CKXUnknown<ILumoPublicUtils> {
         info->borderStyle = look->GetBorderStyle();
         info->highlight = look->GetHighlight();
       }
+    // The matrix flag stays clear, also for text that is drawn as a raster: the rasterising filter
+    // leaves the frame's transform on the port beneath, where the button is placed, and the
+    // matrix's move added once more would put the button one move away.
     zov::Object dictionary;
     zov::Check(zov::Procs<drw::DictionaryProcs>().NewDictionary(dictionary.Out()));
     SetDictionaryObjectEntry(dictionary.get(), "Info", info.get());
@@ -105,6 +113,22 @@ class LumoPublicUtils : public CKXUnknown<ILumoPublicUtils> {
   }
 };
 
+// In a movie a text anchor is the page that its text lies on.
+std::optional<UIDRef> PageOfTextAnchor(const UIDRef& anchor) {
+  Ref<ITextAnchorDestination> destination = Query<ITextAnchorDestination>(anchor);
+  Ref<ITextMarker> marker =
+      destination ? Query<ITextMarker>(UIDRef{anchor.database, destination->GetMarkerUID()}) : nullptr;
+  Ref<ITextModel> text = marker ? marker->QueryTextModel() : nullptr;
+  const std::int32_t index = marker ? marker->GetTextIndex() : -1;
+  Ref<ITextFrame> frame = text && index >= 0 ? text->QueryFrameAt(index) : nullptr;
+  Ref<IDocumentUtils> documents = UtilsBoss::QueryUtils<IDocumentUtils>();
+  if (!frame || !documents) return std::nullopt;
+  const auto page =
+      Ref<IBoss>::Adopt(static_cast<IBoss*>(documents->QueryPageOf(frame.get(), IBoss::kDefaultIID)));
+  if (!page) return std::nullopt;
+  return page->GetUIDRef();
+}
+
 }  // namespace
 
 std::optional<HyperlinkDestination> GetHyperlinkDestination(IDataBase* database, UID uid) {
@@ -122,6 +146,8 @@ std::optional<HyperlinkDestination> GetHyperlinkDestination(IDataBase* database,
     FixURLScheme(url);
     return HyperlinkDestination{kGoToURL, url, {}};
   }
+  if (cls == kTextAnchorClass && destination)
+    if (std::optional<UIDRef> page = PageOfTextAnchor(ref)) return HyperlinkDestination{kGoToPage, {}, *page};
   return std::nullopt;
 }
 

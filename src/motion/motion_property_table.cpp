@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "lumapage/build_settings.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "motion_frames.h"
 
@@ -20,6 +21,7 @@ struct MotionPropertyRecord {
   std::uint32_t mask;
   std::string_view scriptName;
   std::string_view type;
+  bool playerClass = false;  // the script name is a class under the player's package
 };
 
 #define FILTER9(prefix, mask)                                                    \
@@ -43,13 +45,13 @@ constexpr MotionPropertyRecord kMotionProperties[] = {
     {u"Brightness_ColorXform", u"Colors", 0x1000, "Brightness_ColorXform", "string"},
     {u"Tint_ColorXform", u"Colors", 0x800, "Tint_ColorXform", "string"},
     {u"Advanced_ColorXform", u"Colors", 0x2000, "Advanced_ColorXform", "string"},
-    {u"DropShadow_Filter", u"Filters", 0x4000, "vexal.filters.DropShadowFilter", "string"},
-    {u"Blur_Filter", u"Filters", 0x8000, "vexal.filters.BlurFilter", "string"},
-    {u"Glow_Filter", u"Filters", 0x10000, "vexal.filters.GlowFilter", "string"},
-    {u"Bevel_Filter", u"Filters", 0x20000, "vexal.filters.BevelFilter", "string"},
-    {u"GradientGlow_Filter", u"Filters", 0x40000, "vexal.filters.GradientGlowFilter", "string"},
-    {u"GradientBevel_Filter", u"Filters", 0x80000, "vexal.filters.GradientBevelFilter", "string"},
-    {u"AdjustColor_Filter", u"Filters", 0x100000, "vexal.filters.ColorMatrixFilter", "string"},
+    {u"DropShadow_Filter", u"Filters", 0x4000, "filters.DropShadowFilter", "string", true},
+    {u"Blur_Filter", u"Filters", 0x8000, "filters.BlurFilter", "string", true},
+    {u"Glow_Filter", u"Filters", 0x10000, "filters.GlowFilter", "string", true},
+    {u"Bevel_Filter", u"Filters", 0x20000, "filters.BevelFilter", "string", true},
+    {u"GradientGlow_Filter", u"Filters", 0x40000, "filters.GradientGlowFilter", "string", true},
+    {u"GradientBevel_Filter", u"Filters", 0x80000, "filters.GradientBevelFilter", "string", true},
+    {u"AdjustColor_Filter", u"Filters", 0x100000, "filters.ColorMatrixFilter", "string", true},
     {u"Motion_X", u"Basic_Motion", 0x1, "x", "float"},
     {u"Motion_Y", u"Basic_Motion", 0x2, "y", "float"},
     {u"Motion_Z", u"Basic_Motion", 0x4, "z", "float"},
@@ -118,7 +120,7 @@ constexpr MotionPropertyRecord kMotionProperties[] = {
     {u"colors", u"", 0, "colors", "int[]"},
     {u"alphas", u"", 0, "alphas", "float[]"},
     {u"ratios", u"", 0, "ratios", "float[]"},
-    {u"Shader_Filter", u"Filters", 0, "vexal.filters.ShaderFilter", "string"},
+    {u"Shader_Filter", u"Filters", 0, "filters.ShaderFilter", "string", true},
 };
 #undef FILTER9
 static_assert(std::size(kMotionProperties) == 100);
@@ -209,7 +211,10 @@ std::uint32_t GetMotionPropertyMask(const WideString& id) {
   return record ? record->mask : 0;
 }
 void GetMotionPropertyScriptName(const WideString& id, WideString& out) {
-  if (const MotionPropertyRecord* record = FindRecord(id)) out = WideString::FromUTF8(record->scriptName);
+  if (const MotionPropertyRecord* record = FindRecord(id))
+    out = WideString::FromUTF8(record->playerClass
+                                   ? std::string(kPlayerPackage) + "." + std::string(record->scriptName)
+                                   : std::string(record->scriptName));
 }
 void GetMotionPropertyType(const WideString& id, WideString& out) {
   if (const MotionPropertyRecord* record = FindRecord(id)) out = WideString::FromUTF8(record->type);

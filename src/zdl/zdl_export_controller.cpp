@@ -93,6 +93,8 @@ class ZDLExportController final : public LumapageExportController {
 
     drw::PortHandle drawing = CreateLumoDRWPort(GraphicsSmartPtr<LumapageGraphicsPort>(port_.get()));
     if (!drawing) return nullptr;
+    if (options_.traceDrawing && packageAssets_)
+      packageAssets_->InstallTracingPort(drawing, "LumapageTrace", options_.traceFlag1, options_.traceFlag2);
 
     double x = 0, y = 0;
     if (pageWidth != double(stageWidth_)) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "document/document_model.h"
+#include "lumapage/build_settings.h"
 #include "lumapage/facades/animation_facade.h"
 #include "lumapage/facades/animation_utils.h"
 #include "lumapage/motion/animation_helpers.h"
@@ -229,8 +230,9 @@ TEST_F(MotionTest, EachFilterGetsItsOwnValuesEvenBesideAnEmptyOne) {
   std::int64_t length = 0;
   ASSERT_EQ(Utils()->MotionXmlToDescription(WideString::FromUTF8(text), bytes, length), kSuccess);
   const std::string description(bytes->begin(), bytes->end());
-  const std::size_t glow = description.find("vexal.filters.GlowFilter");
-  const std::size_t blurFilter = description.find("vexal.filters.BlurFilter");
+  const std::string filterPackage = std::string(kPlayerPackage) + ".filters.";
+  const std::size_t glow = description.find(filterPackage + "GlowFilter");
+  const std::size_t blurFilter = description.find(filterPackage + "BlurFilter");
   ASSERT_NE(glow, std::string::npos) << description;
   ASSERT_NE(blurFilter, std::string::npos) << description;
   EXPECT_GT(description.find("blurX", blurFilter), blurFilter);

@@ -136,7 +136,7 @@ struct BinaryCharacter : Character {
 // Everything of one movie; every handle holds it.
 struct Movie : ZOVObjectRec {
   float background[3] = {1, 1, 1};
-  float tolerance = 0.25f;
+  float tolerance = 5;  // twips by which a quadratic may stray from its cubic
   std::uint32_t width = 550, height = 400;
   float rate = 24;
   bool network = false;
@@ -206,6 +206,11 @@ struct SymbolContext : ZOVObjectRec {
 
 // Writes the movie; the error tells why it could not.
 ZOVError WriteMovie(Movie& movie, std::vector<std::uint8_t>& out);
+
+// The movie's blend mode that composes a clip's children into one picture and changes nothing else.
+inline constexpr std::uint32_t kLayerBlendMode = 2;
+// The movie's blend mode that multiplies what lies below in the composed clip by the object's alpha.
+inline constexpr std::uint32_t kAlphaBlendMode = 11;
 
 // The movie's blend mode for a DRW one; 0 when it has none.
 std::uint32_t MovieBlendMode(std::uint32_t drwMode);

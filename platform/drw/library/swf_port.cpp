@@ -21,6 +21,52 @@ RGBA ToRGBA(float r, float g, float b, float a) {
   return {byte(r), byte(g), byte(b), byte(a)};
 }
 
+void Include(DRWRect& box, const DRWRect& more) {
+  if (more.x0 > more.x1) return;
+  if (box.x0 > box.x1) {
+    box = more;
+    return;
+  }
+  box = {std::min(box.x0, more.x0), std::min(box.y0, more.y0), std::max(box.x1, more.x1),
+         std::max(box.y1, more.y1)};
+}
+
+DRWRect Transformed(const DRWRect& box, const DRWMatrix& m) {
+  DRWRect out{1, 1, 0, 0};
+  if (box.x0 > box.x1) return out;
+  for (DRWPoint corner : {DRWPoint{box.x0, box.y0}, DRWPoint{box.x1, box.y0}, DRWPoint{box.x0, box.y1},
+                          DRWPoint{box.x1, box.y1}}) {
+    DRWPoint p = Apply(m, corner);
+    Include(out, {p.x, p.y, p.x, p.y});
+  }
+  return out;
+}
+
+// What a timeline's first frame paints, in its twips; x0 > x1 when nothing.
+DRWRect PaintedBounds(const Timeline& timeline, int level = 0) {
+  DRWRect box{1, 1, 0, 0};
+  if (timeline.frames.empty() || level > 64) return box;
+  for (const Placement& placement : timeline.frames.front().placements) {
+    if (placement.op != Placement::kPlace || !placement.character) continue;
+    DRWRect inner{1, 1, 0, 0};
+    if (placement.character->kind == Character::kShape) {
+      for (const ShapePart& part : static_cast<const ShapeCharacter*>(placement.character)->parts) {
+        DRWRect outline = Bounds(part.path);
+        if (part.line && outline.x0 <= outline.x1) {
+          // Generous enough for any cap and for joins up to the miter limit.
+          float pad = float(part.line->width) * std::max(1.0f, part.line->miterLimit);
+          outline = {outline.x0 - pad, outline.y0 - pad, outline.x1 + pad, outline.y1 + pad};
+        }
+        Include(inner, outline);
+      }
+    } else if (placement.character->kind == Character::kSprite) {
+      inner = PaintedBounds(static_cast<const SpriteCharacter*>(placement.character)->timeline, level + 1);
+    }
+    Include(box, Transformed(inner, placement.movieMatrix.value_or(DRWMatrix{})));
+  }
+  return box;
+}
+
 class SWFPort : public Port {
  public:
   SWFPort(Ref<Movie> movie, Timeline* timeline, std::size_t frame, std::uint32_t width, std::uint32_t height,
@@ -299,17 +345,48 @@ class SWFPort : public Port {
     targets_.push_back({&sprite->timeline, 0, 1, state.clip, nullptr, ~std::size_t{0}, sprite});
   }
 
+  // A player hands a clip's alpha down to each of its children, so that they would show through
+  // one another. A transparency group is composed as one first: it becomes a clip placed as a
+  // layer whose last shape, over all it painted, lays the group's alpha on what lies below it.
+  // A blend mode then applies to that clip in a clip of its own.
+  SpriteCharacter* FadedGroup(SpriteCharacter* group, float alpha) {
+    DRWRect painted = PaintedBounds(group->timeline);
+    if (painted.x0 > painted.x1) return group;
+    FrameData& content = group->timeline.frames.front();
+    ShapePart part;
+    part.path.AddRect(painted.x0 - 20, painted.y0 - 20, painted.x1 + 20, painted.y1 + 20);
+    part.fill = FillStyle{};
+    part.fill->color = ToRGBA(0, 0, 0, alpha);
+    Placement fade;
+    fade.character = NewShape(std::move(part), true);
+    fade.movieMatrix = DRWMatrix{};
+    fade.blendMode = kAlphaBlendMode;
+    fade.depth = content.maxDepth + 1;
+    content.maxDepth = fade.depth;
+    content.placements.push_back(std::move(fade));
+
+    auto* layer = movie_->Add<SpriteCharacter>();
+    layer->timeline.frames.resize(1);
+    layer->timeline.height = height_;
+    Placement faded;
+    faded.character = group;
+    faded.movieMatrix = DRWMatrix{};
+    faded.blendMode = kLayerBlendMode;
+    faded.depth = 1;
+    layer->timeline.frames.front().maxDepth = 1;
+    layer->timeline.frames.front().placements.push_back(std::move(faded));
+    return layer;
+  }
+
   ZOVError CloseGroup(float alpha, std::uint32_t blend) {
     Target group = targets_.back();
     CloseClip(group);
+    if (alpha < 1 && group.sprite->timeline.frames.front().maxDepth >= kMaxDepth)
+      return MakeError(zov::ErrorID::kLimitExceeded, "out of depths");
     targets_.pop_back();
     Placement placement;
-    placement.character = group.sprite;
+    placement.character = alpha < 1 ? FadedGroup(group.sprite, alpha) : group.sprite;
     placement.movieMatrix = DRWMatrix{};
-    if (alpha < 1) {
-      placement.colorTransform = true;
-      placement.multiply[3] = alpha;
-    }
     placement.blendMode = MovieBlendMode(blend);
     if (placement.blendMode && context_ && context_->callbacks.getNameForBlendmodeSymbol) {
       if (ZOVObject name = context_->callbacks.getNameForBlendmodeSymbol(context_->callbacks.client, blend)) {

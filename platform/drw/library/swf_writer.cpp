@@ -36,6 +36,9 @@ enum Tag : std::uint16_t {
   kDefineBinaryData = 87,
 };
 
+// How near a quadratic must come to its cubic at the least, in twips: a fortieth of a pixel.
+constexpr double kFinestTolerance = 0.5;
+
 struct Failure {
   zov::ErrorID id;
   std::string message;
@@ -368,6 +371,8 @@ class MovieWriter {
     bitmap.id = NextID();
     std::int32_t width = image.Width(), height = image.Height();
     bool alpha = false;
+    // Bitmaps with alpha, lossless or JPEG, carry premultiplied colours: a player clamps each
+    // colour to its alpha, so a straight colour would paint too bright.
     std::vector<std::uint8_t> argb(std::size_t(width) * height * 4);
     std::vector<std::uint8_t> alphas(std::size_t(width) * height);
     std::uint8_t rgba[4];
@@ -378,7 +383,6 @@ class MovieWriter {
         std::uint32_t a = rgba[3];
         alpha |= a != 255;
         alphas[at] = rgba[3];
-        // Lossless alpha is premultiplied.
         argb[at * 4] = rgba[3];
         for (int c = 0; c < 3; ++c) argb[at * 4 + 1 + c] = std::uint8_t((rgba[c] * a + 127) / 255);
       }
@@ -387,9 +391,11 @@ class MovieWriter {
         (movie_.compression == kDRWSWFRasterAuto && image.encoding == kDRWJPEGEncoding && image.original);
     if (jpeg && width > 0 && height > 0) {
       std::vector<std::uint8_t> bytes;
-      if (image.encoding == kDRWJPEGEncoding && image.original && movie_.compression == kDRWSWFRasterAuto) {
+      if (!alpha && image.encoding == kDRWJPEGEncoding && image.original &&
+          movie_.compression == kDRWSWFRasterAuto) {
         bytes = image.original->bytes;
-      } else if (ZOVError error = EncodeJPEG(image, movie_.jpegQuality, bytes)) {
+      } else if (ZOVError error = EncodeJPEG(alpha ? *PremultipliedRGB(width, height, argb) : image,
+                                             movie_.jpegQuality, bytes)) {
         Release(error);
         throw Failure{zov::ErrorID::kFailure, "JPEG encoding failed"};
       }
@@ -413,6 +419,23 @@ class MovieWriter {
     body.U16(std::uint32_t(height));
     body.Raw(Deflate(argb));
     WriteTag(out, kDefineBitsLossless2, body.bytes, true);
+  }
+
+  // The colours of premultiplied ARGB pixels as an RGB image, for the JPEG part of a bitmap.
+  static Ref<Image> PremultipliedRGB(std::int32_t width, std::int32_t height,
+                                     const std::vector<std::uint8_t>& argb) {
+    Ref<Image> rgb;
+    if (ZOVError error = NewImage({0, 0, width, height}, 24, DeviceRGB(false), rgb)) {
+      Release(error);
+      throw Failure{zov::ErrorID::kFailure, "the bitmap's colours could not be kept"};
+    }
+    for (std::int32_t y = 0; y < height; ++y) {
+      std::uint8_t* row = rgb->Row(y);
+      const std::uint8_t* from = argb.data() + std::size_t(y) * width * 4;
+      for (std::int32_t x = 0; x < width; ++x)
+        for (int c = 0; c < 3; ++c) row[x * 3 + c] = from[x * 4 + 1 + c];
+    }
+    return rgb;
   }
 
   static std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& data) {
@@ -614,7 +637,8 @@ class MovieWriter {
                   int lineBits) {
     Pen pen;
     bool first = true;
-    double tolerance = std::max(0.01f, movie_.tolerance) * 20;
+    // The tolerance is in twips, as the shape's coordinates are.
+    double tolerance = std::max(kFinestTolerance, double(movie_.tolerance));
     ForEachSegment(path, [&](std::uint32_t kind, const DRWPoint* p) {
       switch (kind) {
         case kDRWMoveTo: {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 #include "drw/drw_interfaces.h"
 #include "modules.h"
@@ -81,6 +82,19 @@ std::string Arguments(First first, Rest... rest) {
   return text;
 }
 
+// What an image argument holds, for traces that dump images.
+std::string ImageDetails() { return ""; }
+template <class First, class... Rest>
+std::string ImageDetails(First first, Rest... rest) {
+  std::string text;
+  if constexpr (std::is_same_v<First, ZOVObject>)
+    if (auto* image = As<Image>(first))
+      text = "  image " + std::to_string(image->Width()) + "x" + std::to_string(image->Height()) + ", " +
+             std::to_string(image->bitsPerPixel) + " bits a pixel" + (image->HasAlpha() ? ", alpha" : "");
+  if constexpr (sizeof...(rest) > 0) text += ImageDetails(rest...);
+  return text;
+}
+
 // One procedure per row: log, then the port below.
 #define DRWLIB_TRACE_(name, type, ret, params, args)                                                        \
   ret Trace##name DRW_PORT_PARAMS(params) {                                                                 \
@@ -90,6 +104,8 @@ std::string Arguments(First first, Rest... rest) {
       trace->Line(std::string(#name) + Arguments args);                                                     \
       if (trace->settings.dumpPaths && std::string_view(#name).find("Fill") != std::string_view::npos)      \
         trace->Line("  path " + std::to_string(held->state.path.points.size()) + " points");                \
+      if (trace->settings.dumpImages)                                                                       \
+        if (const std::string images = ImageDetails args; !images.empty()) trace->Line(images);             \
     }                                                                                                       \
     using Proc = ret(*) DRW_PORT_PARAMS(params);                                                            \
     auto parent =                                                                                           \

@@ -9,6 +9,7 @@
 #include "tessaryn/page_item.h"
 #include "tessaryn/script.h"
 #include "tessaryn/story.h"
+#include "tessaryn/text.h"
 
 namespace host {
 namespace {
@@ -87,7 +88,7 @@ HostDeclaration documentClasses{[] {
   DeclareHostClass({kButtonClass,
                     kPageItemClass,
                     {Bind<IBehaviorList>(impl::kBehaviorList), Bind<IFormFieldState>(impl::kFormFieldState),
-                     Marker(kFormFieldMarker)}});
+                     Bind<IPathGeometry>(impl::kPathGeometry), Marker(kFormFieldMarker)}});
 
   DeclareHostClass({kBehaviorClass, kInvalidClass, {Bind<IBehavior>(impl::kBehavior)}});
   DeclareHostClass({kMotionBehaviorClass, kBehaviorClass, {}});
@@ -100,6 +101,11 @@ HostDeclaration documentClasses{[] {
   DeclareHostClass(
       {kURLDestinationClass, kInvalidClass, {Bind<IHyperlinkDestination>(impl::kHyperlinkDestination)}});
   DeclareHostClass({kPageDestinationClass, kInvalidClass, {Bind<IPageDestination>(impl::kPageDestination)}});
+  DeclareHostClass({kTextDestinationClass,
+                    kInvalidClass,
+                    {Bind<IHyperlinkDestination>(impl::kHyperlinkDestination),
+                     Bind<ITextAnchorDestination>(impl::kTextAnchorDestination)}});
+  DeclareHostClass({kTextMarkerClass, kInvalidClass, {Bind<ITextMarker>(impl::kTextMarker)}});
 }};
 
 }  // namespace

@@ -54,12 +54,14 @@ inline constexpr ImplementationID kHyperlinkSource{0x7F300038};
 inline constexpr ImplementationID kHyperlinkDestination{0x7F300039};
 inline constexpr ImplementationID kPageDestination{0x7F30003A};
 inline constexpr ImplementationID kMarker{0x7F30003B};
+inline constexpr ImplementationID kTextAnchorDestination{0x7F30003C};
 
 inline constexpr ImplementationID kStoryText{0x7F300040};
 inline constexpr ImplementationID kTextFrame{0x7F300041};
 inline constexpr ImplementationID kTextFrameOptions{0x7F300042};
 inline constexpr ImplementationID kTextInset{0x7F300043};
 inline constexpr ImplementationID kTextColumns{0x7F300044};
+inline constexpr ImplementationID kTextMarker{0x7F300045};
 
 inline constexpr ImplementationID kItemScript{0x7F300050};
 inline constexpr ImplementationID kProxyScript{0x7F300051};

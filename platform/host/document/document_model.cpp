@@ -1,6 +1,8 @@
 #include "document/document_model.h"
 
+#include "object_model/host_classes.h"
 #include "tessaryn/command.h"
+#include "tessaryn/text.h"
 
 namespace host {
 namespace {
@@ -168,15 +170,24 @@ void RemoveBehavior(IDataBase* database, UID behavior) {
   database->DeleteUID(behavior);
 }
 
+UID MakeURLDestination(IDataBase* database, const KXString& url) {
+  UID destination = database->NewUID(kURLDestinationClass);
+  At<IHyperlinkDestination>(database, destination)->SetURL(url);
+  return destination;
+}
+
 UID MakeHyperlink(IDataBase* database, UID item, const KXString& url, UID page) {
   UID destination;
   if (page.IsValid()) {
     destination = database->NewUID(kPageDestinationClass);
     At<IPageDestination>(database, destination)->SetPageUID(page);
   } else {
-    destination = database->NewUID(kURLDestinationClass);
-    At<IHyperlinkDestination>(database, destination)->SetURL(url);
+    destination = MakeURLDestination(database, url);
   }
+  return MakeItemHyperlink(database, item, destination);
+}
+
+UID MakeItemHyperlink(IDataBase* database, UID item, UID destination) {
   UID source = database->NewUID(kHyperlinkSourceClass);
   UID hyperlink = database->NewUID(kHyperlinkClass);
   At<IHyperlink>(database, hyperlink)->Set(source, destination);
@@ -185,8 +196,40 @@ UID MakeHyperlink(IDataBase* database, UID item, const KXString& url, UID page) 
   return hyperlink;
 }
 
+UID MakeTextHyperlink(IDataBase* database, UID destination) {
+  UID source = database->NewUID(kHyperlinkSourceClass);
+  UID hyperlink = database->NewUID(kHyperlinkClass);
+  At<IHyperlink>(database, hyperlink)->Set(source, destination);
+  At<IHyperlinkSource>(database, source)->Set(hyperlink, kInvalidUID);
+  return source;
+}
+
+UID MakeTextAnchor(IDataBase* database, const KXString& name) {
+  UID marker = database->NewUID(kTextMarkerClass);
+  UID destination = database->NewUID(kTextDestinationClass);
+  At<ITextAnchorDestination>(database, destination)->Set(marker, name);
+  return destination;
+}
+
+void ForEachRun(std::vector<Paragraph>& paragraphs, const std::function<void(TextRun&)>& visit) {
+  for (Paragraph& paragraph : paragraphs) {
+    for (TextRun& run : paragraph.runs) {
+      visit(run);
+      ForEachRun(run.footnote, visit);
+    }
+    for (TextTable& table : paragraph.table)
+      for (auto& row : table.rows)
+        for (auto& cell : row) ForEachRun(cell, visit);
+  }
+}
+
 UID MakeStory(IDataBase* database, std::vector<Paragraph> paragraphs, const UIDList& frames) {
   UID story = database->NewUID(kStoryClass);
+  ForEachRun(paragraphs, [&](TextRun& run) {
+    if (auto source = At<IHyperlinkSource>(database, run.linkSource))
+      source->Set(source->GetHyperlinkUID(), story);
+    if (auto marker = At<ITextMarker>(database, run.anchor)) marker->SetStoryUID(story);
+  });
   auto text = At<IStoryText>(database, story);
   text->SetParagraphs(std::move(paragraphs));
   text->SetFrames(frames);

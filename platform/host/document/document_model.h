@@ -52,7 +52,19 @@ UID MakeBehavior(IDataBase* database, UID button, BehaviorEventID event, Behavio
 void RemoveBehavior(IDataBase* database, UID behavior);
 // A hyperlink from an item to a URL or to a page.
 UID MakeHyperlink(IDataBase* database, UID item, const KXString& url, UID page);
-// A story over `frames` in thread order.
+// A hyperlink from an item to a destination.
+UID MakeItemHyperlink(IDataBase* database, UID item, UID destination);
+// A hyperlink whose source is text, to `destination`: the source, for the runs of the link
+// (`TextRun::linkSource`).
+UID MakeTextHyperlink(IDataBase* database, UID destination);
+// A URL as a hyperlink's destination.
+UID MakeURLDestination(IDataBase* database, const KXString& url);
+// A named anchor as a hyperlink's destination, with the marker for the run it stands at
+// (`TextRun::anchor`, through `ITextAnchorDestination`).
+UID MakeTextAnchor(IDataBase* database, const KXString& name);
+// Every run of the paragraphs, those of their footnotes and table cells too.
+void ForEachRun(std::vector<Paragraph>& paragraphs, const std::function<void(TextRun&)>& visit);
+// A story over `frames` in thread order; the link sources and anchors of its runs become its own.
 UID MakeStory(IDataBase* database, std::vector<Paragraph> paragraphs, const UIDList& frames);
 
 // The spread layer of an item's spread for a document layer.

@@ -86,8 +86,14 @@ class Duplicator {
     }
     if (auto frame = At<ITextFrame>(db_, copy)) {
       // A copied frame starts a story of its own with the text of the original's.
+      // Like a copied item, its text links nothing and holds no anchors.
       auto story = At<IStoryText>(db_, frame->GetStoryUID());
-      MakeStory(db_, story ? story->GetParagraphs() : std::vector<Paragraph>{}, UIDList(db_, {copy}));
+      std::vector<Paragraph> paragraphs = story ? story->GetParagraphs() : std::vector<Paragraph>{};
+      ForEachRun(paragraphs, [](TextRun& run) {
+        run.link = {};
+        run.linkSource = run.anchor = kInvalidUID;
+      });
+      MakeStory(db_, std::move(paragraphs), UIDList(db_, {copy}));
     }
     return copy;
   }

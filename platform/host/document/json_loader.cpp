@@ -5,12 +5,15 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "document/document_model.h"
+#include "document/shader_filters.h"
 #include "tessaryn/colors.h"
 #include "tessaryn/font.h"
 #include "tessaryn/frame_options.h"
@@ -306,7 +309,19 @@ class Loader {
     return script;
   }
 
+  // The plug-in's commands give the items their shader filters once the document is built.
+  void ApplyShaderFilters() {
+    for (const auto& [item, filter, place] : shaderFilters_)
+      if (ApplyShaderFilter({db_, item}, filter) != kSuccess)
+        Fail(place, "cannot be applied: no plug-in takes shader filters");
+  }
+
  private:
+  // The link of the run read last, as written, and its source.
+  struct TextLink {
+    std::string written;
+    UID source;
+  };
   struct Frame {
     UID uid;
     std::string next;
@@ -529,12 +544,20 @@ class Loader {
     if (const ojson* blend = fields.Find("blend"))
       style->SetBlendMode(
           Choose(Fields::AsText(*blend, fields.At("blend")), kBlendModes, fields.At("blend")));
+    if (const ojson* shader = fields.Find("shaderFilter"))
+      shaderFilters_.push_back(
+          {item.uid, ReadShaderFilter(*shader, fields.At("shaderFilter")), fields.At("shaderFilter")});
     if (const ojson* link = fields.Find("link")) {
       Fields target(*link, fields.At("link"));
-      if (target.Has("url") == target.Has("page")) Fail(fields.At("link"), "has either \"url\" or \"page\"");
+      if (target.Has("url") + target.Has("page") + target.Has("anchor") != 1)
+        Fail(fields.At("link"), "has one of \"url\", \"page\" or \"anchor\"");
       const LinkLook look = ReadLinkLook(target);
       if (target.Has("url")) {
         SetLinkLook(MakeHyperlink(db_, item.uid, KXString::FromUTF8(target.Text("url")), kInvalidUID), look);
+      } else if (target.Has("anchor")) {
+        const UID hyperlink = MakeItemHyperlink(db_, item.uid, kInvalidUID);
+        SetLinkLook(hyperlink, look);
+        anchorLinks_.push_back({hyperlink, target.Text("anchor"), target.At("anchor")});
       } else {
         const double page = target.Number("page");
         pageLinks_.push_back({item.uid, page, target.At("page"), look});
@@ -766,6 +789,7 @@ class Loader {
   Paragraph ReadParagraph(const ojson& value, const std::string& place) {
     Fields fields(value, place);
     Paragraph paragraph;
+    const TextLink outer = std::exchange(lastLink_, {});
     static constexpr std::pair<const char*, ParagraphAttributes::Alignment> kAlignments[] = {
         {"left", ParagraphAttributes::Alignment::kLeft},
         {"center", ParagraphAttributes::Alignment::kCenter},
@@ -805,6 +829,7 @@ class Loader {
         paragraph.runs.push_back(ReadRun(runs[r], Index(fields.At("runs"), r)));
     }
     fields.Done();
+    lastLink_ = outer;
     return paragraph;
   }
 
@@ -866,11 +891,9 @@ class Loader {
         run.footnote.push_back(ReadParagraph((*note)[p], Index(fields.At("footnote"), p)));
       nested_ = false;
     }
-    if (const ojson* link = fields.Find("link")) {
-      Fields target(*link, fields.At("link"));
-      run.link = WideString::FromUTF8(target.Text("url"));
-      target.Done();
-    }
+    const TextLink before = std::exchange(lastLink_, {});
+    if (const ojson* link = fields.Find("link")) ReadTextLink(*link, fields.At("link"), before, run);
+    if (const ojson* anchor = fields.Find("anchor")) ReadAnchor(*anchor, fields.At("anchor"), run);
     if (const ojson* linked = fields.Find("linkedItem")) {
       // Named by the item's id, which may come later in the description.
       if (nested_) Fail(fields.At("linkedItem"), "a footnote or a table's cell holds no linked item");
@@ -976,6 +999,9 @@ class Loader {
     static constexpr std::pair<const char*, const char*> kStates[] = {
         {"up", "Normal"}, {"over", "Rollover"}, {"down", "Click"}};
     if (!states.Has("up")) Fail(fields.At("states"), "\"up\" is missing");
+    if (fields.Has("d"))
+      Query<IPathGeometry>(button)->SetPaths(ParsePathText(fields.Text("d"), fields.At("d")),
+                                             FillRule::kNonZero);
     for (auto [key, name] : kStates)
       if (const ojson* items = states.Find(key)) ReadState(*items, states.At(key), button.uid, name);
     Query<IFormFieldState>(button)->SetHidden(fields.Boolean("hidden", false));
@@ -1059,6 +1085,67 @@ class Loader {
     }
   }
 
+  ShaderFilter ReadShaderFilter(const ojson& value, const std::string& place) {
+    Fields fields(value, place);
+    ShaderFilter filter;
+    const std::string file = fields.Text("file");
+    std::ifstream in(folder_ / file, std::ios::binary);
+    if (!in) Fail(fields.At("file"), fmt::format("\"{}\" cannot be read", file));
+    filter.bytecode.assign(std::istreambuf_iterator<char>(in), {});
+    if (filter.bytecode.empty()) Fail(fields.At("file"), fmt::format("\"{}\" holds no bytecode", file));
+    if (const ojson* parameters = fields.Find("parameters")) {
+      const std::string at = fields.At("parameters");
+      if (!parameters->is_object()) Fail(at, "is an object of names and values");
+      for (const auto& [name, given] : parameters->items()) {
+        const std::string where = at + "." + name;
+        if (name.empty()) Fail(at, "a parameter's name is not empty");
+        std::vector<double>& values = filter.parameters[name];
+        if (given.is_array()) {
+          if (given.empty() || given.size() > 4) Fail(where, "is a number or a list of one to four numbers");
+          for (std::size_t i = 0; i < given.size(); ++i)
+            values.push_back(Fields::AsNumber(given[i], Index(where, i)));
+        } else {
+          values.push_back(Fields::AsNumber(given, where));
+        }
+      }
+    }
+    fields.Done();
+    return filter;
+  }
+
+  // The runs of one link that follow each other are one hyperlink source.
+  void ReadTextLink(const ojson& value, const std::string& place, const TextLink& before, TextRun& run) {
+    Fields target(value, place);
+    if (target.Has("url") == target.Has("anchor")) Fail(place, "has either \"url\" or \"anchor\"");
+    const LinkLook look = ReadLinkLook(target);
+    if (target.Has("url")) run.link = WideString::FromUTF8(target.Text("url"));
+    const std::string anchor = target.Text("anchor", "");
+    target.Done();
+    const std::string written = value.dump();
+    if (before.source.IsValid() && before.written == written) {
+      run.linkSource = lastLink_.source = before.source;
+      lastLink_.written = written;
+      return;
+    }
+    run.linkSource =
+        MakeTextHyperlink(db_, anchor.empty() ? MakeURLDestination(db_, KXString(run.link)) : kInvalidUID);
+    const UID hyperlink = Query<IHyperlinkSource>(UIDRef{db_, run.linkSource})->GetHyperlinkUID();
+    SetLinkLook(hyperlink, look);
+    if (!anchor.empty()) anchorLinks_.push_back({hyperlink, anchor, target.At("anchor")});
+    lastLink_ = {written, run.linkSource};
+  }
+
+  void ReadAnchor(const ojson& value, const std::string& place, TextRun& run) {
+    if (nested_) Fail(place, "a footnote or a table's cell holds no anchor");
+    if (run.text.IsEmpty()) Fail(place, "needs a character to stand on");
+    const std::string name = Fields::AsText(value, place);
+    if (name.empty()) Fail(place, "an anchor's name is not empty");
+    const UID destination = MakeTextAnchor(db_, KXString::FromUTF8(name));
+    if (!anchors_.emplace(name, destination).second)
+      Fail(place, fmt::format("duplicate anchor \"{}\"", name));
+    run.anchor = Query<ITextAnchorDestination>(UIDRef{db_, destination})->GetMarkerUID();
+  }
+
   UID Labelled(const std::string& id, const std::string& place) {
     auto found = labels_.find(id);
     if (found == labels_.end()) Fail(place, fmt::format("no item has the id \"{}\"", id));
@@ -1073,6 +1160,12 @@ class Loader {
 
   // What refers to ids and pages is settled once every item is made.
   void ResolveLater() {
+    for (const auto& [hyperlink, name, place] : anchorLinks_) {
+      auto anchor = anchors_.find(name);
+      if (anchor == anchors_.end()) Fail(place, fmt::format("no anchor is named \"{}\"", name));
+      auto link = Query<IHyperlink>(UIDRef{db_, hyperlink});
+      link->Set(link->GetSourceUID(), anchor->second);
+    }
     for (const auto& [item, page, place, look] : pageLinks_)
       SetLinkLook(MakeHyperlink(db_, item, {}, PageNumbered(page, place)), look);
     for (const Later& entry : later_) {
@@ -1207,6 +1300,16 @@ class Loader {
     std::string place;
     LinkLook look;
   };
+  struct PendingShaderFilter {
+    UID item;
+    ShaderFilter filter;
+    std::string place;
+  };
+  struct AnchorLink {
+    UID hyperlink;
+    std::string anchor;
+    std::string place;
+  };
   struct Later {
     UID behavior;
     std::string what;
@@ -1232,6 +1335,10 @@ class Loader {
   // A run's linked item until the ids of all items are known.
   static constexpr UID kLinkPending{0xFFFFFFFEu};
   std::vector<std::pair<std::string, std::string>> linkedItems_;
+  std::vector<PendingShaderFilter> shaderFilters_;
+  std::map<std::string, UID> anchors_;  // by name, their destinations
+  std::vector<AnchorLink> anchorLinks_;
+  TextLink lastLink_;
   bool frameRightToLeft_ = false;
   UID textFrame_;
   bool nested_ = false;
@@ -1291,15 +1398,23 @@ std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view 
   LoadedDocument loaded{database};
   // Built as edits are made, so that the listeners give the buttons, media and states their timing.
   std::optional<LoadError> failed;
+  Loader loader(database, file.parent_path());
   const ErrorCode built = commands::Build(database, [&] {
     try {
-      loaded.script = Loader(database, file.parent_path()).Load(root);
+      loaded.script = loader.Load(root);
     } catch (const LoadError& error) {
       failed = error;
       return kFailure;
     }
     return kSuccess;
   });
+  if (!failed && built == kSuccess) {
+    try {
+      loader.ApplyShaderFilters();
+    } catch (const LoadError& error) {
+      failed = error;
+    }
+  }
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
   if (failed || built != kSuccess) {
     CloseDocument(database);

@@ -250,6 +250,26 @@ class HyperlinkDestination : public CKXUnknown<IHyperlinkDestination> {
 };
 TESSARYN_HOST_IMPLEMENTATION(HyperlinkDestination, impl::kHyperlinkDestination, true)
 
+class TextAnchorDestination : public CKXUnknown<ITextAnchorDestination> {
+ public:
+  explicit TextAnchorDestination(IBoss* boss) : CKXUnknown(boss) {}
+  UID GetMarkerUID() const override { return marker_; }
+  const KXString& GetName() const override { return name_; }
+  void Set(UID marker, const KXString& name) override {
+    SetField(this, marker_, marker);
+    SetField(this, name_, name);
+  }
+  void ReadWrite(IKXStream* stream, ImplementationID) {
+    stream->XferReference(marker_);
+    name_.ReadWrite(stream);
+  }
+
+ private:
+  UID marker_ = kInvalidUID;
+  KXString name_;
+};
+TESSARYN_HOST_IMPLEMENTATION(TextAnchorDestination, impl::kTextAnchorDestination, true)
+
 class PageDestination : public CKXUnknown<IPageDestination> {
  public:
   explicit PageDestination(IBoss* boss) : CKXUnknown(boss) {}

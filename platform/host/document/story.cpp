@@ -7,8 +7,10 @@
 #include <string>
 
 #include "document/document_ids.h"
+#include "document/model_fields.h"
 #include "document/xfer.h"
 #include "object_model/host_registry.h"
+#include "tessaryn/text.h"
 
 namespace host {
 namespace {
@@ -84,6 +86,8 @@ void XferParagraphs(IKXStream* stream, std::vector<Paragraph>& paragraphs, bool 
       XferCharacterAttributes(stream, run.attributes);
       stream->XferReference(run.inlineItem);
       XferWideString(stream, run.link);
+      stream->XferObject(run.linkSource);
+      stream->XferObject(run.anchor);
       stream->XferReference(run.linkedItem);
       if (withNotes) XferParagraphs(stream, run.footnote, false);
     });
@@ -186,6 +190,34 @@ class StoryText : public CKXUnknown<IStoryText> {
   UIDList frames_;
 };
 TESSARYN_HOST_IMPLEMENTATION(StoryText, impl::kStoryText, true)
+
+// Its index is looked up in the story, so that it stays with its run whatever text comes before it.
+class TextMarker : public CKXUnknown<ITextMarker> {
+ public:
+  explicit TextMarker(IBoss* boss) : CKXUnknown(boss) {}
+  Ref<ITextModel> QueryTextModel() const override { return Query<ITextModel>(UIDRef{GetDataBase(), story_}); }
+  std::int32_t GetTextIndex() const override {
+    auto text = Query<IStoryText>(UIDRef{GetDataBase(), story_});
+    if (!text) return -1;
+    const UID self = GetUIDRef().uid;
+    std::int32_t at = 0;
+    for (const Paragraph& paragraph : text->GetParagraphs()) {
+      for (const TextRun& run : paragraph.runs) {
+        if (run.anchor == self) return at;
+        at += std::int32_t(run.text.Length());
+      }
+      ++at;  // the paragraph break
+    }
+    return -1;
+  }
+  UID GetStoryUID() const override { return story_; }
+  void SetStoryUID(UID story) override { SetField(this, story_, story); }
+  void ReadWrite(IKXStream* stream, ImplementationID) { stream->XferReference(story_); }
+
+ private:
+  UID story_ = kInvalidUID;
+};
+TESSARYN_HOST_IMPLEMENTATION(TextMarker, impl::kTextMarker, true)
 
 // The thread is the story's list of frames; a frame only names its story.
 class TextFrame : public CKXUnknown<ITextFrame> {

@@ -19,6 +19,7 @@ inline constexpr ImplementationID kTransparencyUtils{0x7F500008};
 inline constexpr ImplementationID kTextModel{0x7F500010};
 inline constexpr ImplementationID kHyphenationUtils{0x7F500011};
 inline constexpr ImplementationID kFontManager{0x7F500012};
+inline constexpr ImplementationID kImageWriteUtils{0x7F500020};
 }  // namespace impl
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "document/drawn_bounds.h"
 #include "drawing/drawing_ids.h"
 #include "drawing/drw_client.h"
 #include "object_model/host_classes.h"
@@ -263,6 +264,13 @@ class SpreadDrawer {
       }
       Note(interactive_->EndButton(g_, button));
     } else if (states && states->GetChildCount() > 0) {
+      // An interactive port clips each state to the button's outline itself.
+      SavedState saved(g_);
+      if (const std::vector<PathData> outline = PathsOf(button); !outline.empty()) {
+        BuildPath(outline);
+        Note(g_->port->Clip(false));
+        g_->port->NewPath();
+      }
       DrawItem({button.database, states->GetChildUID(0)});  // the up state
     }
     Note(g_->port->EndGroup(drawing_groups::kButton));
@@ -592,6 +600,13 @@ class Drawable : public CKXUnknown<IDrawable> {
     SpreadDrawer drawer(graphics, flags);
     drawer.DrawItem(GetUIDRef());
     return drawer.Error();
+  }
+  KXRect GetDrawBounds(const KXMatrix& innerTo) const override { return DrawnBounds(GetUIDRef(), innerTo); }
+  // Nothing of this host is drawn in three dimensions.
+  bool HasDrawingFeature(std::uint32_t flags) const override {
+    Ref<ITransparencyUtils> transparency = UtilsBoss::QueryUtils<ITransparencyUtils>();
+    return (flags & drawing_features::kTransparency) && transparency &&
+           transparency->ItemNeedsGroup(GetUIDRef());
   }
 };
 TESSARYN_HOST_IMPLEMENTATION(Drawable, impl::kDrawable, false)

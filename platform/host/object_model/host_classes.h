@@ -39,6 +39,7 @@ inline constexpr ClassID kGraphicFrameClass{0x7F100016};
 inline constexpr ClassID kStoryClass{0x7F100017};
 inline constexpr ClassID kHyperlinkClass{0x7F100020};
 inline constexpr ClassID kHyperlinkSourceClass{0x7F100021};
+inline constexpr ClassID kTextMarkerClass{0x7F100022};
 inline constexpr ClassID kColorClass{0x7F100025};
 inline constexpr ClassID kURLDestinationClass{0x13506};
 inline constexpr ClassID kPageDestinationClass{0x13505};

@@ -785,6 +785,7 @@ class Composer {
         piece.inlineItem = run->inlineItem;
         piece.inlineBounds = InlineBounds(database_, run->inlineItem);
       }
+      if (const TextRun* run = RunAt(p, s.from)) piece.linkSource = run->linkSource;
       x += piece.advance;
       if (s.gapAfter && !s.rightToLeft) x += gap;
       if (piece.length > 0 && !(piece.length == 1 && IsBreakCharacter(p.chars[s.from]) && !piece.text))

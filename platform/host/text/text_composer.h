@@ -27,6 +27,7 @@ struct ComposedPiece {
   UID inlineItem;    // or the item that sits on the baseline from x
   KXRect inlineBounds;
   bool rightToLeft = false;  // in a right-to-left level of the line
+  UID linkSource;            // of the run's hyperlink, or invalid
 };
 
 struct ComposedLineData {

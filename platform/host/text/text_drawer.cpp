@@ -273,16 +273,27 @@ void DrawInline(GraphicsData* g, ILumapageContext* context, const IComposedRun* 
   if (context) context->EndTextRun();
 }
 
-// A text frame that is a hyperlink's source marks each of its lines.
-void MarkHyperlinkAreas(GraphicsData* g, ILumapageContext* context, const UIDRef& frame,
-                        const ComposedFrame& lines) {
-  auto source = Query<IHyperlinkSourceRef>(frame);
-  if (!context || !source || !source->GetSourceUID().IsValid()) return;
-  for (const ComposedLineData& line : lines.lines)
-    context->ProcessHyperlink(
-        g, 0, frame,
-        {line.left, line.baseline - line.ascent, line.left + line.width, line.baseline + line.descent},
-        g->matrix);
+// After a line's text, each hyperlink source of the story that it holds: one area over the
+// source's pieces, as high as the line.
+void MarkHyperlinkSources(GraphicsData* g, ILumapageContext* context, const ComposedLineData& line,
+                          IDataBase* database) {
+  if (!context) return;
+  std::vector<std::pair<UID, KXRect>> sources;
+  for (const ComposedPiece& piece : line.pieces) {
+    if (!piece.linkSource.IsValid()) continue;
+    auto found =
+        std::find_if(sources.begin(), sources.end(), [&](auto& s) { return s.first == piece.linkSource; });
+    const KXRect area{piece.x, line.baseline - line.ascent, piece.x + piece.advance,
+                      line.baseline + line.descent};
+    if (found == sources.end()) {
+      sources.emplace_back(piece.linkSource, area);
+    } else {
+      found->second.left = std::min(found->second.left, area.left);
+      found->second.right = std::max(found->second.right, area.right);
+    }
+  }
+  for (const auto& [source, area] : sources)
+    context->ProcessHyperlink(g, 0, {database, source}, area, g->matrix);
 }
 
 // Lines, each with its spans (or the runs of its inline items).
@@ -313,6 +324,7 @@ void DrawLines(GraphicsData* g, ILumapageContext* context, const std::vector<Com
       g->port->GRestore();
       if (context) context->EndTextSpan();
     }
+    MarkHyperlinkSources(g, context, data, database);
     if (context) context->EndTextLine(lineBegan);
   }
 }
@@ -458,7 +470,6 @@ void DrawTextFrame(const UIDRef& frameRef, GraphicsData* g, ILumapageContext* co
   for (; next < found->tables.size(); ++next)
     DrawTable(g, context, found->tables[next], box, model, story, drawItem);
   DrawFootnotes(g, context, *found, model, frameRef.database, drawItem);
-  MarkHyperlinkAreas(g, context, frameRef, *found);
   if (found->vertical) {
     g->port->GRestore();
     g->matrix = before;

@@ -1,5 +1,7 @@
 #include "swf_encoder.h"
 
+#include <algorithm>
+
 #include "lumapage/output_size.h"
 
 namespace lumapage::swf {
@@ -54,5 +56,7 @@ void FillPlaceholder(const drw::PortHandle& port, float x, float y, float width,
 }
 
 std::uint32_t RoundUpSize(double value) { return value > 0 ? std::uint32_t(RoundUp(value)) : 0; }
+
+std::uint32_t RoundUpExtent(double value) { return RoundUpSize(std::max(value, kOneTwip)); }
 
 }  // namespace lumapage::swf

@@ -33,5 +33,9 @@ void FillPlaceholder(const drw::PortHandle& port, float x, float y, float width,
 // A constant RGB paint.
 zov::Object NewRGBPaint(float red, float green, float blue);
 std::uint32_t RoundUpSize(double value);
+// A symbol, a link area or a stage is never less than one twip, so that a line of no width still
+// becomes one: the whole pixels that hold `value`, or that twip.
+inline constexpr double kOneTwip = 1.0 / 20;
+std::uint32_t RoundUpExtent(double value);
 
 }  // namespace lumapage::swf

@@ -113,6 +113,9 @@ class SWFExportController final : public LumapageExportController {
     preview = preview_;
 
     MeasureStage();
+    // A stage of nothing but an item of no width or height is still one pixel across.
+    stageWidth_ = std::max(stageWidth_, 1);
+    stageHeight_ = std::max(stageHeight_, 1);
     Ref<ISWFExportPreferences> preferences = Query<ISWFExportPreferences>(this);
     manager_ = CreateLumoInteractivityManager(items_, std::uint32_t(stageWidth_), std::uint32_t(stageHeight_),
                                               preferences.get(), assets_.get());

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "drw/drw_interfaces.h"
 #include "lumapage/drw_port_stack.h"
 #include "lumapage/error_conversion.h"
 #include "lumapage/export_preferences.h"
@@ -8,6 +9,7 @@
 #include "lumapage/item_geometry.h"
 #include "lumapage/motion/i_animation_core.h"
 #include "lumapage/naming.h"
+#include "lumapage/offscreen_rendering.h"
 #include "lumapage/output_size.h"
 #include "lumapage/port_context_handler.h"
 #include "lumapage/swf/text_port_filter.h"
@@ -76,12 +78,14 @@ ErrorCode SWFExportPort::BeginPage(const SWFPageInfo& info, LumoInteractivityMan
   if (!clipFrame_) return kGenericFailure;
   pagePort_ =
       swf::NewDrawingPort(stageWidth_, stageHeight_, clipFrame_, symbolFrame_, animation_, symbolContext_);
-  rootPort_ = pagePort_;
-  if (!rootPort_) return kGenericFailure;
+  rootPort_ = options_.rasterRootPort ? NewRasterRootPort() : pagePort_;
+  if (!pagePort_ || !rootPort_) return kGenericFailure;
   rootPort_->NewPath(rootPort_.get());
   rootPort_->Rect(rootPort_.get(), 0, 0, float(stageWidth_), float(stageHeight_));
   zov::Check(rootPort_->Clip(rootPort_.get()));
   rootPort_->NewPath(rootPort_.get());
+  if (options_.traceDrawing && assets_)
+    assets_->InstallTracingPort(rootPort_, "LumapageTrace", options_.traceFlag1, options_.traceFlag2);
 
   float x = 0, y = 0;
   if (w != stageWidth_) {
@@ -111,8 +115,31 @@ ErrorCode SWFExportPort::AddSpread(const UIDRef& spread) {
   return kSuccess;
 }
 
+drw::PortHandle SWFExportPort::NewRasterRootPort() {
+  const zov::Object image =
+      NewImageForRect({0, 0, std::int32_t(stageWidth_), std::int32_t(stageHeight_)}, false);
+  if (!image) return {};
+  zov::Object object;
+  zov::Check(zov::Procs<drw::RasterPortProcs>().NewImagePort(image.get(), object.Out()));
+  drw::PortHandle port(std::move(object));
+  if (!port) return {};
+  // The page's y axis goes up, as in the page's own drawing port.
+  port->Translate(port.get(), 0, float(stageHeight_));
+  port->Scale(port.get(), 1, -1);
+  return port;
+}
+
 ErrorCode SWFExportPort::EndPage() {
   ErrorCode result = kGenericFailure;
+  if (options_.rasterRootPort && rootPort_ && assets_) {
+    zov::Object image;
+    zov::Check(zov::Procs<drw::RasterPortProcs>().GetImage(rootPort_.get(), image.Out(), nullptr));
+    AssetName asset;
+    std::uint32_t format = 0;
+    AssetStatus status = AssetStatus::kNotRecorded;
+    if (image)
+      assets_->WriteImageAsset("SWFPortRaster", image.get(), asset, UIDRef(), nullptr, format, status);
+  }
   rootPort_.reset();
   if (pagePort_) zov::Check(swf::NewPort().FlushGraphics(pagePort_.get()));
   pagePort_.reset();
@@ -181,6 +208,10 @@ ErrorCode SWFExportPort::PlaceObject(const zov::Object& object, const swf::Matri
 }
 
 void SWFExportPort::PrepareSymbolPort(drw::PortHandle& port, const UIDRef& item) const {
+  if (options_.traceDrawing && assets_) {
+    const KXString name = AppendUIDToName("Symbol ", item) + KXString(" Trace");
+    assets_->InstallTracingPort(port, name, options_.traceFlag1, options_.traceFlag2);
+  }
   InstallTextPortFilter(port, options_.textExport, item.database, scale_);
 }
 
@@ -319,13 +350,14 @@ ErrorCode SWFExportPort::EndMotionPreset() { return FinishTopContext(); }
 bool SWFExportPort::MakeHyperlinkStateClip(const lumo::HyperlinkInfo& info, const zov::Object& button,
                                            std::int32_t state) {
   const bool bordered = info.border != 0;
-  const float w = float(info.area.Width()) + (bordered ? 4.0f : 0.0f);
-  const float h = float(info.area.Height()) + (bordered ? 4.0f : 0.0f);
+  // A link on a line of no width keeps an area of one twip across.
+  const float w = std::max(float(info.area.Width()) + (bordered ? 4.0f : 0.0f), float(swf::kOneTwip));
+  const float h = std::max(float(info.area.Height()) + (bordered ? 4.0f : 0.0f), float(swf::kOneTwip));
   zov::Object clip = zov::Object::Adopt(swf::Frame().NewMovieClip(symbolFrame_.get()));
   if (!clip || !swf::Clip().BeginDefinition(clip.get())) return false;
   zov::Object frame = zov::Object::Adopt(swf::Clip().NewFrame(clip.get()));
-  drw::PortHandle port = swf::NewDrawingPort(swf::RoundUpSize(w), swf::RoundUpSize(h), frame, symbolFrame_,
-                                             animation_, symbolContext_);
+  drw::PortHandle port = swf::NewDrawingPort(swf::RoundUpExtent(w), swf::RoundUpExtent(h), frame,
+                                             symbolFrame_, animation_, symbolContext_);
   if (!port) return false;
   swf::FillPlaceholder(port, 0, 0, w, h);
   const bool inverted = state == 1 && info.highlight == kInvertingHighlight;

@@ -51,6 +51,7 @@ class SWFExportPort : public CKXUnknown<ISWFExportPort> {
 
   // For the symbol contexts.
   ZOVObject GetDrawingTarget() const;
+  ZOVObject GetPagePort() const { return pagePort_.get(); }
   zov::String MakeInstanceName(const UIDRef& item) const;
   // Shows `object` on the drawing target's frame at its next free depth.
   ErrorCode PlaceObject(const zov::Object& object, const swf::Matrix6& matrix, const zov::String& name);
@@ -70,6 +71,8 @@ class SWFExportPort : public CKXUnknown<ISWFExportPort> {
   ErrorCode FinishTopContext();
   ErrorCode FailPage(ErrorCode code);
   ErrorCode ForTopContext(ErrorCode (SymbolContext::*call)(std::int32_t, SWFExportPort&), std::int32_t state);
+  // An image of the stage, drawn into in place of the page's own port.
+  drw::PortHandle NewRasterRootPort();
   bool MakeHyperlinkStateClip(const lumo::HyperlinkInfo& info, const zov::Object& button, std::int32_t state);
   void ReleaseAll();
 

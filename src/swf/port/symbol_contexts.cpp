@@ -1,13 +1,20 @@
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
+#include "drw/drw_interfaces.h"
 #include "lumapage/drw_port_stack.h"
+#include "lumapage/export_preferences.h"
+#include "lumapage/item_tree_feature.h"
 #include "lumapage/motion/i_glowsmith_data.h"
 #include "lumapage/naming.h"
+#include "lumapage/offscreen_rendering.h"
 #include "lumapage/port_context_handler.h"
 #include "swf_export_port_impl.h"
+#include "tessaryn/drawing.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
 
 namespace lumapage {
 namespace {
@@ -19,16 +26,35 @@ struct SymbolGeometry {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   swf::Matrix6 placement = swf::kIdentity6;
+  bool captureBackground = false;
 };
 
-// The item's bounds in its own coordinates and where the symbol goes in the drawing target.
-std::optional<SymbolGeometry> MeasureSymbol(const UIDRef& item, SWFExportPort& port) {
+// What the symbol holds, in the item's own coordinates: what the item paints, stroke included, where
+// the host can tell; with `uniteMedia`, a media item's frame and what it paints together, with its
+// whole rectangle kept in the symbol.
+std::optional<KXRect> SymbolBounds(const UIDRef& item, bool uniteMedia, bool& captureBackground) {
   Ref<IGeometry> geometry = Query<IGeometry>(item);
   if (!geometry) return std::nullopt;
+  const KXRect inner = geometry->GetInnerBounds();
+  Ref<IDrawable> drawable = Query<IDrawable>(item);
+  if (!drawable) return inner;
+  const KXRect drawn = drawable->GetDrawBounds(KXMatrix());
+  Ref<IPageItemTests> tests = UtilsBoss::QueryUtils<IPageItemTests>();
+  if (!uniteMedia || !tests || !tests->IsMediaItem(item)) return drawn;
+  captureBackground = true;
+  return KXRect{std::min(inner.left, drawn.left), std::min(inner.top, drawn.top),
+                std::max(inner.right, drawn.right), std::max(inner.bottom, drawn.bottom)};
+}
+
+// The item's bounds and where the symbol goes in the drawing target. An item that paints nothing
+// still gets a symbol of one twip, so that its place and its actions survive.
+std::optional<SymbolGeometry> MeasureSymbol(const UIDRef& item, SWFExportPort& port, bool uniteMedia) {
   SymbolGeometry g;
-  g.bounds = geometry->GetInnerBounds();
-  g.width = swf::RoundUpSize(g.bounds.Width());
-  g.height = swf::RoundUpSize(g.bounds.Height());
+  std::optional<KXRect> bounds = SymbolBounds(item, uniteMedia, g.captureBackground);
+  if (!bounds) return std::nullopt;
+  g.bounds = *bounds;
+  g.width = swf::RoundUpExtent(g.bounds.Width());
+  g.height = swf::RoundUpExtent(g.bounds.Height());
   g.placement = swf::TranslatedBefore(swf::CurrentMatrix(port.GetDrawingTarget()), float(g.bounds.left),
                                       float(g.bounds.top));
   return g;
@@ -48,9 +74,10 @@ class BaseSymbolContext : public SymbolContext {
       : item_(item), captureBackground_(captureBackground) {}
 
   ErrorCode Begin(SWFExportPort& port) override {
-    std::optional<SymbolGeometry> g = MeasureSymbol(item_, port);
+    std::optional<SymbolGeometry> g = MeasureSymbol(item_, port, true);
     if (!g) return kGenericFailure;
     geometry_ = *g;
+    captureBackground_ = captureBackground_ || g->captureBackground;
     clip_ = zov::Object::Adopt(swf::Frame().NewMovieClip(port.GetSymbolFrame().get()));
     if (!clip_ || !swf::Clip().BeginDefinition(clip_.get())) return kGenericFailure;
     clipFrame_ = zov::Object::Adopt(swf::Clip().NewFrame(clip_.get()));
@@ -158,16 +185,107 @@ class GZBSymbolContext : public BaseSymbolContext {
   zov::SharedBuffer bytecode_;
 };
 
-// Buttons and multi-state objects: a clip for each state, drawn through the boss's port stack.
+// The outline of `item` and of the path items nested in it, each in the item's own coordinates, as
+// one DRW path where they overlap; none when none of them has an outline.
+zov::Object OutlineOf(const UIDRef& item) {
+  constexpr ClassID kPathItemClass{0x6201};
+  const auto& paths = zov::Procs<drw::PathProcs>();
+  zov::Object outline;
+  auto take = [&](const UIDRef& at, const KXMatrix& toItem) {
+    Ref<IPathGeometry> geometry = Query<IPathGeometry>(at);
+    if (!geometry) return;
+    std::vector<DRWPoint> points;
+    std::vector<std::uint32_t> kinds;
+    for (std::int32_t n = 0; n < geometry->GetNumPaths(); ++n) {
+      DRWPoint start{0, 0};
+      for (const PathSegment& segment : geometry->GetOutline(n)) {
+        static constexpr std::uint32_t kKinds[] = {kDRWMoveTo, kDRWLineTo, kDRWCurveTo, kDRWClosePath};
+        const auto kind = kKinds[std::size_t(segment.kind)];
+        if (segment.kind == PathSegment::Kind::kClose) {
+          points.push_back(start);  // a close goes back to where its subpath began
+          kinds.push_back(kind);
+        }
+        const std::size_t count = segment.kind == PathSegment::Kind::kCurve   ? 3
+                                  : segment.kind == PathSegment::Kind::kClose ? 0
+                                                                              : 1;
+        for (std::size_t i = 0; i < count; ++i) {
+          const KXPoint q = toItem.Transform(segment.points[i]);
+          points.push_back({float(q.x), float(q.y)});
+          kinds.push_back(kind);
+        }
+        if (segment.kind == PathSegment::Kind::kMove) start = points.back();
+      }
+    }
+    if (points.empty()) return;
+    const std::uint32_t rule = geometry->GetFillRule() == FillRule::kEvenOdd ? kDRWEvenOdd : kDRWNonZero;
+    zov::Object path;
+    zov::Check(paths.NewPath(points.data(), kinds.data(), std::uint32_t(points.size()), rule, path.Out()));
+    if (!outline) {
+      outline = std::move(path);
+      return;
+    }
+    zov::Object both;
+    zov::Check(paths.Intersect(outline.get(), path.get(), both.Out()));
+    outline = std::move(both);
+  };
+  take(item, KXMatrix());
+  KXMatrix toItem;
+  for (UIDRef at = item;;) {
+    Ref<IHierarchy> hierarchy = Query<IHierarchy>(at);
+    if (!hierarchy || hierarchy->GetChildCount() == 0) break;
+    const UIDRef child{at.database, hierarchy->GetChildUID(0)};
+    if (!at.database || at.database->GetClass(child.uid) != kPathItemClass) break;
+    toItem = InnerToParentMatrix(Query<ITransform>(child).get()) * toItem;
+    take(child, toItem);
+    at = child;
+  }
+  return outline;
+}
+
+// The offscreen picture that a state with transparency is drawn into when the export flattens, at the
+// export's resolution.
+struct RasterState {
+  drw::PortHandle port;
+  DRWMatrix placement{1, 0, 0, 1, 0, 0};  // the picture's pixels into the state's port
+};
+
+std::optional<RasterState> NewRasterState(SWFExportPort& port, const KXRect& bounds) {
+  Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(&port);
+  const double resolution = attributes ? attributes->GetAttr(view_port_attributes::kResolution, 72) : 72;
+  const double f = port.GetScale() * resolution / 72;
+  const swf::Matrix6 page = swf::CurrentMatrix(port.GetPagePort());
+  const double sx = std::abs(f * std::hypot(page[0], page[1]));
+  const double sy = std::abs(f * std::hypot(page[2], page[3]));
+  if (!(sx > 0) || !(sy > 0)) return std::nullopt;
+  RasterState raster;
+  const zov::Object image = NewImageForRect({0, 0, std::max(1, std::int32_t(std::ceil(sx * bounds.Width()))),
+                                             std::max(1, std::int32_t(std::ceil(sy * bounds.Height())))},
+                                            true);
+  if (!image) return std::nullopt;
+  zov::Object object;
+  zov::Check(zov::Procs<drw::RasterPortProcs>().NewImagePort(image.get(), object.Out()));
+  raster.port = drw::PortHandle(std::move(object));
+  if (!raster.port) return std::nullopt;
+  constexpr std::uint32_t kSmoothEverything = 0x12007;
+  raster.port->PortOptions(raster.port.get(), kDRWOptionAntialias, kSmoothEverything);
+  raster.port->Scale(raster.port.get(), float(sx), float(sy));
+  raster.placement = {float(1 / sx), 0, 0, float(1 / sy), 0, 0};
+  return raster;
+}
+
+// Buttons and multi-state objects: a clip for each state, drawn through the boss's port stack and
+// clipped to the item's outline.
 class StatefulObjectSymbolContext : public SymbolContext {
  public:
   explicit StatefulObjectSymbolContext(const UIDRef& item) : item_(item) {}
 
   ErrorCode Begin(SWFExportPort& port) override {
     if (!MakeContainer(port)) return kGenericFailure;
-    std::optional<SymbolGeometry> g = MeasureSymbol(item_, port);
+    std::optional<SymbolGeometry> g = MeasureSymbol(item_, port, false);
     if (!g) return kGenericFailure;
     geometry_ = *g;
+    stateMatrix_ = {1, 0, 0, -1, -float(g->bounds.left), float(g->bounds.top + g->bounds.Height())};
+    outline_ = OutlineOf(item_);
     return kSuccess;
   }
 
@@ -179,14 +297,22 @@ class StatefulObjectSymbolContext : public SymbolContext {
     statePort_ = swf::NewDrawingPort(geometry_.width, geometry_.height, stateFrame_, port.GetSymbolFrame(),
                                      port.GetAnimation(), port.GetSymbolContext());
     if (!statePort_) return kGenericFailure;
-    if (IsButton()) swf::FillPlaceholder(statePort_, 0, 0, float(geometry_.width), float(geometry_.height));
-    port.PrepareSymbolPort(statePort_, item_);
-    const DRWMatrix state_matrix{
-        1, 0, 0, -1, -float(geometry_.bounds.left), float(geometry_.bounds.top + geometry_.bounds.Height())};
-    statePort_->Concat(statePort_.get(), &state_matrix);
+    drawingPort_ = statePort_;
+    raster_.reset();
+    if (Rasterized(port)) {
+      raster_ = NewRasterState(port, geometry_.bounds);
+      if (!raster_) return kGenericFailure;
+      drawingPort_ = raster_->port;
+      SwitchInteractivityOff(port);
+    } else if (IsButton()) {
+      swf::FillPlaceholder(statePort_, 0, 0, float(geometry_.width), float(geometry_.height));
+    }
+    port.PrepareSymbolPort(drawingPort_, item_);
+    drawingPort_->Concat(drawingPort_.get(), &stateMatrix_);
+    if (outline_) zov::Check(drawingPort_->ClipPath(drawingPort_.get(), outline_.get()));
     Ref<IDRWPortStack> stack = Query<IDRWPortStack>(port.GetContextHandler());
     if (!stack) return kGenericFailure;
-    stack->Push(statePort_.get());
+    stack->Push(drawingPort_.get());
     pushed_ = true;
     ILumapagePortContextHandler* handler = port.GetContextHandler();
     return handler && handler->InstallPortWrapper() ? kSuccess : kGenericFailure;
@@ -197,7 +323,17 @@ class StatefulObjectSymbolContext : public SymbolContext {
     if (pushed_)
       if (Ref<IDRWPortStack> stack = Query<IDRWPortStack>(port.GetContextHandler())) stack->Pop();
     pushed_ = false;
+    if (raster_) {
+      zov::Object image;
+      zov::Check(zov::Procs<drw::RasterPortProcs>().GetImage(raster_->port.get(), image.Out(), nullptr));
+      zov::Check(statePort_->Image(statePort_.get(), image.get(), &raster_->placement, 0));
+      if (port.GetOptions().traceFlag1 && port.GetAssets())
+        port.GetAssets()->WriteDRWImageAsset(image.get(), "RasterizedObjectState");
+      raster_.reset();
+    }
+    RestoreInteractivity(port);
     zov::Check(swf::NewPort().FlushGraphics(statePort_.get()));
+    drawingPort_.reset();
     statePort_.reset();
     stateFrame_.reset();
     swf::Clip().EndDefinition(stateClip_.get());
@@ -206,7 +342,7 @@ class StatefulObjectSymbolContext : public SymbolContext {
     return UseStateClip(state, clip);
   }
 
-  ZOVObject GetPort() const override { return statePort_.get(); }
+  ZOVObject GetPort() const override { return drawingPort_.get(); }
 
  protected:
   virtual bool MakeContainer(SWFExportPort& port) = 0;
@@ -215,9 +351,36 @@ class StatefulObjectSymbolContext : public SymbolContext {
 
   UIDRef item_;
   SymbolGeometry geometry_;
+
+ private:
+  // A flattened export draws a state with transparency as one picture.
+  bool Rasterized(SWFExportPort& port) const {
+    Ref<ISWFExportPreferences> preferences = Query<ISWFExportPreferences>(&port);
+    return preferences && preferences->GetFlattenTransparency() == 1 &&
+           QueryItemTreeFeature(item_, ItemTreeFeature::kTransparency);
+  }
+  // Within the picture, what the state holds is drawn as artwork, not as symbols of its own.
+  void SwitchInteractivityOff(SWFExportPort& port) {
+    Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(&port);
+    if (!attributes || attributes->GetAttr(view_port_attributes::kInteractive, 0) != 1) return;
+    attributes->SetAttr(view_port_attributes::kInteractive, 0);
+    drawFlagChanged_ = true;
+  }
+  void RestoreInteractivity(SWFExportPort& port) {
+    if (!drawFlagChanged_) return;
+    if (Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(&port))
+      attributes->SetAttr(view_port_attributes::kInteractive, 1);
+    drawFlagChanged_ = false;
+  }
+
+  DRWMatrix stateMatrix_{1, 0, 0, 1, 0, 0};
+  zov::Object outline_;
   zov::Object stateClip_;
   zov::Object stateFrame_;
   drw::PortHandle statePort_;
+  drw::PortHandle drawingPort_;  // the state's port, or the picture's
+  std::optional<RasterState> raster_;
+  bool drawFlagChanged_ = false;
   bool pushed_ = false;
 };
 

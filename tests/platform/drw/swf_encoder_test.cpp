@@ -74,11 +74,12 @@ TEST_F(SWFEncoderTest, GlyphsAndImagesUsedOftenAreDefinedOnce) {
   EXPECT_EQ(placed, 10u);
 }
 
-// Every quadratic that stands for a cubic stays within the tolerance of it: a circle of four
-// cubics, read back, lies within the tolerance (and a twip of rounding) of its radius everywhere.
+// Every quadratic that stands for a cubic stays within the tolerance (in twips) of it: a circle of
+// four cubics, read back, lies within the tolerance (and a twip of rounding) of its radius everywhere.
+// The plug-in's qualities ask for 0.5 (best), 5 (its default) and 50 (least).
 TEST_F(SWFEncoderTest, CubicsBecomeQuadraticsWithinTheTolerance) {
   std::map<float, std::size_t> curves;
-  for (float tolerance : {0.02f, 0.25f, 2.0f}) {
+  for (float tolerance : {0.5f, 5.0f, 50.0f}) {
     SWFPage page(200, 200);
     P<drw::SWFAnimationProcs>().SetCubicCurveTolerance(page.animation.get(), tolerance);
     const auto& p = P<drw::PortProcs>();
@@ -107,13 +108,13 @@ TEST_F(SWFEncoderTest, CubicsBecomeQuadraticsWithinTheTolerance) {
           worst = std::max(worst, std::fabs(std::hypot(x - cx * 20, y - cy * 20) - r * 20));
         }
       }
-    EXPECT_LE(worst, tolerance * 20 + 2) << tolerance;
+    EXPECT_LE(worst, tolerance + 2) << tolerance;
     curves[tolerance] = count;
   }
   // A finer tolerance takes more quadratics, and a coarse one needs no more than the four cubics.
-  EXPECT_GT(curves[0.02f], curves[0.25f]);
-  EXPECT_GT(curves[0.25f], curves[2.0f]);
-  EXPECT_GE(curves[2.0f], 4u);
+  EXPECT_GT(curves[0.5f], curves[5.0f]);
+  EXPECT_GT(curves[5.0f], curves[50.0f]);
+  EXPECT_GE(curves[50.0f], 4u);
 }
 
 TEST_F(SWFEncoderTest, RunningOutOfDepthsIsAnError) {

@@ -24,7 +24,7 @@ struct SWFPage {
     movie.SetFrameDimensions(animation.get(), width, height);
     movie.SetSwfVersion(animation.get(), 10);
     movie.EnableAS3Support(animation.get());
-    movie.SetCubicCurveTolerance(animation.get(), 0.1f);
+    movie.SetCubicCurveTolerance(animation.get(), 2);  // twips
     frame = zov::Object::Adopt(movie.NewFrame(animation.get()));
     clip = zov::Object::Adopt(P<drw::SWFFrameProcs>().NewMovieClip(frame.get()));
     P<drw::SWFMovieClipProcs>().BeginDefinition(clip.get());

@@ -428,8 +428,9 @@ class Parser {
         if (code == 35) {
           std::vector<std::uint8_t> alphas = Inflate(alpha, std::size_t(bitmap.width) * bitmap.height);
           for (std::size_t i = 0; i < bitmap.premultipliedARGB.size() && i < alphas.size(); ++i) {
+            // The colours are premultiplied already; a player clamps them to their alpha.
             std::uint32_t p = bitmap.premultipliedARGB[i], a = alphas[i];
-            auto pre = [&](std::uint32_t c) { return (c * a + 127) / 255; };
+            auto pre = [&](std::uint32_t c) { return std::min(c, a); };
             bitmap.premultipliedARGB[i] =
                 (a << 24) | (pre((p >> 16) & 0xFF) << 16) | (pre((p >> 8) & 0xFF) << 8) | pre(p & 0xFF);
           }
@@ -530,6 +531,7 @@ cairo_operator_t Operator(std::uint8_t blend) {
     case 6: return CAIRO_OPERATOR_DARKEN;
     case 7: return CAIRO_OPERATOR_DIFFERENCE;
     case 8: return CAIRO_OPERATOR_ADD;
+    case 11: return CAIRO_OPERATOR_DEST_IN;
     case 13: return CAIRO_OPERATOR_OVERLAY;
     case 14: return CAIRO_OPERATOR_HARD_LIGHT;
     default: return CAIRO_OPERATOR_OVER;
@@ -573,7 +575,9 @@ class Painter {
     cairo_save(cr_);
     cairo_matrix_t m = ToCairo(place.matrix);
     cairo_transform(cr_, &m);
-    bool group = place.blendMode > 1 || (cx.mult[3] < 1 && movie_.sprites.count(place.character));
+    // A clip is composed as one picture only under a blend mode ("layer" among them); otherwise
+    // each of its children takes the alpha on its own, as in a player.
+    bool group = place.blendMode > 1;
     if (group) cairo_push_group(cr_);
     ColorTransform inner = cx;
     double alpha = 1;

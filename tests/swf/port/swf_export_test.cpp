@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <regex>
 #include <string>
 
 #include "lumapage/runtime_names.h"
@@ -38,10 +40,8 @@ struct Exported {
   std::string description;  // every binary data block, joined
 };
 
-Exported Export(std::string_view document, const std::vector<std::string>& extra = {}) {
-  const auto folder = ScratchFolder();
-  const auto doc = WriteFile(folder / "doc.json", document);
-  const auto out = folder / "out.swf";
+Exported ExportFile(const std::filesystem::path& doc, const std::vector<std::string>& extra = {}) {
+  const auto out = ScratchFolder() / "out.swf";
   std::vector<std::string> arguments{"export", doc.string(), "-o", out.string()};
   arguments.insert(arguments.end(), extra.begin(), extra.end());
   Exported result{RunLumahost(arguments), {}, {}};
@@ -54,6 +54,10 @@ Exported Export(std::string_view document, const std::vector<std::string>& extra
   if (movie) result.movie = *movie;
   for (const auto& [id, data] : result.movie.binaries) result.description.append(data.begin(), data.end());
   return result;
+}
+
+Exported Export(std::string_view document, const std::vector<std::string>& extra = {}) {
+  return ExportFile(WriteFile(ScratchFolder() / "doc.json", document), extra);
 }
 
 // The sprite shown on a main-timeline frame at depth 1: the page clip.
@@ -259,6 +263,100 @@ TEST(SWFExport, ItemsThatOnceFailedThePageExportWhole) {
   }
 }
 
+// Dark pixels of the painted frame in a band of rows, counted.
+int InkInRows(const swfreader::Movie& movie, int top, int bottom) {
+  const std::vector<bool> ink = Ink(movie, movie.main.frames.size() - 1);
+  const int width = int(movie.width);
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < width; ++x) n += ink[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+  return n;
+}
+
+// Items of no width or no height: each becomes its symbol, link or stage, and the movie shows the
+// line where the page has it.
+TEST(SWFExport, ItemsOfNoWidthOrHeightExport) {
+  const std::string line =
+      R"("type": "path", "d": "M 10 100 L 200 100", "stroke": {"color": "#000000", "width": 2})";
+  const std::string upright =
+      R"("type": "path", "d": "M 100 10 L 100 180", "stroke": {"color": "#000000", "width": 2})";
+  struct Case {
+    const char* what;
+    std::string items;
+    std::size_t buttons;
+    int lineInk;  // dark pixels in rows 95 to 105
+  };
+  const Case cases[] = {
+      {"a line with a motion",
+       "{" + line + R"(, "id": "x"}]}]}], "script": [{"on": "x/animation", "set": {"preset": "fade-in"}}]})",
+       0, 190},
+      {"a line as a button's state",
+       R"({"type": "button", "id": "x", "states": {"up": [{)" + line +
+           R"(}]}, "actions": [{"on": "release", "do": "next-page"}]}]}]}]})",
+       1, 190},
+      {"a link on a horizontal line",
+       "{" + line + R"(, "id": "x", "link": {"url": "https://example.org"}}]}]}]})", 1, 190},
+      {"a link on a vertical line",
+       "{" + upright + R"(, "id": "x", "link": {"url": "https://example.org"}}]}]}]})", 1, 20},
+      {"a button with an empty up state",
+       R"({"type": "button", "id": "x", "states": {"up": []}, "actions": [{"on": "release", "do": "next-page"}]}]}]}]})",
+       1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string document =
+        R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [)" + c.items;
+    const Exported e = Export(document);
+    ASSERT_EQ(e.movie.width, 300);
+    EXPECT_EQ(e.movie.buttons.size(), c.buttons);
+    if (c.lineInk) {
+      EXPECT_GE(InkInRows(e.movie, 95, 105), c.lineInk);
+      EXPECT_EQ(InkInRows(e.movie, 0, 8), 0);
+      EXPECT_EQ(InkInRows(e.movie, 190, 200), 0);
+    }
+    // The preview, and the item alone: its stage holds the stroke.
+    const auto folder = ScratchFolder();
+    const auto doc = WriteFile(folder / "doc.json", document);
+    for (std::vector<std::string> arguments :
+         {std::vector<std::string>{"preview", doc.string()},
+          std::vector<std::string>{"preview", doc.string(), "--select", "x"}}) {
+      const ProgramRun run = RunLumahost(arguments);
+      ASSERT_EQ(run.status, 0) << run.err;
+      std::ifstream in(run.out.substr(0, run.out.find('\n')), std::ios::binary);
+      const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+      std::string error;
+      EXPECT_TRUE(swfreader::Read(bytes, &error)) << error;
+    }
+  }
+  // A selected horizontal line: a stage as long as the line and as high as its stroke.
+  const Exported selected =
+      Export(R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [{)" + line +
+                 R"(, "id": "x"}]}]}]})",
+             {"--select", "x"});
+  EXPECT_EQ(selected.movie.width, 190);
+  EXPECT_EQ(selected.movie.height, 2);
+}
+
+// A button's states are clipped to its outline, as its symbol and as plain artwork: a blue rectangle
+// under a triangle's outline shows only the triangle.
+TEST(SWFExport, AButtonsStatesAreClippedToItsOutline) {
+  constexpr const char* kButton =
+      R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [
+    {"type": "button", "id": "b", "d": "M 100 50 L 200 50 L 100 150 Z", "states": {"up": [
+       {"type": "rect", "x": 50, "y": 30, "width": 200, "height": 150, "fill": "#0000ff"}]},
+     "actions": [{"on": "release", "do": "next-page"}]}]}]}]})";
+  for (const char* interactivity : {"interactive", "appearance-only"}) {
+    SCOPED_TRACE(interactivity);
+    const Exported e = Export(kButton, {"--set", std::string("interactivity=") + interactivity});
+    EXPECT_EQ(e.movie.buttons.size(), std::string_view(interactivity) == "interactive" ? 1u : 0u);
+    const std::vector<bool> ink = Ink(e.movie, e.movie.main.frames.size() - 1);
+    auto inked = [&](int x, int y) { return bool(ink[std::size_t(y) * 300 + std::size_t(x)]); };
+    EXPECT_TRUE(inked(120, 70)) << "inside the triangle";
+    EXPECT_FALSE(inked(180, 130)) << "in the rectangle, beyond the triangle's slope";
+    EXPECT_FALSE(inked(70, 100)) << "in the rectangle, left of the triangle";
+  }
+}
+
 // The line styles that the shapes of a clip's first frame stroke with.
 std::vector<swfreader::Line> LinesOf(const swfreader::Movie& movie, std::uint16_t clip) {
   std::vector<swfreader::Line> lines;
@@ -419,6 +517,170 @@ TEST(SWFExport, ASelectionIsMeasuredOnItsSpreadAndOverItsMotion) {
     EXPECT_NEAR(e.movie.width / e.movie.height, c.ratio, 0.01)
         << c.what << ": " << e.movie.width << " x " << e.movie.height;
   }
+}
+
+// Where the drawing of a character lies, in twips of the clip that places it with `m`.
+struct Box {
+  double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+  void Add(const swfreader::Matrix& m, double x, double y) {
+    const double px = m.a * x + m.c * y + m.tx, py = m.b * x + m.d * y + m.ty;
+    left = std::min(left, px), right = std::max(right, px), top = std::min(top, py),
+    bottom = std::max(bottom, py);
+  }
+  bool Empty() const { return left > right; }
+  double CentreX() const { return (left + right) / 2; }
+  double CentreY() const { return (top + bottom) / 2; }
+};
+
+swfreader::Matrix Compose(const swfreader::Matrix& outer, const swfreader::Matrix& inner) {
+  return {outer.a * inner.a + outer.c * inner.b,
+          outer.b * inner.a + outer.d * inner.b,
+          outer.a * inner.c + outer.c * inner.d,
+          outer.b * inner.c + outer.d * inner.d,
+          outer.a * inner.tx + outer.c * inner.ty + outer.tx,
+          outer.b * inner.tx + outer.d * inner.ty + outer.ty};
+}
+
+// Only the shapes that fill with `red`, when it is given: the paper lies under everything.
+void AddDrawing(const swfreader::Movie& movie, std::uint16_t character, const swfreader::Matrix& m, Box& box,
+                std::optional<std::uint8_t> red = std::nullopt) {
+  auto filled = [&](const swfreader::ShapeLayer& layer) {
+    return !red || std::any_of(layer.fills.begin(), layer.fills.end(),
+                               [&](const swfreader::Fill& fill) { return fill.color.r == *red; });
+  };
+  if (auto shape = movie.shapes.find(character); shape != movie.shapes.end()) {
+    for (const auto& layer : shape->second.layers)
+      for (const auto& edge : layer.edges) {
+        if (!filled(layer)) break;
+        box.Add(m, edge.x0, edge.y0);
+        box.Add(m, edge.x1, edge.y1);
+      }
+  } else if (auto sprite = movie.sprites.find(character); sprite != movie.sprites.end()) {
+    if (!sprite->second.frames.empty())
+      for (const auto& [depth, place] : sprite->second.frames.front())
+        AddDrawing(movie, place.character, Compose(m, place.matrix), box, red);
+  }
+}
+
+// A moved, a rotated and a scaled rectangle with a bordered link: the button lies over the painted
+// rectangle, centred on it, and the border reaches past it.
+TEST(SWFExport, ALinkedItemsButtonLiesWhereTheItemIsPainted) {
+  struct Case {
+    const char* what;
+    const char* transform;
+  };
+  for (const Case& c :
+       {Case{"moved", "[1, 0, 0, 1, 150, 80]"}, Case{"rotated", "[0.866, 0.5, -0.5, 0.866, 200, 20]"},
+        Case{"scaled", "[2, 0, 0, 1.5, 10, 30]"}}) {
+    SCOPED_TRACE(c.what);
+    const Exported e =
+        Export(std::string(R"({"page": {"width": 500, "height": 300}, "spreads": [{"pages": [{"items": [
+      {"type": "rect", "x": 20, "y": 20, "width": 100, "height": 50, "fill": "#c02020", "transform": )") +
+               c.transform + R"(, "link": {"url": "https://example.org", "border": {"width": 2}}}]}]}]})");
+    const swfreader::Timeline* page = PageClip(e.movie, e.movie.main.frames.size() - 1);
+    ASSERT_TRUE(page);
+    Box painted, link;
+    for (const auto& [depth, place] : page->frames.back()) {
+      if (auto button = e.movie.buttons.find(place.character); button != e.movie.buttons.end())
+        AddDrawing(e.movie, button->second.up, place.matrix, link);
+      else
+        AddDrawing(e.movie, place.character, place.matrix, painted, 0xC0);
+    }
+    ASSERT_FALSE(painted.Empty());
+    ASSERT_FALSE(link.Empty());
+    EXPECT_NEAR(link.CentreX(), painted.CentreX(), 20);
+    EXPECT_NEAR(link.CentreY(), painted.CentreY(), 20);
+    EXPECT_LT(link.left, painted.left);
+    EXPECT_LT(link.top, painted.top);
+    EXPECT_GT(link.right, painted.right);
+    EXPECT_GT(link.bottom, painted.bottom);
+    EXPECT_LE(link.right, 500 * 20) << "on the stage";
+  }
+}
+
+// The boxes of the page clip's buttons by their instance names, which the description's links name.
+std::map<std::string, Box> LinkBoxes(const swfreader::Movie& movie, std::size_t frame) {
+  std::map<std::string, Box> boxes;
+  if (const swfreader::Timeline* page = PageClip(movie, frame))
+    for (const auto& [depth, place] : page->frames.back())
+      if (auto button = movie.buttons.find(place.character); button != movie.buttons.end())
+        AddDrawing(movie, button->second.up, place.matrix, boxes[place.name]);
+  return boxes;
+}
+
+// The instance name that the description's link element to `target` names, once each.
+std::vector<std::string> LinksTo(const std::string& description, const std::string& target) {
+  std::vector<std::string> names;
+  const std::regex link(R"re(<(?:URL|GoTo) f="\d+" t="([^"]+)" e="u" )re" + target + "/>");
+  for (auto it = std::sregex_iterator(description.begin(), description.end(), link);
+       it != std::sregex_iterator(); ++it)
+    names.push_back((*it)[1]);
+  return names;
+}
+
+// "Go [there] now", in a frame moved by its transform, links its word to a URL and "[far]" to an anchor
+// on the next spread; a frame that is
+// a link has one button over its two lines. In every text mode each link is one button where its
+// text is, the text links above the frame link.
+TEST(SWFExport, LinksInTextAreButtonsOverTheirText) {
+  constexpr const char* kLinks = R"({"page": {"width": 400, "height": 300}, "spreads": [
+    {"pages": [{"items": [
+      {"type": "text", "x": 0, "y": 0, "width": 300, "height": 60, "transform": [1, 0, 0, 1, 20, 20], "paragraphs": [
+        {"runs": [{"text": "Go "}, {"text": "there", "link": {"url": "example.org/a"}}, {"text": " now, or "},
+                  {"text": "far", "link": {"anchor": "far"}}, {"text": " away"}]}]},
+      {"type": "text", "x": 20, "y": 120, "width": 300, "height": 80, "link": {"url": "https://frame.example"},
+       "paragraphs": [{"runs": [{"text": "One line"}]}, {"runs": [{"text": "Two lines"}]}]}]}]},
+    {"pages": [{"items": [
+      {"type": "text", "x": 20, "y": 20, "width": 300, "height": 60, "paragraphs": [
+        {"runs": [{"text": "Here", "anchor": "far"}]}]}]}]}]})";
+  // Each link once, on its place; the anchor goes to the second spread's frame.
+  auto linkBoxes = [](const Exported& e) -> std::map<std::string, Box> {
+    const std::vector<std::string> word = LinksTo(e.description, R"(u="http://example.org/a")");
+    const std::vector<std::string> anchor = LinksTo(e.description, R"(i="2")");
+    const std::vector<std::string> frame = LinksTo(e.description, R"(u="https://frame.example")");
+    EXPECT_EQ(word.size(), 1u) << e.description;
+    EXPECT_EQ(anchor.size(), 1u) << e.description;
+    EXPECT_EQ(frame.size(), 1u) << e.description;
+    std::map<std::string, Box> boxes = LinkBoxes(e.movie, e.movie.main.frames.size() - 2);
+    EXPECT_EQ(boxes.size(), 3u);
+    if (word.size() != 1 || anchor.size() != 1 || frame.size() != 1 || boxes.size() != 3) return {};
+    const Box& there = boxes.at(word[0]);
+    const Box& far = boxes.at(anchor[0]);
+    const Box& whole = boxes.at(frame[0]);
+    // On the first line, in reading order, well inside the frame, a word wide.
+    EXPECT_GT(there.left, 20 * 20);
+    EXPECT_LT(there.right, far.left);
+    EXPECT_LT(far.right, 320 * 20);
+    EXPECT_LT(there.right - there.left, 60 * 20);
+    EXPECT_GT(there.top, 15 * 20);
+    EXPECT_LT(there.bottom, 50 * 20);
+    EXPECT_NEAR(far.CentreY(), there.CentreY(), 20);
+    EXPECT_NEAR(whole.left, 20 * 20, 20);
+    EXPECT_NEAR(whole.top, 120 * 20, 20);
+    EXPECT_NEAR(whole.bottom, 200 * 20, 20);
+    return {{"there", there}, {"far", far}, {"frame", whole}};
+  };
+  auto expectSame = [](const std::map<std::string, Box>& boxes, const std::map<std::string, Box>& reference) {
+    ASSERT_EQ(boxes.size(), reference.size());
+    for (const auto& [name, box] : boxes) {
+      EXPECT_NEAR(box.left, reference.at(name).left, 20) << name;
+      EXPECT_NEAR(box.top, reference.at(name).top, 20) << name;
+    }
+  };
+  const std::map<std::string, Box> outlined = linkBoxes(Export(kLinks, {"--set", "text-export=vector"}));
+  for (const char* mode : {"live", "pass-through", "raster"}) {
+    SCOPED_TRACE(mode);
+    expectSame(linkBoxes(Export(kLinks, {"--set", std::string("text-export=") + mode})), outlined);
+  }
+  // Stored and opened again, the document keeps its links and anchors.
+  const auto folder = ScratchFolder();
+  const auto stored = folder / "links.tsdoc";
+  const ProgramRun saved =
+      RunLumahost({"script", WriteFile(folder / "links.json", kLinks).string(),
+                   WriteFile(folder / "none.json", "[]").string(), "--save", stored.string()});
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  SCOPED_TRACE("stored");
+  expectSame(linkBoxes(ExportFile(stored, {"--set", "text-export=vector"})), outlined);
 }
 
 TEST(SWFExport, PreviewPrintsAReadableMovie) {

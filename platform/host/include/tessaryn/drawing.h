@@ -155,6 +155,11 @@ inline constexpr ViewPortAttribute kKeepTransparency{0x10881};
 inline constexpr ViewPortAttribute kLayerPolicy{0xA0C};
 }  // namespace view_port_attributes
 
+namespace drawing_features {
+inline constexpr std::uint32_t kDepth = 0x80;          // artwork in three dimensions
+inline constexpr std::uint32_t kTransparency = 0x800;  // opacity, a blend mode or a soft mask
+}  // namespace drawing_features
+
 class IViewPortAttributes : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID{0x1603};
@@ -263,6 +268,11 @@ class IDrawable : public IKXUnknown {
   virtual ErrorCode Draw(GraphicsData* graphics, std::int32_t flags) = 0;
   // The form for an iterated item: `matrix` goes before the item's own transform.
   virtual ErrorCode DrawWithMatrix(const KXMatrix& matrix, GraphicsData* graphics, std::int32_t flags) = 0;
+  // What the item paints, its stroke and children included, in the coordinates that `innerTo` takes its
+  // inner coordinates to: wider than its geometry where a stroke reaches out.
+  virtual KXRect GetDrawBounds(const KXMatrix& innerTo) const = 0;
+  // Whether the item's own drawing, not its children's, has one of the features of `flags`.
+  virtual bool HasDrawingFeature(std::uint32_t flags) const = 0;
 
  protected:
   ~IDrawable() = default;

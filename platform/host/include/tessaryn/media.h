@@ -220,6 +220,18 @@ class IHyperlinkDestination : public IKXUnknown {
   ~IHyperlinkDestination() = default;
 };
 
+// A named place in a story's text as a hyperlink's destination: the marker that holds its place.
+class ITextAnchorDestination : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x1350D};
+  virtual UID GetMarkerUID() const = 0;
+  virtual const KXString& GetName() const = 0;
+  virtual void Set(UID marker, const KXString& name) = 0;
+
+ protected:
+  ~ITextAnchorDestination() = default;
+};
+
 class IPageDestination : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID{0x1350E};

@@ -120,6 +120,11 @@ struct TextRun {
   // A hyperlink whose source is the run's text: its URL, or empty. Neighbouring runs with one URL
   // are one source.
   WideString link;
+  // The hyperlink source that the run's text is part of, for a link to a URL or to an anchor; the
+  // runs of one source are neighbours.
+  UID linkSource = kInvalidUID;
+  // The text marker of an anchor that stands at the run's first character (`ITextMarker`).
+  UID anchor = kInvalidUID;
   // The page item that the run's first character is linked to: an owned item of the story there
   // that stands for that item (which lies elsewhere in the document), or invalid. Such text is
   // not the story's own to carry as live text.

@@ -35,6 +35,21 @@ class ITextModel : public IKXUnknown {
   ~ITextModel() = default;
 };
 
+// A place in a story's text, held by the run that it stands at (`TextRun::anchor`), so that it moves
+// with the text around it.
+class ITextMarker : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x13528};
+  virtual Ref<ITextModel> QueryTextModel() const = 0;
+  // The story index of the run that holds the marker, or -1 when no run holds it.
+  virtual std::int32_t GetTextIndex() const = 0;
+  virtual UID GetStoryUID() const = 0;
+  virtual void SetStoryUID(UID story) = 0;
+
+ protected:
+  ~ITextMarker() = default;
+};
+
 class IComposedRun;
 
 // One composed line of a frame.

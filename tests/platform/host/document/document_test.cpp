@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <span>
+#include <utility>
 #include <variant>
 
 #include "document/document_model.h"
@@ -12,11 +14,23 @@
 #include "tessaryn/data_interfaces.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/session.h"
+#include "tessaryn/text.h"
 
 namespace {
 
 using lumapage::testing::ItemByID;
 using lumapage::testing::MakeDocument;
+
+// Each description that `load` makes of a case fails, and its message names the place and the fault.
+template <class Load>
+void ExpectRefused(Load load, std::span<const std::pair<const char*, const char*>> cases) {
+  for (const auto& [given, says] : cases) {
+    SCOPED_TRACE(given);
+    auto failed = load(given);
+    ASSERT_TRUE(std::holds_alternative<std::string>(failed));
+    EXPECT_NE(std::get<std::string>(failed).find(says), std::string::npos) << std::get<std::string>(failed);
+  }
+}
 
 constexpr const char* kBrochure = R"({
   "page": {"width": 400, "height": 300}, "layers": ["Back", "Front"],
@@ -114,10 +128,7 @@ TEST(DocumentModel, LoaderReadsPathNumbersExactlyAndNamesTheFirstUnknownField) {
   EXPECT_EQ(path.points[2].anchor, (KXPoint{1.7976931348623157e308, 9}));
   host::CloseDocument(db);
 
-  const struct {
-    const char* item;
-    const char* says;
-  } refused[] = {
+  const std::pair<const char*, const char*> refused[] = {
       {R"({"type": "path", "d": "M 1e999 0"})", "items[0].d: a number is missing at 2"},
       {R"({"type": "path", "d": "M 1 x"})", "items[0].d: a number is missing at 4"},
       {R"({"type": "path", "d": "M 1 2 L 3"})", "items[0].d: a number is missing at 9"},
@@ -131,12 +142,7 @@ TEST(DocumentModel, LoaderReadsPathNumbersExactlyAndNamesTheFirstUnknownField) {
          {"on": "press", "do": "swf", "target": "x", "operation": "reverse"}]})",
        "items[0].actions[0].operation: \"reverse\" is no operation of a video action"},
   };
-  for (const auto& c : refused) {
-    SCOPED_TRACE(c.item);
-    auto failed = load(c.item);
-    ASSERT_TRUE(std::holds_alternative<std::string>(failed));
-    EXPECT_NE(std::get<std::string>(failed).find(c.says), std::string::npos) << std::get<std::string>(failed);
-  }
+  ExpectRefused(load, refused);
 }
 
 TEST(DocumentModel, CreatedAndDeletedItemsComeBackUnderTheirUIDs) {
@@ -456,6 +462,59 @@ TEST(DocumentModel, LayerColoursHyperlinkBordersAndLineEndsAreDescribedAndStored
     ASSERT_TRUE(std::holds_alternative<std::string>(failed));
     EXPECT_NE(std::get<std::string>(failed).find(c.says), std::string::npos) << std::get<std::string>(failed);
   }
+}
+
+// A run's link and its neighbour with the same link are one source; an anchor holds its place in
+// the story and names the page it lies on to the links that go to it.
+TEST(DocumentModel, TextLinksShareTheirSourceAndAnchorsKnowTheirPlace) {
+  lumapage::testing::StartHost();
+  auto load = [](const std::string& runs, const std::string& after = "") {
+    return host::LoadJSONDocumentText(
+        R"({"page": {"width": 300, "height": 300}, "spreads": [{"pages": [{"items": [
+          {"type": "text", "id": "t", "x": 0, "y": 0, "width": 300, "height": 300, "paragraphs": [
+            {"runs": [{"text": "x"}]}, {"runs": [)" +
+            runs + "]}]}" + after + "]}]}]}",
+        "d.json");
+  };
+  auto loaded = load(R"({"text": "Go ", "link": {"url": "a.org"}}, {"text": "on", "link": {"url": "a.org"}},
+                        {"text": " back", "link": {"anchor": "top"}}, {"text": "Top", "anchor": "top"})",
+                     R"(, {"type": "rect", "id": "r", "x": 0, "y": 0, "width": 9, "height": 9,
+                           "link": {"anchor": "top"}})");
+  ASSERT_TRUE(std::holds_alternative<host::LoadedDocument>(loaded)) << std::get<std::string>(loaded);
+  IDataBase* db = std::get<host::LoadedDocument>(loaded).database;
+  const UIDRef frame = ItemByID(db, "t");
+  const UID story = Query<ITextFrame>(frame)->GetStoryUID();
+  const std::vector<TextRun>& runs = Query<IStoryText>(UIDRef{db, story})->GetParagraphs()[1].runs;
+  EXPECT_EQ(runs[0].linkSource, runs[1].linkSource);
+  EXPECT_NE(runs[1].linkSource, runs[2].linkSource);
+  auto source = Query<IHyperlinkSource>(UIDRef{db, runs[2].linkSource});
+  ASSERT_TRUE(source);
+  EXPECT_EQ(source->GetSourceItemUID(), story);
+  const UID destination = Query<IHyperlink>(UIDRef{db, source->GetHyperlinkUID()})->GetDestinationUID();
+  auto anchor = Query<ITextAnchorDestination>(UIDRef{db, destination});
+  ASSERT_TRUE(anchor);
+  EXPECT_EQ(anchor->GetName(), KXString("top"));
+  EXPECT_EQ(anchor->GetMarkerUID(), runs[3].anchor);
+  EXPECT_EQ(Query<ITextMarker>(UIDRef{db, runs[3].anchor})->GetTextIndex(), 2 + 3 + 2 + 5);
+  // An item may link to the anchor too.
+  auto itemSource =
+      Query<IHyperlinkSource>(UIDRef{db, Query<IHyperlinkSourceRef>(ItemByID(db, "r"))->GetSourceUID()});
+  ASSERT_TRUE(itemSource);
+  EXPECT_EQ(Query<IHyperlink>(UIDRef{db, itemSource->GetHyperlinkUID()})->GetDestinationUID(), destination);
+  host::CloseDocument(db);
+
+  const std::pair<const char*, const char*> refused[] = {
+      {R"({"text": "a", "link": {"url": "a.org", "anchor": "b"}})",
+       "runs[0].link: has either \"url\" or \"anchor\""},
+      {R"({"text": "a", "link": {"anchor": "nowhere"}})",
+       "runs[0].link.anchor: no anchor is named \"nowhere\""},
+      {R"({"text": "a", "anchor": "b"}, {"text": "c", "anchor": "b"})",
+       "runs[1].anchor: duplicate anchor \"b\""},
+      {R"({"text": "", "anchor": "b"})", "runs[0].anchor: needs a character to stand on"},
+      {R"({"text": "a", "footnote": [{"runs": [{"text": "n", "anchor": "b"}]}]})",
+       "anchor: a footnote or a table's cell holds no anchor"},
+  };
+  ExpectRefused(load, refused);
 }
 
 }  // namespace

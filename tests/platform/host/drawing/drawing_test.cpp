@@ -497,7 +497,7 @@ TEST_F(HostDrawingTest, TextFlowsFirstFitThroughThreadedFramesWithRealFonts) {
         {"runs": [{"text": "Lorem ipsum dolor sit amet, "},
                   {"inline": {"type": "rect", "id": "icon", "x": 0, "y": 0, "width": 8, "height": 8, "fill": "#0080ff"}},
                   {"text": " "},
-                  {"text": "consectetur", "underline": true, "color": "#c00000"},
+                  {"text": "consectetur", "underline": true, "color": "#c00000", "link": {"url": "https://example.org/w"}},
                   {"text": " adipiscing elit, sed do eiusmod tempor incididunt ut labore et dolore magna."}]},
         {"align": "right", "runs": [{"text": "Ut enim ad minim veniam.", "size": 14, "style": "Bold"}]}]},
       {"type": "text", "id": "t2", "x": 210, "y": 10, "width": 180, "height": 180}]}]}]})");
@@ -534,9 +534,9 @@ TEST_F(HostDrawingTest, TextFlowsFirstFitThroughThreadedFramesWithRealFonts) {
   auto at = std::search(gLog.begin(), gLog.end(), inlineRun.begin(), inlineRun.end());
   ASSERT_NE(at, gLog.end());
   EXPECT_EQ(std::count(gLog.begin(), at, "line") - std::count(gLog.begin(), at, "/line"), 1);
-  // The frame is a hyperlink's source: each of its lines is an area.
+  // The frame that is a link is one area, its own as an item's; the run's link, on one line, is one.
   const auto firstFrame = std::find(gLog.begin(), gLog.end(), "/frame");
-  EXPECT_EQ(std::count(gLog.begin(), firstFrame, "hyperlink"), std::count(gLog.begin(), firstFrame, "line"));
+  EXPECT_EQ(std::count(gLog.begin(), firstFrame, "hyperlink"), 1);
   EXPECT_EQ(std::count(firstFrame, gLog.end(), "hyperlink"), 0);
 
   // Lines follow each other in the story; the second frame takes over where the first ends.
@@ -1144,4 +1144,59 @@ TEST_F(HostDrawingTest, ChangedColumnsAndInsetAreComposedAfresh) {
     columns.insert(x < 120 ? 0 : 1);
   }
   EXPECT_EQ(columns.size(), 2u);
+}
+
+// What an item paints reaches as far as its stroke, its caps, miters and line-end marks, and its
+// children's under their transforms; a line of no height still has its stroke's height.
+TEST_F(HostDrawingTest, DrawBoundsReachAsFarAsTheStroke) {
+  struct Case {
+    const char* what;
+    const char* item;
+    KXRect bounds;
+  };
+  const Case cases[] = {
+      {"butt caps",
+       R"({"type": "path", "id": "x", "d": "M 10 100 L 200 100", "stroke": {"color": "#000000", "width": 2}})",
+       {10, 99, 200, 101}},
+      {"square caps",
+       R"({"type": "path", "id": "x", "d": "M 10 100 L 200 100", "stroke": {"color": "#000000", "width": 2, "cap": "square"}})",
+       {9, 99, 201, 101}},
+      {"a vertical line",
+       R"({"type": "path", "id": "x", "d": "M 50 10 L 50 90", "stroke": {"color": "#000000", "width": 4}})",
+       {48, 10, 52, 90}},
+      {"mitered corners",
+       R"({"type": "rect", "id": "x", "x": 10, "y": 10, "width": 100, "height": 50, "stroke": {"color": "#000000", "width": 4}})",
+       {8, 8, 112, 62}},
+      // The tip of a miter at an angle of 2 x 11.3 degrees lies 1 / sin(11.3) half widths out; the butt
+      // caps end square across the slanted ends.
+      {"a sharp miter",
+       R"({"type": "path", "id": "x", "d": "M 0 0 L 100 20 L 0 40", "stroke": {"color": "#000000", "width": 2}})",
+       {-1 / std::sqrt(26.0), -5 / std::sqrt(26.0), 100 + std::sqrt(26.0), 40 + 5 / std::sqrt(26.0)}},
+      {"an arrow at the end",
+       R"({"type": "path", "id": "x", "d": "M 10 100 L 200 100", "stroke": {"color": "#000000", "width": 2, "end": "arrow"}})",
+       {10, 93.5, 206.5, 106.5}},
+      {"no stroke",
+       R"({"type": "rect", "id": "x", "x": 10, "y": 10, "width": 100, "height": 50})",
+       {10, 10, 110, 60}},
+      {"a group stretching its line",
+       R"({"type": "group", "id": "x", "items": [
+         {"type": "path", "transform": [2, 0, 0, 1, 0, 0], "d": "M 10 100 L 200 100", "stroke": {"color": "#000000", "width": 2}}]})",
+       {20, 99, 400, 101}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IDataBase* db = lumapage::testing::MakeDocumentWithItems(std::string("[") + c.item + "]");
+    ASSERT_TRUE(db);
+    Ref<IDrawable> drawable = Query<IDrawable>(ItemByID(db, "x"));
+    ASSERT_TRUE(drawable);
+    const KXRect b = drawable->GetDrawBounds(KXMatrix());
+    EXPECT_NEAR(b.left, c.bounds.left, 1e-6);
+    EXPECT_NEAR(b.top, c.bounds.top, 1e-6);
+    EXPECT_NEAR(b.right, c.bounds.right, 1e-6);
+    EXPECT_NEAR(b.bottom, c.bounds.bottom, 1e-6);
+    // Under a matrix: the same extent, moved.
+    const KXRect moved = drawable->GetDrawBounds(KXMatrix(1, 0, 0, 1, 5, 7));
+    EXPECT_NEAR(moved.left, c.bounds.left + 5, 1e-6);
+    EXPECT_NEAR(moved.bottom, c.bounds.bottom + 7, 1e-6);
+  }
 }
