@@ -330,6 +330,19 @@ TEST_F(MotionPresetsTest, RefusalsAreAnsweredAsRefusals) {
   EXPECT_TRUE(idle->CanExportPreset());
   EXPECT_FALSE(idle->CanDeletePreset());  // built in
   EXPECT_EQ(presets->GetPresetCount(), count);
+
+  // A delete that the user cancels keeps the preset, and the panel forgets it all the same.
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "app/presets", "call": "create"})")), 0);
+  const UIDRef made{presets->GetPresetDataBase(), presets->GetNthPresetUID(presets->GetPresetCount() - 1)};
+  EXPECT_EQ(idle->ApplyPreset(made), kSuccess);
+  ASSERT_TRUE(idle->CanDeletePreset());
+  host::ResetDontShowAgain();
+  host::ScriptAlertAnswers({3});
+  EXPECT_TRUE(idle->DeletePreset());
+  EXPECT_EQ(presets->FindPresetByUID(made.uid), presets->GetPresetCount() - 1);
+  EXPECT_FALSE(idle->CanDeletePreset());
+  EXPECT_FALSE(idle->CanExportPreset());
+  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
 }
 
 TEST_F(MotionPresetsTest, AMotionObjectGivesEveryFrameOfAProperty) {

@@ -49,6 +49,20 @@ ScriptData Point(double x, double y) {
   return List({List({Real(x), Real(y)}), List({Real(x), Real(y)}), List({Real(x), Real(y)})});
 }
 
+// A frame that no frame holds has no linked parent; an item that is no frame is its own.
+TEST_F(MotionTest, OnlyAFrameInsideAFrameHasALinkedParent) {
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems(
+      R"([{"type": "rect", "id": "r", "x": 0, "y": 0, "width": 10, "height": 10},
+          {"type": "video", "id": "v", "file": "clip.mp4", "x": 20, "y": 0, "width": 10, "height": 10}])");
+  ASSERT_TRUE(document);
+  const UIDRef rect = Item(document, "r"), frame = Item(document, "v");
+  ASSERT_TRUE(Query<IGraphicFrame>(frame));
+  EXPECT_EQ(GetParentLinkedItemRef(rect), rect);
+  EXPECT_EQ(GetParentLinkedItemRef(frame), UIDRef::gNull);
+  const UIDRef media{document, Query<IGraphicFrame>(frame)->GetContentUID()};
+  EXPECT_EQ(GetParentLinkedItemRef(media), media);
+}
+
 TEST_F(MotionTest, MotionPathsFromScriptsCloseOrRefuse) {
   const ScriptData a = Point(0, 0), b = Point(10, 0);
   struct Case {

@@ -131,8 +131,10 @@ class PathEditUtils : public CKXUnknown<IPathEditUtils> {
 TESSARYN_HOST_IMPLEMENTATION(PathEditUtils, kPathEditUtilsImpl, false)
 
 HostDeclaration pathTracking{[] {
-  DeclareHostClass(
-      {kPathPointTrackerClass, kInvalidClass, {{ITracker::kDefaultIID, kPathPointTrackerImpl}}, "path tracker"});
+  DeclareHostClass({kPathPointTrackerClass,
+                    kInvalidClass,
+                    {{ITracker::kDefaultIID, kPathPointTrackerImpl}},
+                    "path tracker"});
   DeclareHostAddIn(kUtilsClass, {{ITrackerRegistry::kDefaultIID, kTrackerRegistryImpl},
                                  {IPathEditUtils::kDefaultIID, kPathEditUtilsImpl}});
   DeclareHostAddIn(kDocumentClass, {{IEditedPathTarget::kDefaultIID, kEditedPathTargetImpl}});

@@ -9,7 +9,8 @@ namespace host {
 namespace {
 
 Ref<ILayoutSelection> Selection() {
-  return Ref<ILayoutSelection>::Adopt(static_cast<ILayoutSelection*>(QueryLayoutView(ILayoutSelection::kDefaultIID)));
+  return Ref<ILayoutSelection>::Adopt(
+      static_cast<ILayoutSelection*>(QueryLayoutView(ILayoutSelection::kDefaultIID)));
 }
 
 // The selected items that lie on the spread.
@@ -18,7 +19,8 @@ UIDList SelectedOn(const UIDRef& spread) {
   Ref<ILayoutSelection> selection = Selection();
   const UIDList selected = selection ? selection->GetSelectedItems() : UIDList(nullptr);
   for (std::size_t i = 0; i < selected.size(); ++i)
-    if (auto hierarchy = Query<IHierarchy>(selected.GetRef(i)); hierarchy && hierarchy->GetSpreadUID() == spread.uid)
+    if (auto hierarchy = Query<IHierarchy>(selected.GetRef(i));
+        hierarchy && hierarchy->GetSpreadUID() == spread.uid)
       on.push_back(selected[i]);
   return on;
 }
