@@ -70,12 +70,34 @@ class AnimationUtils : public CKXUnknown<IAnimationUtils> {
       name = states->GetDisplayName(item);
     if (Ref<IItemName> own = name.IsEmpty() ? Query<IItemName>(item) : nullptr) name = own->GetName();
     const DynamicItemKind kind = GetDynamicItemKind(item);
-    if (name.IsEmpty() && (kind == DynamicItemKind::kMediaA || kind == DynamicItemKind::kMediaB))
-      if (Ref<ILinkedFile> link = Query<ILinkedFile>(item); link && !link->GetLinkText().IsEmpty())
-        name = link->GetFile().GetBaseName(true);
+    const bool media = kind == DynamicItemKind::kMediaA || kind == DynamicItemKind::kMediaB;
+    if (name.IsEmpty() && media) name = RelatedItemName(item);
+    if (name.IsEmpty() && media) name = SourceName(item);
     if (Ref<IItemNameUtils> names = UtilsBoss::QueryUtils<IItemNameUtils>(); name.IsEmpty() && names)
       name = names->GetDefaultName(item);
     name.Translate();
+    return name;
+  }
+
+  // A media item in a frame is known by the frame's name, the item the user sees.
+  static KXString RelatedItemName(const UIDRef& media) {
+    Ref<IPageItemTests> tests = UtilsBoss::QueryUtils<IPageItemTests>();
+    Ref<IMediaUtils> utils = UtilsBoss::QueryUtils<IMediaUtils>();
+    if (!tests || !utils || !tests->MediaHasRelatedItem(media)) return {};
+    Ref<IItemName> related = Query<IItemName>(UIDRef{media.database, utils->GetRelatedItem(media)});
+    return related ? related->GetName() : KXString();
+  }
+  // Else by where it plays from: the last part of its URL, or its linked file's name.
+  static KXString SourceName(const UIDRef& media) {
+    Ref<IMediaData> data = Query<IMediaData>(media);
+    if (Ref<IMediaUtils> utils = UtilsBoss::QueryUtils<IMediaUtils>();
+        data && utils && !data->GetURL().IsEmpty())
+      return utils->GetNameFromURL(data->GetURL());
+    Ref<ILinkUtils> links = UtilsBoss::QueryUtils<ILinkUtils>();
+    const std::optional<TsFile> file = links ? links->GetLinkedFile(media) : std::nullopt;
+    if (!file) return {};
+    KXString name = file->GetBaseName(true);
+    name.SetTranslatable(false);
     return name;
   }
 

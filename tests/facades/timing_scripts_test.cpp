@@ -337,9 +337,19 @@ TEST(DynamicTargetsTest, TargetsAreShownByNameOrFile) {
   IDataBase* document = testing::MakeDocumentWithItems(
       R"([{"type": "rect", "id": "r", "name": "Logo", "x": 0, "y": 0, "width": 9, "height": 9},
           {"type": "rect", "id": "plain", "x": 20, "y": 0, "width": 9, "height": 9},
-          {"type": "video", "id": "v", "file": "clip.mp4", "x": 40, "y": 0, "width": 9, "height": 9}])");
+          {"type": "video", "id": "v", "file": "clip.mp4", "x": 40, "y": 0, "width": 9, "height": 9},
+          {"type": "video", "id": "named", "name": "Trailer", "file": "clip.mp4", "x": 60, "y": 0, "width": 9, "height": 9},
+          {"type": "video", "id": "far", "file": "local.mp4", "url": "https://example.com/films/intro.mp4?from=9",
+           "x": 80, "y": 0,
+           "width": 9, "height": 9}])");
   ASSERT_TRUE(document);
   auto targets = UtilsBoss::QueryUtils<Facade::IDynamicTargetsFacade>();
+  auto media = [&](const char* id) {
+    return UIDRef{document, Query<IHierarchy>(testing::ItemByID(document, id))->GetChildUID(0)};
+  };
+  // A media item without a name of its own: its frame's name, else where it plays from.
+  EXPECT_EQ(targets->GetDisplayName(media("named")), KXString("Trailer"));
+  EXPECT_EQ(targets->GetDisplayName(media("far")), KXString("intro.mp4"));
   auto names = UtilsBoss::QueryUtils<IItemNameUtils>();
   const UIDRef plain = testing::ItemByID(document, "plain");
   EXPECT_EQ(targets->GetDisplayName(testing::ItemByID(document, "r")), KXString("Logo"));
