@@ -47,6 +47,11 @@ UID InnermostChainState(const UIDRef& item) {
   return UID(std::uint32_t(number));
 }
 
+void ReportDroppedField(IDataBase* database, UID field, UID behavior) {
+  if (auto report = Query<IDroppedFieldTargets>(UIDRef{database, database->GetRootUID()}))
+    report->Report(field, behavior);
+}
+
 bool IsMediaOrMotionType(BehaviorTypeID type) {
   using namespace behavior_types;
   return type == kVideo || type == kSound || type == kMotion || type == kGoToState ||
@@ -279,8 +284,10 @@ void PruneShowHideFieldTargets(const UIDRef& formField) {
     const std::size_t before = fields.size();
     std::erase_if(fields, [&](const FieldVisibility& field) {
       const UIDRef entry{formField.database, field.field};
-      return !IsLive(entry) || !IsTargetOnSameOwner(formField, entry, true) ||
-             (owner != spread && owner != GetDynamicEventOwnerUID(entry));
+      const bool drop = !IsLive(entry) || !IsTargetOnSameOwner(formField, entry, true) ||
+                        (owner != spread && owner != GetDynamicEventOwnerUID(entry));
+      if (drop) ReportDroppedField(formField.database, field.field, uid);
+      return drop;
     });
     if (fields.size() != before) behavior->SetFieldVisibility(std::move(fields));
   }

@@ -9,6 +9,8 @@
 #include "lumapage/facades/animation_utils.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "motion_fixture.h"
+#include "tessaryn/host_database.h"
+#include "tessaryn/interactive.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/reference_conversion.h"
 
@@ -61,6 +63,33 @@ TEST_F(MotionTest, OnlyAFrameInsideAFrameHasALinkedParent) {
   EXPECT_EQ(GetParentLinkedItemRef(frame), UIDRef::gNull);
   const UIDRef media{document, Query<IGraphicFrame>(frame)->GetContentUID()};
   EXPECT_EQ(GetParentLinkedItemRef(media), media);
+}
+
+// A button in a state shows and hides only what shares its state: a target outside goes, and the
+// document is told, once, which behaviour lost which target.
+TEST(ShowHideTargetsTest, AButtonInAStateDropsTargetsOutsideItAndReportsThem) {
+  lumapage::testing::StartHost();
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems(R"([
+    {"type": "rect", "id": "out", "x": 200, "y": 0, "width": 9, "height": 9},
+    {"type": "states", "id": "mso", "states": [{"name": "one", "items": [
+      {"type": "rect", "id": "in", "x": 0, "y": 0, "width": 9, "height": 9},
+      {"type": "button", "id": "go", "states": {"up": [{"type": "rect", "x": 20, "y": 0, "width": 9, "height": 9}]},
+       "actions": [{"on": "release", "do": "show-hide", "show": ["in", "out"]}]}]}]}])");
+  ASSERT_TRUE(document);
+  const UIDRef button = lumapage::testing::ItemByID(document, "go");
+  auto behaviors = Query<IBehaviorList>(button);
+  ASSERT_EQ(behaviors->GetAll().size(), 1u);
+  const UID behavior = behaviors->GetAll().front().second;
+  auto data = Query<IBehavior>(UIDRef{document, behavior});
+  // Placing the button in its state repaired it already; a second repair finds nothing more.
+  PruneShowHideFieldTargets(button);
+  const UID in = lumapage::testing::ItemByID(document, "in").uid,
+            out = lumapage::testing::ItemByID(document, "out").uid;
+  EXPECT_EQ(data->GetFieldVisibility(), (std::vector<FieldVisibility>{{in, 1}}));
+  auto report = Query<IDroppedFieldTargets>(UIDRef{document, document->GetRootUID()});
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->GetReports(), (std::vector<IDroppedFieldTargets::Drop>{{out, behavior}}));
+  host::CloseDocument(document);
 }
 
 TEST_F(MotionTest, MotionPathsFromScriptsCloseOrRefuse) {
