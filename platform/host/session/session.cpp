@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "../commands/command_processor.h"
 #include "../database/data_base.h"
@@ -14,6 +15,7 @@
 #include "tessaryn/host_database.h"
 #include "tessaryn/locale.h"
 #include "tessaryn/notification.h"
+#include "tessaryn/threading.h"
 
 namespace host {
 
@@ -21,6 +23,7 @@ namespace {
 
 struct SessionState {
   bool running = false;
+  std::thread::id mainThread;
   SessionOptions options;
   std::vector<std::unique_ptr<PlugInModule>> plugIns;
   Ref<Boss> session;
@@ -89,6 +92,7 @@ Status Session::Start(const SessionOptions& options) {
   testing::ClearRecorded();
   state.options = options;
   state.running = true;
+  state.mainThread = std::this_thread::get_id();
   if (!options.presetsFolder.empty()) SetPresetsFolder(TsFile(options.presetsFolder));
   if (!options.roamingFolder.empty()) SetRoamingDataFolder(TsFile(options.roamingFolder));
   state.session = Ref<Boss>::Adopt(Boss::New(kSessionClass));
@@ -273,6 +277,11 @@ std::optional<KXString> RedoName(const IDataBase* database) {
 }
 
 }  // namespace host
+
+bool TsThreading::IsMainThreadDomain() {
+  const auto& state = host::State();
+  return state.running && state.mainThread == std::this_thread::get_id();
+}
 
 ISession* GetExecutionContextSession() {
   auto& state = host::State();
