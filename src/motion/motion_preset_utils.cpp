@@ -308,6 +308,9 @@ ErrorCode ProcessSetMotionPresetLocksCmd(const UIDList& presets, bool setEdit, b
 
 bool IsMotionPresetInUse(const UIDRef& preset) {
   if (!preset.database) return false;
+  if (Ref<IUsageUtils> usage = UtilsBoss::QueryUtils<IUsageUtils>();
+      usage && usage->IsUsed(preset.database, preset.uid))
+    return true;
   for (const auto& [uid, implementation] : preset.database->GetReferrers(preset.uid))
     if (implementation == kAnimationAttributeDataImpl) return true;
   return false;
@@ -342,9 +345,23 @@ class MotionPresetRefConverter : public CKXUnknown<IReferenceConverter> {
   }
 };
 
+// Only an animation's attribute uses a preset; the preset lists merely hold it.
+class MotionPresetRIDXNotifierHandler : public CKXUnknown<IRIDXNotifierHandler> {
+ public:
+  using CKXUnknown::CKXUnknown;
+  bool HandlesClass(std::int32_t mode, ClassID cls) const override {
+    return mode == kUsage && cls == kMotionPresetBoss;
+  }
+  std::int32_t Classify(std::int32_t mode, IDataBase*, UID, const Reference& reference) override {
+    if (mode != kUsage) return kNoOpinion;
+    return reference.implementation == kAnimationAttributeDataImpl ? kUses : kDoesNotUse;
+  }
+};
+
 }  // namespace
 
 LUMAPAGE_IMPLEMENTATION(MotionPresetRefConverter, kMotionPresetRefConverterImpl.Get())
+LUMAPAGE_IMPLEMENTATION(MotionPresetRIDXNotifierHandler, kMotionPresetRIDXNotifierHandlerImpl.Get())
 
 UID ConvertPresetReference(IDataBase* source, UID preset, IDataBase* destination, bool create) {
   if (source == destination) return preset;

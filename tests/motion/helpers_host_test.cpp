@@ -92,6 +92,27 @@ TEST(ShowHideTargetsTest, AButtonInAStateDropsTargetsOutsideItAndReportsThem) {
   host::CloseDocument(document);
 }
 
+// A document's preset is used while an animation names it; its place in the preset list alone is
+// no use. The host asks the presets' notifier handler which references count.
+TEST_F(MotionTest, APresetIsInUseOnlyWhileAnAnimationNamesIt) {
+  IDataBase* document = TwoRects();
+  const UIDRef a = Item(document, "a");
+  ASSERT_EQ(ApplyPreset(UIDList(a), AppPreset("fade-in")), kSuccess);
+  Ref<IMotionPresetMgr> presets = Utils()->GetMotionPresetMgr(document);
+  ASSERT_EQ(presets->GetPresetCount(), 1);
+  const UIDRef copy{document, presets->GetNthPresetUID(0)};
+  auto usage = UtilsBoss::QueryUtils<IUsageUtils>();
+  ASSERT_TRUE(usage);
+  EXPECT_TRUE(usage->IsUsed(document, copy.uid));
+  EXPECT_TRUE(IsMotionPresetInUse(copy));
+  ASSERT_EQ(
+      lumapage::testing::RunRequest(document, R"({"on": "a/animation", "set": {"preset": "none"}})").dump(),
+      R"({"value":null})");
+  EXPECT_FALSE(document->GetReferrers(copy.uid).empty());  // the document's preset list
+  EXPECT_FALSE(usage->IsUsed(document, copy.uid));
+  EXPECT_FALSE(IsMotionPresetInUse(copy));
+}
+
 TEST_F(MotionTest, MotionPathsFromScriptsCloseOrRefuse) {
   const ScriptData a = Point(0, 0), b = Point(10, 0);
   struct Case {
