@@ -20,6 +20,8 @@ constexpr ClassID kPageDestinationClass{0x13505};
 constexpr ClassID kURLDestinationClass{0x13506};
 constexpr ClassID kTextAnchorClass{0x13504};
 constexpr ImplementationID kLumoPublicUtilsImpl{0x20519};
+constexpr std::int32_t kUnstrokedObject = 1;
+constexpr std::int32_t kEveryObject = 4;
 
 Ref<IHyperlink> FindHyperlinkOfSource(IDataBase* database, UID uid) {
   const UIDRef ref{database, uid};
@@ -110,6 +112,18 @@ class LumoPublicUtils : public CKXUnknown<ILumoPublicUtils> {
   }
   KXString GetResourcesFolderName(const TsFile& output) override {
     return lumapage::GetResourcesFolderName(output);
+  }
+  // Kind 4 is every object. Kind 1 is a container or a media item that carries no stroke of its own:
+  // its stroke colour is the document's "none".
+  bool IsSupportedObjectKind(IKXUnknown* object, std::int32_t kind) override {
+    if (kind == kEveryObject) return true;
+    if (kind != kUnstrokedObject) return false;
+    Ref<IBoss> boss = object ? Query<IBoss>(object) : nullptr;
+    const UIDRef item = boss ? boss->GetUIDRef() : UIDRef{};
+    Ref<IPageItemTests> tests = UtilsBoss::QueryUtils<IPageItemTests>();
+    if (!tests || !(tests->IsMediaItem(item) || tests->IsContainer(item))) return false;
+    Ref<IGraphicStyle> strokeAttributes = Query<IGraphicStyle>(item);
+    return strokeAttributes && strokeAttributes->GetStroke().paint.kind == Paint::Kind::kNone;
   }
 };
 

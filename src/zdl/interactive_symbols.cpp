@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "lumapage/facades/animation_facade.h"
+#include "lumapage/item_tree_feature.h"
 #include "lumapage/motion/i_animation_core.h"
 #include "lumapage/motion/motion_drawing.h"
 #include "lumapage/naming.h"
@@ -40,8 +41,11 @@ tvlo::CTVColor LayerOutlineOf(const UIDRef& layer, UID color) {
 }
 
 constexpr double kFrameRate = 24.0;
-// The motion XML for an export: without its 3-D properties.
-constexpr std::uint32_t kMotionXMLOptions = 1;
+// The motion XML for an export: without its 3-D properties, and with its filters switched off for
+// an item drawn in three dimensions.
+std::uint32_t MotionXMLOptions(const UIDRef& item) {
+  return kWithout3D | (QueryItemTreeFeature(item, ItemTreeFeature::kDepth) ? kFiltersDisabled : 0u);
+}
 
 // A motion of an item set in live text, which the text places where the motion ends: the motion
 // object first holds, for one frame, a rectangle of the item's size moved back to where it starts.
@@ -231,7 +235,7 @@ zov::CZOVError ZDLPort::BeginMotionPreset(const void* data, std::size_t size, co
                            ? static_cast<const lumo::AnimationCoreItemInfo*>(data)
                            : nullptr;
     WideString xml;
-    if (!info || !info->core || !info->core->GetMotionXml(xml, kMotionXMLOptions)) {
+    if (!info || !info->core || !info->core->GetMotionXml(xml, MotionXMLOptions(info->item))) {
       Fail(kZDLWriteFailed);
       return;
     }

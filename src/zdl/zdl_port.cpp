@@ -14,6 +14,8 @@
 #include "shape_writer.h"
 #include "swatches.h"
 #include "tessaryn/document.h"
+#include "tessaryn/session.h"
+#include "tessaryn/text_rendering.h"
 #include "text/tlf_text_context.h"
 
 namespace lumapage::zdl {
@@ -76,6 +78,10 @@ void ZDLPort::BeginDocument(const UIDRef& document, std::uint32_t stageWidth, st
   stageWidth_ = stageWidth;
   stageHeight_ = stageHeight;
   exportedItems_ = pages;
+  // The session's text rendering, as it is when the export begins.
+  if (Ref<ITextRenderingPrefs> rendering = QuerySessionPreferences<ITextRenderingPrefs>())
+    if (const TextRenderingSetting* setting = rendering->GetEntry(rendering->GetCurrentIndex()))
+      textState().compactFontRendering = setting->compactFontOutlines;
   // Inline objects without an item of their own are named by numbers that no UID takes.
   if (document.database) textState().inlineCounter = document.database->GetHighestUID().Get() + 1;
 }

@@ -93,7 +93,7 @@ class ZDLLumapagePort : public BaseLumapagePort {
   void AbandonSpread() override {
     if (Ref<IZDLExportPort> port = Query<IZDLExportPort>(this)) port->Reset();
   }
-  bool IsInteractiveExport() const override { return Interactive(); }
+  bool IsInteractiveExport() const override { return Interactive() && !DrawsIntoFlattener(); }
   bool IsInteractive() const override { return Interactive(); }
 
   ErrorCode BeginButton(GraphicsData*, const UIDRef& button) override {

@@ -26,6 +26,7 @@ namespace {
 struct Script {
   std::vector<std::string> calls;
   int failAtSpread = -1;  // the spread whose drawing raises a library error
+  std::string raiseIn;    // the step of the second spread, or "finish", that raises one
   int spreads = 0;
   bool exportSpreads = true;
   zov::Object rasterPort;  // when set, every spread is drawn into it
@@ -44,10 +45,16 @@ constexpr ClassID kStepPortBoss{0x7F3F0E22};
 constexpr ImplementationID kStepControllerImpl{0x7F3F0E31};
 constexpr ImplementationID kStepPortImpl{0x7F3F0E32};
 
+void RaiseIn(const std::string& step) {
+  if (TheScript().raiseIn == step && (step == "finish" || TheScript().spreads == 2))
+    throw zov::CZOVError("broken", zov::kDomain, 1);
+}
+
 class StepPort : public lumapage::testing::QuietPagePort {
  public:
   using QuietPagePort::QuietPagePort;
   ErrorCode CompleteSpread() override {
+    RaiseIn("complete");
     TheScript().calls.push_back("complete");
     return kSuccess;
   }
@@ -72,6 +79,7 @@ class StepController : public LumapageExportController {
   Ref<IKXUnknown> CreatePortForSpread(const UIDRef&, KXMatrix&) override {
     ++TheScript().spreads;
     TheScript().calls.push_back("spread");
+    RaiseIn("port");
     Ref<IKXUnknown> boss = CreateObject<IKXUnknown>(kStepPortBoss);
     zov::Object port = TheScript().rasterPort;
     if (TheScript().format) port = CreateLumoDRWPort(TheScript().format).object();
@@ -81,8 +89,10 @@ class StepController : public LumapageExportController {
   }
   void SetUpViewPort(IKXUnknown*) override {
     if (TheScript().spreads == TheScript().failAtSpread) throw zov::CZOVError("broken", zov::kDomain, 1);
+    RaiseIn("draw");
   }
   ErrorCode FinishExport() override {
+    RaiseIn("finish");
     TheScript().calls.push_back("finish");
     return kSuccess;
   }
@@ -154,6 +164,27 @@ TEST_F(ExportStepTest, ALibraryErrorAbandonsTheSpreadAndAborts) {
   TheScript().failAtSpread = 2;
   EXPECT_EQ(Export(0), 259);
   EXPECT_EQ(TheScript().calls, (Calls{"begin 3", "spread", "complete", "spread", "abandon", "abort"}));
+}
+
+// Wherever a spread or the end of the export raises a library error, the export fails with its code
+// and the controller aborts; a spread begun is abandoned.
+TEST_F(ExportStepTest, ALibraryErrorRaisedAnywhereFailsTheExport) {
+  const struct {
+    const char* step;
+    Calls calls;
+  } cases[] = {
+      {"port", {"begin 3", "spread", "complete", "spread", "abort"}},
+      {"draw", {"begin 3", "spread", "complete", "spread", "abandon", "abort"}},
+      {"complete", {"begin 3", "spread", "complete", "spread", "abandon", "abort"}},
+      {"finish", {"begin 3", "spread", "complete", "spread", "complete", "spread", "complete", "abort"}},
+  };
+  for (const auto& c : cases) {
+    TheScript() = Script{};
+    TheScript().raiseIn = c.step;
+    EXPECT_EQ(Export(0), 259) << c.step;
+    EXPECT_EQ(TheScript().calls, c.calls) << c.step;
+  }
+  TheScript() = Script{};
 }
 
 TEST_F(ExportStepTest, CancellingStopsAtTheNextSpread) {

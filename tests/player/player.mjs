@@ -232,6 +232,8 @@ export async function openPlayer({ folder = playerFolder(), out = null, threshol
   const server = await serve((name) => {
     if (name === '/') return { name: 'index.html', bytes: kPage };
     if (name === '/compare.js') return { name: 'compare.js', bytes: kCompare };
+    // The browser asks for an icon on its own, at a time of its choosing; its 404 is no player's line.
+    if (name === '/favicon.ico') return { name: 'favicon.ico', bytes: Buffer.alloc(0) };
     if (name.startsWith('/movie/') && movies.has(name)) return { name, bytes: movies.get(name) };
     if (name.startsWith('/player/')) {
       const file = path.join(playerDir, path.basename(name));

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "selection/layout_view.h"
 #include "tessaryn/command.h"
 #include "tessaryn/data_interfaces.h"
+#include "tessaryn/dialog.h"
 #include "tessaryn/document.h"
 #include "tessaryn/export_provider.h"
 #include "tessaryn/file.h"
@@ -153,13 +155,15 @@ struct ExportChoices {
   std::string pages;
   std::vector<std::string> select;
   std::vector<std::string> sets;
+  bool dialog = false;
 };
 
 // The page range is the format's preference 'pcty', set like any other.
 inline constexpr const char* kPageRangeProperty = "pcty";
 
-// `--set NAME=VALUE` sets a preference of the format's script object; VALUE is JSON, or else a
-// string. `--select` selects items in the layout view and makes the selection the page range.
+// `--set NAME=VALUE` sets a preference of the format's script object, or with a path before NAME a
+// property of that object; VALUE is JSON, or else a string. `--select` selects items in the layout view and
+// makes the selection the page range.
 std::optional<std::string> ApplyChoices(const host::ScriptElements& elements, IDataBase* database,
                                         const std::string& format, const ExportChoices& choices) {
   host::ScriptDispatcher dispatcher(elements, database, std::filesystem::current_path());
@@ -181,7 +185,11 @@ std::optional<std::string> ApplyChoices(const host::ScriptElements& elements, ID
     const std::string text = set.substr(equals + 1);
     nlohmann::ordered_json value = nlohmann::ordered_json::parse(text, nullptr, false);
     if (value.is_discarded()) value = text;
-    nlohmann::ordered_json request{{"on", object}, {"set", {{set.substr(0, equals), value}}}};
+    // A name with a path before it ("app/text-rendering") sets a property of that object.
+    const std::string name = set.substr(0, equals);
+    const auto slash = name.rfind('/');
+    nlohmann::ordered_json request{{"on", slash == std::string::npos ? object : name.substr(0, slash)},
+                                   {"set", {{name.substr(slash + 1), value}}}};
     nlohmann::ordered_json answer = dispatcher.Run(request);
     if (answer.contains("error"))
       return fmt::format("--set {}: {}", set, answer["message"].get<std::string>());
@@ -198,6 +206,23 @@ std::optional<std::string> ApplyChoices(const host::ScriptElements& elements, ID
       selection->Select(items);
   }
   return std::nullopt;
+}
+
+// Whether an error alert told the user what stopped the export (it has been shown as one line).
+bool AlertedAnError(const std::vector<host::RecordedAlert>& alerts) {
+  return std::ranges::any_of(alerts, [](const auto& alert) { return alert.kind == host::AlertKind::kError; });
+}
+
+// An interactive export reports through its dialog and alerts alone: the user cancels in either.
+int InteractiveOutcome() {
+  const std::vector<host::RecordedDialog> dialogs = host::TakeRecordedDialogs();
+  if (!dialogs.empty() && !dialogs.back().confirmed) return kCancelled;
+  const std::vector<host::RecordedAlert> alerts = host::TakeRecordedAlerts();
+  if (std::ranges::any_of(alerts, [](const auto& alert) {
+        return alert.kind == host::AlertKind::kDontShowAgain && alert.answer == CAlert::kCancelled;
+      }))
+    return kCancelled;
+  return AlertedAnError(alerts) ? kFailed : kDone;
 }
 
 int RunExport(const std::string& doc, const std::string& format, const std::string& output,
@@ -223,12 +248,16 @@ int RunExport(const std::string& doc, const std::string& format, const std::stri
     return Fail(fmt::format("{}: cannot be written", output));
   }
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  host::TakeRecordedDialogs();
+  host::TakeRecordedAlerts();
   provider->ExportToStream(stream.get(), document.get(), nullptr, KXString::FromUTF8(format),
-                           ExportUIFlags::kProgressOnly);
+                           choices.dialog ? ExportUIFlags::kInteractive : ExportUIFlags::kProgressOnly);
   stream->Close();
   const ErrorCode result = ErrorUtils::KXGetGlobalErrorCode();
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
   if (result == kCancel || cancelled) return kCancelled;
+  if (choices.dialog) return InteractiveOutcome();
+  if (result == kSuccess && AlertedAnError(host::TakeRecordedAlerts())) return kFailed;
   if (result != kSuccess) {
     KXString text = ErrorUtils::KXGetErrorString(result);
     return Fail(fmt::format("{}: the export failed{}", output,
@@ -287,7 +316,9 @@ int Main(int argc, char** argv) {
   exportCommand->add_option("-o", output, "OUT.swf or OUT.vxd")->required();
   exportCommand->add_option("--pages", pages, "the pages to export, as \"1-3, 5\"");
   exportCommand->add_option("--select", select, "ids of the items to export")->delimiter(',');
-  exportCommand->add_option("--set", sets, "NAME=VALUE: an export preference");
+  exportCommand->add_option("--set", sets, "NAME=VALUE: an export preference; OBJECT/NAME=VALUE: a property");
+  bool dialog = false;
+  exportCommand->add_flag("--dialog", dialog, "confirm the options in the format's dialog first");
 
   auto* previewCommand = app.add_subcommand("preview", "prints the path of the preview movie of DOC");
   previewCommand->add_option("DOC", doc, "a JSON description or a stored document")->required();
@@ -322,12 +353,17 @@ int Main(int argc, char** argv) {
         std::cerr << fmt::format("--set {}: is NAME=VALUE\n", set);
         return kBadUsage;
       }
+    if (dialog && !(isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))) {
+      std::cerr << "--dialog: the options dialog needs a terminal\n";
+      return kBadUsage;
+    }
   }
 
   if (auto failure = StartHost(argv[0])) return Fail(*failure);
   Stopper stopper;
   if (*scriptCommand) return RunScript(doc, requests, save);
-  const ExportChoices choices{pages, select, sets};
+  const ExportChoices choices{pages, select, sets, dialog};
+  host::UseTerminalForDialogs(dialog);
   if (*exportCommand) return RunExport(doc, format, output, choices);
   // The preview movie goes into a private temporary folder; its path is the answer.
   const TsFile folder = FileUtils::CreatePrivateTemporaryFolder(false);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../commands/undo_step.h"
@@ -56,6 +57,16 @@ class DataBase final : public IDataBase {
   // Changes between BeginTransaction and EndTransaction leave no undo step.
   bool InTransaction() const { return transactions_ > 0; }
   bool IsLoading() const { return loading_; }
+
+  // Makes the objects that every database of its kind starts with, as part of it rather than as a
+  // change: the database stays unmodified.
+  template <class Make>
+  void Seed(Make&& seed) {
+    const bool loading = std::exchange(loading_, true), modified = modified_;
+    seed(*this);
+    loading_ = loading;
+    modified_ = modified;
+  }
 
   // From a boss of this database, before one of its implementations changes.
   void PreDirty(Boss& boss, ImplementationID implementation);

@@ -18,6 +18,7 @@
 #include "tessaryn/font.h"
 #include "tessaryn/frame_options.h"
 #include "tessaryn/host_database.h"
+#include "tessaryn/hyphenation.h"
 
 namespace host {
 namespace {
@@ -244,6 +245,13 @@ E Choose(const std::string& text, const std::pair<const char*, E> (&choices)[N],
   Fail(place, fmt::format("\"{}\" is none of {}", text, names));
 }
 
+// A text's `rotation`: the degrees its characters are turned against a vertical line.
+double ReadRotation(Fields& fields) {
+  const double rotation = fields.Number("rotation", 0);
+  if (rotation != 0 && rotation != -270) Fail(fields.At("rotation"), "is 0 or -270 (upright)");
+  return rotation;
+}
+
 constexpr std::pair<const char*, BlendMode> kBlendModes[] = {
     {"normal", BlendMode::kNormal},        {"multiply", BlendMode::kMultiply},
     {"screen", BlendMode::kScreen},        {"difference", BlendMode::kDifference},
@@ -293,8 +301,19 @@ class Loader {
         RGBColor c = ParseColor(*paper, "paper");
         workspace->SetPaperColor({c.red, c.green, c.blue});
       }
+    if (const ojson* space = top.Find("blendSpace"))
+      if (auto workspace = Query<ITransparencyBlendSpace>(GetWorkspace(db_))) {
+        static constexpr std::pair<const char*, std::int32_t> kBlendSpaces[] = {
+            {"rgb", ITransparencyBlendSpace::kRGB}, {"cmyk", ITransparencyBlendSpace::kCMYK}};
+        workspace->SetBlendSpace(Choose(Fields::AsText(*space, "blendSpace"), kBlendSpaces, "blendSpace"));
+      }
     ReadLayers(top.Find("layers"));
     if (const ojson* fonts = top.Find("compositeFonts")) ReadCompositeFonts(*fonts);
+    static constexpr std::pair<const char*, bool> kHyphenationServices[] = {{"document", true},
+                                                                            {"application", false}};
+    if (auto prefs = Query<IHyphenationPrefs>(GetWorkspace(db_)))
+      prefs->SetUsesDocumentService(
+          Choose(top.Text("hyphenation", "document"), kHyphenationServices, "hyphenation"));
     if (const ojson* masters = top.Find("masters")) ReadMasters(*masters);
     const ojson& spreads = top.Array("spreads");
     if (spreads.empty()) Fail("spreads", "a document has at least one spread");
@@ -814,6 +833,7 @@ class Loader {
     a.digitSet = std::int32_t(fields.Number("digitSet", 0));
     if (a.digitSet != 0 && (a.digitSet < 2 || a.digitSet > 18))
       Fail(fields.At("digitSet"), "is 0 or 2 to 18");
+    a.rotated = ReadRotation(fields) != 0;
     if (const ojson* stops = fields.Find("tabStops"))
       a.tabStops = ReadTabStops(*stops, fields.At("tabStops"));
     if (const ojson* list = fields.Find("list")) a.list = ReadList(*list, fields.At("list"));
@@ -923,6 +943,7 @@ class Loader {
     a.capitals = Choose(fields.Text("capitals", "normal"), kCapitals, fields.At("capitals"));
     a.language = KXString::FromUTF8(fields.Text("language", "en"));
     a.tateChuYoko = fields.Boolean("tateChuYoko", false);
+    a.rotation = ReadRotation(fields);
     fields.Done();
     return run;
   }

@@ -28,6 +28,7 @@ void XferCharacterAttributes(IKXStream* stream, CharacterAttributes& a) {
   XferEnum(stream, a.capitals);
   a.language.ReadWrite(stream);
   stream->XferBool(a.tateChuYoko);
+  stream->XferRealNumber(a.rotation);
 }
 
 void XferParagraphAttributes(IKXStream* stream, ParagraphAttributes& a) {
@@ -73,6 +74,7 @@ void XferParagraphAttributes(IKXStream* stream, ParagraphAttributes& a) {
     stream->XferInt32(*length);
     *length = std::clamp(*length, 1, 100);
   }
+  stream->XferBool(a.rotated);
 }
 
 void XferTable(IKXStream* stream, TextTable& table);

@@ -5,7 +5,8 @@
 
 namespace host {
 
-inline constexpr ClassID kDrawingPortClass{0x7F100080};  // a port boss of the host's own
+inline constexpr ClassID kDrawingPortClass{0x7F100080};     // a port boss of the host's own
+inline constexpr ClassID kFlattenerStyleClass{0x7F100090};  // in the application's database
 
 namespace impl {
 inline constexpr ImplementationID kGraphicsPort{0x7F500001};
@@ -19,6 +20,11 @@ inline constexpr ImplementationID kTransparencyUtils{0x7F500008};
 inline constexpr ImplementationID kTextModel{0x7F500010};
 inline constexpr ImplementationID kHyphenationUtils{0x7F500011};
 inline constexpr ImplementationID kFontManager{0x7F500012};
+inline constexpr ImplementationID kSpecialCharacterUtils{0x7F500013};
+inline constexpr ImplementationID kTextRenderingPrefs{0x7F500014};
+inline constexpr ImplementationID kHyphenationLanguages{0x7F500015};
+inline constexpr ImplementationID kHyphenationPrefs{0x7F500016};
+inline constexpr ImplementationID kHyphenationProvider{0x7F500017};
 inline constexpr ImplementationID kImageWriteUtils{0x7F500020};
 }  // namespace impl
 

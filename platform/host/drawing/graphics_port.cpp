@@ -140,6 +140,9 @@ class GraphicsPort : public CKXUnknown<IGraphicsPort> {
   ErrorCode Fill(bool evenOdd) override {
     return Paint([&](auto& p, ZOVObject o) { return evenOdd ? p->EOFill(o) : p->Fill(o); });
   }
+  ErrorCode ShadingFill(ZOVObject shading) override {
+    return Paint([&](auto& p, ZOVObject o) { return p->ShadingFill(o, shading); });
+  }
   ErrorCode Stroke() override {
     return Paint([](auto& p, ZOVObject o) { return p->Stroke(o); });
   }

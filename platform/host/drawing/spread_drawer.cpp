@@ -9,6 +9,7 @@
 #include "document/drawn_bounds.h"
 #include "drawing/drawing_ids.h"
 #include "drawing/drw_client.h"
+#include "drawing/flattener.h"
 #include "object_model/host_classes.h"
 #include "object_model/host_registry.h"
 #include "tessaryn/document.h"
@@ -361,6 +362,39 @@ class SpreadDrawer {
     return paths;
   }
 
+  static bool IsGradient(const Paint& paint) {
+    return paint.kind == Paint::Kind::kLinear || paint.kind == Paint::Kind::kRadial;
+  }
+
+  // The shading server of a gradient, covering `bounds` when they are given.
+  zov::Object ShadingServer(const Paint& paint, const std::optional<KXRect>& bounds = std::nullopt) {
+    const auto* paints = zov::GetTable<drw::PaintProcs>();
+    if (!paints || !IsGradient(paint)) return {};
+    DRWShadingRecord shading;
+    const auto& v = paint.geometry;
+    if (paint.kind == Paint::Kind::kLinear) {
+      shading.kind = kDRWAxialShading;
+      shading.x0 = float(v[0]), shading.y0 = float(v[1]), shading.x1 = float(v[2]), shading.y1 = float(v[3]);
+    } else {
+      shading.kind = kDRWRadialShading;
+      shading.x0 = shading.x1 = float(v[0]), shading.y0 = shading.y1 = float(v[1]);
+      shading.r1 = float(v[2]);
+    }
+    shading.stopCount = std::uint32_t(std::min<std::size_t>(paint.stops.size(), kDRWMaxShadingStops));
+    for (std::uint32_t i = 0; i < shading.stopCount; ++i) {
+      const GradientStop& stop = paint.stops[i];
+      shading.stops[i] = {float(stop.offset),
+                          {float(stop.color.red), float(stop.color.green), float(stop.color.blue), 1}};
+    }
+    if (bounds) {
+      shading.hasBounds = true;
+      shading.bounds = {float(bounds->left), float(bounds->top), float(bounds->right), float(bounds->bottom)};
+    }
+    zov::Object server;
+    if (Checked(paints->NewShadingServer(&shading, server.Out()))) return {};
+    return server;
+  }
+
   bool SetPaint(const Paint& paint) {
     switch (paint.kind) {
       case Paint::Kind::kNone: return false;
@@ -369,32 +403,25 @@ class SpreadDrawer {
         return true;
       case Paint::Kind::kLinear:
       case Paint::Kind::kRadial: {
-        const auto* paints = zov::GetTable<drw::PaintProcs>();
-        if (!paints) return false;
-        DRWShadingRecord shading;
-        const auto& v = paint.geometry;
-        if (paint.kind == Paint::Kind::kLinear) {
-          shading.kind = kDRWAxialShading;
-          shading.x0 = float(v[0]), shading.y0 = float(v[1]), shading.x1 = float(v[2]),
-          shading.y1 = float(v[3]);
-        } else {
-          shading.kind = kDRWRadialShading;
-          shading.x0 = shading.x1 = float(v[0]), shading.y0 = shading.y1 = float(v[1]);
-          shading.r1 = float(v[2]);
-        }
-        shading.stopCount = std::uint32_t(std::min<std::size_t>(paint.stops.size(), kDRWMaxShadingStops));
-        for (std::uint32_t i = 0; i < shading.stopCount; ++i) {
-          const GradientStop& stop = paint.stops[i];
-          shading.stops[i] = {float(stop.offset),
-                              {float(stop.color.red), float(stop.color.green), float(stop.color.blue), 1}};
-        }
-        zov::Object server;
-        if (Checked(paints->NewShadingServer(&shading, server.Out()))) return false;
+        zov::Object server = ShadingServer(paint);
+        if (!server) return false;
         g_->port->SetPaint(server.get(), nullptr, KXMatrix());
         return true;
       }
     }
     return false;
+  }
+
+  // Every anchor and handle of the paths, which the curves never leave.
+  static std::optional<KXRect> HullOf(const std::vector<PathData>& paths) {
+    std::optional<KXRect> hull;
+    for (const PathData& path : paths)
+      for (const KXPathPoint& point : path.points)
+        for (KXPoint p : {point.anchor, point.left, point.right})
+          hull = hull ? KXRect{std::min(hull->left, p.x), std::min(hull->top, p.y),
+                               std::max(hull->right, p.x), std::max(hull->bottom, p.y)}
+                      : KXRect{p.x, p.y, p.x, p.y};
+    return hull;
   }
 
   // The first of the points that stands apart from `at`: the path leaves `at` towards it.
@@ -442,9 +469,18 @@ class SpreadDrawer {
       if (context_) Note(context_->BeginGraphicFrameFill(item.uid));
       {
         SavedState saved(g_);
-        if (SetPaint(style->GetFill())) {
+        const bool evenOdd = geometry->GetFillRule() == FillRule::kEvenOdd;
+        // A gradient paints its shading inside the item's outline.
+        if (IsGradient(style->GetFill())) {
+          if (zov::Object shading = ShadingServer(style->GetFill(), HullOf(paths))) {
+            BuildPath(paths);
+            Note(g_->port->Clip(evenOdd));
+            g_->port->NewPath();
+            Note(g_->port->ShadingFill(shading.get()));
+          }
+        } else if (SetPaint(style->GetFill())) {
           BuildPath(paths);
-          Note(g_->port->Fill(geometry->GetFillRule() == FillRule::kEvenOdd));
+          Note(g_->port->Fill(evenOdd));
           g_->port->NewPath();
         }
       }
@@ -614,6 +650,17 @@ TESSARYN_HOST_IMPLEMENTATION(Drawable, impl::kDrawable, false)
 class TransparencyUtils : public CKXUnknown<ITransparencyUtils> {
  public:
   explicit TransparencyUtils(IBoss* boss) : CKXUnknown(boss) {}
+  Ref<IDocumentTransparency> QueryDocumentService(IDataBase* document) const override {
+    return QueryDocumentTransparency(document);
+  }
+  ZOVObject NewFlattener(const UIDRef& item, UID style, std::int32_t kind, const KXRect& bounds,
+                         ZOVObject colorSpace) const override {
+    return drawing::NewFlattener(item, style, kind, bounds, colorSpace);
+  }
+  void ApplyFlattenerStyle(IKXUnknown* workspace, UID style, bool kind5, const UIDRef& item,
+                           IViewPortAttributes* attributes) const override {
+    drawing::ApplyFlattenerStyle(workspace, style, kind5, item, attributes);
+  }
   bool ItemNeedsGroup(const UIDRef& item) const override {
     auto style = Query<IGraphicStyle>(item);
     auto clip = Query<IClipData>(item);

@@ -6,6 +6,7 @@
 #include "boss.h"
 #include "host_classes.h"
 #include "tessaryn/class_info.h"
+#include "tessaryn/host_testing.h"
 
 namespace host {
 
@@ -195,8 +196,20 @@ ImplementationID GetImplementation(ClassID cls, InterfaceID iid) {
 
 }  // namespace ClassInformation
 
+namespace {
+std::optional<ClassID>& RefusedClass() {
+  static std::optional<ClassID> refused;
+  return refused;
+}
+}  // namespace
+
+namespace host::testing {
+void RefuseToCreate(std::optional<ClassID> cls) { RefusedClass() = cls; }
+}  // namespace host::testing
+
 // The new boss lives on through the interface's reference, or dies here when it has no such interface.
 IKXUnknown* CreateObjectRaw(ClassID cls, InterfaceID iid) {
+  if (RefusedClass() == cls) return nullptr;
   host::Boss* boss = host::Boss::New(cls);
   if (!boss) return nullptr;
   IKXUnknown* object = boss->QueryInterface(iid);

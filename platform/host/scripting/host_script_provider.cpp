@@ -1,9 +1,12 @@
 // The host's own script properties: what every page item and spread tells about itself.
 
 #include "document/document_model.h"
+#include "drawing/flattener_styles.h"
 #include "object_model/host_registry.h"
 #include "scripting/script_elements.h"
 #include "tessaryn/script.h"
+#include "tessaryn/session.h"
+#include "tessaryn/text_rendering.h"
 
 namespace host {
 namespace {
@@ -14,6 +17,7 @@ inline constexpr ScriptID kNameProperty = MakeFourCC("pnam");
 inline constexpr ScriptID kLabelProperty = MakeFourCC("pLbl");
 inline constexpr ScriptID kBoundsProperty = MakeFourCC("gbnd");
 inline constexpr ScriptID kPageCountProperty = MakeFourCC("pgCt");
+inline constexpr ScriptID kTextRenderingProperty = MakeFourCC("tRnd");
 
 ScriptData Reals(std::initializer_list<double> values) {
   ScriptData::List list;
@@ -21,11 +25,30 @@ ScriptData Reals(std::initializer_list<double> values) {
   return ScriptData(std::move(list));
 }
 
+// The application's text rendering, by the name of its setting.
+ErrorCode AccessTextRendering(IScriptRequestData* request, IScript* target) {
+  Ref<ITextRenderingPrefs> prefs = QuerySessionPreferences<ITextRenderingPrefs>();
+  if (!prefs) return kScriptNotApplicableError;
+  if (request->IsPropertyGet()) {
+    const TextRenderingSetting* setting = prefs->GetEntry(prefs->GetCurrentIndex());
+    return request->AppendReturnData(target, kTextRenderingProperty,
+                                     ScriptData(setting ? setting->name : KXString()));
+  }
+  ScriptData value;
+  KXString name;
+  if (ErrorCode error = request->ExtractRequestData(kTextRenderingProperty, value)) return error;
+  if (value.GetKXString(name)) return kScriptBadValueError;
+  for (std::int32_t i = 0; i < prefs->GetEntryCount(); ++i)
+    if (prefs->GetEntry(i)->name == name) return prefs->SetCurrentIndex(i) ? kSuccess : kFailure;
+  return kScriptOutOfRangeError;
+}
+
 class HostScriptProvider : public RepresentScriptProvider {
  public:
   explicit HostScriptProvider(IBoss* boss) : RepresentScriptProvider(boss) {}
 
   ErrorCode AccessProperty(ScriptID property, IScriptRequestData* request, IScript* target) override {
+    if (property == kTextRenderingProperty) return AccessTextRendering(request, target);
     auto boss = Query<IBoss>(target);
     const UIDRef item = boss ? boss->GetUIDRef() : UIDRef();
     if (!item.IsValid()) return kScriptNotApplicableError;
@@ -76,7 +99,10 @@ HostDeclaration hostScriptProvider{[] {
 
 // The host's properties, in the form that resource files declare theirs.
 const char* HostScriptElementsJSON() {
-  return R"({"objects": [
+  static const std::string elements =
+      std::string(R"({"objects": [)") + drawing::FlattenerStyleScriptElementsJSON() + "," + R"(
+    {"id": "capp", "properties": [
+      {"id": "tRnd", "name": "text-rendering", "type": "string", "provider": "0x7F30007C"}]},
     {"id": "pitm", "provider": "0x7F30007C", "properties": [
       {"id": "pnam", "name": "name", "type": "string"},
       {"id": "pLbl", "name": "id", "type": "string", "readOnly": true},
@@ -85,6 +111,7 @@ const char* HostScriptElementsJSON() {
       {"id": "gbnd", "name": "bounds", "type": "list of real", "readOnly": true},
       {"id": "pgCt", "name": "page-count", "type": "int32", "readOnly": true}]}
   ]})";
+  return elements.c_str();
 }
 
 }  // namespace host

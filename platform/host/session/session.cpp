@@ -6,6 +6,7 @@
 
 #include "../commands/command_processor.h"
 #include "../database/data_base.h"
+#include "../drawing/flattener_styles.h"
 #include "../object_model/boss.h"
 #include "../object_model/host_classes.h"
 #include "../selection/layout_view.h"
@@ -107,6 +108,7 @@ Status Session::Start(const SessionOptions& options) {
     state.plugIns.push_back(std::move(module));
   }
   state.applicationData = OpenApplicationData(options.applicationData);
+  state.applicationData->Seed(drawing::SeedFlattenerStyles);
   RunStartupShutdown(true);
   return {};
 }
@@ -144,6 +146,7 @@ bool Session::IsRunning() { return State().running; }
 const SessionOptions& Session::Options() { return State().options; }
 
 void Session::SetFeatureSet(std::uint8_t featureSet) { State().options.featureSet = featureSet; }
+void Session::SetProduct(std::int32_t product) { State().options.product = product; }
 
 std::vector<LoadedPlugIn> LoadedPlugIns() {
   std::vector<LoadedPlugIn> loaded;
@@ -303,6 +306,8 @@ IKXUnknown* QueryUtilsRaw(InterfaceID iid) {
   return state.utils ? state.utils->QueryInterface(iid) : nullptr;
 }
 }  // namespace UtilsBoss
+
+std::int32_t Product::Get() { return host::Session::Options().product; }
 
 KXLocale WLocaleSetting::GetLocale() {
   const auto& options = host::Session::Options();

@@ -17,6 +17,9 @@
 #include "drawing/drawing_ids.h"
 #include "object_model/host_classes.h"
 #include "object_model/host_registry.h"
+#include "streams/standalone_boss.h"
+#include "tessaryn/session.h"
+#include "tessaryn/stream.h"
 
 namespace host::text {
 namespace {
@@ -68,52 +71,126 @@ HyphenDict* DictionaryFor(const KXString& language) {
   return found->second.get();
 }
 
+// The places of the word after which it may break, counted in characters from its start.
+std::vector<HyphenationPoint> HyphenateWord(const WideString& word, const KXString& language,
+                                            std::int32_t before, std::int32_t after) {
+  std::vector<HyphenationPoint> points;
+  HyphenDict* dictionary = DictionaryFor(language);
+  const auto units = word.View();
+  if (!dictionary || units.empty()) return points;
+  icu::UnicodeString lower(units.data(), std::int32_t(units.size()));
+  lower.toLower();
+  if (std::size_t(lower.length()) != units.size()) return points;
+  std::string bytes;
+  lower.toUTF8String(bytes);
+  std::vector<char> hyphens(bytes.size() + 5, '0');
+  char** replacements = nullptr;
+  int* positions = nullptr;
+  int* cuts = nullptr;
+  const int failed = hnj_hyphen_hyphenate2(dictionary, bytes.data(), int(bytes.size()), hyphens.data(),
+                                           nullptr, &replacements, &positions, &cuts);
+  // A byte ends a character when the next one does not go on with it; each UTF-16 unit counts.
+  const auto length = std::int32_t(units.size());
+  std::int32_t characters = 0;
+  for (std::size_t i = 0; !failed && i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if ((byte & 0xC0) != 0x80) characters += byte >= 0xF0 ? 2 : 1;
+    const bool ends = i + 1 == bytes.size() || (static_cast<unsigned char>(bytes[i + 1]) & 0xC0) != 0x80;
+    // An odd number is a place; one that changes the word's letters is not a plain hyphen.
+    if (!ends || (hyphens[i] - '0') % 2 == 0 || (replacements && replacements[i])) continue;
+    if (characters >= before && length - characters >= after && characters < length)
+      points.push_back({characters, HyphenationPoint::kFair});
+  }
+  if (replacements) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) std::free(replacements[i]);
+    std::free(replacements);
+  }
+  std::free(positions);
+  std::free(cuts);
+  return points;
+}
+
 class HyphenationUtils : public CKXUnknown<IHyphenationUtils> {
  public:
   explicit HyphenationUtils(IBoss* boss) : CKXUnknown(boss) {}
 
   std::vector<HyphenationPoint> Hyphenate(const WideString& word, const KXString& language,
                                           std::int32_t before, std::int32_t after) const override {
-    std::vector<HyphenationPoint> points;
-    HyphenDict* dictionary = DictionaryFor(language);
-    const auto units = word.View();
-    if (!dictionary || units.empty()) return points;
-    icu::UnicodeString lower(units.data(), std::int32_t(units.size()));
-    lower.toLower();
-    if (std::size_t(lower.length()) != units.size()) return points;
-    std::string bytes;
-    lower.toUTF8String(bytes);
-    std::vector<char> hyphens(bytes.size() + 5, '0');
-    char** replacements = nullptr;
-    int* positions = nullptr;
-    int* cuts = nullptr;
-    const int failed = hnj_hyphen_hyphenate2(dictionary, bytes.data(), int(bytes.size()), hyphens.data(),
-                                             nullptr, &replacements, &positions, &cuts);
-    // A byte ends a character when the next one does not go on with it; each UTF-16 unit counts.
-    const auto length = std::int32_t(units.size());
-    std::int32_t characters = 0;
-    for (std::size_t i = 0; !failed && i < bytes.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(bytes[i]);
-      if ((byte & 0xC0) != 0x80) characters += byte >= 0xF0 ? 2 : 1;
-      const bool ends = i + 1 == bytes.size() || (static_cast<unsigned char>(bytes[i + 1]) & 0xC0) != 0x80;
-      // An odd number is a place; one that changes the word's letters is not a plain hyphen.
-      if (!ends || (hyphens[i] - '0') % 2 == 0 || (replacements && replacements[i])) continue;
-      if (characters >= before && length - characters >= after && characters < length)
-        points.push_back({characters, HyphenationPoint::kFair});
-    }
-    if (replacements) {
-      for (std::size_t i = 0; i < bytes.size(); ++i) std::free(replacements[i]);
-      std::free(replacements);
-    }
-    std::free(positions);
-    std::free(cuts);
-    return points;
+    return HyphenateWord(word, language, before, after);
   }
 };
 TESSARYN_HOST_IMPLEMENTATION(HyphenationUtils, impl::kHyphenationUtils, false)
 
+constexpr ClassID kHyphenatorClass{0x7F100085};
+constexpr ClassID kHyphenationProviderClass{0x7F100086};
+
+// One language's hyphenator of the application's service: places by the index of the character
+// before them.
+class HyphenatorBoss final : public StandaloneBoss {
+ public:
+  explicit HyphenatorBoss(KXString language)
+      : StandaloneBoss(kHyphenatorClass), hyphenator_(this, std::move(language)) {}
+  IHyphenator* Hyphenator() { return &hyphenator_; }
+
+ private:
+  struct Impl : CKXUnknown<IHyphenator> {
+    Impl(IBoss* boss, KXString l) : CKXUnknown(boss), language(std::move(l)) {}
+    std::vector<HyphenationPoint> Hyphenate(const WideString& word, std::int32_t most, std::int32_t before,
+                                            std::int32_t after) const override {
+      std::vector<HyphenationPoint> points = HyphenateWord(word, language, before, after);
+      if (most >= 0 && points.size() > std::size_t(most)) points.resize(std::size_t(most));
+      for (HyphenationPoint& point : points) --point.position;
+      return points;
+    }
+    KXString language;
+  };
+  const IKXUnknown* Find(InterfaceID iid) const override {
+    return iid == IHyphenator::kDefaultIID ? &hyphenator_ : nullptr;
+  }
+  Impl hyphenator_;
+};
+
+class HyphenationLanguages : public CKXUnknown<IHyphenationLanguages> {
+ public:
+  explicit HyphenationLanguages(IBoss* boss) : CKXUnknown(boss) {}
+  Ref<IHyphenator> QueryHyphenator(const KXString& language) const override {
+    if (!DictionaryFor(language)) return nullptr;
+    return Ref<IHyphenator>((new HyphenatorBoss(language))->Hyphenator());
+  }
+};
+TESSARYN_HOST_IMPLEMENTATION(HyphenationLanguages, impl::kHyphenationLanguages, false)
+
+class HyphenationProvider final : public CServiceProvider {
+ public:
+  explicit HyphenationProvider(IBoss* boss)
+      : CServiceProvider(boss, kFallbackHyphenationService, "hyphenation") {}
+};
+TESSARYN_HOST_IMPLEMENTATION(HyphenationProvider, impl::kHyphenationProvider, false)
+
+class HyphenationPrefs : public CKXUnknown<IHyphenationPrefs> {
+ public:
+  explicit HyphenationPrefs(IBoss* boss) : CKXUnknown(boss) {}
+  bool UsesDocumentService() const override { return document_; }
+  void SetUsesDocumentService(bool document) override {
+    if (document == document_) return;
+    PreDirty();
+    document_ = document;
+  }
+  void ReadWrite(IKXStream* stream, ImplementationID) { stream->XferBool(document_); }
+
+ private:
+  bool document_ = true;
+};
+TESSARYN_HOST_IMPLEMENTATION(HyphenationPrefs, impl::kHyphenationPrefs, true)
+
 HostDeclaration hyphenationUtils{[] {
   DeclareHostAddIn(kUtilsClass, {{IHyphenationUtils::kDefaultIID, impl::kHyphenationUtils}});
+  DeclareHostClass({kHyphenationProviderClass,
+                    kInvalidClass,
+                    {{IHyphenationLanguages::kDefaultIID, impl::kHyphenationLanguages},
+                     {IQ9ServiceProvider::kDefaultIID, impl::kHyphenationProvider}}});
+  DeclareHostService(kFallbackHyphenationService, kHyphenationProviderClass);
+  DeclareHostAddIn(kDocumentWorkspaceClass, {{IHyphenationPrefs::kDefaultIID, impl::kHyphenationPrefs}});
 }};
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -20,6 +21,7 @@
 #include "tessaryn/hyphenation.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
+#include "text/special_character_text.h"
 
 namespace host::text {
 namespace {
@@ -111,6 +113,8 @@ struct ParagraphText {
   IDataBase* database = nullptr;
   // Where the hyphenation dictionary lets a word break: before these characters, in order.
   std::vector<std::size_t> hyphenBreaks;
+  // What the special character at an index stands for where the paragraph is being set.
+  std::function<WideString(std::size_t)> specialText = [](std::size_t) { return WideString(); };
 };
 
 // Whether a line that ends before `end` ends in a hyphen: at a soft hyphen or at a dictionary's
@@ -122,10 +126,15 @@ bool EndsInHyphen(const ParagraphText& p, std::size_t end) {
 }
 
 // The text as drawn: capitals applied, soft hyphens left out, a tab as a blank.
-std::u16string Drawn(std::u16string_view text, const CharacterAttributes& a) {
+std::u16string Drawn(const ParagraphText& p, std::size_t from, std::size_t to, const CharacterAttributes& a) {
   std::u16string drawn;
-  for (char16_t c : text)
-    if (c != kSoftHyphen) drawn.push_back(IsTab(c) ? u' ' : c);
+  for (std::size_t at = from; at < to; ++at) {
+    const char16_t c = p.chars[at];
+    if (IsSpecialCharacter(c))
+      drawn.append(p.specialText(at).View());
+    else if (c != kSoftHyphen)
+      drawn.push_back(IsTab(c) ? u' ' : c);
+  }
   if (a.capitals == CharacterAttributes::Capitals::kNormal) return drawn;
   icu::UnicodeString upper(drawn.data(), std::int32_t(drawn.size()));
   upper.toUpper();
@@ -154,9 +163,17 @@ double TrackAfter(const ParagraphText& p, std::size_t at) {
 // em, or, a tate-chu-yoko run, upright across the column.
 enum class Orientation : std::uint8_t { kAlong, kUpright, kAcross };
 
+// A paragraph or a run turned upright against the vertical line sets all its characters upright.
+bool IsTurnedUpright(const ParagraphText& p, const TextRun* run) {
+  constexpr double kUpright = -270;
+  return (p.paragraph && p.paragraph->attributes.rotated) || (run && run->attributes.rotation == kUpright);
+}
+
 Orientation OrientationAt(const ParagraphText& p, std::size_t at, bool vertical) {
   if (!vertical) return Orientation::kAlong;
-  if (const TextRun* run = RunAt(p, at); run && run->attributes.tateChuYoko) return Orientation::kAcross;
+  const TextRun* run = RunAt(p, at);
+  if (run && run->attributes.tateChuYoko) return Orientation::kAcross;
+  if (IsTurnedUpright(p, run)) return Orientation::kUpright;
   UChar32 c = p.chars[at];
   if (U16_IS_LEAD(c) && at + 1 < p.chars.size() && U16_IS_TRAIL(p.chars[at + 1]))
     c = U16_GET_SUPPLEMENTARY(c, p.chars[at + 1]);
@@ -223,7 +240,7 @@ zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, doub
   while (to > from && IsBreakCharacter(p.chars[to - 1])) --to;
   if (to <= from || p.paragraph->runs.empty()) return {};
   const CharacterAttributes& a = p.paragraph->runs[p.runOf[from]].attributes;
-  std::u16string drawn = Drawn(std::u16string_view(p.chars).substr(from, to - from), a);
+  std::u16string drawn = Drawn(p, from, to, a);
   if (hyphen) drawn.push_back(u'-');
   return ShapeText(p.database, a, drawn, x, y, advance, orientation);
 }
@@ -319,6 +336,7 @@ class Composer {
       p.chars.push_back(u'\r');
       p.runOf.push_back(paragraph.runs.empty() ? 0 : paragraph.runs.size() - 1);
       p.hyphenBreaks = DictionaryBreaks(p);
+      p.specialText = [this, &p](std::size_t at) { return SpecialText(p, at); };
       index += std::int32_t(p.chars.size());
       lineStartInParagraph_ = 0;
       const bool placed =
@@ -794,6 +812,15 @@ class Composer {
   }
 
   bool Vertical() const { return area_ < areas_.size() && areas_[area_].vertical; }
+
+  // A story's special character stands for a text of the frame that it is set in; a note's or a
+  // cell's for none.
+  WideString SpecialText(const ParagraphText& p, std::size_t at) const {
+    if (!indexed_ || area_ >= areas_.size() || areas_[area_].frame >= frames_.size()) return {};
+    const auto index = p.start + std::int32_t(at);
+    return SpecialCharacterText(p.chars[at], {database_, frames_[areas_[area_].frame].frame},
+                                FootnotesBefore(paragraphs_, index));
+  }
 
   // The stretches of [from, to) that are shaped as one: one attribute run, one orientation.
   template <typename Visit>

@@ -42,6 +42,11 @@ std::optional<HostRecord> GetHostRecord(ZOVObject dictionary) {
                     info->colorSpace ? zov::Object::Share(info->colorSpace) : zov::Object()};
 }
 
+bool EndsWithForcedLineBreak(const IComposedRun& run) {
+  const WideString characters = run.GetCharacters();
+  return !characters.IsEmpty() && characters[characters.Length() - 1] == u'\n';
+}
+
 }  // namespace
 
 // One row for each info kind: its key, and what its begin and end do.
@@ -91,6 +96,9 @@ struct InfoKinds {
     if (!run.GetDRWText()) return {};
     TextRunBegin begin;
     begin.rightToLeft = run.IsRightToLeft();
+    // A forced line break ends the line: the format starts a new paragraph there and drops the
+    // break itself.
+    begin.dropTrailingLF = EndsWithForcedLineBreak(run);
     if (start == -1) {
       begin.start = start;
       begin.length = run.GetLength();

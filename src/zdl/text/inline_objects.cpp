@@ -38,6 +38,8 @@ void WriteAnchorCharacterAttributes(const PortTextState& t, ITextFlowNode& node)
   CharacterSetting setting;
   setting.paragraph = &run->paragraph->attributes;
   setting.rightToLeftRun = c.run.rightToLeft;
+  setting.compactFontRendering = t.compactFontRendering;
+  setting.verticalFrame = c.vertical;
   static std::vector<FontRecord> none;
   WriteCharacterAttributes(node, run->run->attributes, setting, c.chain ? c.chain->fonts : none);
 }

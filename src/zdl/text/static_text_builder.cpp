@@ -202,6 +202,32 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
     records.push_back(std::move(r));
   };
 
+  // Upright glyphs of a vertical line stand one under the other, which the line of a record cannot
+  // hold: each is a record of its own, turned as its em is against the line.
+  if (vertical) {
+    const KXMatrix upright = KXMatrix(size, 0, 0, -size, 0, 0).Inverse() * charMatrix;
+    const KXMatrix intoRecord = upright.Inverse();
+    for (std::size_t i = 0; i < count; ++i) {
+      bool supplementary = false;
+      const std::u32string chars = run.Characters(i, supplementary);
+      if (chars.size() != 1 || supplementary ||
+          (composite && IsSpecialCompositeGlyph(run.font.get(), run.glyphs[i].id))) {
+        handBack(i);
+        continue;
+      }
+      Chunk glyph{i};
+      glyph.component = componentOf(i);
+      AppendCodePoint(glyph.text, chars.front());
+      flush(glyph);
+      StaticTextRecord& r = records.back();
+      const KXPoint origin = intoRecord.Transform({run.glyphs[i].x, run.glyphs[i].y});
+      r.x = origin.x;
+      r.y = origin.y - double(ascent) * size;
+      r.matrix = upright * toOutput;
+    }
+    return true;
+  }
+
   Chunk chunk{0};
   chunk.component = componentOf(0);
   for (std::size_t i = 0; i < count; ++i) {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "lumapage/motion/i_animation_data.h"
 #include "lumapage/public_utils.h"
+#include "tessaryn/document.h"
+#include "tessaryn/drawing.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 #include "tessaryn/unicode.h"
@@ -27,7 +30,7 @@ UIDList ThreadOf(const UIDRef& frame) {
 
 // The frame before or after `frame` in its thread, when it lies on the same spread and is not
 // left out of the thread.
-UID NeighbourOnSpread(const UIDRef& frame, int step) {
+UID NeighbourOnSpread(const UIDRef& frame, int step, const UIDList& exported, bool skipContentTests) {
   const UIDList thread = ThreadOf(frame);
   const auto& values = thread.Values();
   auto at = std::find(values.begin(), values.end(), frame.uid);
@@ -35,8 +38,52 @@ UID NeighbourOnSpread(const UIDRef& frame, int step) {
   const auto index = std::ptrdiff_t(at - values.begin()) + step;
   if (index < 0 || index >= std::ptrdiff_t(values.size())) return kInvalidUID;
   const UIDRef neighbour{frame.database, values[std::size_t(index)]};
-  if (SpreadOf(neighbour) != SpreadOf(frame) || IsFrameExcludedFromThread(neighbour)) return kInvalidUID;
+  if (SpreadOf(neighbour) != SpreadOf(frame) ||
+      IsFrameExcludedFromThread(neighbour, exported, skipContentTests))
+    return kInvalidUID;
   return neighbour.uid;
+}
+
+// Whether the item or one of the items it lies in is among `items`.
+bool IsWithin(const UIDRef& item, const UIDList& items) {
+  for (UIDRef at = item; at.uid.IsValid();) {
+    if (items.Contains(at.uid)) return true;
+    auto hierarchy = Query<IHierarchy>(at);
+    if (!hierarchy) break;
+    at.uid = hierarchy->GetParentUID();
+  }
+  return false;
+}
+
+// A frame with an animation, of its own or of an item it lies in, is drawn into that motion
+// object's symbol.
+bool IsFrameAnimated(const UIDRef& frame) {
+  for (UIDRef at = frame; at.uid.IsValid();) {
+    if (auto animation = Query<IAnimationAttributeData>(at); animation && animation->HasAnimation())
+      return true;
+    auto hierarchy = Query<IHierarchy>(at);
+    if (!hierarchy) break;
+    at.uid = hierarchy->GetParentUID();
+  }
+  return false;
+}
+
+// A frame inside a button or a multi-state object, or drawn as a transparency group or inside one,
+// is drawn into a symbol of its own.
+bool IsFrameInSpecialContainer(const UIDRef& frame) {
+  Ref<IPageItemTests> tests = UtilsBoss::QueryUtils<IPageItemTests>();
+  Ref<ITransparencyUtils> transparency = UtilsBoss::QueryUtils<ITransparencyUtils>();
+  if (!tests || !transparency) return false;
+  if (transparency->ItemNeedsGroup(frame)) return true;
+  for (UIDRef at = frame; at.uid.IsValid();) {
+    auto hierarchy = Query<IHierarchy>(at);
+    if (!hierarchy) break;
+    at.uid = hierarchy->GetParentUID();
+    if (at.uid.IsValid() &&
+        (tests->IsButton(at) || tests->IsMultiStateObject(at) || transparency->ItemNeedsGroup(at)))
+      return true;
+  }
+  return false;
 }
 
 // Ten code points per set, from set 2; all but set 3 are consecutive.
@@ -114,13 +161,46 @@ bool StoryIndex::FindHyperlinkAt(std::int32_t index, std::int32_t runStart, std:
   return !href.IsEmpty() && (index == start || (index == runStart && start < index));
 }
 
-SoftHyphenPoints::SoftHyphenPoints(const UIDRef& story)
-    : model_(Query<ITextModel>(story)), utils_(UtilsBoss::QueryUtils<IHyphenationUtils>()) {}
+SoftHyphenPoints::SoftHyphenPoints(const UIDRef& story) : model_(Query<ITextModel>(story)) {
+  // The document's own service when its preference asks for it, else the application's.
+  auto document =
+      story.database ? Query<IDocument>(UIDRef{story.database, story.database->GetRootUID()}) : nullptr;
+  auto prefs = document ? Query<IHyphenationPrefs>(document->GetDocWorkspace()) : nullptr;
+  if (prefs && prefs->UsesDocumentService()) utils_ = UtilsBoss::QueryUtils<IHyphenationUtils>();
+  if (utils_) return;
+  auto registry = Query<IServiceRegistry>(GetExecutionContextSession());
+  const auto provider =
+      registry ? Ref<IKXUnknown>::Adopt(registry->QueryDefaultServiceProvider(kFallbackHyphenationService))
+               : Ref<IKXUnknown>();
+  if (provider) application_ = Query<IHyphenationLanguages>(provider);
+}
+
+// The story indices after which the word breaks, as the service in use places them.
+std::vector<std::int32_t> SoftHyphenPoints::BreaksOf(const WideString& word, const CharacterAttributes& a,
+                                                     const HyphenationSettings& settings) const {
+  constexpr std::int32_t kMostPlaces = 15;
+  std::vector<HyphenationPoint> points;
+  std::int32_t first = wordStart_;  // the index that a point's position counts from
+  if (utils_) {
+    points = utils_->Hyphenate(word, a.language, settings.shortestBefore, settings.shortestAfter);
+    first = wordStart_ - 1;
+  } else if (Ref<IHyphenator> hyphenator =
+                 application_ ? application_->QueryHyphenator(a.language) : nullptr) {
+    points = hyphenator->Hyphenate(word, kMostPlaces, settings.shortestBefore, settings.shortestAfter);
+  }
+  std::vector<std::int32_t> breaks;
+  for (const HyphenationPoint& point : points)
+    if ((point.quality == HyphenationPoint::kPoor || point.quality == HyphenationPoint::kFair ||
+         point.quality == HyphenationPoint::kGood) &&
+        first + point.position >= wordStart_ && first + point.position < wordStart_ + wordLength_)
+      breaks.push_back(first + point.position);
+  return breaks;
+}
 
 bool SoftHyphenPoints::HasSoftHyphenPointAt(const ParagraphAttributes& paragraph,
                                             const CharacterAttributes& a, std::int32_t index, char32_t c) {
   const HyphenationSettings& settings = paragraph.hyphenation;
-  if (!settings.enabled || !model_ || !utils_ || UnicodeClass::IsWhiteSpace(c) ||
+  if (!settings.enabled || !model_ || (!utils_ && !application_) || UnicodeClass::IsWhiteSpace(c) ||
       UnicodeClass::IsPunctuation(c) || UnicodeClass::IsIgnoredCharacter(c))
     return false;
   if (index < wordStart_ || index >= wordStart_ + wordLength_) {
@@ -138,29 +218,27 @@ bool SoftHyphenPoints::HasSoftHyphenPointAt(const ParagraphAttributes& paragraph
     const std::int32_t shortest =
         std::max(settings.shortestBefore + settings.shortestAfter, settings.shortestWord);
     if (characters >= shortest && units.find(u'\u00AD') == std::u16string_view::npos)
-      for (const HyphenationPoint& point :
-           utils_->Hyphenate(word, a.language, settings.shortestBefore, settings.shortestAfter))
-        if ((point.quality == HyphenationPoint::kPoor || point.quality == HyphenationPoint::kFair ||
-             point.quality == HyphenationPoint::kGood) &&
-            point.position >= 1 && point.position <= wordLength_)
-          breaks_.push_back(wordStart_ + point.position - 1);
+      breaks_ = BreaksOf(word, a, settings);
   }
   return std::find(breaks_.begin(), breaks_.end(), index) != breaks_.end();
 }
 
 std::optional<ThreadFrameSet> GetThreadFrameSet(const UIDRef& story, UID frame, const std::vector<UID>& drawn,
-                                                bool inInline) {
-  if (inInline) return ThreadFrameSet{frame, 1};
-  std::vector<UID> set{frame};
-  for (UID at = frame; (at = NeighbourOnSpread({story.database, at}, -1)).IsValid();)
-    set.insert(set.begin(), at);
-  for (UID at = frame; (at = NeighbourOnSpread({story.database, at}, +1)).IsValid();) set.push_back(at);
-  for (UID uid : set)
+                                                bool inInline, const UIDList& exported) {
+  const UIDRef frameRef{story.database, frame};
+  if (inInline || IsFrameAnimated(frameRef) || IsFrameInSpecialContainer(frameRef))
+    return ThreadFrameSet{{frame}};
+  ThreadFrameSet set{{frame}};
+  for (UID at = frame; (at = NeighbourOnSpread({story.database, at}, -1, exported, false)).IsValid();)
+    set.frames.insert(set.frames.begin(), at);
+  for (UID at = frame; (at = NeighbourOnSpread({story.database, at}, +1, exported, false)).IsValid();)
+    set.frames.push_back(at);
+  for (UID uid : set.frames)
     if (std::find(drawn.begin(), drawn.end(), uid) == drawn.end()) return std::nullopt;
-  return ThreadFrameSet{set.front(), std::int32_t(set.size())};
+  return set;
 }
 
-bool IsFrameExcludedFromThread(const UIDRef& frame) {
+bool StartsWithLinkedItem(const UIDRef& frame) {
   auto textFrame = Query<ITextFrame>(frame);
   const UIDRef story{frame.database, textFrame ? textFrame->GetStoryUID() : kInvalidUID};
   auto text = Query<IStoryText>(story);
@@ -176,8 +254,18 @@ bool IsFrameExcludedFromThread(const UIDRef& frame) {
   return start >= 0 && model->GetLinkedItemAt(start).IsValid();
 }
 
-UID PreviousFrameOnSpread(const UIDRef& frame) { return NeighbourOnSpread(frame, -1); }
-UID NextFrameOnSpread(const UIDRef& frame) { return NeighbourOnSpread(frame, 1); }
+bool IsFrameExcludedFromThread(const UIDRef& frame, const UIDList& exported, bool skipContentTests) {
+  if (!exported.empty() && !IsWithin(frame, exported)) return true;
+  if (skipContentTests) return false;
+  return StartsWithLinkedItem(frame) || IsFrameAnimated(frame) || IsFrameInSpecialContainer(frame);
+}
+
+UID PreviousFrameOnSpread(const UIDRef& frame, const UIDList& exported, bool skipContentTests) {
+  return NeighbourOnSpread(frame, -1, exported, skipContentTests);
+}
+UID NextFrameOnSpread(const UIDRef& frame, const UIDList& exported, bool skipContentTests) {
+  return NeighbourOnSpread(frame, 1, exported, skipContentTests);
+}
 
 KXString MakeTextObjectId(UID uid) {
   const std::string digits = std::to_string(uid.Get());

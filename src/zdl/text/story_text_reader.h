@@ -67,29 +67,40 @@ class SoftHyphenPoints {
                             std::int32_t index, char32_t c);
 
  private:
+  std::vector<std::int32_t> BreaksOf(const WideString& word, const CharacterAttributes& attributes,
+                                     const HyphenationSettings& settings) const;
+
   Ref<ITextModel> model_;
-  Ref<IHyphenationUtils> utils_;
+  Ref<IHyphenationUtils> utils_;            // the document's service
+  Ref<IHyphenationLanguages> application_;  // the application's, when the document's is not used
   std::int32_t wordStart_ = -1;
   std::int32_t wordLength_ = 0;
   std::vector<std::int32_t> breaks_;  // story indices after which the word breaks
 };
 
-// The frames of the story's thread on the spread of `frame` when all have been drawn: the first of
-// them and their count. None while one is still to come.
+// The frames of the story's thread on the spread of `frame`, in thread order, when all have been
+// drawn; none while one is still to come. A frame in an inline item, animated or inside an
+// animated item, inside a button or a multi-state object, or drawn as a transparency group or
+// inside one is a set of its own. `exported` holds the items of a
+// selection export (empty for a whole export): a frame outside them is no member.
 struct ThreadFrameSet {
-  UID first;
-  std::int32_t count;
+  std::vector<UID> frames;
 };
 std::optional<ThreadFrameSet> GetThreadFrameSet(const UIDRef& story, UID frame, const std::vector<UID>& drawn,
-                                                bool inInline);
+                                                bool inInline, const UIDList& exported);
 
 // Whether the frame's text starts with a character linked to an item: such a frame is not written
-// as live text, and the frames of its thread on either side of it are written apart.
-bool IsFrameExcludedFromThread(const UIDRef& frame);
+// as live text.
+bool StartsWithLinkedItem(const UIDRef& frame);
+
+// Whether a frame stands apart from its neighbours in the thread: it is not exported, or (unless
+// `skipContentTests`) its text starts with a linked item, it is animated, or it lies in a button, a
+// multi-state object or a transparency group.
+bool IsFrameExcludedFromThread(const UIDRef& frame, const UIDList& exported, bool skipContentTests);
 
 // The frames before and after `frame` in its thread that lie on its spread and are not left out.
-UID PreviousFrameOnSpread(const UIDRef& frame);
-UID NextFrameOnSpread(const UIDRef& frame);
+UID PreviousFrameOnSpread(const UIDRef& frame, const UIDList& exported, bool skipContentTests);
+UID NextFrameOnSpread(const UIDRef& frame, const UIDList& exported, bool skipContentTests);
 
 // "AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE" with its end replaced by the UID's decimal digits.
 KXString MakeTextObjectId(UID uid);

@@ -48,6 +48,7 @@ constexpr CodeRow<std::pair<const char16_t*, const char16_t*>> kDigitStyles[] = 
 
 constexpr double kAutoLeadingFactor = 1.2;
 constexpr std::int32_t kSmallCaps = 1;
+constexpr double kUpright = -270;  // a character rotation: set upright against a vertical line
 
 WideString Text(const char16_t* text) { return text ? WideString(text) : WideString(); }
 
@@ -215,7 +216,7 @@ void WriteParagraphAttributes(ITextFlowNode& p, const ParagraphAttributes& a,
   p.SetNumberValue(u"paragraphSpaceAfter", a.spaceAfter);
   if (WideString stops = FormatTabStops(a.tabStops, setting.tabLimit, a.leftIndent); !stops.IsEmpty())
     p.SetStringValue(u"tabStops", stops);
-  p.SetStringValue(u"textRotation", u"auto");
+  p.SetStringValue(u"textRotation", setting.verticalFrame && a.rotated ? u"rotate270" : u"auto");
   p.SetStringValue(u"breakOpportunity", u"auto");
   if (WideString model = GetLeadingModelValue(setting.leadingModel); !model.IsEmpty())
     p.SetStringValue(u"leadingModel", model);
@@ -239,6 +240,10 @@ void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& a,
   span.SetBoolValue(u"lineThrough", a.strikethrough);
   if (a.capitals == CharacterAttributes::Capitals::kAllCaps)
     span.SetStringValue(u"typographicCase", u"uppercase");
+  if (s.compactFontRendering) {
+    span.SetStringValue(u"renderingMode", u"cff");
+    span.SetStringValue(u"cffHinting", u"horizontalStem");
+  }
   if (!a.language.IsEmpty()) span.SetStringValue(u"locale", a.language.GetWideString());
   if (s.paragraph && s.paragraph->digitStyle >= 0) {
     const DigitStyleValues digits = GetDigitStyleValues(s.paragraph->digitStyle);
@@ -251,6 +256,8 @@ void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& a,
   span.SetStringValue(s.rightToLeftRun ? u"trackingRight" : u"trackingLeft", tracking);
   span.SetStringValue(s.rightToLeftRun ? u"trackingLeft" : u"trackingRight", Percent(0));
   span.SetStringValue(u"ligatureLevel", u"common");
+  if (s.verticalFrame && std::abs(a.rotation - kUpright) < 1e-8)
+    span.SetStringValue(u"textRotation", u"rotate270");
 }
 
 void WriteShortSpanAttributes(ITextFlowNode& span, const CharacterAttributes& a,

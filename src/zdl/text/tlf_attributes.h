@@ -64,6 +64,7 @@ struct ParagraphSetting {
   bool frameRightToLeft = false;
   std::int32_t leadingModel = 0;
   double tabLimit = 0;  // the line's column width, or the table frame's
+  bool verticalFrame = false;
 };
 void WriteParagraphAttributes(ITextFlowNode& paragraph, const ParagraphAttributes& attributes,
                               const ParagraphSetting& setting);
@@ -73,6 +74,8 @@ struct CharacterSetting {
   TextPositionPreferences positions;
   bool smallCaps = false;  // the run's lowercase letters were raised to capitals
   bool rightToLeftRun = false;
+  bool compactFontRendering = false;  // the session's text rendering
+  bool verticalFrame = false;         // a character rotation turns characters against vertical lines only
 };
 // The full attribute set of a span of story text; its font joins the story's fonts when new.
 void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& attributes,

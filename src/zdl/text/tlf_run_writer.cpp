@@ -4,6 +4,8 @@
 
 #include "story_text_reader.h"
 #include "tessaryn/font.h"
+#include "tessaryn/session.h"
+#include "tessaryn/special_characters.h"
 #include "tessaryn/unicode.h"
 #include "text_runs.h"
 #include "tlf_attributes.h"
@@ -15,8 +17,6 @@ namespace {
 constexpr std::int32_t kAppend = -1;
 
 bool IsDroppedMarker(char32_t c) { return c == 3 || c == 7 || c == 0x1A || c == 0xFFFD; }
-// Computed text (page numbers and their kin) that the model holds only as a marker.
-bool IsComputedMarker(char32_t c) { return c == 4 || c == 24 || c == 25; }
 
 // The code point at `at` and the units it takes.
 char32_t CodePointAt(const WideString& text, std::int32_t at, std::int32_t& units) {
@@ -67,6 +67,10 @@ class RunWriter {
   ITextFlowNode* Parent(const WideString& text, const CharacterAttributes& a, ITextFlowNode& under,
                         std::int32_t index);
 
+  WideString SpecialCharacterText(std::int32_t index) const {
+    return specials_ ? specials_->GetSpecialCharacterText({c_.database, c_.story}, index) : WideString();
+  }
+
   Ref<IHostFont> CompositeFontOf(const CharacterAttributes& a) const {
     Ref<IHostFont> font = fonts_ ? fonts_->QueryFont(a.font, a.style) : nullptr;
     return font && font->GetFontKind() == IHostFont::Kind::kComposite ? font : nullptr;
@@ -77,6 +81,7 @@ class RunWriter {
   StoryIndex story_;
   SoftHyphenPoints hyphens_;
   Ref<IFontManager> fonts_ = QueryFontManager(c_.database);
+  Ref<ISpecialCharacterUtils> specials_ = UtilsBoss::QueryUtils<ISpecialCharacterUtils>();
 };
 
 ITextFlowNode* RunWriter::AddSpan(ITextFlowNode& parent, std::int32_t index, const WideString& text,
@@ -87,6 +92,8 @@ ITextFlowNode* RunWriter::AddSpan(ITextFlowNode& parent, std::int32_t index, con
   setting.paragraph = &paragraph;
   setting.smallCaps = smallCaps;
   setting.rightToLeftRun = c_.run.rightToLeft;
+  setting.compactFontRendering = port_.textState().compactFontRendering;
+  setting.verticalFrame = c_.vertical;
   static std::vector<FontRecord> none;
   WriteCharacterAttributes(*span, a, setting, c_.chain ? c_.chain->fonts : none);
   span->AddTextDataChild(text);
@@ -163,10 +170,11 @@ void RunWriter::WriteStoryRun() {
       const std::int32_t at = pos;
       pos += units;
       if (pos >= end && ((ch == u'\r' && c_.run.dropCR) || (ch == u'\n' && c_.run.dropLF))) break;
-      // The export's soft hyphens keep the story's own and add the dictionary's.
-      const bool softHyphens = port_.settings().softHyphens;
-      const bool hyphenAfter = softHyphens && hyphens_.HasSoftHyphenPointAt(paragraph, a, at + units - 1, ch);
-      AppendRunCharacter(ch, a, paragraph, smallCaps, text, softHyphens, hyphenAfter);
+      // The export's soft hyphens add the dictionary's to the story's own.
+      const bool hyphenAfter =
+          port_.settings().softHyphens && hyphens_.HasSoftHyphenPointAt(paragraph, a, at + units - 1, ch);
+      AppendRunCharacter(ch, a, paragraph, smallCaps, text, hyphenAfter,
+                         IsSpecialCharacter(ch) ? SpecialCharacterText(at) : WideString());
     }
     const std::int32_t stop = pos;
 
@@ -205,7 +213,7 @@ void RunWriter::WriteDetachedRun() {
     const char32_t ch = CodePointAt(chars, pos, units);
     pos += units;
     if (pos >= count && ((ch == u'\r' && c_.run.dropCR) || (ch == u'\n' && c_.run.dropLF))) break;
-    AppendRunCharacter(ch, detached.attributes, paragraph, smallCaps, text, port_.settings().softHyphens);
+    AppendRunCharacter(ch, detached.attributes, paragraph, smallCaps, text);
   }
   if (text.IsEmpty()) return;
   ITextFlowNode& parent = *Parent(text, detached.attributes, *c_.paragraph, kLastInParagraph);
@@ -214,11 +222,18 @@ void RunWriter::WriteDetachedRun() {
 
 }  // namespace
 
+bool IsSpecialCharacter(char32_t c) {
+  return c == special_characters::kFootnoteNumber || c == special_characters::kPageNumber ||
+         c == special_characters::kSectionMarker;
+}
+
 void AppendRunCharacter(char32_t c, const CharacterAttributes& a, const ParagraphAttributes& paragraph,
-                        bool& smallCaps, WideString& text, bool softHyphens, bool softHyphenAfter) {
-  if (IsDroppedMarker(c) || IsComputedMarker(c)) return;
-  // A soft hyphen is where the player may break a word; the export's preference keeps them or not.
-  if (c == 0x00AD && !softHyphens) return;
+                        bool& smallCaps, WideString& text, bool softHyphenAfter, const WideString& computed) {
+  if (IsDroppedMarker(c)) return;
+  if (IsSpecialCharacter(c)) {
+    text.Append(computed.View());
+    return;
+  }
   if (c == 8) c = u'\t';
   if (c >= U'0' && c <= U'9' && paragraph.digitSet != 0) c = SubstituteNativeDigit(paragraph.digitSet, c);
   if (a.capitals == CharacterAttributes::Capitals::kSmallCaps && UnicodeClass::IsLowerCase(c)) {

@@ -18,13 +18,18 @@ namespace text {
 // Writes the current context's pending run; false when there is none.
 bool WriteTLFRunText(ZDLPort& port);
 
-// Appends one character as TLF text carries it: markers are dropped, a right tab becomes a tab, a
-// Roman digit becomes the paragraph's native digit, a lowercase letter in small capitals its
-// capital (which sets `smallCaps`). `softHyphens` keeps the story's soft hyphens; `softHyphenAfter`
-// puts one after the character.
+// Appends one character as TLF text carries it: markers are dropped, a special character becomes
+// `computed` (the text the host computes for it where it lies), a right tab becomes a tab, a Roman
+// digit becomes the paragraph's native digit, a lowercase letter in small capitals its capital
+// (which sets `smallCaps`); any other character, a soft hyphen of the story's own among them, stays
+// as it is. `softHyphenAfter` puts a soft hyphen after the character.
 void AppendRunCharacter(char32_t c, const CharacterAttributes& attributes,
                         const ParagraphAttributes& paragraph, bool& smallCaps, WideString& text,
-                        bool softHyphens = true, bool softHyphenAfter = false);
+                        bool softHyphenAfter = false, const WideString& computed = {});
+
+// Whether the character stands for a text that the host computes where it lies (a page number,
+// a section marker, a footnote number).
+bool IsSpecialCharacter(char32_t c);
 
 // Whether a run's characters are set upright across a vertical line.
 bool IsTateChuYokoRun(const CharacterAttributes& attributes, const WideString& text);

@@ -118,6 +118,8 @@ struct DeferredOutline {
 
 struct PortTextState {
   std::int32_t mode = 0;  // 3 TLF text; 2 outlines inside a TLF frame; 0 other text
+  // The session renders text from compact font outlines: live text asks the player for the same.
+  bool compactFontRendering = false;
   TLFTextContextPtr current;
   std::vector<std::shared_ptr<TextStoryChain>> chains;
   std::vector<FrameLevel> frames;

@@ -123,7 +123,7 @@ zov::CZOVError ZDLPort::BeginTextFrame(IDataBase* database, UID story, UID frame
       return;
     }
     // A frame whose text starts with a character linked to an item is drawn as outlines.
-    t.skippedFrame = IsFrameExcludedFromThread(frameRef);
+    t.skippedFrame = StartsWithLinkedItem(frameRef);
     if (t.skippedFrame) {
       t.current = nullptr;
       return;
@@ -200,7 +200,8 @@ zov::CZOVError ZDLPort::EndTextFrame(const GState&) {
     for (const TLFTextContextPtr& c : chain->contexts) drawn.push_back(c->frame);
     const UIDRef story{chain->database, chain->story};
     const UIDRef frame{context->database, context->frame};
-    const auto set = GetThreadFrameSet(story, context->frame, drawn, t.inlineItem.IsValid());
+    const bool inInline = t.inlineItem.IsValid();
+    const auto set = GetThreadFrameSet(story, context->frame, drawn, inInline, exportedItems_);
 
     // The frame's inline symbols and its neighbours in the thread, then the inline symbols'
     // instances among the text's elements.
@@ -213,9 +214,12 @@ zov::CZOVError ZDLPort::EndTextFrame(const GState&) {
           links->AddMarkupElementChild(MakeTextObjectId(item), 0, item.Get());
         }
       }
-      if (UID previous = PreviousFrameOnSpread(frame); previous.IsValid())
+      // A frame that stands apart from its thread holds its own text: it flows into no other.
+      const bool standsApart = !inInline && IsFrameExcludedFromThread(frame, UIDList(), false);
+      if (UID previous = PreviousFrameOnSpread(frame, exportedItems_, inInline);
+          previous.IsValid() && !standsApart)
         links->AddMarkupElementChild(MakeTextObjectId(previous), 1, 0xFFFFFFFFu);
-      if (UID next = NextFrameOnSpread(frame); next.IsValid())
+      if (UID next = NextFrameOnSpread(frame, exportedItems_, inInline); next.IsValid() && !standsApart)
         links->AddMarkupElementChild(MakeTextObjectId(next), 2, 0xFFFFFFFFu);
       if (inlines == t.inlineSymbols.end()) return;
       ITextFlowNode* elements = context->root->AddSimpleChild(TextFlowKind::kElements);
@@ -238,13 +242,11 @@ zov::CZOVError ZDLPort::EndTextFrame(const GState&) {
       return;
     }
 
+    // The set's frames in thread order; a frame of the story that stands apart keeps its own text.
     std::vector<TLFTextContextPtr> members;
-    for (const TLFTextContextPtr& c : chain->contexts) {
-      const auto thread = Query<ITextFrame>(UIDRef{c->database, c->frame});
-      if (std::find(drawn.begin(), drawn.end(), c->frame) != drawn.end() &&
-          (members.empty() ? c->frame == set->first : true) && std::int32_t(members.size()) < set->count)
+    for (const TLFTextContextPtr& c : chain->contexts)
+      if (std::find(set->frames.begin(), set->frames.end(), c->frame) != set->frames.end())
         members.push_back(c);
-    }
     TextFlowNodePtr merged = EmptyFlow();
     const TLFTextContext* previous = nullptr;
     for (const TLFTextContextPtr& member : members) {
@@ -309,7 +311,7 @@ zov::CZOVError ZDLPort::BeginTextLine(const TextLineBegin& begin, const GState&)
     const ParagraphAttributes attributes = source ? source->attributes : ParagraphAttributes{};
     const double tabLimit = t.inTableFrame ? t.tableTabLimit : begin.tabLimit;
     WriteParagraphAttributes(*paragraph, attributes,
-                             {t.inTableFrame, c->frameRightToLeft, leadingModel, tabLimit});
+                             {t.inTableFrame, c->frameRightToLeft, leadingModel, tabLimit, c->vertical});
     const CharacterAttributes start =
         source && !source->runs.empty() ? source->runs.front().attributes : CharacterAttributes{};
     if (line.paragraphStart && attributes.list.type != ListAttributes::Type::kNone &&

@@ -29,3 +29,39 @@ class IHyphenationUtils : public IKXUnknown {
  protected:
   ~IHyphenationUtils() = default;
 };
+
+// The application's hyphenation, on the same dictionaries: the default provider of the fallback
+// hyphenation service gives a hyphenator for each language.
+class IHyphenator : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x7F001130};
+  // At most `most` places of the word, each at the index of the character after which it breaks
+  // (its first character is 0).
+  virtual std::vector<HyphenationPoint> Hyphenate(const WideString& word, std::int32_t most,
+                                                  std::int32_t before, std::int32_t after) const = 0;
+
+ protected:
+  ~IHyphenator() = default;
+};
+
+class IHyphenationLanguages : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x7F001131};
+  // The hyphenator of a language, or null for a language without a dictionary.
+  virtual Ref<IHyphenator> QueryHyphenator(const KXString& language) const = 0;
+
+ protected:
+  ~IHyphenationLanguages() = default;
+};
+
+// On the document's workspace: whether its text is hyphenated by the document's own service or by
+// the application's.
+class IHyphenationPrefs : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x2E1};
+  virtual bool UsesDocumentService() const = 0;
+  virtual void SetUsesDocumentService(bool document) = 0;
+
+ protected:
+  ~IHyphenationPrefs() = default;
+};

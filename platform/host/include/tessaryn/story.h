@@ -25,6 +25,8 @@ struct CharacterAttributes {
   KXString language = "en";
   // Set upright, across the line, in vertical text.
   bool tateChuYoko = false;
+  // Degrees the characters are turned against a vertical line: -270 sets them upright.
+  double rotation = 0;
   bool operator==(const CharacterAttributes&) const = default;
 };
 
@@ -104,6 +106,8 @@ struct ParagraphAttributes {
   TabStopTable tabStops;
   ListAttributes list;
   HyphenationSettings hyphenation;
+  // In a vertical frame every character of the paragraph stands upright.
+  bool rotated = false;
   bool operator==(const ParagraphAttributes&) const = default;
 };
 

@@ -1,0 +1,577 @@
+// Every story's text, read back from the package's own XML: lumahost exports a description, the
+// archive is opened with libzip and each symbol document and each TLF markup text is parsed with
+// Expat, so that nothing of the export's own reading is shared.
+
+#include <expat.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/package_entries.h"
+#include "support/test_host.h"
+
+namespace lumapage {
+namespace {
+
+using testing::RunLumahost;
+using testing::WriteFile;
+
+using Attributes = std::map<std::string, std::string>;
+
+// Parses one XML text; `start`, `end` and `text` see each element's start with its attributes, each
+// end and the character data.
+struct XmlWalk {
+  std::function<void(const std::string&, const Attributes&)> start = [](auto&, auto&) {};
+  std::function<void(const std::string&)> end = [](auto&) {};
+  std::function<void(const std::string&)> text = [](auto&) {};
+
+  bool Parse(const std::string& xml) {
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    XML_SetUserData(parser, this);
+    XML_SetElementHandler(
+        parser,
+        [](void* self, const XML_Char* name, const XML_Char** attributes) {
+          Attributes map;
+          for (const XML_Char** a = attributes; *a; a += 2) map[a[0]] = a[1];
+          static_cast<XmlWalk*>(self)->start(name, map);
+        },
+        [](void* self, const XML_Char* name) { static_cast<XmlWalk*>(self)->end(name); });
+    XML_SetCharacterDataHandler(parser, [](void* self, const XML_Char* s, int length) {
+      static_cast<XmlWalk*>(self)->text(std::string(s, std::size_t(length)));
+    });
+    const bool parsed = XML_Parse(parser, xml.data(), int(xml.size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return parsed;
+  }
+};
+
+// One "p" of a TLF markup text: its attributes and its spans' characters and attributes.
+struct Span {
+  std::string text;
+  Attributes attributes;
+};
+struct MarkupParagraph {
+  Attributes attributes;
+  std::vector<Span> spans;
+  std::string Text() const {
+    std::string out;
+    for (const Span& span : spans) out += span.text;
+    return out;
+  }
+};
+struct Markup {
+  Attributes object;  // of "tlfTextObject"
+  Attributes flow;    // of "TextFlow"
+  std::vector<MarkupParagraph> paragraphs;
+  std::string Text() const {
+    std::string out;
+    for (const MarkupParagraph& p : paragraphs) out += p.Text();
+    return out;
+  }
+};
+
+Markup ParseMarkup(const std::string& text) {
+  Markup markup;
+  Span* span = nullptr;
+  XmlWalk walk;
+  walk.start = [&](const std::string& name, const Attributes& a) {
+    if (name == "tlfTextObject") markup.object = a;
+    if (name == "TextFlow") markup.flow = a;
+    if (name == "p") markup.paragraphs.push_back({a, {}});
+    if (name == "span" && !markup.paragraphs.empty())
+      span = &markup.paragraphs.back().spans.emplace_back(Span{"", a});
+  };
+  walk.end = [&](const std::string& name) {
+    if (name == "span") span = nullptr;
+  };
+  walk.text = [&](const std::string& s) {
+    if (span) span->text += s;
+  };
+  EXPECT_TRUE(walk.Parse(text)) << text;
+  return markup;
+}
+
+// A text element of a symbol document: live (TLF) text or a static text record.
+struct TextElement {
+  std::string symbol;  // the entry
+  bool live = false;
+  std::string id;
+  std::array<double, 6> matrix{1, 0, 0, 1, 0, 0};
+  Markup markup;                                   // live text
+  std::vector<std::pair<std::string, int>> links;  // live text: the ids it links to, and how
+  std::string text;                                // static text
+  double x = 0, y = 0;                             // static text: its origin
+};
+
+std::vector<TextElement> ReadTextElements(const std::filesystem::path& package) {
+  std::vector<TextElement> elements;
+  const auto entries = testing::ReadPackage(package, true);
+  EXPECT_TRUE(entries) << package;
+  if (!entries) return elements;
+  for (const auto& [name, bytes] : *entries) {
+    if (!name.starts_with("entries/")) continue;
+    TextElement* element = nullptr;
+    XmlWalk walk;
+    walk.start = [&](const std::string& tag, const Attributes& a) {
+      auto at = [&](const char* key) { return a.contains(key) ? a.at(key) : std::string(); };
+      if (tag == "TLFText" || tag == "StaticText") {
+        element = &elements.emplace_back();
+        element->symbol = name;
+        element->live = tag == "TLFText";
+        element->id = at("a1");
+        if (!element->live) {
+          element->y = std::stod(at("a5"));
+          element->x = std::stod(at("a6"));
+        }
+      }
+      if (!element) return;
+      if (tag == "Matrix" && element->matrix == std::array<double, 6>{1, 0, 0, 1, 0, 0})
+        for (int i = 0; i < 6; ++i)
+          element->matrix[std::size_t(i)] = std::stod(at(fmt::format("a{}", i + 1).c_str()));
+      if (tag == "TextBlock") element->markup = ParseMarkup(at("a1"));
+      if (tag == "MarkupElement") element->links.emplace_back(at("a1"), std::stoi(at("a3")));
+      if (tag == "TextData") element->text += at("a1");
+    };
+    walk.end = [&](const std::string& tag) {
+      if (tag == "TLFText" || tag == "StaticText") element = nullptr;
+    };
+    EXPECT_TRUE(walk.Parse(bytes)) << name;
+  }
+  return elements;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// The words of each live text element that holds any, in the package's order.
+std::vector<std::vector<std::string>> LiveWords(const std::vector<TextElement>& elements) {
+  std::vector<std::vector<std::string>> out;
+  for (const TextElement& e : elements)
+    if (e.live && !e.markup.Text().empty()) out.push_back(Words(e.markup.Text()));
+  return out;
+}
+
+std::filesystem::path Export(const std::string& json, const std::vector<std::string>& options = {}) {
+  static int count = 0;
+  ++count;
+  const auto doc = WriteFile(fmt::format("package-text-{}.json", count), json);
+  const auto out = testing::ScratchFolder() / fmt::format("package-text-{}.vxd", count);
+  std::vector<std::string> arguments{"export", doc.string(), "-o", out.string()};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  const auto run = RunLumahost(arguments);
+  EXPECT_EQ(run.status, 0) << run.err;
+  return out;
+}
+
+std::string Page(const std::string& items, const std::string& script = "") {
+  return R"({"page": {"width": 600, "height": 400}, "spreads": [{"pages": [{"items": [)" + items + "]}]}]" +
+         (script.empty() ? "" : R"(, "script": )" + script) + "}";
+}
+
+// Two frames of one story side by side; the first holds two lines of it.
+const std::string kThread = R"(
+  {"type": "text", "id": "first", "x": 40, "y": 40, "width": 200, "height": 40, "next": "second", "paragraphs": [
+    {"runs": [{"text": "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen seventeen eighteen nineteen twenty"}]}]},
+  {"type": "text", "id": "second", "x": 300, "y": 40, "width": 200, "height": 200})";
+
+// The same with the second frame in the only state of a multi-state object.
+const std::string kThreadIntoStates = R"(
+  {"type": "text", "id": "first", "x": 40, "y": 40, "width": 200, "height": 40, "next": "second", "paragraphs": [
+    {"runs": [{"text": "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen seventeen eighteen nineteen twenty"}]}]},
+  {"type": "states", "states": [{"name": "A", "items": [
+    {"type": "text", "id": "second", "x": 300, "y": 40, "width": 200, "height": 200}]}]})";
+
+// The same with the second frame in a group of these fields.
+std::string ThreadIntoGroup(const std::string& fields) {
+  return R"(
+  {"type": "text", "id": "first", "x": 40, "y": 40, "width": 200, "height": 40, "next": "second", "paragraphs": [
+    {"runs": [{"text": "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen seventeen eighteen nineteen twenty"}]}]},
+  {"type": "group", )" +
+         fields + R"(, "items": [
+    {"type": "text", "id": "second", "x": 300, "y": 40, "width": 200, "height": 200}]})";
+}
+
+// The words that the host lays out in each frame of a page, from a static text export: each
+// record belongs to the frame whose column holds its origin.
+std::vector<std::vector<std::string>> WordsByFrame(const std::string& json,
+                                                   const std::vector<double>& columns) {
+  std::vector<std::vector<std::string>> words(columns.size());
+  std::vector<std::vector<const TextElement*>> records(columns.size());
+  const auto elements = ReadTextElements(Export(json, {"--set", "text-export=live"}));
+  for (const TextElement& e : elements) {
+    if (e.live) continue;
+    const double x = e.x * e.matrix[0] + e.y * e.matrix[2] + e.matrix[4];
+    const auto column = std::size_t(std::upper_bound(columns.begin(), columns.end(), x) - columns.begin());
+    if (column > 0) records[column - 1].push_back(&e);
+  }
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    std::stable_sort(records[c].begin(), records[c].end(),
+                     [](auto* a, auto* b) { return std::tie(a->y, a->x) < std::tie(b->y, b->x); });
+    std::string text;
+    for (const TextElement* e : records[c]) text += e->text;
+    words[c] = Words(text);
+  }
+  return words;
+}
+
+TEST(PackageText, AForcedLineBreakStartsAParagraphAndLeavesNoBreakInTheText) {
+  const auto elements = ReadTextElements(Export(Page(R"(
+    {"type": "text", "x": 40, "y": 40, "width": 300, "height": 200, "paragraphs": [
+      {"runs": [{"text": "Line one\nLine two"}]}, {"runs": [{"text": "Last\n"}, {"text": "line", "style": "Bold"}]}]})")));
+  ASSERT_EQ(elements.size(), 1u);
+  std::vector<std::string> paragraphs;
+  for (const MarkupParagraph& p : elements[0].markup.paragraphs) paragraphs.push_back(p.Text());
+  EXPECT_EQ(paragraphs, (std::vector<std::string>{"Line one", "Line two", "Last", "line"}));
+}
+
+TEST(PackageText, EachWordOfAThreadIsWrittenOnceInOrderInItsFrame) {
+  const auto layout = WordsByFrame(Page(kThread), {40, 300});
+  ASSERT_FALSE(layout[0].empty());
+  ASSERT_FALSE(layout[1].empty());
+  std::vector<std::string> all = layout[0];
+  all.insert(all.end(), layout[1].begin(), layout[1].end());
+  const std::string animated = R"([{"on": "second/animation", "set": {"preset": "fade-in"}}])";
+  struct Case {
+    const char* what;
+    std::string json;
+    std::vector<std::string> options;
+    std::vector<std::vector<std::string>> expected;
+  };
+  const Case cases[] = {
+      {"the whole thread, merged", Page(kThread), {}, {all}},
+      {"the first frame selected", Page(kThread), {"--select", "first"}, {layout[0]}},
+      {"the second frame selected", Page(kThread), {"--select", "second"}, {layout[1]}},
+      {"the second frame animated", Page(kThread, animated), {}, {layout[0], layout[1]}},
+      {"the first frame animated",
+       Page(kThread, R"([{"on": "first/animation", "set": {"preset": "fade-in"}}])"),
+       {},
+       {layout[0], layout[1]}},
+      {"the second frame in a multi-state object", Page(kThreadIntoStates), {}, {layout[0], layout[1]}},
+      {"the second frame in a half transparent group",
+       Page(ThreadIntoGroup(R"("opacity": 0.5)")),
+       {},
+       {layout[0], layout[1]}},
+      {"the second frame in an animated group",
+       Page(ThreadIntoGroup(R"("id": "animated")"),
+            R"([{"on": "animated/animation", "set": {"preset": "fade-in"}}])"),
+       {},
+       {layout[0], layout[1]}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto words = LiveWords(ReadTextElements(Export(c.json, c.options)));
+    auto expected = c.expected;
+    std::sort(words.begin(), words.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(words, expected);
+  }
+}
+
+TEST(PackageText, AFrameThatStandsApartLinksToNoNeighbour) {
+  // Selected alone, the first frame is all that is exported; animated, the second frame's text
+  // moves with its motion object and flows into no other frame.
+  for (const auto& [json, options] :
+       {std::pair{Page(kThread), std::vector<std::string>{"--select", "first"}},
+        std::pair{Page(kThread, R"([{"on": "second/animation", "set": {"preset": "fade-in"}}])"),
+                  std::vector<std::string>{}}}) {
+    for (const TextElement& e : ReadTextElements(Export(json, options))) {
+      if (!e.live) continue;
+      EXPECT_TRUE(e.links.empty()) << e.symbol << " " << e.id;
+    }
+  }
+}
+
+TEST(PackageText, SpecialCharactersBecomeTheirTextAndSoftHyphensStay) {
+  // On the second page of a spread, with a footnote before the footnote number's character.
+  const std::string json = R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": []},
+    {"items": [{"type": "text", "x": 20, "y": 20, "width": 250, "height": 150, "paragraphs": [
+      {"runs": [{"text": "Noted", "footnote": [{"runs": [{"text": "A note."}]}]},
+                {"text": " page \u0018 of\u0019 note \u0004; soft hy\u00adphen \u0007"}]}]}]}]}]})";
+  for (const auto& options : {std::vector<std::string>{}, std::vector<std::string>{"--set", "ihft=false"}}) {
+    const auto elements = ReadTextElements(Export(json, options));
+    ASSERT_EQ(elements.size(), 1u);
+    ASSERT_FALSE(elements[0].markup.paragraphs.empty());
+    EXPECT_EQ(elements[0].markup.paragraphs[0].Text(), "Noted page 2 of note 2; soft hy\u00adphen ");
+  }
+  // The host draws the same text for them.
+  std::string drawn, plain = json;
+  plain.erase(plain.find(" \\u0007"), 7);
+  for (const TextElement& e : ReadTextElements(Export(plain, {"--set", "text-export=live"}))) drawn += e.text;
+  EXPECT_NE(drawn.find("page 2 of note 2;"), std::string::npos) << drawn;
+}
+
+TEST(PackageText, TheApplicationsHyphenationPlacesTheSameSoftHyphensAsTheDocuments) {
+  const std::string paragraphs = R"("spreads": [{"pages": [{"items": [
+    {"type": "text", "x": 20, "y": 20, "width": 250, "height": 150, "paragraphs": [
+      {"hyphenation": {}, "runs": [{"text": "hyphenation "}, {"text": "international", "size": 14}]},
+      {"hyphenation": {"before": 3}, "runs": [{"text": "hyphenation"}]}]}]}]}])";
+  for (const char* service : {"document", "application"}) {
+    SCOPED_TRACE(service);
+    const auto json = fmt::format(R"({{"page": {{"width": 300, "height": 200}}, "hyphenation": "{}", {}}})",
+                                  service, paragraphs);
+    const auto doc = WriteFile(fmt::format("hyphenation-{}.json", service), json);
+    const auto stored = testing::ScratchFolder() / fmt::format("hyphenation-{}.tsdoc", service);
+    ASSERT_EQ(RunLumahost({"script", doc.string(), WriteFile("hyphenation-requests.json", "[]").string(),
+                           "--save", stored.string()})
+                  .status,
+              0);
+    for (const std::filesystem::path& source : {doc, stored}) {
+      const auto out = testing::ScratchFolder() / (source.filename().string() + ".vxd");
+      ASSERT_EQ(RunLumahost({"export", source.string(), "-o", out.string()}).status, 0);
+      const auto elements = ReadTextElements(out);
+      ASSERT_EQ(elements.size(), 1u);
+      std::vector<std::string> texts;
+      for (const MarkupParagraph& p : elements[0].markup.paragraphs) texts.push_back(p.Text());
+      EXPECT_EQ(texts, (std::vector<std::string>{"hy\u00adphen\u00adation in\u00adter\u00adna\u00adtional",
+                                                 "hyphen\u00adation"}));
+    }
+  }
+  const auto run = RunLumahost({"export",
+                                WriteFile("hyphenation-bad.json", R"({"page": {"width": 300, "height": 200},
+    "hyphenation": "none", "spreads": [{"pages": [{"items": []}]}]})")
+                                    .string(),
+                                "-o", (testing::ScratchFolder() / "hyphenation-bad.vxd").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("hyphenation: \"none\" is none of"), std::string::npos) << run.err;
+}
+
+TEST(PackageText, VerticalAndInsetFramesPlaceTheirTextObjectsOnTheirBoxes) {
+  // A text object's padding keeps the inset free, so the object lies on the frame's whole box; a
+  // vertical one has its origin where its first column starts, at the box's top right.
+  const auto elements = ReadTextElements(Export(Page(R"(
+    {"type": "text", "x": 40, "y": 50, "width": 200, "height": 100, "inset": [4, 6, 8, 10], "paragraphs": [
+      {"runs": [{"text": "inset words here"}]}]},
+    {"type": "text", "x": 300, "y": 40, "width": 120, "height": 300, "vertical": true, "inset": 5, "paragraphs": [
+      {"runs": [{"text": "vertical words here"}]}]})")));
+  ASSERT_EQ(elements.size(), 2u);
+  struct Expected {
+    const char* words;
+    const char* progression;
+    std::array<double, 2> origin;
+    std::array<const char*, 4> padding;  // left, top, right, bottom
+  };
+  const Expected expected[] = {{"inset words here", "tb", {40, 50}, {"4", "6", "8", "10"}},
+                               {"vertical words here", "rl", {420, 40}, {"5", "5", "5", "5"}}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const TextElement& e = elements[i];
+    EXPECT_EQ(Words(e.markup.Text()), Words(expected[i].words));
+    EXPECT_EQ(e.markup.flow.at("blockProgression"), expected[i].progression);
+    EXPECT_EQ((std::array{e.matrix[0], e.matrix[1], e.matrix[2], e.matrix[3]}),
+              (std::array{1.0, 0.0, 0.0, 1.0}));
+    EXPECT_EQ((std::array{e.matrix[4], e.matrix[5]}), expected[i].origin);
+    const char* sides[] = {"paddingLeft", "paddingTop", "paddingRight", "paddingBottom"};
+    for (std::size_t side = 0; side < 4; ++side)
+      EXPECT_EQ(e.markup.object.at(sides[side]), expected[i].padding[side]) << sides[side];
+  }
+}
+
+TEST(PackageText, EverySpanAsksForTheSessionsTextRendering) {
+  const std::string items = R"({"type": "text", "x": 20, "y": 20, "width": 250, "height": 150, "paragraphs": [
+      {"runs": [{"text": "Plain "}, {"text": "bold", "style": "Bold"}]}, {"runs": [{"text": "More"}]}]})";
+  const std::string compact = R"([{"on": "app", "set": {"text-rendering": "compact-font"}}])";
+  struct Case {
+    const char* what;
+    std::string json;
+    std::vector<std::string> options;
+    bool compact;
+  };
+  const Case cases[] = {
+      {"standard rendering", Page(items), {}, false},
+      {"compact fonts by --set", Page(items), {"--set", "app/text-rendering=compact-font"}, true},
+      {"compact fonts by the document's script", Page(items, compact), {}, true},
+      {"standard again by --set", Page(items, compact), {"--set", "app/text-rendering=standard"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto elements = ReadTextElements(Export(c.json, c.options));
+    ASSERT_EQ(elements.size(), 1u);
+    std::size_t spans = 0;
+    for (const MarkupParagraph& p : elements[0].markup.paragraphs) {
+      for (const Span& span : p.spans) {
+        ++spans;
+        EXPECT_EQ(span.attributes.contains("renderingMode") ? span.attributes.at("renderingMode") : "",
+                  c.compact ? "cff" : "");
+        EXPECT_EQ(span.attributes.contains("cffHinting") ? span.attributes.at("cffHinting") : "",
+                  c.compact ? "horizontalStem" : "");
+      }
+    }
+    EXPECT_EQ(spans, 3u);
+  }
+  // A setting the application does not have is refused with its place.
+  const auto run = RunLumahost({"export", WriteFile("rendering.json", Page(items)).string(), "-o",
+                                (testing::ScratchFolder() / "rendering.vxd").string(), "--set",
+                                "app/text-rendering=bold"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("app/text-rendering=bold"), std::string::npos) << run.err;
+}
+
+// The width and height of the first outline of each shape of a package, in order.
+std::vector<std::pair<double, double>> FirstOutlineSizes(const std::filesystem::path& package) {
+  std::vector<std::pair<double, double>> sizes;
+  for (const auto& [name, bytes] : testing::ReadPackage(package).value_or(testing::PackageEntries{})) {
+    if (!name.starts_with("entries/")) continue;
+    XmlWalk walk;
+    walk.start = [&](const std::string& tag, const Attributes& a) {
+      if (tag != "Path" || !a.contains("a1")) return;
+      std::string d = a.at("a1");
+      d = d.substr(0, std::min(d.find('z'), d.find('M', 1)));
+      std::replace_if(
+          d.begin(), d.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }, ' ');
+      std::istringstream in(d);
+      double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+      for (double x, y; in >> x >> y;) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+      sizes.emplace_back(right - left, bottom - top);
+    };
+    walk.Parse(bytes);
+  }
+  return sizes;
+}
+
+TEST(PackageText, RotatedTextIsWrittenAndDrawnUpright) {
+  // An "l" along a vertical line lies on its side; turned upright, by its run or its paragraph, it
+  // stands.
+  const std::string json = Page(R"(
+    {"type": "text", "x": 300, "y": 40, "width": 100, "height": 300, "vertical": true, "paragraphs": [
+      {"runs": [{"text": "l"}]}, {"runs": [{"text": "l", "rotation": -270}]},
+      {"rotation": -270, "runs": [{"text": "l"}]}]},
+    {"type": "text", "x": 40, "y": 40, "width": 200, "height": 100, "paragraphs": [
+      {"rotation": -270, "runs": [{"text": "across", "rotation": -270}]}]})");
+  const auto sizes = FirstOutlineSizes(Export(json, {"--set", "text-export=vector"}));
+  ASSERT_EQ(sizes.size(), 4u);
+  EXPECT_GT(sizes[0].first, sizes[0].second);
+  EXPECT_LT(sizes[1].first, sizes[1].second);
+  EXPECT_LT(sizes[2].first, sizes[2].second);
+
+  // The same from the description and from its stored form.
+  const auto doc = WriteFile("rotation-stored.json", json);
+  const auto stored = testing::ScratchFolder() / "rotation-stored.tsdoc";
+  const auto saved = RunLumahost({"script", doc.string(), WriteFile("rotation-requests.json", "[]").string(),
+                                  "--save", stored.string()});
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  for (const std::filesystem::path& source : {doc, stored}) {
+    SCOPED_TRACE(source.string());
+    const auto out = testing::ScratchFolder() / (source.filename().string() + ".vxd");
+    ASSERT_EQ(RunLumahost({"export", source.string(), "-o", out.string()}).status, 0);
+    std::vector<std::string> paragraphs, spans;
+    for (const TextElement& e : ReadTextElements(out)) {
+      for (const MarkupParagraph& p : e.markup.paragraphs) {
+        paragraphs.push_back(p.attributes.at("textRotation"));
+        for (const Span& span : p.spans)
+          spans.push_back(span.attributes.contains("textRotation") ? span.attributes.at("textRotation") : "");
+      }
+    }
+    // A horizontal frame's text has no vertical line to be set upright against.
+    EXPECT_EQ(paragraphs, (std::vector<std::string>{"auto", "auto", "rotate270", "auto"}));
+    EXPECT_EQ(spans, (std::vector<std::string>{"", "rotate270", "", ""}));
+  }
+
+  const auto run = RunLumahost({"export",
+                                WriteFile("rotation.json", Page(R"(
+    {"type": "text", "x": 0, "y": 0, "width": 100, "height": 100, "paragraphs": [
+      {"runs": [{"text": "l", "rotation": 90}]}]})"))
+                                    .string(),
+                                "-o", (testing::ScratchFolder() / "rotation.vxd").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("spreads[0].pages[0].items[0].paragraphs[0].runs[0].rotation: is 0 or -270"),
+            std::string::npos)
+      << run.err;
+}
+
+// The boxes of the outlines of every shape of a package, in order: left, top, right, bottom.
+std::vector<std::array<double, 4>> OutlineBoxes(const std::filesystem::path& package) {
+  std::vector<std::array<double, 4>> boxes;
+  for (const auto& [name, bytes] : testing::ReadPackage(package).value_or(testing::PackageEntries{})) {
+    if (!name.starts_with("entries/")) continue;
+    XmlWalk walk;
+    walk.start = [&](const std::string& tag, const Attributes& a) {
+      if (tag != "Path" || !a.contains("a1")) return;
+      const std::string& d = a.at("a1");
+      for (std::size_t at = 0; (at = d.find('M', at)) != std::string::npos;) {
+        const std::size_t end = std::min(d.find('M', at + 1), d.size());
+        std::string contour = d.substr(at, end - at);
+        std::replace_if(
+            contour.begin(), contour.end(),
+            [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }, ' ');
+        std::istringstream in(contour);
+        std::array<double, 4> box{1e9, 1e9, -1e9, -1e9};
+        for (double x, y; in >> x >> y;)
+          box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+        boxes.push_back(box);
+        at = end;
+      }
+    };
+    walk.Parse(bytes);
+  }
+  return boxes;
+}
+
+TEST(PackageText, EachUprightLetterOfAVerticalLineIsAStaticRecordWhereTheHostSetsIt) {
+  // "L", "I" and "T" have one outline each; set upright down a vertical line, each letter's static
+  // text box holds the outline that the host draws for it.
+  const std::string json = Page(R"(
+    {"type": "text", "x": 300, "y": 40, "width": 100, "height": 300, "vertical": true, "paragraphs": [
+      {"runs": [{"text": "LIT", "rotation": -270, "size": 20}]}]})");
+  const auto letters = OutlineBoxes(Export(json, {"--set", "text-export=vector"}));
+  ASSERT_EQ(letters.size(), 3u);
+  std::vector<const TextElement*> records;
+  const auto elements = ReadTextElements(Export(json, {"--set", "text-export=live"}));
+  for (const TextElement& e : elements) records.push_back(&e);
+  ASSERT_EQ(records.size(), 3u);
+  constexpr double kSize = 20, kSlack = 0.5;
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const TextElement& r = *records[i];
+    EXPECT_EQ(r.text, std::string(1, "LIT"[i]));
+    // Upright: the record's line runs across the page.
+    EXPECT_NEAR(r.matrix[0], 1, 1e-6);
+    EXPECT_NEAR(r.matrix[1], 0, 1e-6);
+    const double left = r.x * r.matrix[0] + r.y * r.matrix[2] + r.matrix[4];
+    const double top = r.x * r.matrix[1] + r.y * r.matrix[3] + r.matrix[5];
+    const auto& letter = letters[i];
+    EXPECT_LE(left - kSlack, letter[0]);
+    EXPECT_LE(letter[2], left + kSize + kSlack);
+    EXPECT_LE(top - kSlack, letter[1]);
+    EXPECT_LE(letter[3], top + 1.2 * kSize + kSlack);
+  }
+  // Down the line, in order.
+  EXPECT_LT(letters[0][3], letters[1][1]);
+  EXPECT_LT(letters[1][3], letters[2][1]);
+}
+
+TEST(PackageText, EachPageSymbolIsNamedForItsPagesOrItsSpread) {
+  const std::string json = R"({"page": {"width": 300, "height": 200}, "spreads": [
+    {"pages": [{"items": [{"type": "text", "x": 10, "y": 10, "width": 100, "height": 40, "paragraphs": [
+      {"runs": [{"text": "Text"}]}]}]}, {"items": []}]},
+    {"pages": [{"items": []}, {"items": []}]}]})";
+  auto symbols = [](const std::filesystem::path& package) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : testing::ReadPackage(package).value_or(testing::PackageEntries{}))
+      if (name.starts_with("entries/")) names.push_back(name);
+    return names;
+  };
+  EXPECT_EQ(symbols(Export(json, {"--set", "export-spreads=false"})),
+            (std::vector<std::string>{"entries/Page_1.xml", "entries/Page_2.xml", "entries/Page_3.xml",
+                                      "entries/Page_4.xml"}));
+  EXPECT_EQ(symbols(Export(json)),
+            (std::vector<std::string>{"entries/Spread_1-2.xml", "entries/Spread_3-4.xml"}));
+}
+
+}  // namespace
+}  // namespace lumapage
