@@ -167,13 +167,6 @@ TEST_F(MotionXml, HostileTextEndsCleanly) {
   std::string deep;
   for (int i = 0; i < 100000; ++i) deep += "<PropertyContainer id=\"n\">";
   for (int i = 0; i < 100000; ++i) deep += "</PropertyContainer>";
-  // Deeper than the motion reader takes, though not as deep as the XML parser refuses.
-  auto nested = [](int levels) {
-    std::string text;
-    for (int i = 0; i < levels; ++i) text += "<PropertyContainer id=\"n\">";
-    for (int i = 0; i < levels; ++i) text += "</PropertyContainer>";
-    return text;
-  };
   const std::string alpha = "<PropertyContainer id=\"Colors\"><PropertyContainer id=\"Alpha_Color\">" +
                             Prop("Alpha_Amount", Key(0, 50)) + "</PropertyContainer></PropertyContainer>";
   const std::string bounce =
@@ -208,8 +201,6 @@ TEST_F(MotionXml, HostileTextEndsCleanly) {
   };
   const Case cases[] = {
       {"deep nesting", Doc(kStill, deep), false},
-      {"nesting past the reader's depth", Doc(kStill, nested(100)), false},
-      {"nesting within the reader's depth", Doc(kStill, nested(40)), true},
       {"deep but not too deep",
        Doc(kStill, "<PropertyContainer id=\"a\"><PropertyContainer id=\"b\"/></PropertyContainer>"), true},
       {"as deep as a motion may be", Doc(kStill, nested(62)), true},

@@ -22,7 +22,6 @@ inline constexpr ImplementationID kPathPointTrackerImpl{0x7F3000F0};
 inline constexpr ImplementationID kTrackerRegistryImpl{0x7F3000F1};
 inline constexpr ImplementationID kPathEditUtilsImpl{0x7F3000F2};
 inline constexpr ImplementationID kEditedPathTargetImpl{0x7F3000F3};
-inline constexpr ClassID kPathPointTrackerClass{0x7F100120};
 
 // The selected item of the view that has a path.
 UIDRef SelectedPath(IKXUnknown* view) {

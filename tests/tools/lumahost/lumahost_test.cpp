@@ -194,9 +194,12 @@ lumapage::testing::ProgramRun RunOnTerminal(const std::vector<std::string>& argu
   lumapage::testing::ProgramRun run;
   const std::string program = lumapage::testing::LumahostPath().string();
   int terminal = -1;
+  // What the dialog stores stays in the test's own roaming data, never the user's.
+  const std::string data = (lumapage::testing::ScratchFolder() / "terminal-data").string();
   const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
   if (child < 0) return run;
   if (child == 0) {
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
