@@ -157,6 +157,16 @@ constexpr double kHitTolerance = 3.0;
 constexpr double kLineHalfWidth = 0.5;
 constexpr double kDotRadius = 1.5;
 
+// The selection of the active context's view, when there is one.
+Ref<ILayoutSelection> ViewSelection() {
+  ISession* session = GetExecutionContextSession();
+  Ref<IActiveContext> context =
+      session ? Ref<IActiveContext>::Adopt(static_cast<IActiveContext*>(session->QueryActiveContext()))
+              : nullptr;
+  IKXUnknown* view = context ? context->QueryContextView(ILayoutSelection::kDefaultIID) : nullptr;
+  return Ref<ILayoutSelection>::Adopt(static_cast<ILayoutSelection*>(view));
+}
+
 // Drags a point of the path item that stands for an item's motion path with the host's path
 // tracker; at the release the path becomes the item's motion path again and the path item goes.
 class MotionPathTracker final : public ITracker {
@@ -194,15 +204,6 @@ class MotionPathTracker final : public ITracker {
               .get(),
           true);
     if (Ref<ILayoutSelection> view = ViewSelection()) view->Select(UIDList(item_));
-  }
-
-  static Ref<ILayoutSelection> ViewSelection() {
-    ISession* session = GetExecutionContextSession();
-    Ref<IActiveContext> context =
-        session ? Ref<IActiveContext>::Adopt(static_cast<IActiveContext*>(session->QueryActiveContext()))
-                : nullptr;
-    IKXUnknown* view = context ? context->QueryContextView(ILayoutSelection::kDefaultIID) : nullptr;
-    return Ref<ILayoutSelection>::Adopt(static_cast<ILayoutSelection*>(view));
   }
 
  private:
@@ -327,12 +328,7 @@ class MotionPresetAdornmentHandleShape : public CKXUnknown<IAdornmentHandleShape
   }
   // The handle shows only while its item is the one item selected, when a view says so.
   static bool OneItemSelected() {
-    ISession* session = GetExecutionContextSession();
-    Ref<IActiveContext> context =
-        session ? Ref<IActiveContext>::Adopt(static_cast<IActiveContext*>(session->QueryActiveContext()))
-                : nullptr;
-    IKXUnknown* view = context ? context->QueryContextView(ILayoutSelection::kDefaultIID) : nullptr;
-    Ref<ILayoutSelection> selection = Ref<ILayoutSelection>::Adopt(static_cast<ILayoutSelection*>(view));
+    Ref<ILayoutSelection> selection = ViewSelection();
     return !selection || selection->GetSelectedItems().size() == 1;
   }
 };
