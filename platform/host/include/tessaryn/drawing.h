@@ -370,6 +370,21 @@ class CAdornmentShape : public CKXUnknown<IAdornmentShape> {
   KXRect GetBounds(const UIDRef& item, const KXMatrix& matrix) const override;
 };
 
+// A mark at one end of a line, sized for a line of `width`: it adds its outline to the port's path,
+// which the caller began and fills. End 1 is at `to`, pointing away from `from`; end 2 at `from`.
+class ILineEnd : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x1625};
+  virtual void Draw(std::int32_t end, KXPoint from, KXPoint to, IGraphicsPort* port, double width) const = 0;
+
+ protected:
+  ~ILineEnd() = default;
+};
+namespace line_ends {
+inline constexpr ClassID kArrowHead{0x5A07};
+inline constexpr ClassID kSquare{0x5A0A};
+}  // namespace line_ends
+
 // A handle shape of an item in the layout view.
 class IAdornmentHandleShape : public IKXUnknown {
  public:
