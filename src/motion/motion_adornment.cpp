@@ -287,15 +287,16 @@ class MotionPresetAdornmentHandleShape : public CKXUnknown<IAdornmentHandleShape
     return true;
   }
 
-  KXRect GetBounds(const UIDRef& item, const KXMatrix& matrix) const override {
-    KXRect bounds{};
+  // Without a motion path the handle adds nothing to the given bounds.
+  KXRect GetBounds(const UIDRef& item, const KXMatrix& matrix, const KXRect& given) const override {
+    KXRect bounds = given;
     Ref<IMotionPresetUtils> utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
     if (!utils) return bounds;
     MotionPath path, framePoints;
     utils->GetItemMotionPath(item, path, framePoints);
     if (path.empty() || GetItemSpreadUID(item) == kInvalidUID) return bounds;
     const KXMatrix toView = utils->GetItemMotionMatrix(item) * matrix;
-    bool first = true;
+    bool first = given.IsEmpty();
     auto take = [&](KXPoint p) {
       const KXPoint q = toView.Transform(p);
       if (first) bounds = {q.x, q.y, q.x, q.y};

@@ -230,9 +230,15 @@ TEST_F(AdornmentTest, TheHandleAnswersForItsPathAndItsFramePoints) {
   EXPECT_EQ(handle->GetCursor({-3, 301, kInvalidUID}), KXString("motion-path-point"));
   EXPECT_TRUE(handle->GetCursor({-2, 300, kInvalidUID}).empty());
   // The path and its frame points, grown by 5 on each side; twice as much at twice the scale.
-  const KXRect bounds = handle->GetBounds(a, KXMatrix());
+  const KXRect bounds = handle->GetBounds(a, KXMatrix(), {});
   EXPECT_EQ(bounds, (KXRect{30, 30, 240, 40}));
-  EXPECT_EQ(handle->GetBounds(a, KXMatrix(2, 0, 0, 2, 0, 0)), (KXRect{60, 60, 480, 80}));
+  EXPECT_EQ(handle->GetBounds(a, KXMatrix(2, 0, 0, 2, 0, 0), {}), (KXRect{60, 60, 480, 80}));
+  // The bounds of the handles before it are widened, not replaced; an item without a path adds none.
+  EXPECT_EQ(handle->GetBounds(a, KXMatrix(), {0, 0, 10, 10}), (KXRect{-5, -5, 240, 40}));
+  const UIDRef plain = Item(lumapage::testing::MakeDocumentWithItems(
+                                R"([{"type": "rect", "id": "p", "x": 0, "y": 0, "width": 5, "height": 5}])"),
+                            "p");
+  EXPECT_EQ(handle->GetBounds(plain, KXMatrix(), {1, 2, 3, 4}), (KXRect{1, 2, 3, 4}));
 }
 
 TEST_F(AdornmentTest, AFramePointIsHitOverItsDotsWidth) {
@@ -270,7 +276,7 @@ TEST_F(AdornmentTest, AFramePointIsHitOverItsDotsWidth) {
   EXPECT_FALSE(handle_shapes::HitTest(Item(document, "b"), {125, kY}, hit));
   Ref<IAdornmentHandleShape> handle = CreateObject<IAdornmentHandleShape>(kMotionPathHandleBoss);
   ASSERT_TRUE(handle);
-  const KXRect bounds = handle->GetBounds(a, KXMatrix());
+  const KXRect bounds = handle->GetBounds(a, KXMatrix(), {});
   EXPECT_LT(bounds.left, bounds.right);
 }
 

@@ -33,8 +33,8 @@ class LineEnd : public CKXUnknown<ILineEnd> {
   explicit LineEnd(IBoss* boss) : CKXUnknown(boss) {}
   void Draw(std::int32_t end, KXPoint from, KXPoint to, IGraphicsPort* port, double width) const override {
     if (!port) return;
-    WritableJournal().lineEnds.push_back({kArrow ? line_ends::kArrowHead : line_ends::kSquare, end, from.x,
-                                          from.y, to.x, to.y});
+    WritableJournal().lineEnds.push_back(
+        {kArrow ? line_ends::kArrowHead : line_ends::kSquare, end, from.x, from.y, to.x, to.y});
     const Placement p = Place(end, from, to);
     const double size = kLengthInWidths * width, half = size / 2;
     if (kArrow) {
@@ -56,8 +56,10 @@ TESSARYN_HOST_IMPLEMENTATION(ArrowHead, kArrowHeadImpl, false)
 TESSARYN_HOST_IMPLEMENTATION(Square, kSquareImpl, false)
 
 HostDeclaration lineEnds{[] {
-  DeclareHostClass({line_ends::kArrowHead, kInvalidClass, {{ILineEnd::kDefaultIID, kArrowHeadImpl}}, "arrow head"});
-  DeclareHostClass({line_ends::kSquare, kInvalidClass, {{ILineEnd::kDefaultIID, kSquareImpl}}, "square line end"});
+  DeclareHostClass(
+      {line_ends::kArrowHead, kInvalidClass, {{ILineEnd::kDefaultIID, kArrowHeadImpl}}, "arrow head"});
+  DeclareHostClass(
+      {line_ends::kSquare, kInvalidClass, {{ILineEnd::kDefaultIID, kSquareImpl}}, "square line end"});
 }};
 
 }  // namespace

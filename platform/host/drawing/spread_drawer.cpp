@@ -745,8 +745,7 @@ void Draw(const UIDRef& item, GraphicsData* graphics, std::int32_t flags) {
 KXRect Bounds(const UIDRef& item, const KXMatrix& matrix) {
   KXRect bounds{};
   for (const auto& shape : host::drawing::HandleShapesOf(item))
-    if (const KXRect one = shape->GetBounds(item, matrix); !one.IsEmpty())
-      bounds = bounds.IsEmpty() ? one : bounds.Union(one);
+    bounds = shape->GetBounds(item, matrix, bounds);
   return bounds;
 }
 

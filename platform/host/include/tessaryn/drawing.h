@@ -397,7 +397,8 @@ class IAdornmentHandleShape : public IKXUnknown {
   virtual std::int32_t GetDrawFlags() const = 0;
   virtual void Draw(const UIDRef& item, GraphicsData* graphics, std::int32_t flags) = 0;
   virtual bool HitTest(const UIDRef& item, KXPoint point, Hit& hit) const = 0;
-  virtual KXRect GetBounds(const UIDRef& item, const KXMatrix& matrix) const = 0;
+  // The handle's bounds under `matrix`, grown from `given` (the bounds of the handles before it).
+  virtual KXRect GetBounds(const UIDRef& item, const KXMatrix& matrix, const KXRect& given) const = 0;
   // The tracker of a gesture that starts on the hit (`at`, spread coordinates), begun already;
   // null for a handle that only shows.
   virtual Ref<ITracker> QueryTracker(const UIDRef& /*item*/, const Hit& /*hit*/, IKXUnknown* /*view*/,

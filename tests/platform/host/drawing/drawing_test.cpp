@@ -71,10 +71,11 @@ class CornerHandle : public CKXUnknown<IAdornmentHandleShape> {
     hit = {-3, 300, item.uid};
     return true;
   }
-  KXRect GetBounds(const UIDRef&, const KXMatrix& matrix) const override {
+  KXRect GetBounds(const UIDRef&, const KXMatrix& matrix, const KXRect& given) const override {
     const KXPoint a = matrix.Transform({kSquare.left, kSquare.top});
     const KXPoint b = matrix.Transform({kSquare.right, kSquare.bottom});
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    const KXRect own{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    return given.IsEmpty() ? own : given.Union(own);
   }
 };
 
