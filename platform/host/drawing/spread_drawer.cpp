@@ -662,10 +662,24 @@ class TransparencyUtils : public CKXUnknown<ITransparencyUtils> {
     drawing::ApplyFlattenerStyle(workspace, style, kind5, item, attributes);
   }
   bool ItemNeedsGroup(const UIDRef& item) const override {
+    if (Query<ISpread>(item)) return SpreadNeedsGroup(item);
     auto style = Query<IGraphicStyle>(item);
     auto clip = Query<IClipData>(item);
     return (style && (style->GetOpacity() < 1 || style->GetBlendMode() != BlendMode::kNormal)) ||
            (clip && clip->GetMaskUID() != kInvalidUID);
+  }
+
+ private:
+  // A spread that holds transparency composes as one group, unless it is drawn layer by layer: its
+  // layers then stay apart.
+  bool SpreadNeedsGroup(const UIDRef& spread) const {
+    Ref<IDrawingUtils> drawing = UtilsBoss::QueryUtils<IDrawingUtils>();
+    if (drawing && drawing->GetLayerPort()) return false;
+    Ref<IHierarchy> hierarchy = Query<IHierarchy>(spread);
+    const UIDList items = hierarchy ? hierarchy->GetDescendants(IGraphicStyle::kDefaultIID) : UIDList();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (ItemNeedsGroup(items.GetRef(i))) return true;
+    return false;
   }
 };
 TESSARYN_HOST_IMPLEMENTATION(TransparencyUtils, impl::kTransparencyUtils, false)
