@@ -89,7 +89,11 @@ class StepController : public LumapageExportController {
     Query<IDRWPortHolder>(boss)->SetDRWPort(port.get());
     return boss;
   }
-  void SetUpViewPort(IKXUnknown*) override {
+  // As the movie's controller: transparency is kept where it is not flattened.
+  void SetUpViewPort(IKXUnknown* graphicsPort) override {
+    if (TheScript().flattenTransparency != 1)
+      if (Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(graphicsPort))
+        attributes->SetAttr(view_port_attributes::kKeepTransparency, 1);
     if (TheScript().spreads == TheScript().failAtSpread) throw zov::CZOVError("broken", zov::kDomain, 1);
     RaiseIn("draw");
   }
