@@ -58,7 +58,6 @@ SpreadDrawObject PrepareSpreadDrawObject(const UIDRef& item, const ExportOptions
   const KXRect atOrigin{0, 0, area.Width(), area.Height()};
   const UID style =
       IsFlattenerStyle(options.flattenerStyle) ? options.flattenerStyle : GetHighResFlattenerStyle();
-  // The flattener may take the colour space that the item carries.
   const zov::Object itemSpace = options.flattenerDocumentObject ? CreateItemDRWObject(item) : zov::Object();
   made.port = drw::PortHandle::Adopt(
       transparency->NewFlattener(item, style, std::int32_t(kind), atOrigin, itemSpace.get()));

@@ -89,22 +89,19 @@ TEST_F(SpreadDynamicContentTest, StoredFormReadsBack) {
 }
 
 TEST_F(SpreadDynamicContentTest, DamagedStoredFormsKeepOnlyWholeRecords) {
-  content_->AddItem(Item("V"));
-  content_->AddItem(Item("mso"));
-  content_->AddItem(Item("btn"));
-  auto registry = Query<IImplementationRegistry>(GetExecutionContextSession());
-  ReadWriteProc readWrite = registry->Find(kSpreadDynamicContentMgrImpl)->readWrite;
-  auto xfer = std::make_unique<MemXferBytes>();
-  MemXferBytes* bytes = xfer.get();
-  Ref<IKXStream> writing = StreamUtil::CreateMemoryStreamWrite(std::move(xfer));
-  readWrite(content_.get(), writing.get(), kSpreadDynamicContentMgrImpl);
-  const std::vector<std::uint8_t> stored = bytes->Bytes();
+  for (const char* id : {"V", "mso", "btn"}) content_->AddItem(Item(id));
+  // The manager's one routine for both directions.
+  const ReadWriteProc transfer = Query<IImplementationRegistry>(GetExecutionContextSession())
+                                     ->Find(kSpreadDynamicContentMgrImpl)
+                                     ->readWrite;
+  MemXferBytes written;
+  transfer(content_.get(), StreamUtil::CreateMemoryStreamWrite(&written).get(), kSpreadDynamicContentMgrImpl);
+  const std::vector<std::uint8_t> stored = written.Bytes();
   constexpr std::size_t kRecord = 4 + 4 + 2;  // UID reference, kind, animated flag
   ASSERT_EQ(stored.size(), 4 + 2 * kRecord + 4 + 4);
   auto read = [&](std::vector<std::uint8_t> from) {
-    readWrite(content_.get(),
-              StreamUtil::CreateMemoryStreamRead(std::make_unique<MemXferBytes>(std::move(from))).get(),
-              kSpreadDynamicContentMgrImpl);
+    MemXferBytes bytes(std::move(from));
+    transfer(content_.get(), StreamUtil::CreateMemoryStreamRead(&bytes).get(), kSpreadDynamicContentMgrImpl);
   };
   // Records as "id:kind:animated", then "|" and the form fields.
   auto lists = [&] {
