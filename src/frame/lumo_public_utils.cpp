@@ -56,7 +56,8 @@ class LumoPublicUtils : public CKXUnknown<ILumoPublicUtils> {
     info->destinationDataBase = destination->destination.database;
     info->destination = destination->destination.uid;
     // The area lies in the item's own coordinates: the port draws the button under the current matrix,
-    // which holds the item's transform already.
+    // which holds the item's transform already. It is the item's geometry, not what its stroke paints,
+    // so a line's link is as high as the line: the port keeps it at least one twip high.
     Ref<IGeometry> geometry = Query<IGeometry>(item);
     info->area = area ? *area : geometry ? geometry->GetInnerBounds() : KXRect{};
     info->matrix = matrix ? *matrix : InnerToSpreadMatrix(Query<ITransform>(item).get());

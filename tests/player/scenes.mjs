@@ -203,12 +203,14 @@ const text = (() => {
   return { items, svg: svg.join('\n') };
 })();
 
-// Links on a moved and a turned rectangle: the border lies round the item where it is painted.
+// Links on a moved, a turned and a scaled rectangle: the border lies round the item where it is
+// painted.
 const links = (() => {
   const moved = [1, 0, 0, 1, 150, 30];
   const turnedLink = [0.866, 0.5, -0.5, 0.866, 250, -60];
+  const scaled = [1.6, 0, 0, 0.8, 0, 100];
   const items = [], svg = [];
-  for (const transform of [moved, turnedLink]) {
+  for (const transform of [moved, turnedLink, scaled]) {
     items.push({ type: 'rect', x: 20, y: 40, width: 100, height: 50, fill: '#c02020', transform,
                  link: { url: 'https://example.org', border: { width: 2, color: '#1040c0' } } });
     svg.push(`<g transform="${matrix(transform)}">${svgRect(20, 40, 100, 50, '#c02020')}` +

@@ -362,6 +362,9 @@ bool SWFExportPort::MakeHyperlinkStateClip(const lumo::HyperlinkInfo& info, cons
   drw::PortHandle port = swf::NewDrawingPort(swf::RoundUpExtent(w), swf::RoundUpExtent(h), frame,
                                              symbolFrame_, animation_, symbolContext_);
   if (!port) return false;
+  // The area hangs from the port's top edge, the button's origin, in a port a whole number of units
+  // high.
+  port->Translate(port.get(), 0, float(swf::RoundUpExtent(h)) - h);
   swf::FillPlaceholder(port, 0, 0, w, h);
   const bool inverted = state == 1 && info.highlight == kInvertingHighlight;
   if (bordered || inverted) {

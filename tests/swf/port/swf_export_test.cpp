@@ -636,6 +636,38 @@ TEST(SWFExport, ALinkedItemsButtonLiesWhereTheItemIsPainted) {
   }
 }
 
+// A motion, a button and a link on items of a height that is no whole number of points: each keeps its
+// top and its bottom where the item's are, though its symbol is a whole number of points high.
+TEST(SWFExport, SymbolsOfAFractionalHeightKeepTheirItemsEdges) {
+  const Exported e = Export(R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [
+    {"type": "rect", "id": "m", "x": 20, "y": 20, "width": 60, "height": 30.5, "fill": "#c02020"},
+    {"type": "button", "states": {"up": [
+       {"type": "rect", "x": 120, "y": 20, "width": 60, "height": 30.5, "fill": "#c02020"}]},
+     "actions": [{"on": "release", "do": "next-page"}]},
+    {"type": "rect", "x": 220, "y": 20, "width": 60, "height": 30.5, "fill": "#ffffff",
+     "link": {"url": "https://example.org"}}]}]}],
+    "script": [{"on": "m/animation", "set": {"preset": "fade-in"}}]})");
+  const swfreader::Timeline* page = PageClip(e.movie, e.movie.main.frames.size() - 1);
+  ASSERT_TRUE(page);
+  std::map<std::string, Box> boxes;
+  for (const auto& [depth, place] : page->frames.back()) {
+    if (auto button = e.movie.buttons.find(place.character); button != e.movie.buttons.end()) {
+      const bool link = e.movie.sprites.count(button->second.up) &&
+                        !e.movie.sprites.at(button->second.up).frames.empty() && place.matrix.tx > 200 * 20;
+      AddDrawing(e.movie, button->second.up, place.matrix, boxes[link ? "link" : "button"],
+                 link ? std::nullopt : std::optional<std::uint8_t>(0xC0));
+    } else if (e.movie.sprites.count(place.character)) {
+      AddDrawing(e.movie, place.character, place.matrix, boxes["motion"], 0xC0);
+    }
+  }
+  for (const char* what : {"motion", "button", "link"}) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(boxes.count(what) && !boxes.at(what).Empty());
+    EXPECT_NEAR(boxes.at(what).top, 20 * 20, 1);
+    EXPECT_NEAR(boxes.at(what).bottom, 50.5 * 20, 1);
+  }
+}
+
 // The boxes of the page clip's buttons by their instance names, which the description's links name.
 std::map<std::string, Box> LinkBoxes(const swfreader::Movie& movie, std::size_t frame) {
   std::map<std::string, Box> boxes;
