@@ -213,8 +213,9 @@ bool AlertedAnError(const std::vector<host::RecordedAlert>& alerts) {
   return std::ranges::any_of(alerts, [](const auto& alert) { return alert.kind == host::AlertKind::kError; });
 }
 
-// An interactive export reports through its dialog and alerts alone: the user cancels in either.
-int InteractiveOutcome() {
+// An interactive export reports through its dialog and alerts: the user cancels in either, and an
+// error alert has said what went wrong. An export that stopped without a word wrote nothing.
+int InteractiveOutcome(const std::string& output) {
   const std::vector<host::RecordedDialog> dialogs = host::TakeRecordedDialogs();
   if (!dialogs.empty() && !dialogs.back().confirmed) return kCancelled;
   const std::vector<host::RecordedAlert> alerts = host::TakeRecordedAlerts();
@@ -222,7 +223,11 @@ int InteractiveOutcome() {
         return alert.kind == host::AlertKind::kDontShowAgain && alert.answer == CAlert::kCancelled;
       }))
     return kCancelled;
-  return AlertedAnError(alerts) ? kFailed : kDone;
+  if (AlertedAnError(alerts)) return kFailed;
+  std::error_code error;
+  if (!std::filesystem::exists(output, error))
+    return Fail(fmt::format("{}: the export wrote nothing", output));
+  return kDone;
 }
 
 int RunExport(const std::string& doc, const std::string& format, const std::string& output,
@@ -256,7 +261,7 @@ int RunExport(const std::string& doc, const std::string& format, const std::stri
   const ErrorCode result = ErrorUtils::KXGetGlobalErrorCode();
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
   if (result == kCancel || cancelled) return kCancelled;
-  if (choices.dialog) return InteractiveOutcome();
+  if (choices.dialog) return InteractiveOutcome(output);
   if (result == kSuccess && AlertedAnError(host::TakeRecordedAlerts())) return kFailed;
   if (result != kSuccess) {
     KXString text = ErrorUtils::KXGetErrorString(result);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "document/drawn_bounds.h"
 #include "drawing/drawing_ids.h"
@@ -607,11 +608,17 @@ std::vector<Ref<IAdornmentHandleShape>> HandleShapesOf(const UIDRef& item) {
   return shapes;
 }
 
+// The drawing of a spread under way, for what the transparency utilities answer while it lasts.
+const GraphicsData* spreadDrawing = nullptr;
+
 class DrawManager final : public IDrawManager {
  public:
   ErrorCode Draw(GraphicsData* graphics, const UIDRef& spread, std::int32_t flags) override {
     if (!graphics || !graphics->port || !BindDRW()) return kFailure;
-    return SpreadDrawer(graphics, flags).DrawSpread(spread);
+    const GraphicsData* outer = std::exchange(spreadDrawing, graphics);
+    const ErrorCode drawn = SpreadDrawer(graphics, flags).DrawSpread(spread);
+    spreadDrawing = outer;
+    return drawn;
   }
   void BeginBracket() override { ++depth_; }
   void EndBracket() override {
@@ -662,10 +669,32 @@ class TransparencyUtils : public CKXUnknown<ITransparencyUtils> {
     drawing::ApplyFlattenerStyle(workspace, style, kind5, item, attributes);
   }
   bool ItemNeedsGroup(const UIDRef& item) const override {
+    if (Query<ISpread>(item)) return SpreadNeedsGroup(item);
     auto style = Query<IGraphicStyle>(item);
     auto clip = Query<IClipData>(item);
     return (style && (style->GetOpacity() < 1 || style->GetBlendMode() != BlendMode::kNormal)) ||
            (clip && clip->GetMaskUID() != kInvalidUID);
+  }
+
+ private:
+  // A spread that holds transparency composes as one group where the drawing groups transparent
+  // items and keeps their transparency, and draws the spread whole: drawn layer by layer, its layers
+  // stay apart; flattened, the flattener composes it.
+  bool SpreadNeedsGroup(const UIDRef& spread) const {
+    constexpr ViewPortAttribute kGroupTransparency{0x7C0B};
+    constexpr double kGroupsTransparentItems = 2;
+    Ref<IViewPortAttributes> attributes =
+        spreadDrawing ? Query<IViewPortAttributes>(spreadDrawing->port) : nullptr;
+    if (!attributes || attributes->GetAttr(kGroupTransparency, 0) != kGroupsTransparentItems ||
+        attributes->GetAttr(view_port_attributes::kKeepTransparency, 0) != 1)
+      return false;
+    Ref<IDrawingUtils> drawing = UtilsBoss::QueryUtils<IDrawingUtils>();
+    if (drawing && drawing->GetLayerPort()) return false;
+    Ref<IHierarchy> hierarchy = Query<IHierarchy>(spread);
+    const UIDList items = hierarchy ? hierarchy->GetDescendants(IGraphicStyle::kDefaultIID) : UIDList();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (ItemNeedsGroup(items.GetRef(i))) return true;
+    return false;
   }
 };
 TESSARYN_HOST_IMPLEMENTATION(TransparencyUtils, impl::kTransparencyUtils, false)

@@ -281,6 +281,13 @@ TEST(LumahostExport, TheOptionsDialogOnATerminalDecidesTheMovieOrCancelsIt) {
   EXPECT_EQ(run.status, 130) << run.out;
   EXPECT_TRUE(std::filesystem::is_empty(folder));
 
+  // A page range typed in the dialog that names no page exports nothing, and says so.
+  run = RunOnTerminal({"export", doc.string(), "-o", movie.string(), "--dialog"},
+                      {{"Esc cancels", kRight + kDown + "9\r"}});
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("Range: 9"), std::string::npos) << run.out;
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+
   // The export's warnings ask on the terminal too; cancelling one stops the export.
   const auto blended =
       WriteFile("blended.json", R"({"page": {"width": 200, "height": 100}, "blendSpace": "cmyk",

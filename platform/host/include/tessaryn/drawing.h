@@ -287,7 +287,8 @@ class ITransparencyUtils : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID{0x10817};
   // Whether the item is drawn with opacity, a blend mode or a soft mask, so that it is best composed as
-  // one group. A spread or a layer never is.
+  // one group. A spread is when it holds such an item and the drawing under way groups transparent
+  // items (attribute 0x7C0B is 2), keeps transparency and is not made layer by layer; a layer never is.
   virtual bool ItemNeedsGroup(const UIDRef& item) const = 0;
   // The drawing service of a document, or null.
   virtual Ref<IDocumentTransparency> QueryDocumentService(IDataBase* document) const = 0;
