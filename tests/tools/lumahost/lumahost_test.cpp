@@ -194,8 +194,11 @@ lumapage::testing::ProgramRun RunOnTerminal(const std::vector<std::string>& argu
   lumapage::testing::ProgramRun run;
   const std::string program = lumapage::testing::LumahostPath().string();
   int terminal = -1;
-  // What the dialog stores stays in the test's own roaming data, never the user's.
-  const std::string data = (lumapage::testing::ScratchFolder() / "terminal-data").string();
+  // What the dialog stores stays in this run's own roaming data: the next run starts from the
+  // defaults again, and the user's data is never touched.
+  static int runs = 0;
+  const std::string data =
+      (lumapage::testing::ScratchFolder() / ("terminal-data-" + std::to_string(++runs))).string();
   const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
   if (child < 0) return run;
   if (child == 0) {
