@@ -4,6 +4,7 @@
 #include "drw/custom_port.h"
 #include "tessaryn/geometry.h"
 #include "tessaryn/ids.h"
+#include "tessaryn/page_item.h"
 
 class IDrawManager;
 #include "zov/zov_handle.h"
@@ -18,6 +19,8 @@ DRWMatrix ToDRW(const KXMatrix& matrix);
 ErrorCode ToErrorCode(ZOVError error);
 // The device RGB colour space, shared.
 ZOVObject RGBColorSpace();
+// A linear or radial paint as a shading server, in the current user space; none for other paints.
+ErrorCode NewGradientServer(const Paint& paint, zov::Object& server);
 
 // The one draw manager: it keeps no state of its own.
 IDrawManager* TheDrawManager();

@@ -369,27 +369,11 @@ class SpreadDrawer {
         return true;
       case Paint::Kind::kLinear:
       case Paint::Kind::kRadial: {
-        const auto* paints = zov::GetTable<drw::PaintProcs>();
-        if (!paints) return false;
-        DRWShadingRecord shading;
-        const auto& v = paint.geometry;
-        if (paint.kind == Paint::Kind::kLinear) {
-          shading.kind = kDRWAxialShading;
-          shading.x0 = float(v[0]), shading.y0 = float(v[1]), shading.x1 = float(v[2]),
-          shading.y1 = float(v[3]);
-        } else {
-          shading.kind = kDRWRadialShading;
-          shading.x0 = shading.x1 = float(v[0]), shading.y0 = shading.y1 = float(v[1]);
-          shading.r1 = float(v[2]);
-        }
-        shading.stopCount = std::uint32_t(std::min<std::size_t>(paint.stops.size(), kDRWMaxShadingStops));
-        for (std::uint32_t i = 0; i < shading.stopCount; ++i) {
-          const GradientStop& stop = paint.stops[i];
-          shading.stops[i] = {float(stop.offset),
-                              {float(stop.color.red), float(stop.color.green), float(stop.color.blue), 1}};
-        }
         zov::Object server;
-        if (Checked(paints->NewShadingServer(&shading, server.Out()))) return false;
+        if (const ErrorCode code = NewGradientServer(paint, server)) {
+          Note(code);
+          return false;
+        }
         g_->port->SetPaint(server.get(), nullptr, KXMatrix());
         return true;
       }

@@ -7,6 +7,7 @@
 #include "drw/drw_interfaces.h"
 #include "lumapage/error_conversion.h"
 #include "lumapage/export_graphics_ids.h"
+#include "lumapage/export_preferences.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/graphics_port.h"
 #include "lumapage/info_records.h"
@@ -136,18 +137,31 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
   ErrorCode BeginFootnote() override { return OpenGroup(info_keys::kFootnote, nullptr); }
   ErrorCode EndFootnote() override { return Close(info_keys::kFootnote); }
 
-  ErrorCode BeginTextSpan(ZOVObject, const IKXUnknown*, std::int32_t, std::int32_t, const ITextModel* text,
-                          std::int32_t index, bool special, const IComposedRun* run, std::int32_t b,
-                          std::int32_t c, std::int32_t a) override {
+  ErrorCode BeginTextSpan(ZOVObject, const IKXUnknown* owner, std::int32_t, std::int32_t,
+                          const ITextModel* text, std::int32_t index, bool special, const IComposedRun* run,
+                          std::int32_t b, std::int32_t c, std::int32_t a) override {
     const std::int32_t mode = TextMode();
     auto record = MakeGraphicsObject<lumo::TextSpanInfo>();
-    // A span whose text is linked to an item is drawn apart, and so, when text passes through, is
-    // text that live text cannot carry.
-    record->special = special || (text && index != -1 && text->GetLinkedItemAt(index).IsValid());
-    if (!record->special && mode == kPassTextThrough && text && run && IsDrawnApart(*text, *run)) {
-      record->special = true;
-      record->runFlags = OutlineGroupFlags(*text, *run);
+    record->special = special;
+    if (!special) {
+      if (text && index != -1 && text->GetLinkedItemAt(index).IsValid()) {
+        // A span whose text is linked to an item is drawn apart.
+        record->special = true;
+      } else if (mode == kPassTextThrough) {
+        // So, when text passes through, is text that live text cannot carry.
+        if (text && run && IsDrawnApart(*text, *run)) {
+          record->special = true;
+          record->runFlags = OutlineGroupFlags(*text, *run);
+        }
+      } else {
+        // And, as live text of the format's own, text with an outline, which it cannot draw.
+        record->special = IsStroked(owner);
+      }
     }
+    // The format's static text sets its glyphs left to right: a right-to-left paragraph is drawn
+    // apart, as outlines.
+    if (!record->special && mode != kPassTextThrough && text && index != -1 && IsPackageExport())
+      record->special = InRightToLeftParagraph(*text, index);
     if (text) record->story = text->GetStoryRef();
     record->run = Shared(run);
     record->a = a;
@@ -188,6 +202,27 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
   static Ref<T> Shared(const T* object) {
     return Ref<T>(const_cast<T*>(object));
   }
+
+  // The span's owner is its run.
+  static bool IsStroked(const IKXUnknown* owner) {
+    Ref<IComposedRun> run = owner ? Query<IComposedRun>(owner) : Ref<IComposedRun>();
+    return run && run->GetAttributes().stroke.paint.kind != Paint::Kind::kNone;
+  }
+
+  static bool InRightToLeftParagraph(const ITextModel& text, std::int32_t index) {
+    Ref<IStoryText> story = Query<IStoryText>(&text);
+    if (!story) return false;
+    std::int32_t at = 0;
+    for (const Paragraph& paragraph : story->GetParagraphs()) {
+      for (const TextRun& run : paragraph.runs) at += std::int32_t(run.text.Length());
+      if (index <= at) return paragraph.attributes.rightToLeft;  // its break included
+      ++at;
+    }
+    return false;
+  }
+
+  // The drawing context lives on the export's port boss, which holds its format's preferences.
+  bool IsPackageExport() const { return Query<IZDLExportPreferences>(this) != nullptr; }
 
   std::int32_t TextMode() const {
     Ref<ILumapagePort> port = Query<ILumapagePort>(this);
