@@ -7,7 +7,6 @@
 #include "drw/drw_interfaces.h"
 #include "lumapage/error_conversion.h"
 #include "lumapage/export_graphics_ids.h"
-#include "lumapage/export_preferences.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/graphics_port.h"
 #include "lumapage/info_records.h"
@@ -78,7 +77,7 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
 
   ErrorCode BeginTextFrame(const ITextFrame* frame, bool& began) override {
     const UIDRef ref = UIDRefOf(frame);
-    began = ref.IsValid();
+    began = HoldsItsStory(frame);
     if (!began) return kSuccess;
     return Open(info_keys::kTextFrame,
                 MakeGraphicsObject<lumo::TextFrameInfo>(ref.database, ref.uid, frame->GetStoryUID()));
@@ -87,8 +86,13 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
     return began ? Close(info_keys::kTextFrame) : kSuccess;
   }
 
+  // A line of a story with text in it, in a frame that holds the story.
   ErrorCode BeginTextLine(const ITextLine* line, std::uint32_t skip, bool& began) override {
-    began = line != nullptr;
+    Ref<ITextModel> text = line ? line->QueryTextModel() : nullptr;
+    began = text && text->GetTotalLength() > 1;
+    if (began)
+      if (Ref<ITextFrame> frame = text->QueryFrameAt(line->GetFirstTextIndex()))
+        began = HoldsItsStory(frame.get());
     if (!began) return kSuccess;
     return Open(info_keys::kTextLine, MakeGraphicsObject<lumo::TextLineInfo>(Shared(line), skip));
   }
@@ -158,10 +162,6 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
         record->special = IsStroked(owner);
       }
     }
-    // The format's static text sets its glyphs left to right: a right-to-left paragraph is drawn
-    // apart, as outlines.
-    if (!record->special && mode != kPassTextThrough && text && index != -1 && IsPackageExport())
-      record->special = InRightToLeftParagraph(*text, index);
     if (text) record->story = text->GetStoryRef();
     record->run = Shared(run);
     record->a = a;
@@ -193,6 +193,12 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
   ErrorCode EndGraphicFrameStroke() override { return Close(info_keys::kGraphicFrameStroke); }
 
  private:
+  // A frame of a document whose story is there to be read.
+  static bool HoldsItsStory(const ITextFrame* frame) {
+    const UIDRef ref = UIDRefOf(frame);
+    return ref.IsValid() && Query<IStoryText>(UIDRef{ref.database, frame->GetStoryUID()}) != nullptr;
+  }
+
   static UIDRef UIDRefOf(const IKXUnknown* object) {
     Ref<IBoss> boss = object ? Query<IBoss>(object) : Ref<IBoss>();
     return boss ? boss->GetUIDRef() : UIDRef();
@@ -208,21 +214,6 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
     Ref<IComposedRun> run = owner ? Query<IComposedRun>(owner) : Ref<IComposedRun>();
     return run && run->GetAttributes().stroke.paint.kind != Paint::Kind::kNone;
   }
-
-  static bool InRightToLeftParagraph(const ITextModel& text, std::int32_t index) {
-    Ref<IStoryText> story = Query<IStoryText>(&text);
-    if (!story) return false;
-    std::int32_t at = 0;
-    for (const Paragraph& paragraph : story->GetParagraphs()) {
-      for (const TextRun& run : paragraph.runs) at += std::int32_t(run.text.Length());
-      if (index <= at) return paragraph.attributes.rightToLeft;  // its break included
-      ++at;
-    }
-    return false;
-  }
-
-  // The drawing context lives on the export's port boss, which holds its format's preferences.
-  bool IsPackageExport() const { return Query<IZDLExportPreferences>(this) != nullptr; }
 
   std::int32_t TextMode() const {
     Ref<ILumapagePort> port = Query<ILumapagePort>(this);

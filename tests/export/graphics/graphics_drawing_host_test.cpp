@@ -163,6 +163,20 @@ TEST_F(GraphicsDrawingTest, ASpanThatLiveTextCannotDrawIsMarkedToBeDrawnApart) {
   EXPECT_EQ(spans(), (Strings{"PrepareTextRun 0 0 0", "PrepareTextRun 0 0 6"}));
 }
 
+TEST_F(GraphicsDrawingTest, AStoryWithoutTextHasAFrameButNoLine) {
+  document_ = lumapage::testing::MakeDocument(R"({"page": {"width": 300, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "text", "x": 10, "y": 10, "width": 250, "height": 60, "paragraphs": [{"runs": [{"text": ""}]}]}]}]}]})");
+  ASSERT_TRUE(document_);
+  for (std::int32_t mode : {0, 3}) {
+    Draw(mode);
+    const Strings text = TextCalls();
+    ASSERT_EQ(text.size(), 2u) << mode;
+    EXPECT_TRUE(text[0].starts_with("BeginTextFrame ")) << text[0];
+    EXPECT_EQ(text[1], "EndTextFrame");
+  }
+}
+
 TEST_F(GraphicsDrawingTest, AFrameFillCarriesItsPaintAndPath) {
   Draw(0);
   const UID box = lumapage::testing::ItemByID(document_, "box").uid;

@@ -569,7 +569,7 @@ std::map<std::string, int> ElementCounts(const std::filesystem::path& package) {
 
 TEST(PackageText, StaticTextHoldsOnlyWhatItCanSet) {
   // A shading over the glyphs is a picture of them, cut by the clip where it cuts them; an outline
-  // over them and a right-to-left paragraph are the glyphs' outlines.
+  // over them is drawn with the glyphs' outlines.
   const std::string shaded =
       R"({"text": "Shaded", "size": 30, "color": {"linear": [0, 0, 200, 0], "stops": [[0, "#ff0000"], [1, "#0000ff"]]}})";
   auto frame = [](const std::string& paragraphs) {
@@ -595,9 +595,6 @@ TEST(PackageText, StaticTextHoldsOnlyWhatItCanSet) {
       {"an outline",
        frame(R"({"runs": [{"text": "Outlined", "stroke": {"color": "#ff0000", "width": 0.5}}]})"),
        {{"StaticText", 0}, {"BitmapInstance", 0}, {"Shape", 2}, {"Stroke", 1}}},
-      {"a right-to-left paragraph",
-       frame(R"({"rightToLeft": true, "runs": [{"text": "\u05e9\u05dc\u05d5\u05dd"}]})"),
-       {{"StaticText", 0}, {"BitmapInstance", 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
