@@ -1,4 +1,5 @@
-// How fast a text-heavy page becomes pixels through the raster port and bytes through the SWF encoder.
+// How fast a text-heavy page becomes pixels through the raster port and bytes through the SWF encoder,
+// and how fast a page of many transparent squares is flattened.
 
 #include <benchmark/benchmark.h>
 
@@ -76,5 +77,32 @@ void SWFPage(benchmark::State& state) {
   }
 }
 BENCHMARK(SWFPage)->Unit(benchmark::kMillisecond);
+
+// 600 half-transparent squares over an A4-sized page, flattened at 300 pixels per inch into a raster
+// port: one picture of the page, each group composed over what it covers.
+void FlattenPage(benchmark::State& state) {
+  Page page;
+  const auto& p = P<drw::PortProcs>();
+  const DRWRect area{0, 0, 595, 842};
+  zov::Object flattener, space, image, port;
+  zov::Check(P<drw::FlatteningProcs>().NewFlatteningPort(&area, 300, flattener.Out()));
+  for (int i = 0; i < 600; ++i) {
+    zov::Check(p.GSave(flattener.get()));
+    p.SetAlpha(flattener.get(), 0.5f, false);
+    zov::Check(p.StartTransparencyGroup(flattener.get(), nullptr, nullptr, false, false));
+    p.SetColorServer(flattener.get(), page.paint.get(), nullptr, 0);
+    p.NewPath(flattener.get());
+    p.Rect(flattener.get(), float((i * 37) % 540), float((i * 53) % 790), 50, 50);
+    zov::Check(p.Fill(flattener.get()));
+    zov::Check(p.EndTransparencyGroup(flattener.get()));
+    zov::Check(p.GRestore(flattener.get()));
+  }
+  zov::Check(P<drw::ColorSpaceProcs>().NewBaseColorSpace(kDRWRGB, 2, space.Out()));
+  DRWIntRect bounds{0, 0, 595, 842};
+  zov::Check(P<drw::ImageProcs>().NewAlloc(&bounds, 24, space.get(), image.Out()));
+  zov::Check(P<drw::RasterPortProcs>().NewImagePort(image.get(), port.Out()));
+  for (auto _ : state) zov::Check(P<drw::FlatteningProcs>().Play(flattener.get(), port.get(), nullptr));
+}
+BENCHMARK(FlattenPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

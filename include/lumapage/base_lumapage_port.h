@@ -29,6 +29,11 @@ class BaseLumapagePort : public CKXUnknown<ILumapagePort> {
   // An item's group on a graphics port, named for its media kind and carrying the item.
   class ItemGroup;
 
+ protected:
+  // While the host draws into a flattener, what it draws reaches the port only when the flattener
+  // plays: buttons, states and media cannot be built around it, and the spread is drawn as it looks.
+  bool DrawsIntoFlattener() const;
+
  private:
   std::vector<std::unique_ptr<ItemGroup>> groups_;  // innermost last
 };

@@ -8,6 +8,7 @@
 
 class IKXUnknown;
 class IDataBase;
+class ICheckResultCollector;
 
 namespace lumapage {
 
@@ -20,5 +21,9 @@ inline constexpr std::uint32_t kWarningShownFlag = 0x800000;
 // True to go on with the export of `items` by `command`; `warned` learns whether a warning was shown.
 bool CheckDocumentBeforeExport(IKXUnknown* command, const UIDList& items, IDataBase* document,
                                std::uint32_t uiFlags, bool* warned = nullptr);
+
+// After the check of an interactive export: a document whose transparency is blended in another space
+// than the export's warns the user, who may stop the export (false).
+bool CheckBlendSpace(ICheckResultCollector* collector, IDataBase* document);
 
 }  // namespace lumapage

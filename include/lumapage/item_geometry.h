@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "lumapage/output_size.h"
 #include "tessaryn/geometry.h"
 #include "tessaryn/kx_string.h"
 #include "tessaryn/uid.h"
@@ -49,7 +50,22 @@ std::optional<KXRect> GetItemMotionBounds(const UIDRef& item);
 // item inside a form field counts as the nearest such field.
 KXRect UnionSelectionBounds(const UIDList& items);
 
+// The stage of an export: what it covers, its size in pixels and the scale from points to pixels. A
+// selection's stage fits its bounds; pages' stage fits the largest of them.
+struct ExportStage {
+  KXRect bounds;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  double scale = 1.0;
+};
+ExportStage MeasureExportStage(const UIDList& items, bool selection, bool spreads, const OutputSize& size);
+
 // The document's paper as red, green and blue from 0 to 1, or none when it has no paper colour.
 std::optional<std::array<double, 3>> GetDocumentPaperColor(IDataBase* document);
+
+// The flattener style of that name in the session's workspace, or an invalid UID.
+UID FindFlattenerStyleByName(const KXString& name);
+// The high-resolution default style.
+UID GetHighResFlattenerStyle();
 
 }  // namespace lumapage

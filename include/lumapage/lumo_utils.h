@@ -26,6 +26,21 @@ class ILumoUtils : public IKXUnknown {
     virtual bool Paint(GraphicsData* graphics, std::uint32_t flags) = 0;
   };
 
+  // Values under text keys, over a DRW dictionary that ports and groups can carry. A stored value is
+  // retained once and released once when its entry goes or the dictionary is deleted. A DRW error
+  // raises the binding's exception.
+  class Dictionary {
+   public:
+    using Retain = void (*)(void* value);
+    using Release = void (*)(void* value);
+    virtual ~Dictionary() = default;
+    virtual void Set(const char* key, void* value, Retain retain, Release release) = 0;
+    // The value under `key`, or null.
+    virtual void* Get(const char* key) const = 0;
+    virtual ZOVObject GetHandle() const = 0;
+  };
+
+  virtual std::unique_ptr<Dictionary> NewDictionary() const = 0;
   // A drawing into an export's port boss.
   virtual bool IsExportViewPort(IGraphicsPort* port) const = 0;
   // The port's current DRW port is a flattener, which takes items as EPS paints.

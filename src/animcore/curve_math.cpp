@@ -10,6 +10,33 @@ namespace {
 constexpr double kTwoPi = 6.2831854820251465;  // of the single-precision pi
 constexpr double kFourPi = 12.566370964050293;
 
+// How far from the given x the solved parameter may land. The closed form loses its digits when the
+// cubic term nearly cancels (handles about a third and two thirds along), by as much as the whole
+// segment; such a root is found again on the curve itself.
+constexpr double kParameterTolerance = 1e-6;
+
+// The smallest root of a t^3 + b t^2 + c t + d in [0, 1], by its first change of sign; -1 for none.
+double FirstRootInUnit(double a, double b, double c, double d) {
+  auto f = [&](double t) { return ((a * t + b) * t + c) * t + d; };
+  constexpr int kSpans = 64;
+  double lo = 0, fLo = f(0);
+  for (int i = 1; i <= kSpans; ++i) {
+    if (fLo == 0) return lo;
+    const double hi = double(i) / kSpans, fHi = f(hi);
+    if ((fLo < 0) != (fHi < 0) || fHi == 0) {
+      double below = lo, above = hi;
+      for (int k = 0; k < 64; ++k) {
+        const double mid = (below + above) / 2;
+        ((f(mid) < 0) == (fLo < 0) ? below : above) = mid;
+      }
+      return (below + above) / 2;
+    }
+    lo = hi;
+    fLo = fHi;
+  }
+  return -1;
+}
+
 DataTypes::BezierControlPoint Step(const DataTypes::BezierControlPoint& a,
                                    const DataTypes::BezierControlPoint& b, double t) {
   DataTypes::TimeValue delta = DataTypes::TimeValue::Subtract(b.time, a.time);
@@ -152,6 +179,8 @@ bool SolveBezierParameter(double x, Point2 p0, Point2 p1, Point2 p2, Point2 p3, 
   }
   SortAscending(n, roots);
   t = n > 0 ? roots[0] : 0.0;
+  if (n == 0 || std::fabs(((a * t + b) * t + c) * t + d) > kParameterTolerance)
+    if (const double root = FirstRootInUnit(a, b, c, d); root >= 0) t = root;
   return true;
 }
 

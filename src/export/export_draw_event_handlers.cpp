@@ -5,12 +5,15 @@
 
 #include "lumapage/export_ids.h"
 #include "lumapage/factory_record.h"
+#include "lumapage/item_geometry.h"
 #include "lumapage/layer_drawing.h"
+#include "tessaryn/color_management.h"
 #include "tessaryn/data_interfaces.h"
 #include "tessaryn/database.h"
 #include "tessaryn/document.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
+#include "zov/zov_handle.h"
 
 namespace lumapage {
 namespace {
@@ -56,13 +59,17 @@ class LumapageDrawEventHandler : public CKXUnknown<IDrwEvtHandler> {
     }
     Ref<ITransparencyUtils> transparency = UtilsBoss::QueryUtils<ITransparencyUtils>();
     if (!transparency || !transparency->ItemNeedsGroup(data.ref)) return;
-    Ref<IGeometry> geometry = Query<IGeometry>(data.ref);
-    const KXRect bounds = geometry ? geometry->GetBoundingBox() : KXRect{};
+    // A spread's group covers its pages.
+    const KXRect bounds = ExportBoundsOf(data.ref, false);
+    // The group blends in the document's blending space, as its items would without it.
+    Ref<IColorManagementUtils> colors = UtilsBoss::QueryUtils<IColorManagementUtils>();
+    const zov::Object space =
+        colors ? zov::Object::Adopt(colors->NewBlendingColorSpace(data.ref.database)) : zov::Object();
     IGraphicsPort* port = data.graphics->port;
     port->GSave();
     port->SetAlpha(1.0);
     port->ClipRect(bounds);
-    port->BeginTransparencyGroup(bounds, nullptr, false, false);
+    port->BeginTransparencyGroup(bounds, space.get(), false, false);
     current_ = data.ref.uid;
     depth_ = 1;
   }

@@ -7,6 +7,7 @@
 #include "lumapage/item_geometry.h"
 #include "lumapage/output_size.h"
 #include "tessaryn/document.h"
+#include "tessaryn/flattener_style.h"
 
 namespace lumapage {
 namespace {
@@ -253,21 +254,31 @@ ErrorCode ExportPrefsScriptProvider<Prefs>::AccessProperty(ScriptID id, IScriptR
 template <class Prefs>
 ErrorCode ExportPrefsScriptProvider<Prefs>::AccessFlattenerStyle(ScriptID id, IScriptRequestData* request,
                                                                  IScript* target) {
-  IDataBase* workspace = GetExecutionContextSession()->GetWorkspace().database;
+  const UIDRef workspace = GetExecutionContextSession()->GetWorkspace();
+  Ref<IFlattenerStyleList> styles = Query<IFlattenerStyleList>(workspace);
   if (request->IsPropertyGet()) {
-    // The default style reads as no object, as a script sets it; any other style must give one.
     const UID stored = SessionPrefs()->GetFlattenerStyle();
-    if (stored == kInvalidUID) return Answer(request, target, id, ScriptData(static_cast<IScript*>(nullptr)));
-    Ref<IScript> style = workspace ? Query<IScript>(UIDRef{workspace, stored}) : nullptr;
-    if (!style) return BadValue(request, id);
-    return Answer(request, target, id, ScriptData(style.get()));
+    const UIDRef style = stored != kInvalidUID ? UIDRef{workspace.database, stored}
+                         : styles              ? styles->GetNthStyle(0)
+                                               : UIDRef{};
+    Ref<IScript> object = Query<IFlattenerStyle>(style) ? Query<IScript>(style) : nullptr;
+    if (!object) return BadValue(request, id);
+    return Answer(request, target, id, ScriptData(object.get()));
   }
   ScriptData data;
   if (ErrorCode error = request->ExtractRequestData(id, data)) return error;
   if (data.GetType() == ScriptData::Type::kString) return BadValue(request, id);
   if (!data.IsObject()) return kFailure;
-  Ref<IScript> style = data.QueryObject();
-  const UID uid = style ? Query<IBoss>(style)->GetUIDRef().uid : kInvalidUID;
+  // No object returns to the default style; an object must be a live style of the workspace.
+  Ref<IScript> object = data.QueryObject();
+  UID uid = kInvalidUID;
+  if (object) {
+    Ref<IBoss> boss = Query<IBoss>(object);
+    const UIDRef style = boss ? boss->GetUIDRef() : UIDRef{};
+    if (object->HasBeenDeleted() || style.database != workspace.database || !Query<IFlattenerStyle>(style))
+      return BadValue(request, id);
+    uid = style.uid;
+  }
   return ChangePrefs([&](Prefs& prefs) { prefs.SetFlattenerStyle(uid); });
 }
 

@@ -31,4 +31,16 @@ ErrorCode ExportProgress::Advance(const UIDRef& item) {
   return kSuccess;
 }
 
+ErrorCode ExportProgress::BeginFlattening(const UIDRef& item, std::unique_ptr<ZOVProgressWrapper>& relay) {
+  relay.reset();
+  if (!rangeBar_) return kSuccess;
+  subTaskBar_.reset();
+  constexpr std::int32_t kFlatteningSteps = 100;
+  subTaskBar_ = std::make_unique<SubTaskFoldupProgressBar>(
+      KXString("kLumapageFlattening", KXString::Translation::kTranslatable), 0, kFlatteningSteps);
+  relay = std::make_unique<ZOVProgressWrapper>(subTaskBar_.get(), CancelSignal::Create());
+  rangeBar_->SetTaskText(MakeExportPagesTaskText(item, exportSpreads_));
+  return rangeBar_->WasCancelled(true) ? kCancel : kSuccess;
+}
+
 }  // namespace lumapage

@@ -1,12 +1,14 @@
 #pragma once
 // The progress of one export: a range bar with a step for each entry of the export list, naming the
-// entry's pages, and a bar for the step in hand. Cancelling the range bar cancels the export.
+// entry's pages, and a bar for the step in hand, which follows the flattener while it works.
+// Cancelling the range bar cancels the export.
 
 #include <memory>
 
 #include "tessaryn/kx_string.h"
 #include "tessaryn/ui.h"
 #include "tessaryn/uid.h"
+#include "tessaryn/zov_progress.h"
 
 namespace lumapage {
 
@@ -18,6 +20,10 @@ class ExportProgress {
   void CreateBars(const KXString& format, bool preview);
   // After an entry was drawn: 0, or 2 when the user cancelled.
   ErrorCode Advance(const UIDRef& item);
+  // Before an entry's flattening pass: 0, or 2 when the user cancelled. With bars, `relay` then
+  // carries the flattener's reports to a sub-task bar of its own and its cancel back; the pass drops
+  // it when it ends, and the entry advances the range bar once it is drawn.
+  ErrorCode BeginFlattening(const UIDRef& item, std::unique_ptr<ZOVProgressWrapper>& relay);
 
  private:
   UIDList items_;

@@ -9,8 +9,10 @@
 #include "lumapage/export_preferences.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/page_templates.h"
+#include "session_prefs_change.h"
 #include "tessaryn/command.h"
 #include "tessaryn/data_interfaces.h"
+#include "tessaryn/dialog.h"
 #include "tessaryn/document.h"
 #include "tessaryn/layout_view.h"
 #include "tessaryn/locale.h"
@@ -134,10 +136,75 @@ ErrorCode PrepareExportCommand(IKXUnknown* command, IKXUnknown* source, IDataBas
   return items.empty() ? kFailure : kSuccess;
 }
 
-// The options dialog of an interactive export. When none can be made, nothing may be exported over
-// the user's file: the export fails. The host's dialog manager is not part of this host, which runs
-// headless, so an interactive export ends here.
-ErrorCode RunExportDialog(IKXUnknown*, IDataBase*, UIDList&) { return kFailure; }
+// The dialog's values into the session, through the format's set-preferences command: the values the
+// user confirmed are the session's from now on.
+template <class Prefs>
+ErrorCode StoreDialogValues(IKXUnknown* panel) {
+  Ref<Prefs> values = Query<Prefs>(panel);
+  Ref<IExportPageRangePrefs> range = Query<IExportPageRangePrefs>(panel, PrefsFormat<Prefs>::kRangeIID);
+  if (!values || !range) return kFailure;
+  PrefsChange<Prefs> change = MakePrefsCommand<Prefs>();
+  if (!change) return kFailure;
+  change.prefs->CopyFrom(values.get());
+  change.range->SetRangeKind(range->GetRangeKind());
+  change.range->SetRange(range->GetRange());
+  return change.Process();
+}
+
+// The panel starts from the command's preferences and then shows the session's values.
+template <class Prefs>
+void LoadPanel(IKXUnknown* command, IKXUnknown* panel) {
+  Ref<Prefs> shown = Query<Prefs>(panel);
+  Ref<Prefs> commands = Query<Prefs>(command);
+  if (!shown || !commands) return;
+  shown->CopyFrom(commands.get());
+  Ref<IExportPageRangePrefs> range = Query<IExportPageRangePrefs>(panel, PrefsFormat<Prefs>::kRangeIID);
+  if (!range) return;
+  shown->CopyFrom(QuerySessionPreferences<Prefs>().get());
+  range->CopyFrom(QuerySessionPageRange<Prefs>().get());
+}
+
+Ref<IDialog> CreateExportDialog(ResourceID dialogID) {
+  Ref<IKXUnknown> application = Ref<IKXUnknown>::Adopt(GetExecutionContextSession()->QueryApplication());
+  Ref<IDialogMgr> manager = Query<IDialogMgr>(application);
+  if (!manager) return {};
+  const KXLocale locale = WLocaleSetting::GetLocale();
+  const RsrcSpec resource{
+      locale.productWord, locale.languageWord, kExportDialogModule, kViewResourceType, dialogID, 1};
+  constexpr std::int32_t kModal = 1;
+  return Ref<IDialog>::Adopt(manager->CreateNewDialog(resource, kModal, true, true, 0));
+}
+
+// The options dialog of an interactive export: the user confirms the options, which the session keeps,
+// or cancels, which changes nothing and exports nothing (2).
+ErrorCode RunExportDialog(IKXUnknown* command, IDataBase* document, UIDList& items, ResourceID dialogID) {
+  Ref<IDialog> dialog = CreateExportDialog(dialogID);
+  // Without a dialog nothing may be exported over the user's file with options never shown: the
+  // export fails.
+  if (!dialog) return kFailure;
+  Ref<IKXUnknown> panel = Ref<IKXUnknown>::Adopt(dialog->QueryDialogPanel());
+  if (!panel) return kFailure;
+  const bool swf = Query<ISWFExportPreferences>(command) && Query<ISWFExportPreferences>(panel);
+  if (swf) {
+    if (Ref<IDialogTitle> title = Query<IDialogTitle>(dialog))
+      title->SetTitle(KXString("kSWFExport", KXString::Translation::kTranslatable));
+    if (Ref<IExportPanelPage> page = Query<IExportPanelPage>(panel)) page->SetPage(0);
+  }
+  LoadPanel<ISWFExportPreferences>(command, panel.get());
+  LoadPanel<IZDLExportPreferences>(command, panel.get());
+  bool hasSelection = false;
+  if (Ref<IUIDListData> selected = Query<IUIDListData>(panel))
+    selected->Set(SelectedItems(document, hasSelection));
+  Ref<IBoolData> confirmed = Query<IBoolData>(panel);
+  if (confirmed) confirmed->Set(false);
+
+  dialog->Open(0, true);
+  dialog->WaitForDialog(false);
+  if (!confirmed || !confirmed->Get()) return kCancel;
+  const ErrorCode stored = swf ? StoreDialogValues<ISWFExportPreferences>(panel.get())
+                               : StoreDialogValues<IZDLExportPreferences>(panel.get());
+  return stored == kSuccess ? PrepareExportCommand(command, panel.get(), document, items) : stored;
+}
 
 class LumapageExportProvider : public CExportProvider {
  public:
@@ -162,7 +229,7 @@ class LumapageExportProvider : public CExportProvider {
 
     UIDList items(document);
     const ErrorCode prepared = uiFlags == kExportUIInteractive && format->dialog.IsValid()
-                                   ? RunExportDialog(command.get(), document, items)
+                                   ? RunExportDialog(command.get(), document, items, format->dialog)
                                    : PrepareExportCommand(command.get(), nullptr, document, items);
     if (prepared == kCancel) return;
     if (prepared != kSuccess) return ReportFailure(prepared, uiFlags);

@@ -53,6 +53,8 @@ class SWFExportPrefsScriptProvider : public ExportPrefsScriptProvider<ISWFExport
                            WhenOn{Coupling::kViewAfterExportOn});
       case "psun"_id.Get():
         return AccessField(id, request, target, &Prefs::GetNetworkAccess, &Prefs::SetNetworkAccess);
+      case "pspl"_id.Get():
+        return AccessField(id, request, target, &Prefs::GetPreloader, &Prefs::SetPreloader);
       case "psit"_id.Get():
         return AccessValue<bool>(
             id, request, target,

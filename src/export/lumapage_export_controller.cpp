@@ -7,6 +7,7 @@
 
 #include "drw/drw_interfaces.h"
 #include "export_progress.h"
+#include "lumapage/asset_manager.h"
 #include "lumapage/error_conversion.h"
 #include "lumapage/export_draw_event_handlers.h"
 #include "lumapage/export_ids.h"
@@ -15,8 +16,11 @@
 #include "lumapage/spread_drawing.h"
 #include "lumapage/spread_drawing_helpers.h"
 #include "lumapage/swf/text_port_filter.h"
+#include "spread_flattener.h"
+#include "spread_port.h"
 #include "tessaryn/drawing_context.h"
 #include "tessaryn/locale.h"
+#include "tessaryn/session.h"
 
 namespace lumapage {
 namespace {
@@ -32,36 +36,21 @@ bool ShowsProgress(std::int32_t uiFlags) {
   return (features == 0xFF || features == 0x04) && ApplicationActivityMonitor::IsEnabled();
 }
 
-DRWIntRect RoundOutward(const KXRect& r) {
-  return {std::int32_t(std::floor(r.left)), std::int32_t(std::floor(r.top)), std::int32_t(RoundUp(r.right)),
-          std::int32_t(RoundUp(r.bottom))};
-}
-
-// Announces the spread as a page to a port that carries the interactive procedures, and ends the page
-// on every way out. The page procedures report nothing: what they answer is released unread.
-class InteractivePage {
+// The host knows the port of a drawing made layer by layer while it lasts.
+class LayerPort {
  public:
-  InteractivePage(IKXUnknown* boss, const UIDRef& spread, const DRWIntRect& bounds, bool perLayer)
-      : procs_(InteractivePortProcs::FromPort(GetBossDRWPort(boss))) {
-    if (procs_) Unread(procs_.BeginPage(spread, bounds, false, perLayer));
+  explicit LayerPort(ZOVObject port) : utils_(UtilsBoss::QueryUtils<IDrawingUtils>()) {
+    if (utils_) utils_->SetLayerPort(port);
   }
-  ~InteractivePage() {
-    if (procs_) Unread(procs_.EndPage());
+  ~LayerPort() {
+    if (utils_) utils_->SetLayerPort(nullptr);
   }
-  InteractivePage(const InteractivePage&) = delete;
-  InteractivePage& operator=(const InteractivePage&) = delete;
+  LayerPort(const LayerPort&) = delete;
+  LayerPort& operator=(const LayerPort&) = delete;
 
  private:
-  static void Unread(ZOVError answer) { [[maybe_unused]] const zov::CZOVError released(answer); }
-
-  InteractivePortProcs procs_;
+  Ref<IDrawingUtils> utils_;
 };
-
-ErrorCode CheckBossPortError(IKXUnknown* graphicsPort) {
-  drw::PortHandle port = GetBossDRWPort(graphicsPort);
-  if (!port) return kGenericFailure;
-  return ConvertZOVError(zov::CZOVError(port->GetZOVError(port.get())));
-}
 
 // What one export keeps while it draws its spreads.
 struct ExportRun {
@@ -76,7 +65,23 @@ struct ExportRun {
 
   ErrorCode DrawSpread(const UIDRef& item);
   ErrorCode DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnknown* boss, const KXMatrix& matrix);
+  ErrorCode DrawPass(const UIDRef& item, const UIDRef& spread, IKXUnknown* boss, const KXMatrix& matrix,
+                     const KXRect& bounds, const SpreadDrawObject& drawObject);
 };
+
+// A library error arrives as an exception. Whatever step of a spread or of the end of the export
+// raises one, the export fails with its code: the command processor would swallow it and report
+// success over a partial output.
+template <class Step>
+ErrorCode Guarded(Step&& step, bool* raised = nullptr) {
+  try {
+    return step();
+  } catch (const zov::CZOVError& error) {
+    if (raised) *raised = true;
+    const ErrorCode code = ConvertZOVError(error);
+    return code == kSuccess ? kGenericFailure : code;
+  }
+}
 
 // One spread: its port boss, the set-up, the host's drawing and the port's verdict.
 ErrorCode ExportRun::DrawSpread(const UIDRef& item) {
@@ -87,38 +92,51 @@ ErrorCode ExportRun::DrawSpread(const UIDRef& item) {
   const DrawEventHandlerHolder onPage =
       pageAlone ? InstallPageDrawEventHandler(item) : DrawEventHandlerHolder();
   KXMatrix matrix;
-  Ref<IKXUnknown> boss = controller.CreatePortForSpread(item, matrix);
+  Ref<IKXUnknown> boss;
+  ErrorCode result = Guarded([&] {
+    boss = controller.CreatePortForSpread(item, matrix);
+    return kSuccess;
+  });
   Ref<ILumapagePort> port = Query<ILumapagePort>(boss);
-  ErrorCode result = port ? kSuccess : kGenericFailure;
-  if (port) {
-    // A drawing error of the library arrives as an exception: it fails the spread like any other.
-    try {
-      result = DrawInto(item, spread, boss.get(), matrix);
-    } catch (const zov::CZOVError& error) {
-      result = ConvertZOVError(error);
-      if (result == kSuccess) result = kGenericFailure;
-    }
-    if (result == kSuccess && progress) result = progress->Advance(item);
-    if (result == kSuccess)
-      result = port->CompleteSpread();
-    else
-      port->AbandonSpread();
-  }
+  if (result == kSuccess && !port) result = kGenericFailure;
+  if (result == kSuccess) result = Guarded([&] { return DrawInto(item, spread, boss.get(), matrix); });
+  if (result == kSuccess && progress) result = progress->Advance(item);
+  if (result == kSuccess && port) result = Guarded([&] { return port->CompleteSpread(); });
+  if (result != kSuccess && port) port->AbandonSpread();
   EndSpreadPort(boss.get());
   return result;
 }
 
+// The spread drawn into its port, or into a flattener first when its transparency is flattened.
 ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnknown* boss,
                               const KXMatrix& matrix) {
   Ref<IGraphicsPort> graphics = Query<IGraphicsPort>(boss);
-  drw::PortHandle drwPort = GetBossDRWPort(boss);
+  const drw::PortHandle drwPort = GetBossDRWPort(boss);
+  const KXRect bounds = selection ? UnionSelectionBounds(items) : ExportBoundsOf(item, options.exportSpreads);
+  SpreadDrawObject drawObject = PrepareSpreadDrawObject(item, options);
+  if (drawObject.port && options.traceFlattener)
+    if (AssetManager* assets = controller.GetAssetManager())
+      assets->InstallTracingPort(drawObject.port, "LumapageFlattenerTrace", options.traceFlag1,
+                                 options.traceFlag2);
+  if (const ErrorCode drawn = DrawPass(item, spread, boss, matrix, bounds, drawObject)) return drawn;
+  if (!drawObject.port) return kSuccess;
+  return FlatteningPass{item,    boss,   graphics.get(), drwPort, drawObject.port,
+                        options, bounds, controller,     progress}
+      .Run();
+}
+
+ErrorCode ExportRun::DrawPass(const UIDRef& item, const UIDRef& spread, IKXUnknown* boss,
+                              const KXMatrix& matrix, const KXRect& bounds,
+                              const SpreadDrawObject& drawObject) {
+  Ref<IGraphicsPort> graphics = Query<IGraphicsPort>(boss);
+  drw::PortHandle working = drawObject.port ? drawObject.port : GetBossDRWPort(boss);
   const double scale =
       matrix.GetYScale() > matrix.GetXScale() + 1e-8 ? matrix.GetYScale() : matrix.GetXScale();
   // The text filter of the export's text mode; a port that carries one already keeps it.
-  InstallTextPortFilter(drwPort, options.textExport, item.database, scale);
-  if (!SetUpSpreadDrawing(item, drwPort.get(), graphics.get(), options, SpreadDrawingMode::kOwnPort))
-    return kGenericFailure;
-  const KXRect bounds = selection ? UnionSelectionBounds(items) : ExportBoundsOf(item, options.exportSpreads);
+  InstallTextPortFilter(working, options.textExport, item.database, scale);
+  const SpreadDrawingMode mode =
+      drawObject.port ? SpreadDrawingMode::kIntoFlattener : SpreadDrawingMode::kOwnPort;
+  if (!SetUpSpreadDrawing(item, working.get(), graphics.get(), options, mode)) return kGenericFailure;
 
   if (Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(boss)) {
     attributes->SetRealAttr(view_port_attributes::kScale, scale);
@@ -129,8 +147,17 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
   const InitialMatrix initial(graphics.get(), bounds);
   ShellGraphicsContext context(boss);
 
-  const InteractivePage page(boss, item, RoundOutward(bounds), !layers.empty());
-  if (!options.transparentBackground && paper) PaintRect(drwPort.get(), stage, *paper);
+  const bool perLayer = !layers.empty() && !drawObject.port;
+  const InteractivePage page(boss, item, RoundOutward(bounds), drawObject.prepared, perLayer);
+  // The flattener takes the spread as one group over the paper, which it composes with.
+  const bool grouped = drawObject.port && !options.transparentBackground;
+  if (!options.transparentBackground && (paper || drawObject.port))
+    PaintRect(working.get(), stage, paper.value_or(kWhitePaper));
+  if (grouped) {
+    const DRWRect area{float(bounds.left), float(bounds.top), float(bounds.right), float(bounds.bottom)};
+    const zov::Object space = CreateDocumentColorSpace(item.database);
+    zov::Check(working->StartTransparencyGroup(working.get(), &area, space.get(), true, false));
+  }
 
   ErrorCode result = kSuccess;
   if (options.rasterizePages) {
@@ -138,9 +165,10 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
                                 drawing_flags::kExport, options, controller.GetAssetManager());
   } else if (IDrawManager* manager = graphics->GetDrawManager()) {
     if (options.bracketDrawing) manager->BeginBracket();
-    if (layers.empty()) {
+    if (!perLayer) {
       result = manager->Draw(context.GetGraphicsData(), spread, drawing_flags::kExport);
     } else {
+      const LayerPort layerPort(working.get());
       // One pass for each document layer, which lets only its own items through.
       for (const UIDRef& layer : layers) {
         const DrawEventHandlerHolder only = InstallLayerDrawEventHandler(layer);
@@ -150,6 +178,7 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
     }
     if (options.bracketDrawing) manager->EndBracket();
   }
+  if (grouped) zov::Check(working->EndTransparencyGroup(working.get()));
   if (result == kSuccess) result = CheckBossPortError(boss);
   return result;
 }
@@ -159,6 +188,7 @@ ErrorCode ExportRun::DrawInto(const UIDRef& item, const UIDRef& spread, IKXUnkno
 ErrorCode LumapageExportController::Export(IKXStream* stream, const UIDList* items, std::int32_t uiFlags,
                                            const KXString& format, bool selection) {
   if (!items) return kFailure;
+  const DrawEventHandlerHolder hostHandler = InstallDrawEventHandler(kHostDrawEventHandlerClass);
   DrawEventHandlerHolder selectionHandler;
   if (selection) selectionHandler = InstallSelectionDrawEventHandler(*items);
   ExportOptions options;
@@ -184,10 +214,11 @@ ErrorCode LumapageExportController::Export(IKXStream* stream, const UIDList* ite
 
   for (std::size_t i = 0; i < list.size() && result == kSuccess; ++i) result = run.DrawSpread(list.GetRef(i));
 
-  if (result == kSuccess)
-    result = FinishExport();
-  else
-    AbortExport();
+  // An end that raised stopped half-way: the controller lets go of what it still holds.
+  const bool finishing = result == kSuccess;
+  bool finishRaised = false;
+  if (finishing) result = Guarded([&] { return FinishExport(); }, &finishRaised);
+  if (!finishing || finishRaised) AbortExport();
   return result;
 }
 

@@ -62,8 +62,7 @@ ErrorCode DrawRasterizedPage(const KXRect& bounds, const UIDRef& spread, IGraphi
                              std::int32_t flags, const ExportOptions& options, AssetManager* assets) {
   if (!port || bounds.IsEmpty()) return kRasterizingFailed;
   const PixelSize stage = ComputeOutputPixelSize(bounds.Width(), bounds.Height(), options.outputSize);
-  const double byWidth = stage.width / bounds.Width(), byHeight = stage.height / bounds.Height();
-  const double scale = byWidth > byHeight + 1e-8 ? byHeight : byWidth;
+  const double scale = FitRatio(stage.width, stage.height, bounds.Width(), bounds.Height());
 
   std::map<ClassID, double> drawOptions{{ClassID{0x20501}, 1.0}};
   if (options.groupTransparentItems) {

@@ -104,6 +104,18 @@ KXString MakeExportPagesTaskText(const UIDRef& item, bool spreads) {
   return text;
 }
 
+ExportStage MeasureExportStage(const UIDList& items, bool selection, bool spreads, const OutputSize& size) {
+  ExportStage stage;
+  stage.bounds = selection ? UnionSelectionBounds(items) : UnionExportBounds(items, spreads);
+  const ItemsSize measured =
+      selection ? ItemsSize{stage.bounds.Width(), stage.bounds.Height()} : MeasureItemList(items, spreads);
+  const PixelSize pixels = ComputeOutputPixelSize(measured.width, measured.height, size);
+  stage.width = std::int32_t(pixels.width);
+  stage.height = std::int32_t(pixels.height);
+  stage.scale = FitRatio(stage.width, stage.height, measured.width, measured.height);
+  return stage;
+}
+
 std::optional<std::array<double, 3>> GetDocumentPaperColor(IDataBase* document) {
   if (!document) return std::nullopt;
   Ref<IDocument> root = Query<IDocument>(UIDRef{document, document->GetRootUID()});

@@ -20,6 +20,8 @@ constexpr ClassID kPageDestinationClass{0x13505};
 constexpr ClassID kURLDestinationClass{0x13506};
 constexpr ClassID kTextAnchorClass{0x13504};
 constexpr ImplementationID kLumoPublicUtilsImpl{0x20519};
+constexpr std::int32_t kUnstrokedObject = 1;
+constexpr std::int32_t kEveryObject = 4;
 
 Ref<IHyperlink> FindHyperlinkOfSource(IDataBase* database, UID uid) {
   const UIDRef ref{database, uid};
@@ -54,7 +56,8 @@ class LumoPublicUtils : public CKXUnknown<ILumoPublicUtils> {
     info->destinationDataBase = destination->destination.database;
     info->destination = destination->destination.uid;
     // The area lies in the item's own coordinates: the port draws the button under the current matrix,
-    // which holds the item's transform already.
+    // which holds the item's transform already. It is the item's geometry, not what its stroke paints,
+    // so a line's link is as high as the line: the port keeps it at least one twip high.
     Ref<IGeometry> geometry = Query<IGeometry>(item);
     info->area = area ? *area : geometry ? geometry->GetInnerBounds() : KXRect{};
     info->matrix = matrix ? *matrix : InnerToSpreadMatrix(Query<ITransform>(item).get());
@@ -110,6 +113,18 @@ class LumoPublicUtils : public CKXUnknown<ILumoPublicUtils> {
   }
   KXString GetResourcesFolderName(const TsFile& output) override {
     return lumapage::GetResourcesFolderName(output);
+  }
+  // Kind 4 is every object. Kind 1 is a container or a media item that carries no stroke of its own:
+  // its stroke colour is the document's "none".
+  bool IsSupportedObjectKind(IKXUnknown* object, std::int32_t kind) override {
+    if (kind == kEveryObject) return true;
+    if (kind != kUnstrokedObject) return false;
+    Ref<IBoss> boss = object ? Query<IBoss>(object) : nullptr;
+    const UIDRef item = boss ? boss->GetUIDRef() : UIDRef{};
+    Ref<IPageItemTests> tests = UtilsBoss::QueryUtils<IPageItemTests>();
+    if (!tests || !(tests->IsMediaItem(item) || tests->IsContainer(item))) return false;
+    Ref<IGraphicStyle> strokeAttributes = Query<IGraphicStyle>(item);
+    return strokeAttributes && strokeAttributes->GetStroke().paint.kind == Paint::Kind::kNone;
   }
 };
 

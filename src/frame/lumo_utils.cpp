@@ -24,6 +24,25 @@ class LumoDRWEPSClient final : public GenericEPSImageClient {
   std::unique_ptr<ILumoUtils::EPSPaintCallback> callback_;
 };
 
+class DictionaryImpl final : public ILumoUtils::Dictionary {
+ public:
+  DictionaryImpl() { zov::Check(Procs().NewDictionary(dictionary_.Out())); }
+  void Set(const char* key, void* value, Retain retain, Release release) override {
+    const DRWDictionaryValue entry{kDRWObject, 0, value, retain, release};
+    zov::Check(Procs().Set(dictionary_.get(), zov::String(key).get(), &entry));
+  }
+  void* Get(const char* key) const override {
+    DRWDictionaryValue entry;
+    if (zov::CZOVError(Procs().Get(dictionary_.get(), zov::String(key).get(), &entry))) return nullptr;
+    return entry.pointer;
+  }
+  ZOVObject GetHandle() const override { return dictionary_.get(); }
+
+ private:
+  static const drw::DictionaryProcs& Procs() { return zov::Procs<drw::DictionaryProcs>(); }
+  zov::Object dictionary_;
+};
+
 bool HasAttribute(IGraphicsPort* port, ViewPortAttribute attribute) {
   Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(port);
   return attributes && attributes->IsAttrDefined(attribute) && attributes->GetAttr(attribute, 0) != 0;
@@ -38,6 +57,7 @@ class LumoUtils : public CKXUnknown<ILumoUtils> {
  public:
   explicit LumoUtils(IBoss* boss) : CKXUnknown(boss) {}
 
+  std::unique_ptr<Dictionary> NewDictionary() const override { return std::make_unique<DictionaryImpl>(); }
   bool IsExportViewPort(IGraphicsPort* port) const override {
     return port && HasAttribute(port, view_port_attributes::kExportPort);
   }

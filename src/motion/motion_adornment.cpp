@@ -147,7 +147,10 @@ KXPoint CubicAt(KXPoint p0, KXPoint c1, KXPoint c2, KXPoint p1, double t) {
 constexpr std::int32_t kHandleHitKind = -3;
 constexpr std::int32_t kPathHit = 300;
 constexpr std::int32_t kFramePointHit = 301;
-constexpr double kHitTolerance = 3.0;  // in spread units
+// In spread units: the click's slop, and half the drawn width of the path's line and of its dots.
+constexpr double kHitTolerance = 3.0;
+constexpr double kLineHalfWidth = 0.5;
+constexpr double kDotRadius = 1.5;
 
 class MotionPresetAdornmentHandleShape : public CKXUnknown<IAdornmentHandleShape> {
  public:
@@ -173,8 +176,10 @@ class MotionPresetAdornmentHandleShape : public CKXUnknown<IAdornmentHandleShape
     if (path.empty()) return false;
     const KXMatrix toSpread = utils->GetItemMotionMatrix(item) * InnerToSpreadMatrix(Item(item).get());
     const KXPoint at = toSpread.Inverse().Transform(point);
-    const double tolerance = kHitTolerance / std::max(std::fabs(toSpread.GetXScale()), 1e-8);
-    auto near = [&](double distance) { return distance <= tolerance; };
+    const double scale = std::max(std::fabs(toSpread.GetXScale()), 1e-8);
+    const double lineReach = (kHitTolerance + kLineHalfWidth) / scale,
+                 dotReach = (kHitTolerance + kDotRadius) / scale;
+    auto near = [&](double distance) { return distance <= lineReach; };
     bool onPath = path.size() == 1 && near(std::hypot(at.x - path[0].anchor.x, at.y - path[0].anchor.y));
     for (std::size_t i = 1; i < path.size() && !onPath; ++i) {
       KXPoint from = path[i - 1].anchor;
@@ -186,7 +191,7 @@ class MotionPresetAdornmentHandleShape : public CKXUnknown<IAdornmentHandleShape
       }
     }
     const bool onPoint = !onPath && std::ranges::any_of(framePoints, [&](const KXPathPoint& p) {
-      return near(std::hypot(at.x - p.anchor.x, at.y - p.anchor.y));
+      return std::hypot(at.x - p.anchor.x, at.y - p.anchor.y) <= dotReach;
     });
     if (!onPath && !onPoint) return false;
     hit = {kHandleHitKind, onPath ? kPathHit : kFramePointHit, Boss()->GetUIDRef().uid};

@@ -146,6 +146,8 @@ class SpreadDynamicContentMgr : public CKXUnknown<ISpreadDynamicContentMgr> {
     if (stream->IsReading()) {
       records_.clear();
       formFields_.clear();
+      // A negative count is damage: what follows it cannot be told apart from records.
+      if (count < 0) return;
       // Grown as read: a damaged count claims nothing.
       for (std::int32_t i = 0; i < count && good(); ++i) {
         DynamicContentRecord record{kInvalidUID, 0, false};

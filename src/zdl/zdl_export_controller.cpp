@@ -13,6 +13,7 @@
 #include "lumapage/output_size.h"
 #include "lumapage/page_templates.h"
 #include "lumapage/port_context_handler.h"
+#include "lumapage/spread_drawing.h"
 #include "lumapage/tervalo/zdl_file.h"
 #include "lumapage/zdl/tervalo_stream.h"
 #include "lumapage/zdl/zdl_export_port.h"
@@ -105,11 +106,8 @@ class ZDLExportController final : public LumapageExportController {
     matrix = KXMatrix();
     matrix.Scale(scale_, scale_).Translate(x, y);
 
-    Ref<IZDLExportPort> port = CreateObject<IZDLExportPort>(kZDLPortBoss);
-    Ref<IDRWPortHolder> holder = Query<IDRWPortHolder>(port);
-    if (!port || !holder) return nullptr;
-    holder->SetDRWPort(drawing.get());
-    if (Ref<IGraphicsPort> graphics = Query<IGraphicsPort>(port)) graphics->PortChanged();
+    Ref<IZDLExportPort> port = Query<IZDLExportPort>(CreateViewPortWithDRWPort(kZDLPortBoss, drawing.get()));
+    if (!port) return nullptr;
     Ref<IZDLExportPreferences> own = Query<IZDLExportPreferences>(this);
     if (Ref<IZDLExportPreferences> boss = Query<IZDLExportPreferences>(port); boss && own)
       boss->CopyFrom(own.get());
@@ -176,15 +174,12 @@ class ZDLExportController final : public LumapageExportController {
   }
 
   void MeasureStage(const UIDList& items, bool selection) {
-    bounds_ = selection ? UnionSelectionBounds(items) : UnionExportBounds(items, options_.exportSpreads);
-    const ItemsSize size = selection ? ItemsSize{bounds_.Width(), bounds_.Height()}
-                                     : MeasureItemList(items, options_.exportSpreads);
-    const PixelSize stage = ComputeOutputPixelSize(size.width, size.height, options_.outputSize);
-    stageWidth_ = std::int32_t(stage.width);
-    stageHeight_ = std::int32_t(stage.height);
-    const double byWidth = size.width > 0 ? stageWidth_ / size.width : 1.0;
-    const double byHeight = size.height > 0 ? stageHeight_ / size.height : 1.0;
-    scale_ = float(byWidth > byHeight + 1e-8 ? byHeight : byWidth);
+    const ExportStage stage =
+        MeasureExportStage(items, selection, options_.exportSpreads, options_.outputSize);
+    bounds_ = stage.bounds;
+    stageWidth_ = stage.width;
+    stageHeight_ = stage.height;
+    scale_ = float(stage.scale);
   }
 
   // The package's template entry, with the document's name and the stage size.

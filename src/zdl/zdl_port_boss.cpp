@@ -93,7 +93,7 @@ class ZDLLumapagePort : public BaseLumapagePort {
   void AbandonSpread() override {
     if (Ref<IZDLExportPort> port = Query<IZDLExportPort>(this)) port->Reset();
   }
-  bool IsInteractiveExport() const override { return Interactive(); }
+  bool IsInteractiveExport() const override { return Interactive() && !DrawsIntoFlattener(); }
   bool IsInteractive() const override { return Interactive(); }
 
   ErrorCode BeginButton(GraphicsData*, const UIDRef& button) override {
@@ -150,22 +150,26 @@ constexpr std::array kMediaGroups{
     MediaGroup{kSWFGroup, &IZDLExportPort::AddSWF},
 };
 
-const MediaGroup* FindMediaGroup(const KXString& key) {
-  const std::string text = key.GetUTF8String();
+const MediaGroup* FindMediaGroup(std::string_view key) {
   for (const MediaGroup& group : kMediaGroups)
-    if (group.key == text) return &group;
+    if (group.key == key) return &group;
   return nullptr;
 }
 
-bool IsMotionGroup(const KXString& key) { return key.GetUTF8String() == kMotionPresetGroup; }
+bool IsMotionGroup(std::string_view key) { return key == kMotionPresetGroup; }
 
 class ZDLPortContextHandler : public BaseLumapagePortContextHandler {
  public:
   using BaseLumapagePortContextHandler::BaseLumapagePortContextHandler;
 
-  bool CanHandle(const KXString& key) override { return FindMediaGroup(key) || IsMotionGroup(key); }
+  // Asked for every group that is drawn: the key is read once.
+  bool CanHandle(const KXString& name) override {
+    const std::string key = name.GetUTF8String();
+    return FindMediaGroup(key) || IsMotionGroup(key);
+  }
   // A motion goes on as its info record, which holds the item and its motion.
-  ErrorCode BeginHandling(const KXString& key, Dictionary* dictionary) override {
+  ErrorCode BeginHandling(const KXString& name, Dictionary* dictionary) override {
+    const std::string key = name.GetUTF8String();
     if (IsMotionGroup(key)) {
       lumo::AnimationCoreItemInfo* info = dictionary ? ReadMotionGroupInfo(*dictionary) : nullptr;
       Ref<IZDLExportPort> port = Query<IZDLExportPort>(this);
@@ -179,7 +183,8 @@ class ZDLPortContextHandler : public BaseLumapagePortContextHandler {
     if (Ref<IZDLExportPort> port = Query<IZDLExportPort>(this)) (port.get()->*group->add)(*item);
     return kSuccess;
   }
-  ErrorCode EndHandling(const KXString& key) override {
+  ErrorCode EndHandling(const KXString& name) override {
+    const std::string key = name.GetUTF8String();
     if (IsMotionGroup(key)) {
       Ref<IZDLExportPort> port = Query<IZDLExportPort>(this);
       return port ? port->EndMotionPreset() : kSuccess;

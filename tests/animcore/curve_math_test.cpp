@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -78,6 +80,41 @@ TEST(CurveMath, FittingAChainIntoBounds) {
   ASSERT_TRUE(ScaleCurveValues(four, out, 100));
   EXPECT_EQ(out, std::vector<double>(8, 1.0));
   EXPECT_EQ(four[1], 100);
+}
+
+// Every curve of time on a grid of handles, and handles where the cubic term nearly cancels, lands
+// on its x within a millionth, at the parameter that bisection finds.
+TEST(CurveMath, NearlyCancellingHandlesLandOnTheirX) {
+  std::vector<std::pair<double, double>> handles{
+      {0.25, 0.5833333}, {0.333333, 0.666667}, {1.0 / 3, 2.0 / 3 + 1e-7}, {0.3333, 0.6667}, {0.42, 0.58}};
+  for (int i = 0; i <= 20; ++i)
+    for (int j = 0; j <= 20; ++j) handles.emplace_back(i / 20.0, j / 20.0);
+  for (const auto& [h1, h2] : handles)
+    for (int k = 1; k < 40; ++k) {
+      const Point2 p[4] = {{0, 0}, {h1, 0}, {h2, 0}, {1, 0}};
+      const double x = k / 40.0;
+      double t = -1;
+      ASSERT_TRUE(SolveBezierParameter(x, p[0], p[1], p[2], p[3], t));
+      double lo = 0, hi = 1;
+      for (int n = 0; n < 200; ++n) {
+        const double mid = (lo + hi) / 2;
+        (CurveX(mid, p) < x ? lo : hi) = mid;
+      }
+      EXPECT_NEAR(CurveX(t, p), x, 1e-6) << "x " << x << " handles " << h1 << ", " << h2;
+      EXPECT_NEAR(t, lo, 1e-2) << "x " << x << " handles " << h1 << ", " << h2;  // flat where handles meet
+    }
+  // Read off the curves; for the first two the closed form alone answered 0 and 0.212.
+  const struct {
+    double h1, h2, x, t;
+  } known[] = {{0.25, 0.5833333, 0.9, 0.918677330},
+               {0.25, 0.5833333, 0.1, 0.127882061},
+               {0.333333, 0.666667, 0.5, 0.5},
+               {0.42, 0.58, 0.3, 0.276764235}};
+  for (const auto& c : known) {
+    double t = -1;
+    ASSERT_TRUE(SolveBezierParameter(c.x, {0, 0}, {c.h1, 0}, {c.h2, 0}, {1, 0}, t));
+    EXPECT_NEAR(t, c.t, 1e-6) << c.h1 << ", " << c.h2 << " at " << c.x;
+  }
 }
 
 }  // namespace

@@ -186,6 +186,14 @@ TEST_F(MotionXml, HostileTextEndsCleanly) {
                              Prop("Rotation_Y", Key(0, 0));
   const std::string empty = Prop("Motion_X", "") + Prop("Motion_Y", "") + Prop("Rotation_Z", "");
   const std::string longest = "TimeScale=\"24000\" duration=\"2147483000\" Version=\"1\"";
+  // Containers nested in the head container, which lies two below the root: 62 reach the deepest
+  // level a motion may have, 64, well short of what the host's parser refuses.
+  auto nested = [](int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "<PropertyContainer id=\"n\">";
+    for (int i = 0; i < levels; ++i) text += "</PropertyContainer>";
+    return text;
+  };
   struct Case {
     const char* name;
     WideString text;
@@ -195,6 +203,8 @@ TEST_F(MotionXml, HostileTextEndsCleanly) {
       {"deep nesting", Doc(kStill, deep), false},
       {"deep but not too deep",
        Doc(kStill, "<PropertyContainer id=\"a\"><PropertyContainer id=\"b\"/></PropertyContainer>"), true},
+      {"as deep as a motion may be", Doc(kStill, nested(62)), true},
+      {"one level deeper", Doc(kStill, nested(63)), false},
       {"older colour effect", Doc(kStill, alpha), true},
       {"hops beyond bounds", Doc(kStill, "", bounce), true},
       {"far anchors", Doc(far), true},

@@ -5,10 +5,12 @@
 
 #include <cstring>
 
+#include "drawing/drawing_ids.h"
 #include "lumapage/export_facades.h"
 #include "lumapage/export_preferences.h"
 #include "support/test_host.h"
 #include "tessaryn/command.h"
+#include "tessaryn/host_database.h"
 #include "tessaryn/host_session.h"
 #include "tessaryn/host_testing.h"
 #include "tessaryn/script.h"
@@ -190,6 +192,45 @@ TEST_F(ExportPrefsHostTest, FacadesReadAnyCarrierAndWriteThroughTheCommand) {
   EXPECT_EQ(SWF()->GetFrameRate(), 30);
 }
 
+// A facade reads only from an object that has preferences, and a change whose command cannot be
+// made changes nothing and says so.
+TEST_F(ExportPrefsHostTest, AChangeWithoutItsCommandFailsAndChangesNothing) {
+  Ref<Facade::IVexalSWF_ExportFacade> swf = UtilsBoss::QueryUtils<Facade::IVexalSWF_ExportFacade>();
+  Ref<Facade::IVexalZDL_ExportFacade> zdl = UtilsBoss::QueryUtils<Facade::IVexalZDL_ExportFacade>();
+  ASSERT_TRUE(swf && zdl);
+  Ref<ICommand> swfCarrier = CmdUtils::CreateCommand(kSetSWFSessionPrefsCmdBoss);
+  Ref<ICommand> zdlCarrier = CmdUtils::CreateCommand(kSetZDLSessionPrefsCmdBoss);
+  Ref<ISWFExportPreferences> swfValues = Query<ISWFExportPreferences>(swfCarrier);
+  swfValues->SetFrameRate(12);
+  swf->GetPreferences(zdlCarrier.get(), swfValues.get());
+  EXPECT_EQ(swfValues->GetFrameRate(), 12) << "the ZDL command carries no SWF preferences";
+
+  Ref<IZDLExportPreferences> zdlValues = Query<IZDLExportPreferences>(zdlCarrier);
+  zdlValues->SetTextExport(1);
+  auto refused = [](ClassID command, auto&& change) {
+    host::testing::RefuseToCreate(command);
+    const ErrorCode result = change();
+    host::testing::RefuseToCreate(std::nullopt);
+    return result;
+  };
+  auto setSWF = [&] {
+    return swf->SetPreferences(swfValues.get(),
+                               Query<IExportPageRangePrefs>(swfCarrier, kSWFPageRangeIID).get());
+  };
+  auto setZDL = [&] {
+    return zdl->SetPreferences(zdlValues.get(),
+                               Query<IExportPageRangePrefs>(zdlCarrier, kZDLPageRangeIID).get());
+  };
+  EXPECT_EQ(refused(kSetSWFSessionPrefsCmdBoss, setSWF), kFailure);
+  EXPECT_EQ(refused(kSetZDLSessionPrefsCmdBoss, setZDL), kFailure);
+  EXPECT_EQ(SWF()->GetFrameRate(), 24);
+  EXPECT_EQ(ZDL()->GetTextExport(), 3);
+  EXPECT_EQ(setSWF(), kSuccess);
+  EXPECT_EQ(setZDL(), kSuccess);
+  EXPECT_EQ(SWF()->GetFrameRate(), 12);
+  EXPECT_EQ(ZDL()->GetTextExport(), 1);
+}
+
 // Scripting: one access, one command that carries the complete preferences.
 TEST_F(ExportPrefsHostTest, ScriptFitsTheStageToThePages) {
   IDataBase* document = lumapage::testing::MakeDocument(
@@ -317,6 +358,23 @@ TEST_F(ExportPrefsHostTest, ScriptNamesOnePageTransitionForTheWholeMovie) {
             kScriptBadValueError);
 }
 
+// The workspace's styles are a collection of the application; a style set is read back as itself.
+TEST_F(ExportPrefsHostTest, ScriptSetsAFlattenerStyleOfTheWorkspace) {
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems("[]");
+  ASSERT_TRUE(document);
+  const auto styles = Script(document, R"({"on": "app/flattener-styles:3", "get": ["name", "resolution"]})");
+  EXPECT_EQ(styles["value"], ordered_json({{"name", "Low Resolution"}, {"resolution", 72.0}}))
+      << styles.dump();
+  const auto set = Script(
+      document,
+      R"({"on": "app/swf-export", "set": {"flattener-style": {"object": "app/flattener-styles:Low Resolution"}}})");
+  ASSERT_FALSE(set.contains("error")) << set.dump();
+  EXPECT_NE(SWF()->GetFlattenerStyle(), kInvalidUID);
+  EXPECT_EQ(
+      Script(document, R"({"on": "app/swf-export", "get": ["flattener-style"]})")["value"]["flattener-style"],
+      ordered_json({{"object", "app/flattener-styles:3"}}));
+}
+
 TEST_F(ExportPrefsHostTest, ScriptReadsEnumerationsAndRanges) {
   IDataBase* document = lumapage::testing::MakeDocumentWithItems("[]");
   ASSERT_TRUE(document);
@@ -334,7 +392,8 @@ TEST_F(ExportPrefsHostTest, ScriptReadsEnumerationsAndRanges) {
   auto got = Script(document, R"({"on": "app/swf-export", "get": ["curve-quality", "page-range", "size",
                                                                   "flattener-style"]})");
   ASSERT_TRUE(got.contains("value")) << got.dump();
-  EXPECT_TRUE(got["value"]["flattener-style"].is_null()) << "the default style";
+  EXPECT_EQ(got["value"]["flattener-style"], ordered_json({{"object", "app/flattener-styles:1"}}))
+      << "the default style";
   EXPECT_EQ(got["value"]["curve-quality"], "high");
   EXPECT_EQ(got["value"]["page-range"], "1");
   EXPECT_EQ(got["value"]["size"], ordered_json::array({1024, 768}));
@@ -402,6 +461,23 @@ TEST_F(ExportPrefsHostTest, ValuesOutsideTheTablesAreRefusedNotStored) {
         << property;
   }
   EXPECT_TRUE(IsDefaultSize(SWF()->GetOutputSize()));
+  EXPECT_EQ(SWF()->GetFlattenerStyle(), kInvalidUID);
+
+  // Of objects, only a live flattener style of the workspace.
+  IDataBase* application = host::ApplicationDataBase();
+  application->BeginTransaction();
+  const UID gone = application->NewUID(host::kFlattenerStyleClass);
+  application->EndTransaction();
+  Ref<IScript> goneStyle = Query<IScript>(UIDRef{application, gone});
+  ASSERT_TRUE(goneStyle);
+  application->BeginTransaction();
+  application->DeleteUID(gone);
+  application->EndTransaction();
+  Ref<IScript> notAStyle = Query<IScript>(UIDRef{document, document->GetRootUID()});
+  for (IScript* object : {goneStyle.get(), notAStyle.get()}) {
+    DirectRequest request(MakeFourCC("pdfs"), ScriptData(object));
+    EXPECT_EQ(provider->AccessProperty(request.GetResultID(), &request, nullptr), kScriptBadValueError);
+  }
   EXPECT_EQ(SWF()->GetFlattenerStyle(), kInvalidUID);
 
   // Another enumeration where the table names a value stores that value.

@@ -7,8 +7,10 @@
 #include "lumapage/export_preferences.h"
 #include "support/test_host.h"
 #include "tessaryn/command.h"
+#include "tessaryn/dialog.h"
 #include "tessaryn/document.h"
 #include "tessaryn/export_provider.h"
+#include "tessaryn/file.h"
 #include "tessaryn/host_session.h"
 #include "tessaryn/host_testing.h"
 #include "tessaryn/stream.h"
@@ -35,11 +37,13 @@ class ExportProviderHostTest : public ::testing::Test {
     host::testing::ClearExportSignals();
     host::testing::ClearRecorded();
     host::TakeRecordedAlerts();
+    host::TakeRecordedDialogs();
     ErrorUtils::KXSetGlobalErrorCode(kSuccess);
   }
   void TearDown() override {
     host::testing::SetBeforeExportAnswer(kSuccess);
     host::Session::SetFeatureSet(0);
+    host::Session::SetProduct(1);
     host::SetActiveDocument(nullptr);
   }
 
@@ -129,19 +133,91 @@ TEST_F(ExportProviderHostTest, PreparationFailuresReachTheCaller) {
     EXPECT_EQ(ExportCommands(), 0u) << c.kind;
     EXPECT_TRUE(Signals().empty()) << c.kind;
   }
-  // Interactive callers see the alert instead and find the code at 0.
+  // Interactive callers confirm the range in the dialog and find the code at 0.
   SetRange(1, "9-12");
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  host::TakeRecordedAlerts();
+  host::ScriptDialogKeys({{host::DialogKey::kEnter}});
   Export("SWF", kExportUIInteractive);
   EXPECT_EQ(ErrorUtils::KXGetGlobalErrorCode(), kSuccess);
   EXPECT_EQ(ExportCommands(), 0u);
+  const auto dialogs = host::TakeRecordedDialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_TRUE(dialogs[0].confirmed);
 }
 
-// Without its options dialog an interactive export must not go on with an empty list.
-TEST_F(ExportProviderHostTest, AnInteractiveExportWithoutDialogExportsNothing) {
-  Export("SWF", kExportUIInteractive);
-  EXPECT_EQ(ExportCommands(), 0u);
-  EXPECT_TRUE(Signals().empty());
+using host::DialogKey;
+using host::KeyPress;
+
+// Row by row: the dialog opens on its first row, the page range.
+std::vector<KeyPress> Keys(std::initializer_list<std::pair<DialogKey, int>> presses) {
+  std::vector<KeyPress> keys;
+  for (auto [key, count] : presses) keys.insert(keys.end(), std::size_t(count), KeyPress{key});
+  return keys;
+}
+constexpr int kFrameRateRow = 19;
+
+// Confirming the dialog stores its values in the session with one set-preferences command, before the
+// export begins; cancelling changes nothing and exports nothing.
+TEST_F(ExportProviderHostTest, TheOptionsDialogStoresWhatItConfirmsAndNothingWhenCancelled) {
+  Ref<ISWFExportPreferences> session = QuerySessionPreferences<ISWFExportPreferences>();
+  const std::int32_t rate = session->GetFrameRate();
+  for (DialogKey closing : {DialogKey::kEscape, DialogKey::kEnter}) {
+    host::testing::ClearRecorded();
+    host::testing::ClearExportSignals();
+    host::ScriptDialogKeys(Keys(
+        {{DialogKey::kDown, kFrameRateRow}, {DialogKey::kRight, 2}, {DialogKey::kLeft, 1}, {closing, 1}}));
+    Export("SWF", kExportUIInteractive);
+    const bool confirmed = closing == DialogKey::kEnter;
+    const std::vector<host::RecordedDialog> dialogs = host::TakeRecordedDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].id, 1000u);
+    EXPECT_EQ(dialogs[0].title, "SWF Export");
+    EXPECT_EQ(dialogs[0].rows.front(), "Pages: all");
+    EXPECT_EQ(dialogs[0].rows[kFrameRateRow], "Frame rate: " + std::to_string(rate + 1));
+    EXPECT_EQ(dialogs[0].confirmed, confirmed);
+    EXPECT_EQ(session->GetFrameRate(), confirmed ? rate + 1 : rate);
+
+    std::vector<ClassID> commands;
+    for (const auto& command : host::testing::Recorded().commands)
+      if (command.cls == kSetSWFSessionPrefsCmdBoss || command.cls == kSWFExportCommandBoss)
+        commands.push_back(command.cls);
+    const std::vector<ClassID> expected{kSetSWFSessionPrefsCmdBoss, kSWFExportCommandBoss};
+    EXPECT_EQ(commands, confirmed ? expected : std::vector<ClassID>{});
+    EXPECT_EQ(Signals().size(), confirmed ? 2u : 0u);
+  }
+  session->SetFrameRate(rate);
+}
+
+// The ZDL dialog shows the ZDL options; a page range typed in it is the session's and the export's.
+TEST_F(ExportProviderHostTest, APageRangeTypedInTheDialogIsExported) {
+  host::testing::ClearRecorded();
+  std::vector<KeyPress> keys = Keys({{DialogKey::kRight, 1}, {DialogKey::kDown, 1}});
+  keys.push_back({DialogKey::kCharacter, '3'});
+  keys.push_back({DialogKey::kEnter});
+  host::ScriptDialogKeys(keys);
+  host::TakeProgressLog();
+  const auto package = lumapage::testing::ScratchFolder() / "range.vxd";
+  Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(TsFile(package));
+  Ref<IDocument> document = Query<IDocument>(UIDRef{document_, document_->GetRootUID()});
+  provider_->ExportToStream(stream.get(), document.get(), nullptr, KXString("PackagedZDL"),
+                            ExportUIFlags::kInteractive);
+  stream->Close();
+  const std::vector<host::RecordedDialog> dialogs = host::TakeRecordedDialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].id, 2000u);
+  EXPECT_EQ(dialogs[0].rows[0], "Pages: range");
+  EXPECT_EQ(dialogs[0].rows[1], "Range: 3");
+  EXPECT_EQ(dialogs[0].rows[2], "Image format: JPEG");
+  Ref<IExportPageRangePrefs> range = QuerySessionPreferences<IExportPageRangePrefs>(kZDLPageRangeIID);
+  EXPECT_EQ(range->GetRangeKind(), 1);
+  EXPECT_EQ(range->GetRange().GetUTF8String(), "3");
+  EXPECT_EQ(ExportCommands(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(package));
+  const std::vector<host::ProgressEvent> progress = host::TakeProgressLog();
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.front().max, 1) << "the range's one page";
+  SetRange(0, "");
 }
 
 // The command's result decides the signal: a failed export is never announced as done.
@@ -201,6 +277,73 @@ TEST_F(ExportProviderHostTest, UnplayableMediaIsWarnedAboutOnceAndMayStopTheExpo
     EXPECT_EQ(alerts.size(), 1u) << answer;
     EXPECT_EQ(ExportCommands(), answer == CAlert::kCancelled ? 0u : 1u) << answer;
   }
+}
+
+// The written page opens, as the preferences ask, except in the product that shows none.
+TEST_F(ExportProviderHostTest, TheHTMLPageOpensUnlessTheProductShowsNone) {
+  const auto movie = lumapage::testing::ScratchFolder() / "opened.swf";
+  Ref<IDocument> document = Query<IDocument>(UIDRef{document_, document_->GetRootUID()});
+  for (std::int32_t product : {1, 259}) {
+    host::Session::SetProduct(product);
+    host::TakeOpenedFiles();
+    Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(TsFile(movie));
+    provider_->ExportToStream(stream.get(), document.get(), nullptr, KXString("SWF"), ExportUIFlags::kNone);
+    stream->Close();
+    ASSERT_TRUE(std::filesystem::exists(movie.parent_path() / "opened.html")) << product;
+    EXPECT_EQ(host::TakeOpenedFiles().size(), product == 259 ? 0u : 1u) << product;
+  }
+}
+
+// The host's check before the export: an image that cannot be drawn stops it, and is shown to the user
+// whenever the export shows anything; nothing is written.
+TEST_F(ExportProviderHostTest, AnImageThatCannotBeDrawnStopsTheExport) {
+  const auto folder = lumapage::testing::ScratchFolder();
+  lumapage::testing::WriteFile(folder / "broken.png", "not a picture");
+  document_ = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 400, "height": 300}, "spreads": [{"pages": [{"items": [
+          {"type": "image", "file": "broken.png", "x": 0, "y": 0, "width": 100, "height": 80}]}]}]})",
+      folder);
+  ASSERT_TRUE(document_);
+  for (std::uint32_t flags : {kExportUINone, kExportUIProgress}) {
+    host::testing::ClearRecorded();
+    Export("SWF", flags);
+    EXPECT_EQ(ExportCommands(), 0u) << flags;
+    const std::vector<host::RecordedAlert> alerts = host::TakeRecordedAlerts();
+    ASSERT_EQ(alerts.size(), flags == kExportUINone ? 0u : 1u) << flags;
+    if (alerts.empty()) continue;
+    EXPECT_EQ(alerts[0].kind, host::AlertKind::kError);
+    EXPECT_EQ(alerts[0].message,
+              KXString::Translated("kLumo_DCSFoundError").GetUTF8String() + " (broken.png)");
+  }
+}
+
+// Transparency blended in another space than the movie's: the user is warned and may stop the export;
+// an export without alerts goes on.
+TEST_F(ExportProviderHostTest, TransparencyInAnotherBlendSpaceIsWarnedAbout) {
+  document_ = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 400, "height": 300}, "blendSpace": "cmyk", "spreads": [{"pages": [{"items": [
+          {"type": "rect", "x": 0, "y": 0, "width": 100, "height": 80, "fill": "#ff0000", "opacity": 0.5}]}]}]})");
+  ASSERT_TRUE(document_);
+  const struct {
+    std::uint32_t flags;
+    int answer;
+    std::size_t alerts, commands;
+  } cases[] = {
+      {kExportUIProgress, CAlert::kCancelled, 1, 0},
+      {kExportUIProgress, CAlert::kContinue, 1, 1},
+      {kExportUINone, CAlert::kCancelled, 0, 1},
+  };
+  for (const auto& c : cases) {
+    host::ResetDontShowAgain();
+    host::testing::ClearRecorded();
+    host::ScriptAlertAnswers({c.answer});
+    Export("SWF", c.flags);
+    std::vector<host::RecordedAlert> alerts = host::TakeRecordedAlerts();
+    std::erase_if(alerts, [](const host::RecordedAlert& alert) { return alert.alertID != 0x20C2E; });
+    EXPECT_EQ(alerts.size(), c.alerts) << c.flags << " " << c.answer;
+    EXPECT_EQ(ExportCommands(), c.commands) << c.flags << " " << c.answer;
+  }
+  host::ScriptAlertAnswers({});
 }
 
 TEST_F(ExportProviderHostTest, CommandDataStartsAtItsDefaults) {

@@ -1,5 +1,6 @@
 // The export step that both formats share, driven by a controller of the test's own.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -26,11 +27,13 @@ namespace {
 struct Script {
   std::vector<std::string> calls;
   int failAtSpread = -1;  // the spread whose drawing raises a library error
+  std::string raiseIn;    // the step of the second spread, or "finish", that raises one
   int spreads = 0;
   bool exportSpreads = true;
   zov::Object rasterPort;  // when set, every spread is drawn into it
   bool rasterizePages = false;
   bool layersApart = false;
+  std::int32_t flattenTransparency = 1;
   // When set, every spread is drawn into a Lumapage DRW port around it.
   GraphicsSmartPtr<lumapage::testing::RecordingGraphicsPort> format;
 };
@@ -44,10 +47,16 @@ constexpr ClassID kStepPortBoss{0x7F3F0E22};
 constexpr ImplementationID kStepControllerImpl{0x7F3F0E31};
 constexpr ImplementationID kStepPortImpl{0x7F3F0E32};
 
+void RaiseIn(const std::string& step) {
+  if (TheScript().raiseIn == step && (step == "finish" || TheScript().spreads == 2))
+    throw zov::CZOVError("broken", zov::kDomain, 1);
+}
+
 class StepPort : public lumapage::testing::QuietPagePort {
  public:
   using QuietPagePort::QuietPagePort;
   ErrorCode CompleteSpread() override {
+    RaiseIn("complete");
     TheScript().calls.push_back("complete");
     return kSuccess;
   }
@@ -72,6 +81,7 @@ class StepController : public LumapageExportController {
   Ref<IKXUnknown> CreatePortForSpread(const UIDRef&, KXMatrix&) override {
     ++TheScript().spreads;
     TheScript().calls.push_back("spread");
+    RaiseIn("port");
     Ref<IKXUnknown> boss = CreateObject<IKXUnknown>(kStepPortBoss);
     zov::Object port = TheScript().rasterPort;
     if (TheScript().format) port = CreateLumoDRWPort(TheScript().format).object();
@@ -79,10 +89,16 @@ class StepController : public LumapageExportController {
     Query<IDRWPortHolder>(boss)->SetDRWPort(port.get());
     return boss;
   }
-  void SetUpViewPort(IKXUnknown*) override {
+  // As the movie's controller: transparency is kept where it is not flattened.
+  void SetUpViewPort(IKXUnknown* graphicsPort) override {
+    if (TheScript().flattenTransparency != 1)
+      if (Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(graphicsPort))
+        attributes->SetAttr(view_port_attributes::kKeepTransparency, 1);
     if (TheScript().spreads == TheScript().failAtSpread) throw zov::CZOVError("broken", zov::kDomain, 1);
+    RaiseIn("draw");
   }
   ErrorCode FinishExport() override {
+    RaiseIn("finish");
     TheScript().calls.push_back("finish");
     return kSuccess;
   }
@@ -93,6 +109,7 @@ class StepController : public LumapageExportController {
     options.bracketDrawing = false;
     options.rasterizePages = TheScript().rasterizePages;
     options.drawLayersSeparately = TheScript().layersApart;
+    options.flattenTransparency = TheScript().flattenTransparency;
   }
   void GetBounds(KXRect& bounds) override { bounds = {0, 0, 100, 100}; }
   bool WantsPaperColor() override { return true; }
@@ -156,6 +173,27 @@ TEST_F(ExportStepTest, ALibraryErrorAbandonsTheSpreadAndAborts) {
   EXPECT_EQ(TheScript().calls, (Calls{"begin 3", "spread", "complete", "spread", "abandon", "abort"}));
 }
 
+// Wherever a spread or the end of the export raises a library error, the export fails with its code
+// and the controller aborts; a spread begun is abandoned.
+TEST_F(ExportStepTest, ALibraryErrorRaisedAnywhereFailsTheExport) {
+  const struct {
+    const char* step;
+    Calls calls;
+  } cases[] = {
+      {"port", {"begin 3", "spread", "complete", "spread", "abort"}},
+      {"draw", {"begin 3", "spread", "complete", "spread", "abandon", "abort"}},
+      {"complete", {"begin 3", "spread", "complete", "spread", "abandon", "abort"}},
+      {"finish", {"begin 3", "spread", "complete", "spread", "complete", "spread", "complete", "abort"}},
+  };
+  for (const auto& c : cases) {
+    TheScript() = Script{};
+    TheScript().raiseIn = c.step;
+    EXPECT_EQ(Export(0), 259) << c.step;
+    EXPECT_EQ(TheScript().calls, c.calls) << c.step;
+  }
+  TheScript() = Script{};
+}
+
 TEST_F(ExportStepTest, CancellingStopsAtTheNextSpread) {
   host::ScriptCancel(2);
   EXPECT_EQ(Export(1), kCancel);
@@ -186,6 +224,45 @@ TEST_F(ExportStepTest, APageBegunIsEndedWhenItsDrawingFails) {
   EXPECT_EQ(drawn[1], "Fill");  // the paper
   EXPECT_EQ(drawn[2], "EndPage");
   EXPECT_EQ(TheScript().calls, (Calls{"begin 3", "spread", "abandon", "abort"}));
+  TheScript() = Script{};
+}
+
+// A format port that notes the transparency groups opened in a blending space.
+class GroupingPort : public lumapage::testing::RecordingGraphicsPort {
+ public:
+  zov::CZOVError StartTransparencyGroup(const DRWRect& bounds, ZOVObject colorSpace, bool, bool,
+                                        const GState&) override {
+    if (colorSpace)
+      calls.push_back(fmt::format("Group {} {} {} {}", bounds.x0, bounds.y0, bounds.x1, bounds.y1));
+    return {};
+  }
+};
+
+// With group-transparent-items on, a spread that holds transparency is composed as one group in the
+// document's blending space; a spread without is not, nor one drawn layer by layer.
+TEST_F(ExportStepTest, ASpreadWithTransparencyIsOneGroupInTheBlendingSpace) {
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 100, "height": 80}, "spreads": [
+          {"pages": [{"items": [
+            {"type": "rect", "x": 10, "y": 10, "width": 20, "height": 20, "fill": "#ff0000", "opacity": 0.5}]}]},
+          {"pages": [{"items": [{"type": "rect", "x": 10, "y": 10, "width": 20, "height": 20, "fill": "#ff0000"}]}]}]})");
+  ASSERT_TRUE(document);
+  Ref<IPageList> pages = Query<IPageList>(UIDRef{document, document->GetRootUID()});
+  const struct {
+    std::int32_t page;
+    bool layersApart;
+    std::vector<std::string> groups;
+  } cases[] = {{0, false, {"Group 0 0 100 80"}}, {1, false, {}}, {0, true, {}}};
+  for (const auto& c : cases) {
+    TheScript() = Script{};
+    TheScript().format = MakeGraphicsObject<GroupingPort>();
+    TheScript().layersApart = c.layersApart;
+    TheScript().flattenTransparency = 0;
+    UIDList list(document);
+    list.push_back(pages->GetNthPageUID(c.page));
+    ASSERT_EQ(controller_->Export(nullptr, &list, 0, "SWF", false), kSuccess);
+    EXPECT_EQ(TheScript().format->Calls("Group"), c.groups) << c.page << " " << c.layersApart;
+  }
   TheScript() = Script{};
 }
 

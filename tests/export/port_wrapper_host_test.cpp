@@ -12,9 +12,11 @@
 #include "lumapage/ids.h"
 #include "lumapage/info_records.h"
 #include "lumapage/port_context_handler.h"
+#include "lumapage/spread_drawing.h"
 #include "object_model/host_registry.h"
 #include "support/quiet_page_port.h"
 #include "support/test_host.h"
+#include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
 #include "zov/zov_handle.h"
 
@@ -130,6 +132,24 @@ TEST_F(PortWrapperTest, NothingIsDrawnUnderASuppressingProxy) {
   EXPECT_NE(Pixels(), erased);
 }
 
+// The set-up of a spread wraps its port; ending the spread lets go of the proxies left on it.
+TEST_F(PortWrapperTest, ASpreadsSetUpWrapsItsPortAndItsEndClearsTheProxies) {
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems("[]");
+  ASSERT_TRUE(document);
+  Ref<IPageList> pages = Query<IPageList>(UIDRef{document, document->GetRootUID()});
+  const UIDRef page{document, pages->GetNthPageUID(0)};
+  Ref<IGraphicsPort> graphics = Query<IGraphicsPort>(boss_);
+  ASSERT_TRUE(
+      SetUpSpreadDrawing(page, port_.get(), graphics.get(), ExportOptions{}, SpreadDrawingMode::kOwnPort));
+  EXPECT_FALSE(handler_->InstallPortWrapper()) << "wrapped already";
+
+  const auto erased = Pixels();
+  ASSERT_EQ(handler_->PushGStateProxyPort(kSuppressPosterProxy), kSuccess);
+  EndSpreadPort(boss_.get());
+  FillRed();
+  EXPECT_NE(Pixels(), erased) << "no proxy is left to swallow the drawing";
+}
+
 TEST_F(PortWrapperTest, GroupsOfTheHandlerNeverReachThePort) {
   ASSERT_TRUE(handler_->InstallPortWrapper());
   zov::Object dictionary;
@@ -150,8 +170,12 @@ TEST_F(PortWrapperTest, GroupsOfTheHandlerNeverReachThePort) {
   zov::Release(last_);
   EXPECT_EQ(Pixels(), before);
 
-  // An empty name is refused and leaves the generic failure.
-  EXPECT_EQ(handler_->PushProxyPort(nullptr, "x"), kFailure);
+  // A proxy needs a port and a name: without either nothing is pushed.
+  EXPECT_EQ(handler_->PushGStateProxyPort(KXString()), kGenericFailure) << "an empty name";
+  EXPECT_EQ(handler_->PeekProxyPort(), nullptr);
+  EXPECT_EQ(handler_->PushProxyPort(nullptr, "x"), kFailure) << "no port";
+  EXPECT_EQ(handler_->PeekProxyPort(), nullptr);
+  EXPECT_TRUE(handler_->GetProxyPortName().empty());
 }
 
 }  // namespace

@@ -6,16 +6,19 @@
 #include "drw/drw_interfaces.h"
 #include "drw/drw_library.h"
 #include "lumapage/drw_port_stack.h"
+#include "lumapage/item_geometry.h"
 #include "lumapage/lumo_utils.h"
 #include "lumapage/public_utils.h"
 #include "lumapage/spread_drawing.h"
 #include "lumapage/spread_drawing_helpers.h"
 #include "object_model/host_registry.h"
 #include "support/test_host.h"
+#include "tessaryn/color_management.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
 #include "tessaryn/drawing_context.h"
 #include "tessaryn/media.h"
+#include "tessaryn/page_item.h"
 
 namespace lumapage {
 namespace {
@@ -99,6 +102,26 @@ TEST_F(SpreadDrawingTest, SetsUpTheDrawingAndEndsWithAFreshPort) {
   EXPECT_NE(Current(), port.get());
 }
 
+// Into a flattener the drawing follows the flattener's style, and no pattern decoder is added.
+TEST_F(SpreadDrawingTest, DrawingIntoAFlattenerTakesItsStylesResolution) {
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems("[]");
+  ASSERT_TRUE(document);
+  ExportOptions options;
+  options.flattenerStyle = FindFlattenerStyleByName(KXString("Medium Resolution"));
+  ASSERT_NE(options.flattenerStyle, kInvalidUID);
+  EXPECT_NE(options.flattenerStyle, GetHighResFlattenerStyle());
+  EXPECT_EQ(FindFlattenerStyleByName(KXString("No Such Style")), kInvalidUID);
+  zov::Object port = NewPort();
+  ASSERT_TRUE(SetUpSpreadDrawing({document, document->GetRootUID()}, port.get(),
+                                 Query<IGraphicsPort>(boss_).get(), options,
+                                 SpreadDrawingMode::kIntoFlattener));
+  Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(boss_);
+  EXPECT_EQ(attributes->GetAttr(view_port_attributes::kResolution, 0), 150);
+  Ref<IDrawingSettings> settings = Query<IDrawingSettings>(boss_);
+  EXPECT_TRUE(settings->GetColorSpace());
+  EXPECT_EQ(settings->GetPipelineSegmentCount(), 1u);
+}
+
 }  // namespace
 }  // namespace lumapage
 
@@ -178,6 +201,87 @@ class FillCallback final : public ILumoUtils::EPSPaintCallback {
  private:
   int* calls_;
 };
+
+// A placed image carries its file's colour space into a flattener; other items carry none. The
+// document's transparency blends in RGB.
+TEST_F(SpreadDrawingTest, APlacedImageCarriesItsOwnColorSpace) {
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 100, "height": 100}, "spreads": [{"pages": [{"items": [
+          {"type": "image", "id": "picture", "file": "waves.png", "x": 0, "y": 0, "width": 50, "height": 50},
+          {"type": "rect", "id": "box", "x": 50, "y": 50, "width": 10, "height": 10}]}]}]})",
+      LUMAPAGE_EXAMPLES);
+  ASSERT_TRUE(document);
+  const UIDRef frame = lumapage::testing::ItemByID(document, "picture");
+  const UIDRef content{document, Query<IHierarchy>(frame)->GetChildUID(0)};
+  const zov::Object space = CreateItemDRWObject(content);
+  ASSERT_TRUE(space);
+  EXPECT_EQ(zov::Procs<drw::ColorSpaceProcs>().GetFamily(space.get()), std::uint32_t(kDRWRGB));
+  EXPECT_FALSE(CreateItemDRWObject(frame));
+  EXPECT_FALSE(CreateItemDRWObject(lumapage::testing::ItemByID(document, "box")));
+
+  Ref<IColorManagementUtils> colors = UtilsBoss::QueryUtils<IColorManagementUtils>();
+  ASSERT_TRUE(colors);
+  const zov::Object blending = zov::Object::Adopt(colors->NewBlendingColorSpace(document));
+  ASSERT_TRUE(blending);
+  EXPECT_EQ(zov::Procs<drw::ColorSpaceProcs>().GetFamily(blending.get()), std::uint32_t(kDRWRGB));
+}
+
+// Kind 4 takes every object; kind 1 a container or a media item without a stroke of its own.
+TEST_F(SpreadDrawingTest, SupportedObjectKinds) {
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems(R"([
+      {"type": "group", "id": "group", "items": [{"type": "rect", "x": 0, "y": 0, "width": 5, "height": 5}]},
+      {"type": "group", "id": "stroked", "items": [{"type": "rect", "x": 0, "y": 0, "width": 5, "height": 5}]},
+      {"type": "video", "id": "video", "file": "clip.mp4", "x": 10, "y": 10, "width": 20, "height": 20},
+      {"type": "rect", "id": "box", "x": 40, "y": 40, "width": 10, "height": 10}])");
+  ASSERT_TRUE(document);
+  Stroke stroke;
+  stroke.paint.kind = Paint::Kind::kSolid;
+  Query<IGraphicStyle>(lumapage::testing::ItemByID(document, "stroked"))->SetStroke(stroke);
+  Ref<ILumoPublicUtils> utils = UtilsBoss::QueryUtils<ILumoPublicUtils>();
+  ASSERT_TRUE(utils);
+  const struct {
+    const char* id;
+    std::int32_t kind;
+    bool supported;
+  } cases[] = {{nullptr, 4, true}, {"box", 4, true},      {"group", 3, false}, {"group", 1, true},
+               {"video", 1, true}, {"stroked", 1, false}, {"box", 1, false},   {nullptr, 1, false}};
+  for (const auto& c : cases) {
+    UIDRef item = c.id ? lumapage::testing::ItemByID(document, c.id) : UIDRef{};
+    if (c.id && std::string_view(c.id) == "video")
+      item.uid = Query<IHierarchy>(item)->GetChildUID(0);  // the media
+    Ref<IKXUnknown> object = c.id ? Query<IKXUnknown>(item) : nullptr;
+    EXPECT_EQ(utils->IsSupportedObjectKind(object.get(), c.kind), c.supported)
+        << (c.id ? c.id : "none") << " " << c.kind;
+  }
+}
+
+// The plug-in's dictionary keeps what it is given under text keys, in the DRW dictionary that it hands
+// out, and releases each value once, when the value is replaced or the dictionary goes.
+TEST_F(SpreadDrawingTest, ThePlugInsDictionaryRetainsItsValuesUntilTheyGo) {
+  Ref<ILumoUtils> utils = UtilsBoss::QueryUtils<ILumoUtils>();
+  ASSERT_TRUE(utils);
+  static int retained = 0, released = 0;
+  retained = released = 0;
+  auto retain = [](void*) { ++retained; };
+  auto release = [](void*) { ++released; };
+  int first = 1, second = 2;
+  {
+    std::unique_ptr<ILumoUtils::Dictionary> dictionary = utils->NewDictionary();
+    ASSERT_TRUE(dictionary && dictionary->GetHandle());
+    EXPECT_EQ(dictionary->Get("Info"), nullptr);
+    dictionary->Set("Info", &first, retain, release);
+    EXPECT_EQ(dictionary->Get("Info"), &first);
+    DRWDictionaryValue seen;
+    zov::Check(
+        zov::Procs<drw::DictionaryProcs>().Get(dictionary->GetHandle(), zov::String("Info").get(), &seen));
+    EXPECT_EQ(seen.pointer, &first) << "the DRW dictionary is the same";
+    dictionary->Set("Info", &second, retain, release);
+    EXPECT_EQ(dictionary->Get("Info"), &second);
+    EXPECT_EQ(retained, 2);
+    EXPECT_EQ(released, 1);
+  }
+  EXPECT_EQ(released, 2);
+}
 
 // The drawing tests that the ports and the flattener rely on, and an EPS paint that draws when played.
 TEST_F(SpreadDrawingTest, PlugInUtilitiesTellExportDrawingsAndPaintEPS) {

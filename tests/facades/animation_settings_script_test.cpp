@@ -8,9 +8,11 @@
 #include <string>
 
 #include "lumapage/motion/i_animation_data.h"
+#include "lumapage/motion/motion_ids.h"
 #include "support/test_host.h"
 #include "tessaryn/file.h"
 #include "tessaryn/host_database.h"
+#include "tessaryn/host_testing.h"
 #include "tessaryn/session.h"
 #include "tessaryn/ui.h"
 
@@ -138,6 +140,14 @@ TEST_F(AnimationScriptTest, AnInterchangeWriteStatesTheCustomFlag) {
   EXPECT_TRUE(Attribute("a")->HasCustom());
   ASSERT_EQ(ErrorOf(Set("a", R"({"play-count": 2})")), 0);
   EXPECT_FALSE(Attribute("a")->HasCustom());
+
+  // The flag is stated even after a refused update, but the access answers the update's error.
+  host::testing::RefuseToCreate(kUpdateAnimationCmdBoss);
+  EXPECT_EQ(ErrorOf(Set("a", R"({"custom": true, "play-count": 3})")), kFailure);
+  host::testing::RefuseToCreate(kPrivateSetAnimationHasCustomCmdBoss);
+  EXPECT_EQ(ErrorOf(Set("a", R"({"play-count": 4})")), kFailure) << "the flag refused after the update";
+  host::testing::RefuseToCreate(std::nullopt);
+
   Interchange(false);
   EXPECT_EQ(ErrorOf(Set("a", R"({"custom": true})")), 30615);
 }

@@ -257,6 +257,13 @@ TEST_F(TimingScriptsTest, AnInterchangeAccessCommitsItsTargetChangesOnce) {
   }
   EXPECT_EQ(Run(R"({"on": ")" + group + R"(/targets:2", "get": ["delay", "reverse-on-rolloff"]})")["value"],
             ordered_json::parse(R"({"delay": 1.25, "reverse-on-rolloff": true})"));
+
+  // A delay change that cannot be made is the access's error, and the delay stays.
+  host::testing::RefuseToCreate(kSetItemDelayForDynamicEventCmdBoss);
+  const ordered_json refused = Run(R"({"on": ")" + group + R"(/targets:2", "set": {"delay": 3}})");
+  host::testing::RefuseToCreate(std::nullopt);
+  EXPECT_NE(ErrorOf(refused), 0) << refused.dump();
+  EXPECT_EQ(Run(R"({"on": ")" + group + R"(/targets:2", "get": ["delay"]})")["value"]["delay"], 1.25);
 }
 
 }  // namespace

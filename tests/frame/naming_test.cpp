@@ -60,13 +60,18 @@ TEST(NamingTest, ColorLiterals) {
   EXPECT_EQ(FormatColorLiteralFromFloats(1.2f, 0.0f, 0.999f, true), KXString("#FF00FE"));
 }
 
+// Attributes are appended as given: a repeated name is kept, and text outside ASCII (a surrogate
+// pair included) and the characters that XML escapes reach the list unchanged, code unit for unit.
 TEST(NamingTest, AttributesKeepTheirOrder) {
+  const std::pair<std::u16string_view, std::u16string_view> added[] = {
+      {u"b", u"2"}, {u"a", u"1"}, {u"b", u"3"}, {u"Gr\u00F6\u00DFe", u"\U0001F600 & <\"x\">"}, {u"", u""}};
   IXMLOutStream::AttributeList attributes;
-  AddXMLAttribute(attributes, "b", "2");
-  AddXMLAttribute(attributes, "a", "1");
-  ASSERT_EQ(attributes.size(), 2u);
-  EXPECT_EQ(attributes[0].name, WideString(u"b"));
-  EXPECT_EQ(attributes[1].value, WideString(u"1"));
+  for (const auto& [name, value] : added) AddXMLAttribute(attributes, KXString(name), KXString(value));
+  ASSERT_EQ(attributes.size(), std::size(added));
+  for (std::size_t i = 0; i < attributes.size(); ++i) {
+    EXPECT_EQ(attributes[i].name.View(), added[i].first) << i;
+    EXPECT_EQ(attributes[i].value.View(), added[i].second) << i;
+  }
 }
 
 }  // namespace

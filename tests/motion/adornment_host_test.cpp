@@ -222,5 +222,44 @@ TEST_F(AdornmentTest, TheHandleAnswersForItsPathAndItsFramePoints) {
   EXPECT_LT(bounds.left, bounds.right);
 }
 
+TEST_F(AdornmentTest, AFramePointIsHitOverItsDotsWidth) {
+  // "a" spans 10 to 60 on a page at the spread's origin, and flying in from the left moves its
+  // centre along 400 points: the path runs from (35, 35) to (435, 35). Its second frame point lies
+  // 49.93 along, where the motion, easing in, covers most ground. The path is stroked one point wide
+  // and its frame points are dots three points wide; a hit is also allowed the click's slop.
+  IDataBase* document = ThreeItems();
+  const UIDRef a = Item(document, "a");
+  constexpr double kY = 35, kSecondPoint = 35 + 49.93;
+  const struct {
+    KXPoint at;
+    std::int32_t code;  // 0: nothing hit
+  } cases[] = {
+      {{35, kY}, 300},
+      {{235, kY + 3}, 300},
+      {{235, kY - 3.4}, 300},
+      {{235, kY + 4}, 0},
+      {{kSecondPoint, kY + 4}, 301},
+      {{kSecondPoint, kY - 4.4}, 301},
+      {{kSecondPoint, kY + 5}, 0},
+      {{435 + 4, kY}, 301},
+      {{435 + 5, kY}, 0},
+      {{35 - 3, kY}, 300},
+      {{-1000, -1000}, 0},
+  };
+  for (const auto& c : cases) {
+    IAdornmentHandleShape::Hit hit{};
+    const bool hits = handle_shapes::HitTest(a, c.at, hit);
+    EXPECT_EQ(hits ? hit.code : 0, c.code) << c.at.x << ", " << c.at.y;
+    EXPECT_EQ(hits ? hit.kind : -3, -3);
+  }
+  // "b" has no motion, so no path to hit where "a"'s would be.
+  IAdornmentHandleShape::Hit hit{};
+  EXPECT_FALSE(handle_shapes::HitTest(Item(document, "b"), {125, kY}, hit));
+  Ref<IAdornmentHandleShape> handle = CreateObject<IAdornmentHandleShape>(kMotionPathHandleBoss);
+  ASSERT_TRUE(handle);
+  const KXRect bounds = handle->GetBounds(a, KXMatrix());
+  EXPECT_LT(bounds.left, bounds.right);
+}
+
 }  // namespace
 }  // namespace lumapage::motion_test

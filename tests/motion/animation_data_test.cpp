@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ended_stream.h"
 #include "tessaryn/stream.h"
 
 namespace lumapage {
@@ -140,7 +141,8 @@ TEST(AnimationData, StoredFormRoundTripsAndKeepsTheStoredFrameCount) {
   EXPECT_EQ(read.GetMotionPath(), data.GetMotionPath());
 }
 
-// A damaged count must end at the stream's end: each is tried with every count field set huge.
+// A damaged count must end at the stream's end: each is tried with every count field set huge,
+// and the reader may ask the ended stream only for what one entry holds.
 TEST(AnimationData, DamagedCountsStopAtTheEndOfTheStream) {
   AnimationData data;
   data.SetKeyedPathPoints({{3, KXPathPoint{}}});
@@ -149,19 +151,27 @@ TEST(AnimationData, DamagedCountsStopAtTheEndOfTheStream) {
   data.SetKey(AnimationTrack::kAlpha, 1, 50);
   const std::vector<std::uint8_t> good = Store(data);
   // The counts follow the fixed fields: keyed points, motion path, tracks, then the track's keys.
-  std::vector<std::size_t> countOffsets;
   const std::size_t fixed = 2 + 4 + 8 + 4 * 3 + 2 * 2 + 4 + 2 + 4 + 16;
   const std::size_t pathPoint = 16 * 3 + 4;
-  countOffsets.push_back(fixed);
-  countOffsets.push_back(fixed + 4 + 4 + pathPoint);
-  countOffsets.push_back(countOffsets.back() + 4);
-  for (std::size_t offset : countOffsets) {
+  const std::size_t keyed = fixed, path = keyed + 4 + 4 + pathPoint, tracks = path + 4;
+  const std::size_t keys = tracks + 4 + 2 * (4 + 2 * std::size("Alpha_Amount") - 2);
+  for (std::size_t offset : {keyed, path, tracks, keys}) {
     std::vector<std::uint8_t> damaged = good;
     ASSERT_LT(offset + 4, damaged.size());
     for (int i = 0; i < 4; ++i) damaged[offset + i] = i == 3 ? 0x7F : 0xFF;
+    testing::EndedBytes bytes(damaged);
+    Ref<IKXStream> in = StreamUtil::CreateMemoryStreamRead(&bytes);
     AnimationData read;
-    EXPECT_FALSE(Load(read, damaged)) << offset;
+    ASSERT_NO_THROW(read.ReadWrite(in.get())) << offset;
+    EXPECT_NE(in->GetStreamState(), StreamState::kGood) << offset;
+    EXPECT_LE(bytes.AskedAfterEnd(), 32u) << offset;
   }
+  // The same form whole reads back, so it is the damage that ended each read above.
+  testing::EndedBytes whole(good);
+  AnimationData read;
+  read.ReadWrite(StreamUtil::CreateMemoryStreamRead(&whole).get());
+  EXPECT_EQ(whole.AskedAfterEnd(), 0u);
+  EXPECT_TRUE(read.Equals(data));
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 // engine motion of an item, its per-frame description and the conversion of older stored forms.
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "ended_stream.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/motion/motion_preset_as_writer.h"
 #include "motion_fixture.h"
@@ -198,6 +203,59 @@ TEST_F(MotionTest, EasingsMatchOrReplaceTheTimeMap) {
   EXPECT_FALSE(core->HasEasing());
 }
 
+Ref<IConversionProvider> Converter() {
+  for (const Ref<IKXUnknown>& provider :
+       Query<IServiceRegistry>(GetExecutionContextSession())->QueryAllServiceProviders(kConversionService))
+    if (Ref<IConversionProvider> candidate = Query<IConversionProvider>(provider);
+        candidate && candidate->GetPluginID() == kPluginID && candidate->CountConversions() == 7)
+      return candidate;
+  return nullptr;
+}
+
+// Builds a stored form field by field, as the host stream writes it.
+class Form {
+ public:
+  Form() : out_(StreamUtil::CreateMemoryStreamWrite(&bytes_)) {}
+  Form& Int32(std::int32_t value) { return out_->XferInt32(value), *this; }
+  Form& Bool(bool value) { return out_->XferBool(value), *this; }
+  Form& Real(double value) { return out_->XferRealNumber(value), *this; }
+  Form& Reference(std::uint32_t uid) {
+    UID ref{uid};
+    return out_->XferReference(ref), *this;
+  }
+  Form& Script(std::int32_t value) {
+    ScriptData data;
+    data.SetInt32(value);
+    return data.ReadWrite(out_.get(), true), *this;
+  }
+  std::vector<std::uint8_t> Bytes() const { return bytes_.Bytes(); }
+
+ private:
+  MemXferBytes bytes_;
+  Ref<IKXStream> out_;
+};
+
+// What one conversion writes of `stored`, and whether it read all of it.
+struct Converted {
+  std::vector<std::uint8_t> bytes;
+  bool readWhole;
+};
+Converted Convert(ImplementationID implementation, std::int32_t conversion,
+                  std::vector<std::uint8_t> stored) {
+  Ref<IConversionProvider> converter = Converter();
+  EXPECT_TRUE(converter);
+  if (!converter) return {};
+  const std::size_t size = stored.size();
+  MemXferBytes in(std::move(stored)), out;
+  Ref<IKXStream> reading = StreamUtil::CreateMemoryStreamRead(&in);
+  Ref<IKXStream> writing = StreamUtil::CreateMemoryStreamWrite(&out);
+  ImplementationID result;
+  converter->ConvertImplementation(result, implementation, {}, conversion, reading.get(), writing.get());
+  EXPECT_EQ(result, implementation);
+  return {out.Bytes(), reading->GetStreamState() == StreamState::kGood &&
+                           reading->Seek(0, SeekMode::kFromCurrent) == std::int64_t(size)};
+}
+
 // The conversion of a 9.4 attribute: 2.0 s at 12 frames a second, then each later step.
 TEST_F(MotionTest, AnOldAttributeConvertsToTheCurrentForm) {
   MemXferBytes old;
@@ -221,23 +279,12 @@ TEST_F(MotionTest, AnOldAttributeConvertsToTheCurrentForm) {
     out->XferInt32(zero);  // keyed points
     out->XferInt32(zero);  // tracks
   }
-  Ref<IConversionProvider> converter;
-  for (const Ref<IKXUnknown>& provider :
-       Query<IServiceRegistry>(GetExecutionContextSession())->QueryAllServiceProviders(kConversionService))
-    if (Ref<IConversionProvider> candidate = Query<IConversionProvider>(provider);
-        candidate && candidate->GetPluginID() == kPluginID && candidate->CountConversions() == 7)
-      converter = candidate;
-  ASSERT_TRUE(converter);
+  ASSERT_TRUE(Converter());
   std::vector<std::uint8_t> stored = old.Bytes();
   for (std::int32_t conversion : {0, 2, 3, 4, 5}) {
-    MemXferBytes in(stored), out;
-    Ref<IKXStream> reading = StreamUtil::CreateMemoryStreamRead(&in);
-    Ref<IKXStream> writing = StreamUtil::CreateMemoryStreamWrite(&out);
-    ImplementationID result;
-    converter->ConvertImplementation(result, kAnimationAttributeDataImpl, {}, conversion, reading.get(),
-                                     writing.get());
-    EXPECT_EQ(reading->GetStreamState(), StreamState::kGood) << conversion;
-    stored = out.Bytes();
+    Converted converted = Convert(kAnimationAttributeDataImpl, conversion, stored);
+    EXPECT_TRUE(converted.readWhole) << conversion;
+    stored = converted.bytes;
   }
   AnimationData data;
   MemXferBytes current(stored);
@@ -253,16 +300,85 @@ TEST_F(MotionTest, AnOldAttributeConvertsToTheCurrentForm) {
   EXPECT_EQ(data.GetEasing(), 1);
   EXPECT_EQ(data.GetReferencePoint(), (KXPoint{0.25, 0.75}));
 
-  // A damaged count stops at the end instead of looping on.
-  std::vector<std::uint8_t> damaged = old.Bytes();
-  for (std::size_t i = damaged.size() - 8; i < damaged.size() - 4; ++i) damaged[i] = 0xFF;
-  damaged[damaged.size() - 5] = 0x7F;
-  MemXferBytes in(damaged), out;
-  Ref<IKXStream> bad = StreamUtil::CreateMemoryStreamRead(&in);
-  Ref<IKXStream> written = StreamUtil::CreateMemoryStreamWrite(&out);
-  ImplementationID result;
-  converter->ConvertImplementation(result, kAnimationAttributeDataImpl, {}, 0, bad.get(), written.get());
-  EXPECT_NE(bad->GetStreamState(), StreamState::kGood);
+  // A damaged count stops at the end instead of asking the ended stream on for every entry it claims.
+  for (std::size_t from_end : {8, 4}) {
+    std::vector<std::uint8_t> damaged = old.Bytes();
+    const std::int32_t huge = 0x7FFFFFFF;
+    std::memcpy(damaged.data() + damaged.size() - from_end, &huge, 4);
+    lumapage::testing::EndedBytes in(damaged);
+    MemXferBytes out;
+    Ref<IKXStream> bad = StreamUtil::CreateMemoryStreamRead(&in);
+    Ref<IKXStream> written = StreamUtil::CreateMemoryStreamWrite(&out);
+    ImplementationID result;
+    ASSERT_NO_THROW(Converter()->ConvertImplementation(result, kAnimationAttributeDataImpl, {}, 0, bad.get(),
+                                                       written.get()))
+        << from_end;
+    EXPECT_NE(bad->GetStreamState(), StreamState::kGood);
+    EXPECT_LE(in.AskedAfterEnd(), 32u) << from_end;
+  }
+}
+
+// A stored timing list of one event, by the form of a version: 9.5 stores each target's UID and
+// delay, 9.6 to 9.14 add its kind, action and settings, 9.15 ends each group with play count and loop.
+enum class TimingForm { k95, k96, k915 };
+struct StoredTarget {
+  std::uint32_t uid;
+  std::int32_t kind = 0x20501, action = 0x20501;
+  std::optional<std::pair<std::int32_t, std::int32_t>> setting;  // script ID, integer value
+  double delay = 0;
+};
+using StoredGroups = std::vector<std::vector<StoredTarget>>;
+std::vector<std::uint8_t> TimingList(TimingForm form, std::int32_t event, const StoredGroups& groups) {
+  Form stored;
+  stored.Int32(1).Int32(event).Int32(std::int32_t(groups.size()));
+  for (const auto& group : groups) {
+    stored.Int32(std::int32_t(group.size()));
+    for (const StoredTarget& target : group) {
+      stored.Reference(target.uid);
+      if (form != TimingForm::k95) {
+        stored.Int32(target.kind).Int32(target.action).Int32(target.setting ? 1 : 0);
+        if (target.setting) stored.Int32(target.setting->first).Script(target.setting->second);
+      }
+      stored.Real(target.delay);
+    }
+    if (form == TimingForm::k915) stored.Int32(1).Bool(false);
+  }
+  return stored.Bytes();
+}
+
+// Timing lists: a 9.5 target gains its kind, action and settings; a 9.14 group gains play count
+// and loop. Each list here holds one event of two groups, the first of two targets.
+TEST_F(MotionTest, OldTimingListsConvertToTheCurrentForm) {
+  using enum TimingForm;
+  const StoredGroups plain{{{.uid = 7, .delay = 0.5}, {.uid = 8}}, {{.uid = 9, .delay = 1.25}}};
+  // The second target carries one setting.
+  const StoredGroups rich{{{.uid = 7, .kind = 0x20502, .action = 0x20503, .delay = 0.5},
+                           {.uid = 8, .setting = std::pair{0x416D506C, 3}}},
+                          {{.uid = 9, .delay = 1.25}}};
+  const std::vector<std::uint8_t> form95 = TimingList(k95, 1, plain), form914 = TimingList(k96, 3, rich);
+  const struct {
+    ImplementationID list;
+    std::int32_t conversion;
+    const std::vector<std::uint8_t>& from;
+    std::vector<std::uint8_t> to;
+  } cases[] = {
+      {kDynamicEventTimingMgrImpl, 1, form95, TimingList(k96, 1, plain)},
+      {kFormFieldDynamicEventTimingMgrImpl, 1, form95, TimingList(k96, 1, plain)},
+      {kMSOStateDynamicEventTimingMgrImpl, 1, form95, {}},  // the 9.5 step passes states by
+      {kDynamicEventTimingMgrImpl, 6, form914, TimingList(k915, 3, rich)},
+      {kFormFieldDynamicEventTimingMgrImpl, 6, form914, TimingList(k915, 3, rich)},
+      {kMSOStateDynamicEventTimingMgrImpl, 6, form914, TimingList(k915, 3, rich)},
+      {kDynamicEventTimingMgrImpl, 0, form95, {}},
+      {kAnimationAttributeDataImpl, 1, form95, {}},
+  };
+  for (const auto& c : cases) {
+    const Converted converted = Convert(c.list, c.conversion, c.from);
+    EXPECT_EQ(converted.bytes, c.to) << std::hex << c.list.Get() << " " << c.conversion;
+    EXPECT_TRUE(c.to.empty() || converted.readWhole) << std::hex << c.list.Get() << " " << c.conversion;
+  }
+  // The two steps in turn lead a 9.5 list to the current form.
+  const Converted first = Convert(kDynamicEventTimingMgrImpl, 1, form95);
+  EXPECT_EQ(Convert(kDynamicEventTimingMgrImpl, 6, first.bytes).bytes, TimingList(k915, 1, plain));
 }
 
 }  // namespace

@@ -162,6 +162,29 @@ const image = {
 <image href="half_transparent.png" x="82" y="58" width="96" height="64" transform="${matrix(turned)}"/>`,
 };
 
+// Transparency flattened: an overlapping half-transparent group over an opaque square, a multiply
+// group over that, and a soft mask over an image, beside opaque squares that stay shapes.
+const stripes = png(96, 64, (x, y) => [(x * 5) % 256, 90 + ((y * 4) % 160), 200 - x, 255]);
+const flattening = {
+  files: { 'stripes.png': stripes },
+  settings: ['flatten-transparency=true'],
+  items: [
+    rect(20, 20, 90, 60, '#2050c0'),
+    rect(150, 30, 110, 90, '#20a040'),
+    { type: 'group', opacity: 0.5, items: [rect(200, 60, 90, 70, '#c02020'), rect(235, 90, 90, 70, '#e0c020')] },
+    { type: 'group', blend: 'multiply', items: [rect(270, 120, 70, 50, '#40c0e0')] },
+    { type: 'group', items: [{ type: 'image', file: 'stripes.png', x: 20, y: 100, width: 120, height: 80 }],
+      mask: [rect(20, 100, 60, 80, '#ffffff')] },
+    rect(300, 15, 45, 40, '#804080'),
+  ],
+  svg: `${svgRect(20, 20, 90, 60, '#2050c0')}${svgRect(150, 30, 110, 90, '#20a040')}
+<g opacity="0.5">${svgRect(200, 60, 90, 70, '#c02020')}${svgRect(235, 90, 90, 70, '#e0c020')}</g>
+<g style="mix-blend-mode:multiply">${svgRect(270, 120, 70, 50, '#40c0e0')}</g>
+<mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="360" height="200">${svgRect(20, 100, 60, 80, '#ffffff')}</mask>
+<g mask="url(#m)"><image href="stripes.png" x="20" y="100" width="120" height="80" preserveAspectRatio="none"/></g>
+${svgRect(300, 15, 45, 40, '#804080')}`,
+};
+
 // Each face's ascent, in ems: the first baseline of a frame lies one ascent below its top.
 const kFaces = [
   { font: 'Liberation Sans', ascent: 1854 / 2048 },
@@ -180,12 +203,14 @@ const text = (() => {
   return { items, svg: svg.join('\n') };
 })();
 
-// Links on a moved and a turned rectangle: the border lies round the item where it is painted.
+// Links on a moved, a turned and a scaled rectangle: the border lies round the item where it is
+// painted.
 const links = (() => {
   const moved = [1, 0, 0, 1, 150, 30];
   const turnedLink = [0.866, 0.5, -0.5, 0.866, 250, -60];
+  const scaled = [1.6, 0, 0, 0.8, 0, 100];
   const items = [], svg = [];
-  for (const transform of [moved, turnedLink]) {
+  for (const transform of [moved, turnedLink, scaled]) {
     items.push({ type: 'rect', x: 20, y: 40, width: 100, height: 50, fill: '#c02020', transform,
                  link: { url: 'https://example.org', border: { width: 2, color: '#1040c0' } } });
     svg.push(`<g transform="${matrix(transform)}">${svgRect(20, 40, 100, 50, '#c02020')}` +
@@ -205,6 +230,7 @@ export const kScenes = [
   { name: 'image', page: { width: 260, height: 180 }, ...image },
   { name: 'image_lossless', page: { width: 260, height: 180 }, settings: ['raster-compression=lossless'], ...image },
   { name: 'text', page: { width: 360, height: 120 }, ...text },
+  { name: 'flattening', page: { width: 360, height: 200 }, ...flattening },
   { name: 'links', page: { width: 360, height: 200 }, ...links },
 ];
 

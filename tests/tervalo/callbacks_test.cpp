@@ -363,14 +363,20 @@ TEST_F(TervaloSuites, AShortSuiteIsAskedForAgainAndATakenOneNever) {
 TEST_F(TervaloSuites, PrivateAttributesWithoutTheirSuiteHoldNoHandle) {
   auto* fake = reinterpret_cast<TervaloPrivAttrs*>(0x100);
   TervaloTestSetSuiteWords(kTervaloPrivAttrsSuite, 8);
+  auto calls = [] { return TervaloTestCallCount(kTervaloPrivAttrsSuite, kTervaloSetPrivAttr); };
   CTKPrivAttrs without(fake);
   EXPECT_EQ(without.Handle(), nullptr);
-  without.AddAttribute("name", "value");  // calls nothing
+  without.AddAttribute("name", "value");
+  EXPECT_EQ(calls(), 0u) << "no suite, so the library is never called";
   EXPECT_EQ(std::tuple(without.Error().kind(), without.Error().code(), without.Error().status()),
             std::tuple(2u, 1u, 3u));
   TervaloTestSetSuiteWords(kTervaloPrivAttrsSuite, 9);
   CTKPrivAttrs with(fake);
   EXPECT_EQ(with.Handle(), fake);
+  with.AddAttribute("name", "value");  // the library refuses a set it never made, but is asked
+  EXPECT_EQ(calls(), 1u);
+  without.AddAttribute("name", "value");
+  EXPECT_EQ(calls(), 1u) << "a set made while the suite was missing keeps no handle once it is taken";
 }
 
 TEST_F(TervaloSuites, AWriterIsMadeOnlyWhenItsSuiteCanBeTaken) {

@@ -75,6 +75,65 @@ TEST(TervaloOperations, EveryJSXOperationReachesItsEntry) {
   }
 }
 
+// The loops above take each row's entry and flat arguments from the rows themselves, so a wrong row
+// would pass them; a sample of rows is pinned down here by the numbers that cross to the library.
+TEST(TervaloOperations, SampledRowsKeepTheirPublishedEntries) {
+  struct Published {
+    const char* row;
+    int entry, expectedEntry;
+    w::Form form, expectedForm;
+    std::size_t flat, expectedFlat;  // flat arguments after the writer handle
+  };
+#define TVLO_PUBLISHED(space, Name, entry, form, flat)                             \
+  Published {                                                                      \
+#space "::" #Name, w::space::Name::kEntry, entry, w::space::Name::kForm, form, \
+        w::space::Name::Flat::kSize, flat                                          \
+  }
+  using enum w::Form;
+  constexpr std::size_t kUnpublished = 0;  // the sample gives no count for the row
+  const Published rows[] = {
+      TVLO_PUBLISHED(zdl, Operation143, 138, kPair, kUnpublished),
+      TVLO_PUBLISHED(zdl, StartLayer, 25, kPlain, kUnpublished),
+      TVLO_PUBLISHED(zdl, StartDocument, 21, kPlain, 89),
+      TVLO_PUBLISHED(zdl, StartSymbolInstanceB, 51, kPlain, kUnpublished),
+      TVLO_PUBLISHED(zdl, WriteLibrarySymbol, 196, kPlain, 5),
+      TVLO_PUBLISHED(zdl, WriteColorTransform, 67, kPlain, kUnpublished),
+      TVLO_PUBLISHED(zdl, EndSymbolItem, 30, kPlain, kUnpublished),
+      TVLO_PUBLISHED(zdl, EndPath, 69, kPlain, kUnpublished),
+      TVLO_PUBLISHED(zdl, StartLinearGradientFill, 72, kPlain, 2),
+      TVLO_PUBLISHED(zdl, StartRadialGradientFill, 74, kPlain, 3),
+      TVLO_PUBLISHED(zdl, WriteFilterB, 79, kPlain, 4),
+      TVLO_PUBLISHED(zdl, EndGradientFilterB, 85, kPlain, kUnpublished),
+      TVLO_PUBLISHED(zdl, StartStroke, 113, kPlain, kUnpublished),
+      TVLO_PUBLISHED(zdl, Operation131, 126, kPlain, kUnpublished),
+      TVLO_PUBLISHED(zdl, Operation155, 170, kPlain, kUnpublished),
+      TVLO_PUBLISHED(zdl, StartIKTree, 172, kPlain, kUnpublished),
+      TVLO_PUBLISHED(zdl, Operation189, 14, kPlain, 8),
+      TVLO_PUBLISHED(tlf, TLFOp3, 3, kPlain, 81),
+      TVLO_PUBLISHED(tlf, TLFOp5, 5, kPlain, 69),
+      TVLO_PUBLISHED(tlf, TLFOp7, 7, kPlain, 51),
+      TVLO_PUBLISHED(tlf, TLFOp9, 9, kPlain, 38),
+      TVLO_PUBLISHED(tlf, TLFOp11, 11, kPlain, 39),
+      TVLO_PUBLISHED(tlf, TLFOp13, 13, kPlain, 37),
+      TVLO_PUBLISHED(tlf, TLFOp24, 24, kPlain, 44),
+      TVLO_PUBLISHED(jsx, StartDocument, 21, kPlain, 94),
+      TVLO_PUBLISHED(jsx, StartTimeline, 23, kPlain, 5),
+      TVLO_PUBLISHED(jsx, StartItemInstance, 49, kPlain, 17),
+      TVLO_PUBLISHED(jsx, StartSymbolInstance, 53, kPlain, 36),
+      TVLO_PUBLISHED(jsx, StartTLFText, 165, kPlain, kUnpublished),
+      TVLO_PUBLISHED(jsx, StartPropsSymbolItem, 35, kPlain, kUnpublished),
+      TVLO_PUBLISHED(jsx, StartSymbolItem, 29, kPlain, kUnpublished),
+      TVLO_PUBLISHED(jsx, Operation89, 11, kPlain, 2),
+      TVLO_PUBLISHED(jsx, WriteSevenReals, 71, kPlain, 7),
+  };
+#undef TVLO_PUBLISHED
+  for (const Published& p : rows) {
+    EXPECT_EQ(p.entry, p.expectedEntry) << p.row;
+    EXPECT_EQ(p.form, p.expectedForm) << p.row;
+    EXPECT_EQ(p.expectedFlat == kUnpublished ? p.expectedFlat : p.flat, p.expectedFlat) << p.row;
+  }
+}
+
 // ---- Literal positions, proxies to a recording suite.
 struct Literal {
   const char* what;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "support/test_host.h"
 #include "tessaryn/command.h"
@@ -261,6 +262,38 @@ TEST_F(PageTransitionTest, ScriptPropertiesKeepOrResetTheDirection) {
   documents->SetRefusesTransitionScripting(spreads_.GetRef(1), true);
   EXPECT_EQ(value(R"({"on": "spread:2", "get": ["transition"]})")["error"], kScriptBadValueError);
   documents->SetRefusesTransitionScripting(spreads_.GetRef(1), false);
+}
+
+TEST_F(PageTransitionTest, OnlyTheSpreadsWhoseValuesChangeAreMarked) {
+  ASSERT_EQ(facade_->SetPageTransition(spreads_, kBlinds, 12, 60), kSuccess);
+  // The spreads whose record was marked for change, as "0 1".
+  auto marked = [&](const UIDList& spreads, ClassID kind, std::int32_t direction, std::int32_t speed) {
+    host::testing::ClearRecorded();
+    EXPECT_EQ(facade_->SetPageTransition(spreads, kind, direction, speed), kSuccess);
+    std::string text;
+    for (std::size_t i = 0; i < spreads_.size(); ++i)
+      for (const auto& call : host::testing::Recorded().preDirty)
+        if (call.implementation == kPageTransitionInfoImpl && call.uid == spreads_[i]) {
+          text += (text.empty() ? "" : " ") + std::to_string(i);
+          break;
+        }
+    return text;
+  };
+  const UIDList second(spreads_.GetRef(1));
+  const struct {
+    const UIDList& spreads;
+    ClassID kind;
+    std::int32_t direction, speed;
+    const char* marked;
+  } cases[] = {
+      {spreads_, kBlinds, 12, 60, ""}, {spreads_, kBlinds, 12, 20, "0 1"}, {second, kBlinds, 12, 20, ""},
+      {second, kBlinds, 12, 60, "1"},  {spreads_, kBlinds, 12, 60, "0"},   {spreads_, kBlinds, 12, 60, ""},
+      {second, kBlinds, 12, 40, "1"},  {spreads_, kPush, 2, 60, "0 1"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(marked(c.spreads, c.kind, c.direction, c.speed), c.marked)
+        << std::hex << c.kind.Get() << std::dec << " " << c.direction << " " << c.speed;
+  EXPECT_EQ(Read(0), (Stored{kPush, 2, 60}));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // A spread's dynamic content: which items are listed, and which no timing places.
 
+#include <cstring>
+#include <string>
+
 #include "lumapage/motion/motion_ids.h"
 #include "lumapage/timing/spread_dynamic_content_mgr.h"
 #include "tessaryn/session.h"
@@ -83,6 +86,69 @@ TEST_F(SpreadDynamicContentTest, StoredFormReadsBack) {
   content_->GetItemsOfKind(0, out);
   EXPECT_EQ(Listed(out), "V mso");
   EXPECT_EQ(content_->GetNthFormField(0), Item("btn"));
+}
+
+TEST_F(SpreadDynamicContentTest, DamagedStoredFormsKeepOnlyWholeRecords) {
+  for (const char* id : {"V", "mso", "btn"}) content_->AddItem(Item(id));
+  // The manager's one routine for both directions.
+  const ReadWriteProc transfer = Query<IImplementationRegistry>(GetExecutionContextSession())
+                                     ->Find(kSpreadDynamicContentMgrImpl)
+                                     ->readWrite;
+  MemXferBytes written;
+  transfer(content_.get(), StreamUtil::CreateMemoryStreamWrite(&written).get(), kSpreadDynamicContentMgrImpl);
+  const std::vector<std::uint8_t> stored = written.Bytes();
+  constexpr std::size_t kRecord = 4 + 4 + 2;  // UID reference, kind, animated flag
+  ASSERT_EQ(stored.size(), 4 + 2 * kRecord + 4 + 4);
+  auto read = [&](std::vector<std::uint8_t> from) {
+    MemXferBytes bytes(std::move(from));
+    transfer(content_.get(), StreamUtil::CreateMemoryStreamRead(&bytes).get(), kSpreadDynamicContentMgrImpl);
+  };
+  // Records as "id:kind:animated", then "|" and the form fields.
+  auto lists = [&] {
+    std::string text;
+    for (std::int32_t n = 0; n < content_->CountItems(); ++n)
+      text += Name(content_->GetNthItem(n)) + ":" + std::to_string(content_->GetNthItemKind(n)) + ":" +
+              (content_->GetNthItemAnimated(n) ? "1 " : "0 ");
+    text += "|";
+    for (std::int32_t n = 0; n < content_->CountFormFields(); ++n)
+      text += " " + Name(content_->GetNthFormField(n));
+    return text;
+  };
+  const std::string whole = lists();
+  EXPECT_EQ(whole, "V:3:0 mso:4:0 | btn");
+
+  // Reading replaces what the manager held.
+  content_->UpdateItem(Item("V"));
+  content_->RemoveFormField(Item("btn"));
+  ASSERT_EQ(content_->AddItem(Item("V")), true);
+  read(stored);
+  EXPECT_EQ(lists(), whole);
+
+  // A damaged stream keeps the records read whole before the damage, and nothing made up of what follows.
+  auto withCount = [&](std::uint32_t count) {
+    std::vector<std::uint8_t> damaged = stored;
+    std::memcpy(damaged.data(), &count, 4);
+    return damaged;
+  };
+  auto cutAt = [&](std::size_t size) {
+    return std::vector<std::uint8_t>(stored.begin(), stored.begin() + size);
+  };
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    const char* lists;
+  } cases[] = {
+      {"a huge record count", withCount(0x7FFFFFFF), "V:3:0 mso:4:0 |"},
+      {"a negative record count", withCount(0xFFFFFFFF), "|"},
+      {"cut inside the second record", cutAt(4 + kRecord + 5), "V:3:0 |"},
+      {"cut inside the form fields", cutAt(stored.size() - 2), "V:3:0 mso:4:0 |"},
+      {"empty", {}, "|"},
+  };
+  for (const auto& c : cases) {
+    read(stored);
+    read(c.bytes);
+    EXPECT_EQ(lists(), c.lists) << c.what;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "path_data.h"
@@ -175,6 +177,31 @@ TEST(PathData, CommandsAndNumbers) {
   const std::vector<std::uint32_t> kinds{0, 1, 7};
   EXPECT_EQ(PathDataText({points, kinds}, true), "");
   EXPECT_EQ(PathDataText({points, kinds}, false), "");
+}
+
+// Coordinates read as "%g" writes them, its exponent given three digits: the digits that round up
+// into the next power of ten, halves, the edges of the plain form and a spread of magnitudes.
+TEST(PathData, NumbersReadAsTheGeneralFormatWritesThem) {
+  auto general = [](float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(value));
+    std::string written = text;
+    if (const auto e = written.find('e'); e != std::string::npos && written.size() - e == 4)
+      written.insert(e + 2, "0");
+    return written;
+  };
+  std::vector<float> values{0.0001f,     0.00011f,  0.001f,    0.1f,      0.99999f,  1,
+                            9.99999f,    99.9999f,  999999.4f, 999999.5f, 1e6f,      100000.5f,
+                            100001.5f,   123456.5f, 2.5f,      0.5f,      12.34565f, 65535.99f,
+                            0.00012345f, 5e-5f,     -0.0002f,  -612,      792};
+  for (float v = 1.7e-4f; v < 2e7f; v *= 1.37f) values.insert(values.end(), {v, -v});
+  const std::vector<std::uint32_t> kinds{DRWPathKind::kDRWMoveTo, DRWPathKind::kDRWLineTo};
+  for (float value : values) {
+    const std::vector<DRWPoint> points{{value, -value}, {0, 0}};
+    EXPECT_EQ(PathDataText({points, kinds}, false),
+              "M" + general(RoundPathCoordinate(value)) + " " + general(RoundPathCoordinate(-value)) + "L0 0")
+        << value;
+  }
 }
 
 TEST(Swatches, PaletteAndHLS) {

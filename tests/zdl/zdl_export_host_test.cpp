@@ -4,11 +4,18 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "drawing/drawing_ids.h"
+#include "lumapage/export_preferences.h"
 #include "lumapage/facades/animation_facade.h"
 #include "support/package_entries.h"
 #include "support/test_host.h"
@@ -23,6 +30,7 @@
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 #include "tessaryn/stream.h"
+#include "tessaryn/ui.h"
 
 namespace lumapage {
 namespace {
@@ -54,12 +62,11 @@ class ZDLExportHostTest : public ::testing::Test {
   }
 
   // The global code that the export leaves.
-  ErrorCode Export(IDataBase* database) {
+  ErrorCode Export(IDataBase* database, ExportUIFlags flags = ExportUIFlags::kNone) {
     ErrorUtils::KXSetGlobalErrorCode(kSuccess);
     Ref<IKXStream> stream = StreamUtil::CreateFileStreamWriteLazy(TsFile(output_));
     Ref<IDocument> document = Query<IDocument>(UIDRef{database, database->GetRootUID()});
-    Provider()->ExportToStream(stream.get(), document.get(), nullptr, KXString("PackagedZDL"),
-                               ExportUIFlags::kNone);
+    Provider()->ExportToStream(stream.get(), document.get(), nullptr, KXString("PackagedZDL"), flags);
     stream.reset();
     return ErrorUtils::KXGetGlobalErrorCode();
   }
@@ -453,6 +460,34 @@ TEST_F(ZDLExportHostTest, LumahostExportsTheBrochureAsAPackage) {
   EXPECT_EQ(Count(Entry("template"), R"(document="[^"]+" width="800" height="600")"), 1u);
 }
 
+// Without export-spreads every page is a symbol of its own, named for the page rather than for the
+// spread that holds it; a page range keeps the pages' own names.
+TEST_F(ZDLExportHostTest, PagesExportedApartAreNamedForThemselves) {
+  const auto doc = lumapage::testing::WriteFile(output_.parent_path() / "pages.json",
+                                                R"({"page": {"width": 200, "height": 100}, "spreads": [
+    {"pages": [{"items": []}]}, {"pages": [{"items": []}, {"items": []}]}]})");
+  const struct {
+    std::vector<std::string> choices;
+    std::string symbols;
+  } cases[] = {
+      {{}, "Page_1 Page_2 Page_3 "},
+      {{"--pages", "3"}, "Page_3 "},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments{"export",         doc.string(), "-o",
+                                       output_.string(), "--set",      "export-spreads=false"};
+    arguments.insert(arguments.end(), c.choices.begin(), c.choices.end());
+    const auto run = lumapage::testing::RunLumahost(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string main = Entry("document.xml");
+    std::string symbols;
+    const std::regex instance(R"re(<SymbolInstance a1="([^"]*)")re");
+    for (auto i = std::sregex_iterator(main.begin(), main.end(), instance); i != std::sregex_iterator(); ++i)
+      symbols += (*i)[1].str() + " ";
+    EXPECT_EQ(symbols, c.symbols) << main;
+  }
+}
+
 // Media files go into the working folder beside the package, which a failed export takes away.
 TEST_F(ZDLExportHostTest, MediaFilesLandBesideThePackageOnlyWhenTheExportSucceeds) {
   const auto folder = output_.parent_path();
@@ -573,6 +608,161 @@ TEST_F(ZDLExportHostTest, FailingEachLibraryCallInTurnLeavesNoPackage) {
     EXPECT_EQ(TervaloTestLiveHandles(), 0u) << "call " << n;
   }
   EXPECT_EQ(failed, calls - tolerated);
+}
+
+// The example page of transparency, with its transparency flattened for the test's length.
+class ZDLFlatteningHostTest : public ZDLExportHostTest {
+ protected:
+  void SetUp() override {
+    ZDLExportHostTest::SetUp();
+    host::ResetCancel();
+    std::ifstream in(std::filesystem::path(LUMAPAGE_EXAMPLES) / "transparency.json");
+    const std::string json{std::istreambuf_iterator<char>(in), {}};
+    document_ = lumapage::testing::MakeDocument(json, LUMAPAGE_EXAMPLES);
+    ASSERT_TRUE(document_);
+    Flatten(true);
+  }
+  void TearDown() override {
+    Flatten(false);
+    host::ResetCancel();
+    ZDLExportHostTest::TearDown();
+  }
+  void Flatten(bool on) {
+    const auto answer = lumapage::testing::RunRequest(
+        document_, std::string(R"({"on": "app/zdl-export", "set": {"flatten-transparency": )") +
+                       (on ? "true" : "false") + "}}");
+    ASSERT_FALSE(answer.contains("error")) << answer.dump();
+  }
+  std::size_t Pictures() const {
+    const auto entries = lumapage::testing::ReadPackage(output_);
+    if (!entries) return 0;
+    return std::size_t(std::count_if(entries->begin(), entries->end(),
+                                     [](const auto& entry) { return entry.first.ends_with(".png"); }));
+  }
+
+  IDataBase* document_ = nullptr;
+};
+
+// The group with the multiply square over it and the masked image are two pictures; the squares
+// outside them stay paths; nothing is left for the package to compose.
+TEST_F(ZDLFlatteningHostTest, TransparentAreasArePicturesAndOpaqueShapesStayPaths) {
+  ASSERT_EQ(Export(document_), kSuccess);
+  EXPECT_EQ(Pictures(), 2u);
+  const std::string page = Entry("entries/Spread_1.xml") + Entry("entries/IsolatedXPGroup.xml");
+  for (const char* colour :
+       {R"(a1="32" a2="80" a3="192")", R"(a1="32" a2="160" a3="64")", R"(a1="128" a2="64" a3="128")"})
+    EXPECT_EQ(Count(page, std::string("<SolidColor ") + colour), 1u) << colour << page;
+  for (const char* composed :
+       {"entries/MultiplyBlendMode.xml", "entries/AlphaLayer.xml", "entries/waves.jpg"})
+    EXPECT_EQ(Entry(composed), "") << composed;
+}
+
+// The pictures' sizes in pixels, from their PNG headers, smallest first.
+std::vector<std::pair<int, int>> PictureSizes(const std::filesystem::path& package) {
+  std::vector<std::pair<int, int>> sizes;
+  const auto entries = lumapage::testing::ReadPackage(package);
+  for (const auto& [name, bytes] : entries.value_or(lumapage::testing::PackageEntries{})) {
+    if (!name.ends_with(".png") || bytes.size() < 24) continue;
+    auto word = [&](std::size_t at) {
+      return int(std::uint8_t(bytes[at])) << 24 | int(std::uint8_t(bytes[at + 1])) << 16 |
+             int(std::uint8_t(bytes[at + 2])) << 8 | int(std::uint8_t(bytes[at + 3]));
+    };
+    sizes.emplace_back(word(16), word(20));
+  }
+  std::sort(sizes.begin(), sizes.end());
+  return sizes;
+}
+
+// What the host drew into the flattener, traced as an entry of the package when asked for.
+TEST_F(ZDLFlatteningHostTest, TheFlattenersTraceIsAnEntryWhenAskedFor) {
+  setenv("LUMAPAGE_EXPORT_DEBUG", "trace-flattener", 1);
+  const ErrorCode result = Export(document_);
+  unsetenv("LUMAPAGE_EXPORT_DEBUG");
+  ASSERT_EQ(result, kSuccess);
+  std::string trace;
+  for (const auto& [name, bytes] :
+       lumapage::testing::ReadPackage(output_).value_or(lumapage::testing::PackageEntries{}))
+    if (name.ends_with("LumapageFlattenerTrace.txt")) trace = bytes;
+  EXPECT_EQ(trace.rfind("%% trace LumapageFlattenerTrace", 0), 0u) << trace.substr(0, 80);
+  EXPECT_EQ(Count(trace, "StartTransparencyGroup"), 4u) << "the spread's group and the example's three";
+  EXPECT_EQ(Pictures(), 2u) << "traced, the flattener plays as before";
+}
+
+// The style's resolution decides the pictures' size: the masked image's 120 x 90 points and the
+// group's 160 x 130, at the default's 300 pixels per inch and at the low style's 72.
+TEST_F(ZDLFlatteningHostTest, TheStylesResolutionSizesThePictures) {
+  using Sizes = std::vector<std::pair<int, int>>;
+  ASSERT_EQ(Export(document_), kSuccess);
+  EXPECT_EQ(PictureSizes(output_), (Sizes{{500, 375}, {667, 542}}));
+  const auto set = lumapage::testing::RunRequest(
+      document_,
+      R"({"on": "app/zdl-export", "set": {"flattener-style": {"object": "app/flattener-styles:Low Resolution"}}})");
+  ASSERT_FALSE(set.contains("error")) << set.dump();
+  ASSERT_EQ(Export(document_), kSuccess);
+  EXPECT_EQ(PictureSizes(output_), (Sizes{{120, 90}, {160, 130}}));
+  lumapage::testing::RunRequest(document_, R"({"on": "app/zdl-export", "set": {"flattener-style": null}})");
+}
+
+// A style deleted after the preferences named it gives way to the default, rather than to no flattening.
+TEST_F(ZDLFlatteningHostTest, ADeletedStyleGivesWayToTheDefault) {
+  IDataBase* application = host::ApplicationDataBase();
+  application->BeginTransaction();
+  const UID style = application->NewUID(host::kFlattenerStyleClass);
+  application->EndTransaction();
+  Ref<IZDLExportPreferences> prefs = QuerySessionPreferences<IZDLExportPreferences>();
+  prefs->SetFlattenerStyle(style);
+  application->BeginTransaction();
+  application->DeleteUID(style);
+  application->EndTransaction();
+  const ErrorCode result = Export(document_);
+  prefs->SetFlattenerStyle(kInvalidUID);
+  ASSERT_EQ(result, kSuccess);
+  EXPECT_EQ(PictureSizes(output_), (std::vector<std::pair<int, int>>{{500, 375}, {667, 542}}));
+}
+
+// What the host draws into a flattener reaches the package only when it plays: a button there is
+// drawn as it looks, not left as an empty symbol beside its own artwork.
+TEST_F(ZDLFlatteningHostTest, AFlattenedButtonIsDrawnAsItLooks) {
+  IDataBase* document = lumapage::testing::MakeDocument(R"({"page": {"width": 300, "height": 200},
+    "spreads": [{"pages": [{"items": [
+      {"type": "group", "opacity": 0.5, "items": [
+        {"type": "rect", "x": 10, "y": 10, "width": 100, "height": 60, "fill": "#c02020"}]},
+      {"type": "button", "states": {"up": [
+        {"type": "rect", "x": 150, "y": 100, "width": 100, "height": 40, "fill": "#2020c0"}]},
+       "actions": [{"on": "release", "do": "next-page"}]}]}]}]})");
+  ASSERT_TRUE(document);
+  ASSERT_EQ(Export(document), kSuccess);
+  EXPECT_EQ(Entry("entries/Button.xml"), "");
+  const std::string page = Entry("entries/Spread_1.xml") + Entry("entries/IsolatedXPGroup.xml");
+  EXPECT_EQ(Count(page, R"(<SolidColor a1="32" a2="32" a3="192")"), 1u) << page;
+}
+
+// Cancelled at the flattener's first report: nothing of the package is left, and the bar of the
+// flattening was shown.
+TEST_F(ZDLFlatteningHostTest, CancellingWhileFlatteningLeavesNoPackage) {
+  host::TakeProgressLog();
+  host::ScriptCancel(2);  // the first look is the range bar's, as the pass begins
+  EXPECT_EQ(Export(document_, ExportUIFlags::kProgressOnly), kSuccess) << "a cancel is not an error";
+  EXPECT_TRUE(host::IsCancelRequested());
+  EXPECT_FALSE(std::filesystem::exists(output_));
+  const auto log = host::TakeProgressLog();
+  auto flattening = [](const host::ProgressEvent& event) { return event.title == "Flattening transparency"; };
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const host::ProgressEvent& event) {
+    return flattening(event) && event.kind == host::ProgressEvent::Kind::kCreated && event.max == 100;
+  }));
+  EXPECT_FALSE(std::any_of(log.begin(), log.end(), [&](const host::ProgressEvent& event) {
+    return flattening(event) && event.kind == host::ProgressEvent::Kind::kPosition && event.position > 0;
+  })) << "stopped at its first report";
+  EXPECT_EQ(TervaloTestLiveHandles(), 0u);
+
+  // Left alone, the flattener reports its way to the end.
+  host::ResetCancel();
+  ASSERT_EQ(Export(document_, ExportUIFlags::kProgressOnly), kSuccess);
+  const auto done = host::TakeProgressLog();
+  EXPECT_TRUE(std::any_of(done.begin(), done.end(), [](const host::ProgressEvent& event) {
+    return event.kind == host::ProgressEvent::Kind::kPosition && event.title == "Flattening transparency" &&
+           event.position == 100;
+  }));
 }
 
 }  // namespace

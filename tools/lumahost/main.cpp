@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "selection/layout_view.h"
 #include "tessaryn/command.h"
 #include "tessaryn/data_interfaces.h"
+#include "tessaryn/dialog.h"
 #include "tessaryn/document.h"
 #include "tessaryn/export_provider.h"
 #include "tessaryn/host_database.h"
@@ -123,6 +125,7 @@ struct ExportChoices {
   std::string pages;
   std::vector<std::string> select;
   std::vector<std::string> sets;
+  bool dialog = false;
 };
 
 // The page range is the format's preference 'pcty', set like any other.
@@ -175,6 +178,28 @@ std::optional<std::string> ApplyChoices(const host::ScriptElements& elements, ID
   return std::nullopt;
 }
 
+// Whether an error alert told the user what stopped the export (it has been shown as one line).
+bool AlertedAnError(const std::vector<host::RecordedAlert>& alerts) {
+  return std::ranges::any_of(alerts, [](const auto& alert) { return alert.kind == host::AlertKind::kError; });
+}
+
+// An interactive export reports through its dialog and alerts: the user cancels in either, and an
+// error alert has said what went wrong. An export that stopped without a word wrote nothing.
+int InteractiveOutcome(const std::string& output) {
+  const std::vector<host::RecordedDialog> dialogs = host::TakeRecordedDialogs();
+  if (!dialogs.empty() && !dialogs.back().confirmed) return kCancelled;
+  const std::vector<host::RecordedAlert> alerts = host::TakeRecordedAlerts();
+  if (std::ranges::any_of(alerts, [](const auto& alert) {
+        return alert.kind == host::AlertKind::kDontShowAgain && alert.answer == CAlert::kCancelled;
+      }))
+    return kCancelled;
+  if (AlertedAnError(alerts)) return kFailed;
+  std::error_code error;
+  if (!std::filesystem::exists(output, error))
+    return Fail(fmt::format("{}: the export wrote nothing", output));
+  return kDone;
+}
+
 int RunExport(const std::string& doc, const std::string& format, const std::string& output,
               const ExportChoices& choices) {
   host::ScriptElements elements;
@@ -195,12 +220,16 @@ int RunExport(const std::string& doc, const std::string& format, const std::stri
     return Fail(fmt::format("{}: cannot be written", output));
   }
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  host::TakeRecordedDialogs();
+  host::TakeRecordedAlerts();
   provider->ExportToStream(stream.get(), document.get(), nullptr, KXString::FromUTF8(format),
-                           ExportUIFlags::kProgressOnly);
+                           choices.dialog ? ExportUIFlags::kInteractive : ExportUIFlags::kProgressOnly);
   stream->Close();
   const ErrorCode result = ErrorUtils::KXGetGlobalErrorCode();
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
   if (result == kCancel || cancelled) return kCancelled;
+  if (choices.dialog) return InteractiveOutcome(output);
+  if (result == kSuccess && AlertedAnError(host::TakeRecordedAlerts())) return kFailed;
   if (result != kSuccess) {
     KXString text = ErrorUtils::KXGetErrorString(result);
     return Fail(fmt::format("{}: the export failed{}", output,
@@ -257,6 +286,8 @@ int Main(int argc, char** argv) {
   exportCommand->add_option("--pages", pages, "the pages to export, as \"1-3, 5\"");
   exportCommand->add_option("--select", select, "ids of the items to export")->delimiter(',');
   exportCommand->add_option("--set", sets, "NAME=VALUE: an export preference; OBJECT/NAME=VALUE: a property");
+  bool dialog = false;
+  exportCommand->add_flag("--dialog", dialog, "confirm the options in the format's dialog first");
 
   auto* previewCommand = app.add_subcommand("preview", "prints the path of the preview movie of DOC");
   previewCommand->add_option("DOC", doc, "a JSON description or a stored document")->required();
@@ -291,12 +322,17 @@ int Main(int argc, char** argv) {
         std::cerr << fmt::format("--set {}: is NAME=VALUE\n", set);
         return kBadUsage;
       }
+    if (dialog && !(isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))) {
+      std::cerr << "--dialog: the options dialog needs a terminal\n";
+      return kBadUsage;
+    }
   }
 
   if (auto failure = StartHost(argv[0])) return Fail(*failure);
   Stopper stopper;
   if (*scriptCommand) return RunScript(doc, requests, save);
-  const ExportChoices choices{pages, select, sets};
+  const ExportChoices choices{pages, select, sets, dialog};
+  host::UseTerminalForDialogs(dialog);
   if (*exportCommand) return RunExport(doc, format, output, choices);
   // The preview movie goes into a private temporary folder; its path is the answer.
   const TsFile folder = FileUtils::CreatePrivateTemporaryFolder(false);

@@ -1,4 +1,10 @@
 // The flattening port records what is drawn, in its device space, and plays it into another port.
+// Played, every area where something is drawn with opacity, a blend mode, a soft mask or as a
+// knockout group becomes one picture of all that the area shows, composed at the port's
+// resolution; what lies outside those areas is played as it was drawn, cut at their edges.
+
+#include <algorithm>
+#include <cmath>
 
 #include "drw/drw_interfaces.h"
 #include "modules.h"
@@ -28,10 +34,85 @@ struct Item {
   std::optional<DRWRect> bounds;
   Ref<ColorSpace> space;
   bool isolated = false, knockout = false;
+  // What a fill or a text covers, clip included; none for marks and for what covers nothing.
+  std::optional<DRWRect> covers;
+
+  bool Paints() const { return kind == kFill || kind == kShow; }
+  // Whether it mixes with what lies under it, rather than covering it.
+  bool Composes() const {
+    if (kind != kFill && kind != kShow && kind != kStartTransparency) return false;
+    return alpha < 1 || blend != kDRWBlendNormal || alphaPaint || (kind == kStartTransparency && knockout);
+  }
+};
+
+bool IsEmpty(const DRWRect& r) { return !(r.x0 < r.x1 && r.y0 < r.y1); }
+bool Overlap(const DRWRect& a, const DRWRect& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+bool Within(const DRWRect& inner, const DRWRect& outer) {
+  return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+}
+DRWRect Join(const DRWRect& a, const DRWRect& b) {
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+DRWRect Meet(const DRWRect& a, const DRWRect& b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+std::optional<DRWRect> CoverOf(const PathData& device, const Ref<Path>& clip) {
+  DRWRect box = Bounds(device);
+  if (clip) box = Meet(box, Bounds(clip->data));
+  if (IsEmpty(box)) return std::nullopt;
+  return box;
+}
+
+// Overlapping areas become one, until none overlap; each is widened to whole device units first.
+std::vector<DRWRect> Merged(std::vector<DRWRect> areas) {
+  for (DRWRect& r : areas) r = {std::floor(r.x0), std::floor(r.y0), std::ceil(r.x1), std::ceil(r.y1)};
+  for (bool merging = true; merging;) {
+    merging = false;
+    for (std::size_t i = 0; i < areas.size() && !merging; ++i)
+      for (std::size_t j = i + 1; j < areas.size() && !merging; ++j)
+        if (Overlap(areas[i], areas[j])) {
+          areas[i] = Join(areas[i], areas[j]);
+          areas.erase(areas.begin() + std::ptrdiff_t(j));
+          merging = true;
+        }
+  }
+  return areas;
+}
+
+// Reports each step to a progress object and answers its cancel.
+class Steps {
+ public:
+  Steps(ZOVObject progress, std::size_t total) : progress_(As<Progress>(progress)), total_(total) {}
+  ZOVError Next() {
+    if (!progress_) return nullptr;
+    Report(double(done_++) / double(std::max<std::size_t>(total_, 1)));
+    return Stopped();
+  }
+  // The cancel asked for within a step.
+  ZOVError Stopped() const {
+    if (progress_ && progress_->callbacks.cancelled &&
+        progress_->callbacks.cancelled(progress_->callbacks.client))
+      return MakeError(zov::ErrorID::kCancelled, "cancelled");
+    return nullptr;
+  }
+  void Finish() {
+    if (progress_) Report(1);
+  }
+
+ private:
+  void Report(double fraction) {
+    if (progress_->callbacks.report) progress_->callbacks.report(progress_->callbacks.client, fraction);
+  }
+  Progress* progress_;
+  std::size_t total_, done_ = 0;
 };
 
 struct FlatteningPort : Port {
-  explicit FlatteningPort(DRWRect area) : Port(kDRWFlatteningPort), bounds(area) {}
+  FlatteningPort(DRWRect area, float ppi) : Port(kDRWFlatteningPort), bounds(area), resolution(ppi) {}
 
   DRWRect DeviceExtent() const override { return bounds; }
 
@@ -58,6 +139,7 @@ struct FlatteningPort : Port {
   }
   ZOVError RecordFill(PathData device) {
     Item item = Snapshot(Item::kFill);
+    item.covers = CoverOf(device, item.clip);
     item.path = std::move(device);
     return Record(std::move(item));
   }
@@ -90,6 +172,7 @@ struct FlatteningPort : Port {
       if (!(flags & kDRWTextFill)) return nullptr;
       item.flags = kDRWTextFill;
     }
+    item.covers = CoverOf(TextListOutline(*list, item.textMatrix, nullptr), item.clip);
     return Record(std::move(item));
   }
   ZOVError OnBeginGroup(ZOVObject name, ZOVObject dictionary) override {
@@ -122,24 +205,150 @@ struct FlatteningPort : Port {
   }
 
   ZOVError PlayInto(ZOVObject target, ZOVObject progress) {
+    const std::vector<DRWRect> areas = TransparentAreas();
+    // Whatever was drawn counts, also beyond the bounds that the port was made with.
+    DRWRect all = bounds;
+    for (const Item& item : items)
+      if (item.covers) all = Join(all, *item.covers);
+    PathData outside;
+    outside.rule = kDRWEvenOdd;
+    outside.AddRect(all.x0 - 1, all.y0 - 1, all.x1 + 1, all.y1 + 1);
+    for (const DRWRect& area : areas) outside.AddRect(area.x0, area.y0, area.x1, area.y1);
+
+    const std::vector<DRWRect> extents = GroupExtents();
+    Steps steps(progress, items.size() + areas.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-      if (progress) {
-        Report(progress, double(i) / double(items.size()));
-        if (Cancelled(progress)) return MakeError(zov::ErrorID::kCancelled, "cancelled");
+      if (ZOVError error = steps.Next()) return error;
+      const Item& item = items[i];
+      if (item.kind == Item::kStartTransparency && item.Composes()) {
+        i = EndOf(i);  // all of it lies in an area
+        continue;
       }
-      if (ZOVError error = PlayItem(items[i], target)) return error;
+      if (!item.Paints() || !item.covers || !Touches(*item.covers, areas)) {
+        if (ZOVError error = PlayItem(item, target)) return error;
+      } else if (!InOne(*item.covers, areas)) {
+        if (ZOVError error = PlayCut(item, target, outside)) return error;
+      }
     }
-    if (progress) Report(progress, 1);
+    for (const DRWRect& area : areas) {
+      if (ZOVError error = steps.Next()) return error;
+      if (ZOVError error = PlayPicture(area, extents, target, steps)) return error;
+    }
+    steps.Finish();
     return nullptr;
   }
 
-  static void Report(ZOVObject progress, double fraction) {
-    if (auto* held = As<Progress>(progress); held && held->callbacks.report)
-      held->callbacks.report(held->callbacks.client, fraction);
+  // The index of the end of the transparency group that starts at `start`, or the last item.
+  std::size_t EndOf(std::size_t start) const {
+    std::size_t depth = 0;
+    for (std::size_t i = start; i < items.size(); ++i) {
+      if (items[i].kind == Item::kStartTransparency) ++depth;
+      if (items[i].kind == Item::kEndTransparency && --depth == 0) return i;
+    }
+    return items.size() - 1;
   }
-  static bool Cancelled(ZOVObject progress) {
-    auto* held = As<Progress>(progress);
-    return held && held->callbacks.cancelled && held->callbacks.cancelled(held->callbacks.client);
+
+  // For each start of a transparency group, what its content covers; empty elsewhere.
+  std::vector<DRWRect> GroupExtents() const {
+    std::vector<DRWRect> extents(items.size(), DRWRect{0, 0, 0, 0});
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const Item& item = items[i];
+      if (item.kind == Item::kStartTransparency) open.push_back(i);
+      if (item.kind == Item::kEndTransparency && !open.empty()) open.pop_back();
+      if (item.covers)
+        for (std::size_t at : open) extents[at] = Join(extents[at], *item.covers);
+    }
+    return extents;
+  }
+
+  std::vector<DRWRect> TransparentAreas() const {
+    std::vector<DRWRect> areas;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const Item& item = items[i];
+      if (!item.Composes()) continue;
+      DRWRect area{0, 0, 0, 0};
+      if (item.kind == Item::kStartTransparency) {
+        const std::size_t end = EndOf(i);
+        for (std::size_t k = i + 1; k < end; ++k)
+          if (items[k].covers) area = Join(area, *items[k].covers);
+        if (item.clip) area = Meet(area, Bounds(item.clip->data));
+        i = end;
+      } else if (item.covers) {
+        area = *item.covers;
+      }
+      if (!IsEmpty(area)) areas.push_back(area);
+    }
+    return Merged(std::move(areas));
+  }
+
+  static bool Touches(const DRWRect& box, const std::vector<DRWRect>& areas) {
+    return std::any_of(areas.begin(), areas.end(), [&](const DRWRect& area) { return Overlap(box, area); });
+  }
+  static bool InOne(const DRWRect& box, const std::vector<DRWRect>& areas) {
+    return std::any_of(areas.begin(), areas.end(), [&](const DRWRect& area) { return Within(box, area); });
+  }
+
+  // What of an opaque item lies outside the areas, as a plain fill.
+  static ZOVError PlayCut(const Item& item, ZOVObject target, const PathData& outside) {
+    const PathData shape =
+        item.kind == Item::kFill ? item.path : TextListOutline(*item.texts, item.textMatrix, nullptr);
+    const PathData kept = Intersect(shape, outside);
+    if (kept.empty()) return nullptr;
+    Item cut = item;
+    cut.kind = Item::kFill;
+    cut.path = kept;
+    return PlayItem(cut, target);
+  }
+
+  // Everything that the area shows, composed into one picture laid over it.
+  ZOVError PlayPicture(const DRWRect& area, const std::vector<DRWRect>& extents, ZOVObject target,
+                       const Steps& steps) const {
+    const double width = area.x1 - area.x0, height = area.y1 - area.y0;
+    double perUnit = std::max(resolution, 1.0f) / 72.0;
+    // A picture too large to keep is made coarser rather than refused.
+    const double largest = std::max(width, height) * perUnit;
+    constexpr double kLargestSide = 32767;  // what the raster port draws into
+    if (largest > kLargestSide) perUnit *= kLargestSide / largest;
+    const double pixels = width * height * perUnit * perUnit * 4;
+    if (pixels > double(kMaxImageBytes)) perUnit *= std::sqrt(double(kMaxImageBytes) / pixels);
+    const DRWIntRect size{0, 0, std::max(1, std::int32_t(std::ceil(width * perUnit - 1e-6))),
+                          std::max(1, std::int32_t(std::ceil(height * perUnit - 1e-6)))};
+    Ref<Image> picture;
+    if (ZOVError error = NewImage(size, 32, DeviceRGB(true), picture)) return error;
+    Ref<RasterPort> raster = Make<RasterPort>(picture);
+    raster->Erase();
+    const float sx = float(size.x1 / width), sy = float(size.y1 / height);
+    raster->state.ctm = {sx, 0, 0, sy, -area.x0 * sx, -area.y0 * sy};
+    std::size_t narrowed = 0;  // groups open on the raster, each clipped to what it covers
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const Item& item = items[i];
+      if (item.Paints() && (!item.covers || !Overlap(*item.covers, area))) continue;
+      if (item.kind == Item::kStartTransparency) {
+        if (IsEmpty(extents[i]) || !Overlap(extents[i], area)) {
+          i = EndOf(i);
+          continue;
+        }
+        // A group is composed over what it covers, not over the whole picture.
+        cairo_save(raster->cr);
+        cairo_identity_matrix(raster->cr);
+        const DRWRect& e = extents[i];
+        const double x0 = std::floor((e.x0 - area.x0) * sx) - 1, y0 = std::floor((e.y0 - area.y0) * sy) - 1;
+        cairo_rectangle(raster->cr, x0, y0, std::ceil((e.x1 - area.x0) * sx) + 1 - x0,
+                        std::ceil((e.y1 - area.y0) * sy) + 1 - y0);
+        cairo_clip(raster->cr);
+        ++narrowed;
+      }
+      if (ZOVError error = steps.Stopped()) return error;
+      if (ZOVError error = PlayItem(item, raster.get())) return error;
+      if (item.kind == Item::kEndTransparency && narrowed > 0) {
+        cairo_restore(raster->cr);
+        --narrowed;
+      }
+    }
+    raster->Sync();
+    const DRWMatrix place{1 / sx, 0, 0, 1 / sy, area.x0, area.y0};
+    return CallImage(target, picture.get(), &place, 0);
   }
 
   // Draws an item in the target's current user space, which stands for this port's device space.
@@ -154,7 +363,7 @@ struct FlatteningPort : Port {
       CallRemoveAlphaServer(target);
   }
 
-  ZOVError PlayItem(const Item& item, ZOVObject target) {
+  static ZOVError PlayItem(const Item& item, ZOVObject target) {
     switch (item.kind) {
       case Item::kFill:
       case Item::kShow: {
@@ -187,14 +396,17 @@ struct FlatteningPort : Port {
   }
 
   DRWRect bounds;
+  float resolution;
   std::vector<Item> items;
 };
 
 namespace flatten {
-ZOVError NewFlatteningPort(const DRWRect* bounds, ZOVObject* out) {
+ZOVError NewFlatteningPort(const DRWRect* bounds, float resolution, ZOVObject* out) {
   if (!out) return BadArgument("no result");
+  if (!(resolution > 0 && resolution <= 4800)) return BadArgument("resolution out of range");
   DRWRect area = bounds ? *bounds : DRWRect{-1e6f, -1e6f, 1e6f, 1e6f};
-  return Out(Make<FlatteningPort>(area), out);
+  if (IsEmpty(area)) return BadArgument("empty bounds");
+  return Out(Make<FlatteningPort>(area, resolution), out);
 }
 bool IsFlatteningPort(ZOVObject port) { return As<FlatteningPort>(port) != nullptr; }
 std::uint32_t GetItemCount(ZOVObject port) {

@@ -292,7 +292,7 @@ void DataBase::PreDirty(Boss& boss, ImplementationID implementation) {
   UID uid = boss.GetUID();
   if (Find(uid) != &boss) return;  // deleted already
   modified_ = true;
-  stale_.insert({uid, implementation});
+  MarkStale(uid, implementation);
   InterfaceID iid = boss.Layout().InterfaceOf(implementation);
   WritableJournal().preDirty.push_back({this, uid, iid, implementation});
   if (!processor.Records(*this)) return;
@@ -344,7 +344,7 @@ void DataBase::Restore(Boss& boss, ImplementationID implementation, const std::v
     std::fprintf(stderr, "host: implementation 0x%X of UID %u could not be restored\n", implementation.Get(),
                  boss.GetUID().Get());
   }
-  stale_.insert({boss.GetUID(), implementation});
+  MarkStale(boss.GetUID(), implementation);
   modified_ = true;
 }
 
@@ -402,7 +402,20 @@ void DataBase::PushUndoStep(UndoStep step) {
 }
 
 void DataBase::MarkStale(Boss& boss) {
-  for (auto [id, readWrite] : boss.PersistentImplementations()) stale_.insert({boss.GetUID(), id});
+  for (const auto& [id, readWrite] : boss.Layout().persistent) MarkStale(boss.GetUID(), id);
+}
+
+void DataBase::MarkStale(UID uid, ImplementationID implementation) const {
+  if (!stale_.empty() && stale_.back() == std::pair(uid, implementation)) return;
+  stale_.emplace_back(uid, implementation);
+  // The same object changed over and over within one command marks it again each time.
+  if (stale_.size() >= 2 * staleCompacted_ + 1024) CompactStale();
+}
+
+void DataBase::CompactStale() const {
+  if (!std::is_sorted(stale_.begin(), stale_.end())) std::sort(stale_.begin(), stale_.end());
+  stale_.erase(std::unique(stale_.begin(), stale_.end()), stale_.end());
+  staleCompacted_ = stale_.size();
 }
 
 void DataBase::SetReferences(UID holder, ImplementationID implementation, std::vector<UID> referenced) const {
@@ -429,10 +442,13 @@ void DataBase::ForgetReferences(UID holder) const {
     implementations.push_back(held->first.second);
   for (ImplementationID implementation : implementations) SetReferences(holder, implementation, {});
   std::erase_if(stale_, [&](const auto& key) { return key.first == holder; });
+  staleCompacted_ = std::min(staleCompacted_, stale_.size());
 }
 
 void DataBase::RefreshReferences() const {
-  for (auto [uid, implementation] : stale_) {
+  CompactStale();
+  for (std::size_t i = 0; i < stale_.size(); ++i) {
+    const auto [uid, implementation] = stale_[i];
     Boss* boss = Find(uid);
     ReadWriteProc readWrite = boss ? boss->ReadWriteOf(implementation) : nullptr;
     IKXUnknown* object = readWrite ? boss->Instance(implementation) : nullptr;
@@ -451,7 +467,10 @@ void DataBase::RefreshReferences() const {
     SetReferences(uid, implementation, std::move(collector.referenced));
   }
   // Inside a command the data may change again after this question without a further PreDirty.
-  if (!CommandProcessor::Get().InCommand()) stale_.clear();
+  if (!CommandProcessor::Get().InCommand()) {
+    stale_.clear();
+    staleCompacted_ = 0;
+  }
 }
 
 std::vector<std::pair<UID, ImplementationID>> DataBase::GetReferrers(UID uid) const {
@@ -558,6 +577,7 @@ std::string DataBase::Load(std::vector<StoredObject>& objects) {
     Install(object.uid, object.cls, Ref<Boss>::Adopt(raw));
   }
   stale_.clear();
+  staleCompacted_ = 0;
   for (auto& object : objects) {
     Boss& boss = *Find(object.uid);
     for (auto& stored : object.implementations) {

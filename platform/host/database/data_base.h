@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../commands/undo_step.h"
@@ -57,6 +58,16 @@ class DataBase final : public IDataBase {
   bool InTransaction() const { return transactions_ > 0; }
   bool IsLoading() const { return loading_; }
 
+  // Makes the objects that every database of its kind starts with, as part of it rather than as a
+  // change: the database stays unmodified.
+  template <class Make>
+  void Seed(Make&& seed) {
+    const bool loading = std::exchange(loading_, true), modified = modified_;
+    seed(*this);
+    loading_ = loading;
+    modified_ = modified;
+  }
+
   // From a boss of this database, before one of its implementations changes.
   void PreDirty(Boss& boss, ImplementationID implementation);
 
@@ -88,6 +99,9 @@ class DataBase final : public IDataBase {
   void Restore(Boss& boss, ImplementationID implementation, const std::vector<std::uint8_t>& bytes);
   void Restore(Boss& boss, const ObjectState& state);
   void MarkStale(Boss& boss);
+  void MarkStale(UID uid, ImplementationID implementation) const;
+  // Sorts the stale entries and drops their repeats.
+  void CompactStale() const;
   void RefreshReferences() const;
   void SetReferences(UID holder, ImplementationID implementation, std::vector<UID> referenced) const;
   void ForgetReferences(UID holder) const;
@@ -108,10 +122,12 @@ class DataBase final : public IDataBase {
   std::vector<UndoStep> redo_;
 
   // The reference index: who refers to a UID, and what each holder refers to. Entries whose data
-  // may have changed are re-read on the next question.
+  // may have changed are re-read on the next question; they are kept flat, repeats and all, since
+  // loading a document marks every implementation of every new object.
   mutable std::map<UID, std::set<std::pair<UID, ImplementationID>>> referrers_;
   mutable std::map<std::pair<UID, ImplementationID>, std::vector<UID>> held_;
-  mutable std::set<std::pair<UID, ImplementationID>> stale_;
+  mutable std::vector<std::pair<UID, ImplementationID>> stale_;
+  mutable std::size_t staleCompacted_ = 0;  // the count after the last compaction
 };
 
 }  // namespace host

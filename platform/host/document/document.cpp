@@ -370,6 +370,18 @@ class PaperColor : public CKXUnknown<IPaperColor> {
 };
 TESSARYN_HOST_IMPLEMENTATION(PaperColor, impl::kPaperColor, true)
 
+class TransparencyBlendSpace : public CKXUnknown<ITransparencyBlendSpace> {
+ public:
+  explicit TransparencyBlendSpace(IBoss* boss) : CKXUnknown(boss) {}
+  std::int32_t GetBlendSpace() const override { return space_; }
+  void SetBlendSpace(std::int32_t space) override { SetField(this, space_, space); }
+  void ReadWrite(IKXStream* stream, ImplementationID) { stream->XferInt32(space_); }
+
+ private:
+  std::int32_t space_ = kRGB;
+};
+TESSARYN_HOST_IMPLEMENTATION(TransparencyBlendSpace, impl::kTransparencyBlendSpace, true)
+
 class LinkedPathItem : public CKXUnknown<ILinkedPathItem> {
  public:
   explicit LinkedPathItem(IBoss* boss) : CKXUnknown(boss) {}

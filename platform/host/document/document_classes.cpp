@@ -27,7 +27,8 @@ HostDeclaration documentClasses{[] {
                      Bind<IMasterSpreadList>(impl::kMasterSpreadList), Bind<IPageList>(impl::kPageList),
                      Bind<ILayerList>(impl::kLayerList), Bind<IScript>(impl::kItemScript),
                      Bind<ILinkedPathItem>(impl::kLinkedPathItem)}});
-  DeclareHostAddIn(kDocumentWorkspaceClass, {Bind<IPaperColor>(impl::kPaperColor)});
+  DeclareHostAddIn(kDocumentWorkspaceClass, {Bind<IPaperColor>(impl::kPaperColor),
+                                             Bind<ITransparencyBlendSpace>(impl::kTransparencyBlendSpace)});
   DeclareHostClass({kDocumentLayerClass, kInvalidClass, {Bind<IDocumentLayer>(impl::kDocumentLayer)}});
   DeclareHostClass({kSpreadLayerClass,
                     kInvalidClass,

@@ -35,6 +35,7 @@ inline constexpr ImplementationID kMasterSpread{0x7F300018};
 inline constexpr ImplementationID kMasterSpreadState{0x7F300019};
 inline constexpr ImplementationID kPageMaster{0x7F30001A};
 inline constexpr ImplementationID kPaperColor{0x7F30001B};
+inline constexpr ImplementationID kTransparencyBlendSpace{0x7F3001A0};
 
 inline constexpr ImplementationID kBehaviorList{0x7F300020};
 inline constexpr ImplementationID kBehavior{0x7F300021};
@@ -103,6 +104,8 @@ inline constexpr ImplementationID kPageItemStyleUtils{0x7F3000C2};
 inline constexpr ImplementationID kLinkedPathItem{0x7F3000C3};
 inline constexpr ImplementationID kExportCheckCommand{0x7F3000A1};
 inline constexpr ImplementationID kExportCheckData{0x7F3000A2};
+inline constexpr ImplementationID kIterationTargets{0x7F3000A3};
+inline constexpr ImplementationID kCheckResultCollector{0x7F3000A4};
 }  // namespace impl
 
 // Presence markers: interfaces whose existence is the answer.

@@ -3,14 +3,23 @@
 
 #include "tessaryn/export_check.h"
 
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 
 #include "document/document_ids.h"
+#include "drawing/drw_client.h"
+#include "drw/drw_interfaces.h"
 #include "object_model/host_registry.h"
 #include "tessaryn/command.h"
 #include "tessaryn/document.h"
+#include "tessaryn/drawing.h"
+#include "tessaryn/media.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
+#include "tessaryn/ui.h"
+#include "zov/zov_handle.h"
 
 namespace host {
 namespace {
@@ -34,6 +43,37 @@ class ExportCheckData : public CKXUnknown<IExportCheckData> {
   bool Passed() const override { return passed_; }
   void SetPassed(bool passed) override { passed_ = passed; }
 
+  void SetCheckFlags(std::uint32_t flags) override { checkFlags_ = flags; }
+  void SetDrawFlags(std::int32_t flags) override { drawFlags_ = flags; }
+  void SetReportMask(std::uint32_t mask) override { reportMask_ = mask; }
+  void SetFindingMessage(std::int32_t kind, const KXString& message) override { messages_[kind] = message; }
+  void SetExportPreferences(IKXUnknown* preferences) override { preferences_ = Ref<IKXUnknown>(preferences); }
+  IKXUnknown* GetExportPreferences() const override { return preferences_.get(); }
+  void SetIterationTargets(IIterationTargets* targets) override {
+    if (!targets) return;
+    targets_ = targets->GetItems();
+  }
+  void SetSpreads(bool spreads) override { spreads_ = spreads; }
+  void SetResultCollector(ICheckResultCollector* collector) override {
+    collector_ = Ref<ICheckResultCollector>(collector);
+  }
+  bool HasFindings(std::uint32_t mask) const override { return (findings_ & mask) != 0; }
+
+  // For the command.
+  ICheckResultCollector* Collector() const { return collector_.get(); }
+  // Records a finding and shows it, once for each kind, when the caller wants it shown.
+  void Find(std::int32_t kind, const std::string& what) {
+    const std::uint32_t bit = 1u << kind;
+    const bool first = (findings_ & bit) == 0;
+    findings_ |= bit;
+    auto message = messages_.find(kind);
+    if (!first || !(reportMask_ & bit) || message == messages_.end()) return;
+    KXString shown = message->second;
+    if (shown.IsTranslatable()) shown.Translate();
+    CAlert::ErrorAlert(KXString::FromUTF8(shown.GetUTF8String() + " (" + what + ")"));
+  }
+  void ClearFindings() { findings_ = 0; }
+
  private:
   std::int32_t context_ = 0;
   bool skipped_ = false;
@@ -41,8 +81,59 @@ class ExportCheckData : public CKXUnknown<IExportCheckData> {
   bool spreads_ = false;
   std::uint32_t flags_ = 0;
   bool passed_ = true;
+  std::uint32_t checkFlags_ = 0;
+  std::int32_t drawFlags_ = 0;
+  std::uint32_t reportMask_ = 0;
+  std::map<std::int32_t, KXString> messages_;
+  Ref<IKXUnknown> preferences_;
+  Ref<ICheckResultCollector> collector_;
+  std::uint32_t findings_ = 0;
 };
 TESSARYN_HOST_IMPLEMENTATION(ExportCheckData, impl::kExportCheckData, false)
+
+class IterationTargets : public CKXUnknown<IIterationTargets> {
+ public:
+  explicit IterationTargets(IBoss* boss) : CKXUnknown(boss) {}
+  void SetTargets(const UIDList& items, bool spreads) override {
+    items_ = items;
+    spreads_ = spreads;
+  }
+  const UIDList& GetItems() const override { return items_; }
+  bool GetSpreads() const override { return spreads_; }
+
+ private:
+  UIDList items_;
+  bool spreads_ = false;
+};
+TESSARYN_HOST_IMPLEMENTATION(IterationTargets, impl::kIterationTargets, false)
+
+class CheckResultCollector : public CKXUnknown<ICheckResultCollector> {
+ public:
+  explicit CheckResultCollector(IBoss* boss) : CKXUnknown(boss) {}
+  std::int32_t CountTransparency(IDataBase* document) const override {
+    auto found = counts_.find(document);
+    return found == counts_.end() ? 0 : found->second;
+  }
+  void AddTransparency(IDataBase* document) override { ++counts_[document]; }
+
+ private:
+  std::map<IDataBase*, std::int32_t> counts_;
+};
+TESSARYN_HOST_IMPLEMENTATION(CheckResultCollector, impl::kCheckResultCollector, false)
+
+// A placed image whose file is there but cannot be decoded would be left out of the drawing unseen.
+bool IsUndrawableImage(const UIDRef& item) {
+  if (!Query<IPlacedImage>(item)) return false;
+  Ref<ILinkedFile> linked = Query<ILinkedFile>(item);
+  if (!linked || !drawing::BindDRW()) return false;
+  const auto* images = zov::GetTable<drw::ImageProcs>();
+  if (!images) return false;
+  std::ifstream in(linked->GetFile().Path(), std::ios::binary);
+  if (!in) return false;
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  zov::Object image;
+  return zov::CZOVError(images->Decode(bytes.data(), bytes.size(), image.Out())) || !image;
+}
 
 // The page items that the targets bring: a page or spread gives every item of its spread, a page item
 // itself and what it holds.
@@ -76,9 +167,19 @@ class ExportCheckCmd : public Command {
   void Do() override {
     Ref<IExportCheckData> data = Query<IExportCheckData>(this);
     if (!data) return;
+    auto* check = static_cast<ExportCheckData*>(data.get());
     data->SetPassed(true);
-    if (data->ProvidersSkipped()) return;
+    check->ClearFindings();
     const std::vector<UIDRef> items = ItemsToCheck(data->GetTargets());
+    Ref<ITransparencyUtils> transparency = UtilsBoss::QueryUtils<ITransparencyUtils>();
+    for (const UIDRef& item : items) {
+      if (check->Collector() && transparency && transparency->ItemNeedsGroup(item))
+        check->Collector()->AddTransparency(item.database);
+      if (IsUndrawableImage(item))
+        if (Ref<ILinkedFile> linked = Query<ILinkedFile>(item))
+          check->Find(check_findings::kUndrawableImage, linked->GetFile().Path().filename().string());
+    }
+    if (data->ProvidersSkipped()) return;
     Ref<IServiceRegistry> registry = Query<IServiceRegistry>(GetExecutionContextSession());
     if (!registry) return;
     for (const Ref<IKXUnknown>& boss : registry->QueryAllServiceProviders(kDocIterationService)) {
@@ -96,6 +197,14 @@ class ExportCheckCmd : public Command {
 TESSARYN_HOST_IMPLEMENTATION(ExportCheckCmd, impl::kExportCheckCommand, false)
 
 HostDeclaration exportCheckClasses{[] {
+  DeclareHostClass({kIterationTargetsClass,
+                    kInvalidClass,
+                    {{IIterationTargets::kDefaultIID, impl::kIterationTargets}},
+                    "iteration targets"});
+  DeclareHostClass({kCheckResultCollectorClass,
+                    kInvalidClass,
+                    {{ICheckResultCollector::kDefaultIID, impl::kCheckResultCollector}},
+                    "check result collector"});
   DeclareHostClass({kExportCheckCmdBoss,
                     kInvalidClass,
                     {{ICommand::kDefaultIID, impl::kExportCheckCommand},

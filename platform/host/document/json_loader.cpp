@@ -301,6 +301,12 @@ class Loader {
         RGBColor c = ParseColor(*paper, "paper");
         workspace->SetPaperColor({c.red, c.green, c.blue});
       }
+    if (const ojson* space = top.Find("blendSpace"))
+      if (auto workspace = Query<ITransparencyBlendSpace>(GetWorkspace(db_))) {
+        static constexpr std::pair<const char*, std::int32_t> kBlendSpaces[] = {
+            {"rgb", ITransparencyBlendSpace::kRGB}, {"cmyk", ITransparencyBlendSpace::kCMYK}};
+        workspace->SetBlendSpace(Choose(Fields::AsText(*space, "blendSpace"), kBlendSpaces, "blendSpace"));
+      }
     ReadLayers(top.Find("layers"));
     if (const ojson* fonts = top.Find("compositeFonts")) ReadCompositeFonts(*fonts);
     static constexpr std::pair<const char*, bool> kHyphenationServices[] = {{"document", true},

@@ -109,6 +109,9 @@ class PathGeometry : public CKXUnknown<IPathGeometry> {
   void SetPaths(std::vector<PathData> paths, FillRule rule) override {
     if (paths == paths_ && rule == rule_) return;
     PreDirty();
+    // Held as long as the document is open, and a document can hold many paths: no spare room.
+    for (PathData& path : paths) path.points.shrink_to_fit();
+    paths.shrink_to_fit();
     paths_ = std::move(paths);
     rule_ = rule;
   }
@@ -256,6 +259,9 @@ class ClipData : public CKXUnknown<IClipData> {
   void SetClip(std::vector<PathData> paths, FillRule rule) override {
     if (paths == paths_ && rule == rule_) return;
     PreDirty();
+    // Held as long as the document is open, and a document can hold many paths: no spare room.
+    for (PathData& path : paths) path.points.shrink_to_fit();
+    paths.shrink_to_fit();
     paths_ = std::move(paths);
     rule_ = rule;
   }

@@ -5,7 +5,8 @@
 
 namespace host {
 
-inline constexpr ClassID kDrawingPortClass{0x7F100080};  // a port boss of the host's own
+inline constexpr ClassID kDrawingPortClass{0x7F100080};     // a port boss of the host's own
+inline constexpr ClassID kFlattenerStyleClass{0x7F100090};  // in the application's database
 
 namespace impl {
 inline constexpr ImplementationID kGraphicsPort{0x7F500001};

@@ -44,7 +44,7 @@ ZOVObject RGBColorSpace() {
   return space.get();
 }
 
-ErrorCode NewGradientServer(const Paint& paint, zov::Object& server) {
+ErrorCode NewGradientServer(const Paint& paint, zov::Object& server, const std::optional<KXRect>& bounds) {
   const bool linear = paint.kind == Paint::Kind::kLinear;
   if (!linear && paint.kind != Paint::Kind::kRadial) return kFailure;
   const auto* paints = BindDRW() ? zov::GetTable<drw::PaintProcs>() : nullptr;
@@ -64,6 +64,10 @@ ErrorCode NewGradientServer(const Paint& paint, zov::Object& server) {
     const GradientStop& stop = paint.stops[i];
     shading.stops[i] = {float(stop.offset),
                         {float(stop.color.red), float(stop.color.green), float(stop.color.blue), 1}};
+  }
+  if (bounds) {
+    shading.hasBounds = true;
+    shading.bounds = {float(bounds->left), float(bounds->top), float(bounds->right), float(bounds->bottom)};
   }
   return ToErrorCode(paints->NewShadingServer(&shading, server.Out()));
 }
@@ -164,6 +168,9 @@ class GraphicsPort : public CKXUnknown<IGraphicsPort> {
   }
   ErrorCode Fill(bool evenOdd) override {
     return Paint([&](auto& p, ZOVObject o) { return evenOdd ? p->EOFill(o) : p->Fill(o); });
+  }
+  ErrorCode ShadingFill(ZOVObject shading) override {
+    return Paint([&](auto& p, ZOVObject o) { return p->ShadingFill(o, shading); });
   }
   ErrorCode Stroke() override {
     return Paint([](auto& p, ZOVObject o) { return p->Stroke(o); });

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "document/drawn_bounds.h"
 #include "drawing/drawing_ids.h"
 #include "drawing/drw_client.h"
+#include "drawing/flattener.h"
 #include "object_model/host_classes.h"
 #include "object_model/host_registry.h"
 #include "tessaryn/document.h"
@@ -361,6 +363,17 @@ class SpreadDrawer {
     return paths;
   }
 
+  static bool IsGradient(const Paint& paint) {
+    return paint.kind == Paint::Kind::kLinear || paint.kind == Paint::Kind::kRadial;
+  }
+
+  // The shading server of a gradient, covering `bounds` when they are given.
+  zov::Object ShadingServer(const Paint& paint, const std::optional<KXRect>& bounds = std::nullopt) {
+    zov::Object server;
+    if (IsGradient(paint)) Note(NewGradientServer(paint, server, bounds));
+    return server;
+  }
+
   bool SetPaint(const Paint& paint) {
     switch (paint.kind) {
       case Paint::Kind::kNone: return false;
@@ -369,16 +382,25 @@ class SpreadDrawer {
         return true;
       case Paint::Kind::kLinear:
       case Paint::Kind::kRadial: {
-        zov::Object server;
-        if (const ErrorCode code = NewGradientServer(paint, server)) {
-          Note(code);
-          return false;
-        }
+        zov::Object server = ShadingServer(paint);
+        if (!server) return false;
         g_->port->SetPaint(server.get(), nullptr, KXMatrix());
         return true;
       }
     }
     return false;
+  }
+
+  // Every anchor and handle of the paths, which the curves never leave.
+  static std::optional<KXRect> HullOf(const std::vector<PathData>& paths) {
+    std::optional<KXRect> hull;
+    for (const PathData& path : paths)
+      for (const KXPathPoint& point : path.points)
+        for (KXPoint p : {point.anchor, point.left, point.right})
+          hull = hull ? KXRect{std::min(hull->left, p.x), std::min(hull->top, p.y),
+                               std::max(hull->right, p.x), std::max(hull->bottom, p.y)}
+                      : KXRect{p.x, p.y, p.x, p.y};
+    return hull;
   }
 
   // The first of the points that stands apart from `at`: the path leaves `at` towards it.
@@ -426,9 +448,18 @@ class SpreadDrawer {
       if (context_) Note(context_->BeginGraphicFrameFill(item.uid));
       {
         SavedState saved(g_);
-        if (SetPaint(style->GetFill())) {
+        const bool evenOdd = geometry->GetFillRule() == FillRule::kEvenOdd;
+        // A gradient paints its shading inside the item's outline.
+        if (IsGradient(style->GetFill())) {
+          if (zov::Object shading = ShadingServer(style->GetFill(), HullOf(paths))) {
+            BuildPath(paths);
+            Note(g_->port->Clip(evenOdd));
+            g_->port->NewPath();
+            Note(g_->port->ShadingFill(shading.get()));
+          }
+        } else if (SetPaint(style->GetFill())) {
           BuildPath(paths);
-          Note(g_->port->Fill(geometry->GetFillRule() == FillRule::kEvenOdd));
+          Note(g_->port->Fill(evenOdd));
           g_->port->NewPath();
         }
       }
@@ -555,11 +586,17 @@ std::vector<Ref<IAdornmentHandleShape>> HandleShapesOf(const UIDRef& item) {
   return shapes;
 }
 
+// The drawing of a spread under way, for what the transparency utilities answer while it lasts.
+const GraphicsData* spreadDrawing = nullptr;
+
 class DrawManager final : public IDrawManager {
  public:
   ErrorCode Draw(GraphicsData* graphics, const UIDRef& spread, std::int32_t flags) override {
     if (!graphics || !graphics->port || !BindDRW()) return kFailure;
-    return SpreadDrawer(graphics, flags).DrawSpread(spread);
+    const GraphicsData* outer = std::exchange(spreadDrawing, graphics);
+    const ErrorCode drawn = SpreadDrawer(graphics, flags).DrawSpread(spread);
+    spreadDrawing = outer;
+    return drawn;
   }
   void BeginBracket() override { ++depth_; }
   void EndBracket() override {
@@ -598,11 +635,44 @@ TESSARYN_HOST_IMPLEMENTATION(Drawable, impl::kDrawable, false)
 class TransparencyUtils : public CKXUnknown<ITransparencyUtils> {
  public:
   explicit TransparencyUtils(IBoss* boss) : CKXUnknown(boss) {}
+  Ref<IDocumentTransparency> QueryDocumentService(IDataBase* document) const override {
+    return QueryDocumentTransparency(document);
+  }
+  ZOVObject NewFlattener(const UIDRef& item, UID style, std::int32_t kind, const KXRect& bounds,
+                         ZOVObject colorSpace) const override {
+    return drawing::NewFlattener(item, style, kind, bounds, colorSpace);
+  }
+  void ApplyFlattenerStyle(IKXUnknown* workspace, UID style, bool kind5, const UIDRef& item,
+                           IViewPortAttributes* attributes) const override {
+    drawing::ApplyFlattenerStyle(workspace, style, kind5, item, attributes);
+  }
   bool ItemNeedsGroup(const UIDRef& item) const override {
+    if (Query<ISpread>(item)) return SpreadNeedsGroup(item);
     auto style = Query<IGraphicStyle>(item);
     auto clip = Query<IClipData>(item);
     return (style && (style->GetOpacity() < 1 || style->GetBlendMode() != BlendMode::kNormal)) ||
            (clip && clip->GetMaskUID() != kInvalidUID);
+  }
+
+ private:
+  // A spread that holds transparency composes as one group where the drawing groups transparent
+  // items and keeps their transparency, and draws the spread whole: drawn layer by layer, its layers
+  // stay apart; flattened, the flattener composes it.
+  bool SpreadNeedsGroup(const UIDRef& spread) const {
+    constexpr ViewPortAttribute kGroupTransparency{0x7C0B};
+    constexpr double kGroupsTransparentItems = 2;
+    Ref<IViewPortAttributes> attributes =
+        spreadDrawing ? Query<IViewPortAttributes>(spreadDrawing->port) : nullptr;
+    if (!attributes || attributes->GetAttr(kGroupTransparency, 0) != kGroupsTransparentItems ||
+        attributes->GetAttr(view_port_attributes::kKeepTransparency, 0) != 1)
+      return false;
+    Ref<IDrawingUtils> drawing = UtilsBoss::QueryUtils<IDrawingUtils>();
+    if (drawing && drawing->GetLayerPort()) return false;
+    Ref<IHierarchy> hierarchy = Query<IHierarchy>(spread);
+    const UIDList items = hierarchy ? hierarchy->GetDescendants(IGraphicStyle::kDefaultIID) : UIDList();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (ItemNeedsGroup(items.GetRef(i))) return true;
+    return false;
   }
 };
 TESSARYN_HOST_IMPLEMENTATION(TransparencyUtils, impl::kTransparencyUtils, false)

@@ -37,7 +37,7 @@ Boss::Boss(ClassID cls, std::shared_ptr<const ClassLayout> layout)
 
 Boss::~Boss() {
   dying_ = true;
-  for (auto slot = constructed_.rbegin(); slot != constructed_.rend(); ++slot) Destroy(**slot);
+  for (auto slot = constructed_.rbegin(); slot != constructed_.rend(); ++slot) Destroy(slots_[*slot]);
   constructed_.clear();
   LiveBosses().erase(this);
 }
@@ -52,7 +52,7 @@ void Boss::Release() const {
 }
 
 void Boss::Destroy(Slot& slot) const {
-  if (slot.state == SlotState::kLive) slot.procs.destroy(slot.object);
+  if (slot.state == SlotState::kLive) slot.procs->destroy(slot.object);
   ::operator delete(slot.memory);
   slot.memory = nullptr;
   slot.object = nullptr;
@@ -74,11 +74,18 @@ void Boss::Refresh() const {
 void Boss::Index() const {
   byIndex_.clear();
   if (!layout_) return;
+  byIndex_.reserve(layout_->implementations.size());
   for (ImplementationID id : layout_->implementations) {
-    Slot* slot = FindSlot(id);
-    if (!slot) slot = slots_.emplace_back(std::make_unique<Slot>(Slot{id})).get();
-    byIndex_.push_back(slot);
+    const Slot* slot = ExistingSlot(id);
+    byIndex_.push_back(slot ? std::uint16_t(slot - slots_.data()) : kNoSlot);
   }
+}
+
+void Boss::ReserveSlots(std::size_t count) const {
+  if (count <= slots_.capacity()) return;
+  // Most bosses use a few of their implementations, the busiest nearly all: grow towards the class.
+  const std::size_t most = layout_ ? layout_->implementations.size() : count;
+  slots_.reserve(std::max(count, std::min(std::max(2 * slots_.capacity(), std::size_t{4}), most)));
 }
 
 const ClassLayout& Boss::Layout() const {
@@ -86,32 +93,54 @@ const ClassLayout& Boss::Layout() const {
   return layout_ ? *layout_ : EmptyLayout();
 }
 
-Boss::Slot* Boss::FindSlot(ImplementationID id) const {
-  for (const auto& slot : slots_)
-    if (slot->id == id) return slot.get();
+Boss::Slot* Boss::ExistingSlot(ImplementationID id) const {
+  for (Slot& slot : slots_)
+    if (slot.id == id) return &slot;
   return nullptr;
 }
 
+Boss::Slot* Boss::FindSlot(ImplementationID id) const {
+  if (Slot* slot = ExistingSlot(id)) return slot;
+  if (!layout_) return nullptr;
+  const std::vector<ImplementationID>& implementations = layout_->implementations;
+  const auto found = std::find(implementations.begin(), implementations.end(), id);
+  return found == implementations.end() ? nullptr : &SlotAt(std::size_t(found - implementations.begin()));
+}
+
+Boss::Slot& Boss::SlotAt(std::size_t layoutIndex) const {
+  if (byIndex_[layoutIndex] == kNoSlot) {
+    ReserveSlots(slots_.size() + 1);
+    byIndex_[layoutIndex] = std::uint16_t(slots_.size());
+    slots_.push_back(Slot{layout_->implementations[layoutIndex]});
+  }
+  return slots_[byIndex_[layoutIndex]];
+}
+
 IKXUnknown* Boss::Instance(ImplementationID implementation) const {
+  // Checked before a slot is made: the slots must not move while the boss destroys its objects.
+  if (shed_ || dying_) return nullptr;
   Slot* slot = FindSlot(implementation);
   return slot ? Instance(*slot) : nullptr;
 }
 
-IKXUnknown* Boss::Instance(Slot& slot) const {
+IKXUnknown* Boss::Instance(Slot& wanted) const {
   if (shed_ || dying_) return nullptr;
-  if (slot.state == SlotState::kLive) return slot.object;
-  if (slot.state != SlotState::kEmpty) return nullptr;
-  const ImplementationRecord* record = ObjectModel::Get().FindImplementation(slot.id);
+  if (wanted.state == SlotState::kLive) return wanted.object;
+  if (wanted.state != SlotState::kEmpty) return nullptr;
+  const ImplementationRecord* record = ObjectModel::Get().FindImplementation(wanted.id);
   if (!record) return nullptr;  // perhaps registered later
-  slot.state = SlotState::kConstructing;
-  slot.procs = record->procs;
-  slot.memory = ::operator new(std::max<std::size_t>(record->procs.size(), 1));
+  // The constructor may ask the boss for more of its objects, and their slots may move this one.
+  const std::size_t at = std::size_t(&wanted - slots_.data());
+  wanted.state = SlotState::kConstructing;
+  wanted.procs = &record->procs;
+  wanted.memory = ::operator new(std::max<std::size_t>(record->procs.size(), 1));
   IKXUnknown* object = nullptr;
   try {
-    object = record->procs.create(slot.memory, const_cast<Boss*>(this));
+    object = record->procs.create(wanted.memory, const_cast<Boss*>(this));
   } catch (...) {
-    std::fprintf(stderr, "host: implementation 0x%X failed to construct\n", slot.id.Get());
+    std::fprintf(stderr, "host: implementation 0x%X failed to construct\n", slots_[at].id.Get());
   }
+  Slot& slot = slots_[at];
   if (!object) {
     ::operator delete(slot.memory);
     slot.memory = nullptr;
@@ -120,7 +149,7 @@ IKXUnknown* Boss::Instance(Slot& slot) const {
   }
   slot.object = object;
   slot.state = SlotState::kLive;
-  constructed_.push_back(&slot);
+  constructed_.push_back(std::uint16_t(at));
   return object;
 }
 
@@ -133,7 +162,7 @@ IKXUnknown* Boss::QueryInterface(InterfaceID iid) const {
   if (shed_) return nullptr;
   auto index = Layout().IndexOf(iid);
   if (!index) return nullptr;
-  IKXUnknown* object = Instance(*byIndex_[*index]);
+  IKXUnknown* object = Instance(SlotAt(*index));
   if (object) AddRef();
   return object;
 }
@@ -147,8 +176,8 @@ ImplementationID Boss::GetImplementation(InterfaceID iid) const { return Layout(
 void Boss::PreDirty(const IKXUnknown* implementation, ImplementationID property, bool /*mark*/) {
   if (!database_ || shed_) return;
   ImplementationID id = property;
-  for (const auto& slot : slots_)
-    if (slot->state == SlotState::kLive && slot->object == implementation) id = slot->id;
+  for (const Slot& slot : slots_)
+    if (slot.state == SlotState::kLive && slot.object == implementation) id = slot.id;
   if (id.IsValid()) database_->PreDirty(*this, id);
 }
 
@@ -158,16 +187,15 @@ void Boss::Place(DataBase* database, UID uid) {
 }
 
 std::vector<std::pair<ImplementationID, ReadWriteProc>> Boss::PersistentImplementations() const {
-  std::vector<std::pair<ImplementationID, ReadWriteProc>> persistent;
-  for (ImplementationID id : Layout().implementations)
-    if (ReadWriteProc readWrite = ReadWriteOf(id)) persistent.emplace_back(id, readWrite);
-  return persistent;
+  return Layout().persistent;
 }
 
 ReadWriteProc Boss::ReadWriteOf(ImplementationID implementation) const {
-  if (Slot* slot = FindSlot(implementation); slot && slot->state == SlotState::kLive)
-    return slot->procs.readWrite;
-  if (!FindSlot(implementation)) return nullptr;
+  const Slot* slot = ExistingSlot(implementation);
+  if (slot && slot->state == SlotState::kLive) return slot->procs->readWrite;
+  if (!slot && (!layout_ || std::find(layout_->implementations.begin(), layout_->implementations.end(),
+                                      implementation) == layout_->implementations.end()))
+    return nullptr;
   const ImplementationRecord* record = ObjectModel::Get().FindImplementation(implementation);
   return record ? record->procs.readWrite : nullptr;
 }
@@ -176,7 +204,7 @@ void Boss::Shed() {
   if (shed_ || dying_) return;
   AddRef();  // implementations may let go of their own boss while they are destroyed
   shed_ = true;
-  for (auto slot = constructed_.rbegin(); slot != constructed_.rend(); ++slot) Destroy(**slot);
+  for (auto slot = constructed_.rbegin(); slot != constructed_.rend(); ++slot) Destroy(slots_[*slot]);
   constructed_.clear();
   Release();
 }

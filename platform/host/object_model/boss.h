@@ -60,28 +60,36 @@ class Boss final : public IBoss {
 
  private:
   enum class SlotState : std::uint8_t { kEmpty, kConstructing, kLive, kFailed };
+  // One for each implementation that has been asked for, in one array for the boss: a document holds
+  // many bosses, and most of them use only some of their class's implementations.
   struct Slot {
     ImplementationID id;
     SlotState state = SlotState::kEmpty;
-    ImplementationProcs procs;
+    const ImplementationProcs* procs = nullptr;  // the model's record, from construction on
     void* memory = nullptr;
     IKXUnknown* object = nullptr;
   };
+  static constexpr std::uint16_t kNoSlot = 0xFFFF;
 
   Boss(ClassID cls, std::shared_ptr<const ClassLayout> layout);
   ~Boss();
   void Refresh() const;
   void Index() const;
+  // The slot of an implementation of the class, made when first asked for; null for one it lacks.
   Slot* FindSlot(ImplementationID id) const;
+  Slot& SlotAt(std::size_t layoutIndex) const;
+  Slot* ExistingSlot(ImplementationID id) const;
+  // Room for `count` slots; references to slots stay valid only until it grows.
+  void ReserveSlots(std::size_t count) const;
   IKXUnknown* Instance(Slot& slot) const;
   void Destroy(Slot& slot) const;
 
   ClassID class_;
   mutable std::shared_ptr<const ClassLayout> layout_;
   mutable std::uint64_t generation_;
-  mutable std::vector<std::unique_ptr<Slot>> slots_;
-  mutable std::vector<Slot*> byIndex_;      // parallel to the layout's implementations
-  mutable std::vector<Slot*> constructed_;  // in the order made; destroyed in reverse
+  mutable std::vector<Slot> slots_;
+  mutable std::vector<std::uint16_t> byIndex_;      // parallel to the layout's implementations
+  mutable std::vector<std::uint16_t> constructed_;  // slots in the order made; destroyed in reverse
   mutable std::int64_t references_ = 1;
   DataBase* database_ = nullptr;
   UID uid_ = kInvalidUID;

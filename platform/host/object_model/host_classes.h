@@ -51,6 +51,8 @@ inline constexpr ClassID kAbstractSelectionClass{0x7F100050};
 inline constexpr ClassID kDefaultSelectionClass{0x7F100051};
 inline constexpr ClassID kLayoutSelectionClass{0x7F100052};
 inline constexpr ClassID kSignalManagerClass{0x7F100060};
+inline constexpr ClassID kExportDialogClass{0x7F100120};
+inline constexpr ClassID kExportOptionsPanelClass{0x7F100121};
 
 // The names by which a resource file may name a host class.
 struct HostClassName {
@@ -84,6 +86,7 @@ inline constexpr std::array kHostClassNames{
     HostClassName{"abstract selection", kAbstractSelectionClass},
     HostClassName{"default selection", kDefaultSelectionClass},
     HostClassName{"layout selection", kLayoutSelectionClass},
+    HostClassName{"export options panel", kExportOptionsPanelClass},
 };
 
 }  // namespace host

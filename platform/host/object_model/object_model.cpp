@@ -6,6 +6,7 @@
 #include "boss.h"
 #include "host_classes.h"
 #include "tessaryn/class_info.h"
+#include "tessaryn/host_testing.h"
 
 namespace host {
 
@@ -132,6 +133,10 @@ std::shared_ptr<const ClassLayout> ObjectModel::Layout(ClassID cls) const {
     layout->lookup.emplace_back(binding.iid, std::uint32_t(index - implementations.begin()));
   }
   std::sort(layout->lookup.begin(), layout->lookup.end());
+  for (ImplementationID implementation : layout->implementations)
+    if (const ImplementationRecord* record = FindImplementation(implementation);
+        record && record->procs.readWrite)
+      layout->persistent.emplace_back(implementation, record->procs.readWrite);
   layouts_.emplace(cls, layout);
   return layout;
 }
@@ -195,8 +200,20 @@ ImplementationID GetImplementation(ClassID cls, InterfaceID iid) {
 
 }  // namespace ClassInformation
 
+namespace {
+std::optional<ClassID>& RefusedClass() {
+  static std::optional<ClassID> refused;
+  return refused;
+}
+}  // namespace
+
+namespace host::testing {
+void RefuseToCreate(std::optional<ClassID> cls) { RefusedClass() = cls; }
+}  // namespace host::testing
+
 // The new boss lives on through the interface's reference, or dies here when it has no such interface.
 IKXUnknown* CreateObjectRaw(ClassID cls, InterfaceID iid) {
+  if (RefusedClass() == cls) return nullptr;
   host::Boss* boss = host::Boss::New(cls);
   if (!boss) return nullptr;
   IKXUnknown* object = boss->QueryInterface(iid);

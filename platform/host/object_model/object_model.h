@@ -27,6 +27,9 @@ struct ClassLayout {
   std::vector<ImplementationID> implementations;
   // Each interface with the index of its implementation, sorted by interface: queries are hot.
   std::vector<std::pair<InterfaceID, std::uint32_t>> lookup;
+  // The implementations that the host streams, in class order, with their ReadWrite: asked for each
+  // object that a document makes.
+  std::vector<std::pair<ImplementationID, ReadWriteProc>> persistent;
 
   std::optional<std::size_t> IndexOf(InterfaceID iid) const;
   ImplementationID Find(InterfaceID iid) const;
@@ -76,6 +79,8 @@ class ObjectModel {
   void Resolve(ClassID cls, int depth, std::vector<InterfaceBinding>& bindings) const;
   ImplementationID Bound(const InterfaceBinding& binding) const;
 
+  // Live objects point at their record's procedures: a record stays in place until its owner is
+  // forgotten, after every boss has shed.
   std::unordered_map<ImplementationID, ImplementationRecord> implementations_;
   std::unordered_map<ClassID, ClassRecord> classes_;
   std::unordered_map<ClassID, std::vector<AddIn>> addIns_;

@@ -363,10 +363,19 @@ void RemoveResources(PluginID plugin) {
   std::erase_if(Installed(), [&](const ResourceData& data) { return data.plugin == plugin; });
 }
 
+// The host's own texts: a plug-in's resources may translate the same keys.
+constexpr std::pair<std::u16string_view, std::u16string_view> kHostStrings[] = {
+    {u"kFlSt_HighDefaultName", u"High Resolution"},
+    {u"kFlSt_MediumDefaultName", u"Medium Resolution"},
+    {u"kFlSt_LowDefaultName", u"Low Resolution"},
+};
+
 std::optional<WideString> FindString(std::u16string_view key) {
   std::u16string wanted(key);
   for (const auto& data : Installed())
     if (auto found = data.strings.find(wanted); found != data.strings.end()) return found->second;
+  for (auto [hostKey, text] : kHostStrings)
+    if (hostKey == key) return WideString(text);
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // The host's own script properties: what every page item and spread tells about itself.
 
 #include "document/document_model.h"
+#include "drawing/flattener_styles.h"
 #include "object_model/host_registry.h"
 #include "scripting/script_elements.h"
 #include "tessaryn/script.h"
@@ -98,7 +99,8 @@ HostDeclaration hostScriptProvider{[] {
 
 // The host's properties, in the form that resource files declare theirs.
 const char* HostScriptElementsJSON() {
-  return R"({"objects": [
+  static const std::string elements =
+      std::string(R"({"objects": [)") + drawing::FlattenerStyleScriptElementsJSON() + "," + R"(
     {"id": "capp", "properties": [
       {"id": "tRnd", "name": "text-rendering", "type": "string", "provider": "0x7F30007C"}]},
     {"id": "pitm", "provider": "0x7F30007C", "properties": [
@@ -109,6 +111,7 @@ const char* HostScriptElementsJSON() {
       {"id": "gbnd", "name": "bounds", "type": "list of real", "readOnly": true},
       {"id": "pgCt", "name": "page-count", "type": "int32", "readOnly": true}]}
   ]})";
+  return elements.c_str();
 }
 
 }  // namespace host

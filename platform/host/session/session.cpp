@@ -5,6 +5,7 @@
 
 #include "../commands/command_processor.h"
 #include "../database/data_base.h"
+#include "../drawing/flattener_styles.h"
 #include "../object_model/boss.h"
 #include "../object_model/host_classes.h"
 #include "../selection/layout_view.h"
@@ -86,6 +87,7 @@ Status Session::Start(const SessionOptions& options) {
   } else {
     state.applicationData = DataBase::New(DataBase::Kind::kApplication);
   }
+  state.applicationData->Seed(drawing::SeedFlattenerStyles);
   RunStartupShutdown(true);
   return {};
 }
@@ -120,6 +122,7 @@ bool Session::IsRunning() { return State().running; }
 const SessionOptions& Session::Options() { return State().options; }
 
 void Session::SetFeatureSet(std::uint8_t featureSet) { State().options.featureSet = featureSet; }
+void Session::SetProduct(std::int32_t product) { State().options.product = product; }
 
 std::vector<LoadedPlugIn> LoadedPlugIns() {
   std::vector<LoadedPlugIn> loaded;
@@ -274,6 +277,8 @@ IKXUnknown* QueryUtilsRaw(InterfaceID iid) {
   return state.utils ? state.utils->QueryInterface(iid) : nullptr;
 }
 }  // namespace UtilsBoss
+
+std::int32_t Product::Get() { return host::Session::Options().product; }
 
 KXLocale WLocaleSetting::GetLocale() {
   const auto& options = host::Session::Options();

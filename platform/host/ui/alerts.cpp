@@ -5,7 +5,9 @@
 #include <set>
 #include <utility>
 
+#include "tessaryn/dialog.h"
 #include "tessaryn/ui.h"
+#include "ui/terminal.h"
 
 namespace {
 
@@ -25,8 +27,12 @@ std::string Shown(KXString text) {
   return text.GetUTF8String();
 }
 
-// The scripted answer if it is one of the `count` buttons, else the default.
-int Answer(AlertState& state, int count, int defaultButton) {
+// On the terminal of an interactive export the user answers; otherwise the scripted answer if it is
+// one of the buttons, else the default.
+int Answer(AlertState& state, const host::RecordedAlert& alert, int defaultButton) {
+  const int count = int(alert.buttons.size());
+  if (host::UsesTerminalForDialogs() && count > 1)
+    return host::AskOnTerminal(alert.message, alert.buttons, defaultButton);
   int answer = defaultButton;
   if (!state.answers.empty()) {
     answer = state.answers.front();
@@ -69,7 +75,7 @@ int ModalAlert(const KXString& message, const KXString& button1, const KXString&
   }
   if (alert.buttons.empty()) alert.buttons.push_back("OK");
   int count = int(alert.buttons.size());
-  alert.answer = Answer(state, count, std::clamp(defaultButton, 1, count));
+  alert.answer = Answer(state, alert, std::clamp(defaultButton, 1, count));
   Print("alert", alert.message, alert.buttons, alert.answer);
   state.recorded.push_back(alert);
   return alert.answer;
@@ -92,7 +98,7 @@ std::int16_t WarningAlertWithDontShowAgain(const KXString& message, std::uint32_
                    "Continue, don't show again"};
   if (withCancel) alert.buttons.push_back(cancelButton.IsEmpty() ? "Cancel" : Shown(cancelButton));
   int count = int(alert.buttons.size());
-  alert.answer = Answer(state, count, std::clamp<int>(defaultButton, 1, count));
+  alert.answer = Answer(state, alert, std::clamp<int>(defaultButton, 1, count));
   if (alert.answer == kContinueAndDontShowAgain) state.turnedOff.insert(alertID);
   Print("warning", alert.message, alert.buttons, alert.answer);
   state.recorded.push_back(alert);

@@ -4,6 +4,7 @@
 // text, record, matrix, pointer or handle is a missing attribute.
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -49,7 +50,10 @@ class ArgumentWriter {
 
  private:
   int Next() { return ++index_; }
-  std::string Name() const { return "a" + std::to_string(index_); }
+  std::string Name() const {
+    char name[12] = {'a'};
+    return {name, std::to_chars(name + 1, name + sizeof name, index_).ptr};
+  }
   void Put(std::string name, std::string value) { out_.push_back({std::move(name), std::move(value)}); }
   void Text(const std::string& name, std::string_view text);
 
@@ -122,6 +126,7 @@ TervaloPrivAttrs* ArgumentReader::Read<wire::HandleArg>();
 template <class... A>
 Attributes WriteArguments(const typename A::Type&... args) {
   Attributes attributes;
+  attributes.reserve(sizeof...(A));
   ArgumentWriter writer(attributes);
   (writer.Add(args), ...);
   return attributes;

@@ -90,18 +90,21 @@ TervaloError* Document::CheckComplete() const {
 }
 
 std::string Document::Text() const {
-  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<";
-  text += root_;
+  std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<";
+  head += root_;
   for (const Attribute& attribute : rootAttributes_) {
-    text += ' ';
-    text += attribute.name;
-    text += "=\"";
-    AppendEscaped(text, attribute.value);
-    text += '"';
+    head += ' ';
+    head += attribute.name;
+    head += "=\"";
+    AppendEscaped(head, attribute.value);
+    head += '"';
   }
-  text += ">\n";
-  text += body_;
-  text += "</" + root_ + ">\n";
+  head += ">\n";
+  const std::string tail = "</" + root_ + ">\n";
+  // The package keeps the text until it is written: no spare room.
+  std::string text;
+  text.reserve(head.size() + body_.size() + tail.size());
+  text.append(head).append(body_).append(tail);
   return text;
 }
 

@@ -1,5 +1,6 @@
 #include "xml_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -16,6 +17,10 @@ bool IsXmlChar(std::uint32_t c) {
 bool IsXmlText(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x80) {
+      ++i;
+      continue;
+    }
     std::uint32_t c;
     std::size_t length;
     if (byte < 0x80) {
@@ -46,19 +51,32 @@ bool IsXmlText(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// The reference that stands for each byte an attribute value cannot hold as it is; null for the rest.
+constexpr std::array<const char*, 256> kReferences = [] {
+  std::array<const char*, 256> references{};
+  references['&'] = "&amp;";
+  references['<'] = "&lt;";
+  references['>'] = "&gt;";
+  references['"'] = "&quot;";
+  references['\t'] = "&#9;";
+  references['\n'] = "&#10;";
+  references['\r'] = "&#13;";
+  return references;
+}();
+
+}  // namespace
+
 void AppendEscaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\t': out += "&#9;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
-      default: out += c;
-    }
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char* reference = kReferences[static_cast<unsigned char>(text[i])];
+    if (!reference) continue;
+    out.append(text.data() + plain, i - plain).append(reference);
+    plain = i + 1;
   }
+  out.append(text.data() + plain, text.size() - plain);
 }
 
 std::string ToHex(std::string_view bytes) {

@@ -12,6 +12,8 @@
 #include "lumapage/info_records.h"
 #include "tessaryn/drawing.h"
 #include "tessaryn/drawing_context.h"
+#include "tessaryn/story.h"
+#include "tessaryn/text.h"
 #include "zov/zov_handle.h"
 
 namespace lumapage {
@@ -77,7 +79,7 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
 
   ErrorCode BeginTextFrame(const ITextFrame* frame, bool& began) override {
     const UIDRef ref = UIDRefOf(frame);
-    began = HoldsItsStory(frame);
+    began = IsExportable(frame);
     if (!began) return kSuccess;
     return Open(info_keys::kTextFrame,
                 MakeGraphicsObject<lumo::TextFrameInfo>(ref.database, ref.uid, frame->GetStoryUID()));
@@ -86,13 +88,14 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
     return began ? Close(info_keys::kTextFrame) : kSuccess;
   }
 
-  // A line of a story with text in it, in a frame that holds the story.
+  // A line is announced when its story holds more than its final return and the frame that holds
+  // the line's text is exported as text.
   ErrorCode BeginTextLine(const ITextLine* line, std::uint32_t skip, bool& began) override {
-    Ref<ITextModel> text = line ? line->QueryTextModel() : nullptr;
-    began = text && text->GetTotalLength() > 1;
+    Ref<ITextModel> model = line ? line->QueryTextModel() : nullptr;
+    began = model && model->GetTotalLength() > 1;
     if (began)
-      if (Ref<ITextFrame> frame = text->QueryFrameAt(line->GetFirstTextIndex()))
-        began = HoldsItsStory(frame.get());
+      if (Ref<ITextFrame> frame = model->QueryFrameAt(line->GetFirstTextIndex()))
+        began = IsExportable(frame.get());
     if (!began) return kSuccess;
     return Open(info_keys::kTextLine, MakeGraphicsObject<lumo::TextLineInfo>(Shared(line), skip));
   }
@@ -193,12 +196,8 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
   ErrorCode EndGraphicFrameStroke() override { return Close(info_keys::kGraphicFrameStroke); }
 
  private:
-  // A frame of a document whose story is there to be read.
-  static bool HoldsItsStory(const ITextFrame* frame) {
-    const UIDRef ref = UIDRefOf(frame);
-    return ref.IsValid() && Query<IStoryText>(UIDRef{ref.database, frame->GetStoryUID()}) != nullptr;
-  }
-
+  // The host keeps no state that holds a drawn frame's text out of the export.
+  static bool IsExportable(const ITextFrame* frame) { return UIDRefOf(frame).IsValid(); }
   static UIDRef UIDRefOf(const IKXUnknown* object) {
     Ref<IBoss> boss = object ? Query<IBoss>(object) : Ref<IBoss>();
     return boss ? boss->GetUIDRef() : UIDRef();

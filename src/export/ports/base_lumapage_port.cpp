@@ -3,6 +3,7 @@
 #include "drw/drw_interfaces.h"
 #include "lumapage/info_records.h"
 #include "lumapage/lumo_utils.h"
+#include "tessaryn/drawing.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 #include "zov/zov_handle.h"
@@ -70,6 +71,11 @@ bool PaintedAsEPS(const GraphicsData* graphics) {
 }  // namespace
 
 BaseLumapagePort::BaseLumapagePort(IBoss* boss) : CKXUnknown(boss) {}
+
+bool BaseLumapagePort::DrawsIntoFlattener() const {
+  Ref<IDRWPortHolder> holder = Query<IDRWPortHolder>(this);
+  return holder && holder->GetPortKind() == IDRWPortHolder::kFlattenerKind;
+}
 BaseLumapagePort::~BaseLumapagePort() = default;
 
 ErrorCode BaseLumapagePort::BeginItemGroup(GraphicsData* graphics, std::int32_t value, const UIDRef& item,

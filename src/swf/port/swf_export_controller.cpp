@@ -16,6 +16,7 @@
 #include "swf_encoder.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
+#include "tessaryn/locale.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 #include "tessaryn/stream.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr ErrorCode kNoOutputFile = 0x20503;
 constexpr ErrorCode kHTMLNotWritten = 0x2053C;
 constexpr float kPreviewGrey = 232.0f / 255.0f;
+// The product of the host family that shows no written page.
+constexpr std::int32_t kProductWithoutViewer = 259;
 
 float CurveToleranceOf(std::int32_t quality) {
   switch (quality) {
@@ -215,21 +218,12 @@ class SWFExportController final : public LumapageExportController {
   }
 
   void MeasureStage() {
-    ItemsSize size;
-    if (selection_) {
-      bounds_ = UnionSelectionBounds(items_);
-      size = {bounds_.Width(), bounds_.Height()};
-    } else {
-      bounds_ = UnionExportBounds(items_, options_.exportSpreads);
-      size = MeasureItemList(items_, options_.exportSpreads);
-    }
-    const double width = size.width, height = size.height;
-    const PixelSize stage = ComputeOutputPixelSize(width, height, options_.outputSize);
-    stageWidth_ = std::int32_t(stage.width);
-    stageHeight_ = std::int32_t(stage.height);
-    const double byWidth = width > 0 ? stageWidth_ / width : 1.0;
-    const double byHeight = height > 0 ? stageHeight_ / height : 1.0;
-    scale_ = float(byWidth > byHeight + 1e-8 ? byHeight : byWidth);
+    const ExportStage stage =
+        MeasureExportStage(items_, selection_, options_.exportSpreads, options_.outputSize);
+    bounds_ = stage.bounds;
+    stageWidth_ = stage.width;
+    stageHeight_ = stage.height;
+    scale_ = float(stage.scale);
   }
 
   void SetUpAnimation(ISWFExportPreferences* preferences) {
@@ -287,7 +281,7 @@ class SWFExportController final : public LumapageExportController {
     std::optional<TsFile> page =
         WriteHTMLWrapper(output_, std::uint32_t(width), std::uint32_t(height), KXString("noscale"));
     if (!page) return kHTMLNotWritten;
-    if (preferences->GetViewAfterExport()) OpenFileInEditor(*page);
+    if (preferences->GetViewAfterExport() && Product::Get() != kProductWithoutViewer) OpenFileInEditor(*page);
     return kSuccess;
   }
 

@@ -7,6 +7,7 @@
 #include "lumapage/facades/animation_facade.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/item_geometry.h"
+#include "lumapage/item_tree_feature.h"
 #include "lumapage/motion/i_animation_core.h"
 #include "lumapage/naming.h"
 #include "lumapage/offscreen_rendering.h"
@@ -339,8 +340,10 @@ ErrorCode SWFExportPort::BeginMotionPreset(const UIDRef& item, IKXUnknown* coreB
   constexpr std::int32_t kMotionFromEnd = 2;
   if (Ref<Facade::IAnimationFacade> facade = UtilsBoss::QueryUtils<Facade::IAnimationFacade>())
     if (facade->GetAmAOMode(item) == kMotionFromEnd) core->MovePathEndToStart();
-  // The movie's motions are flat: the description leaves their 3-D properties out.
-  zov::SharedBuffer motion = MotionXMLToBuffer(*core, kWithout3D);
+  // The movie's motions are flat: the description leaves their 3-D properties out, and their filters
+  // too for an item drawn in three dimensions.
+  const bool inDepth = QueryItemTreeFeature(item, ItemTreeFeature::kDepth);
+  zov::SharedBuffer motion = MotionXMLToBuffer(*core, inDepth ? kWithout3D | kWithoutFilters : kWithout3D);
   if (!motion) return FailPage(kGenericFailure);
   return BeginContext(NewAnimationSymbolContext(item, std::move(motion)));
 }
@@ -359,6 +362,9 @@ bool SWFExportPort::MakeHyperlinkStateClip(const lumo::HyperlinkInfo& info, cons
   drw::PortHandle port = swf::NewDrawingPort(swf::RoundUpExtent(w), swf::RoundUpExtent(h), frame,
                                              symbolFrame_, animation_, symbolContext_);
   if (!port) return false;
+  // The area hangs from the port's top edge, the button's origin, in a port a whole number of units
+  // high.
+  port->Translate(port.get(), 0, float(swf::RoundUpExtent(h)) - h);
   swf::FillPlaceholder(port, 0, 0, w, h);
   const bool inverted = state == 1 && info.highlight == kInvertingHighlight;
   if (bordered || inverted) {

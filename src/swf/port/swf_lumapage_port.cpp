@@ -22,7 +22,7 @@ class SWFLumapagePort : public BaseLumapagePort {
   void AbandonSpread() override {
     if (Ref<ISWFExportPort> port = Query<ISWFExportPort>(this)) port->ResetPage();
   }
-  bool IsInteractiveExport() const override { return Interactive(); }
+  bool IsInteractiveExport() const override { return Interactive() && !DrawsIntoFlattener(); }
   bool IsInteractive() const override { return Interactive(); }
 
   ErrorCode BeginButton(GraphicsData*, const UIDRef& button) override {

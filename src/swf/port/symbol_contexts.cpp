@@ -60,11 +60,13 @@ std::optional<SymbolGeometry> MeasureSymbol(const UIDRef& item, SWFExportPort& p
   return g;
 }
 
-// Item space to the symbol port's device space, whose y goes up from the bottom edge.
-void FlipIntoSymbol(const drw::PortHandle& port, const KXRect& bounds) {
+// Item space to the symbol port's device space, whose y goes up from the bottom edge. The item's top
+// goes to the port's top edge, which is the symbol's origin: the port is a whole number of units high,
+// the item's bounds seldom are.
+void FlipIntoSymbol(const drw::PortHandle& port, const SymbolGeometry& g) {
   port->Scale(port.get(), 1, -1);
-  port->Translate(port.get(), 0, -float(bounds.Height()));
-  port->Translate(port.get(), -float(bounds.left), -float(bounds.top));
+  port->Translate(port.get(), 0, -float(g.height));
+  port->Translate(port.get(), -float(g.bounds.left), -float(g.bounds.top));
 }
 
 // Media, motions and shader filters: one clip whose content the host draws through a proxy port.
@@ -88,7 +90,7 @@ class BaseSymbolContext : public SymbolContext {
     if (!drawing_) return kGenericFailure;
     port.PrepareSymbolPort(drawing_, item_);
     if (captureBackground_) swf::FillPlaceholder(drawing_, 0, 0, float(g->width), float(g->height));
-    FlipIntoSymbol(drawing_, g->bounds);
+    FlipIntoSymbol(drawing_, *g);
     ILumapagePortContextHandler* handler = port.GetContextHandler();
     return handler ? handler->PushProxyPort(drawing_.get(), kCaptureProxy) : kGenericFailure;
   }
@@ -243,13 +245,14 @@ zov::Object OutlineOf(const UIDRef& item) {
 }
 
 // The offscreen picture that a state with transparency is drawn into when the export flattens, at the
-// export's resolution.
+// export's resolution. It covers the whole symbol, as the state's port does, so that the item's top,
+// which lies on the symbol's top edge, is in it.
 struct RasterState {
   drw::PortHandle port;
   DRWMatrix placement{1, 0, 0, 1, 0, 0};  // the picture's pixels into the state's port
 };
 
-std::optional<RasterState> NewRasterState(SWFExportPort& port, const KXRect& bounds) {
+std::optional<RasterState> NewRasterState(SWFExportPort& port, const SymbolGeometry& symbol) {
   Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(&port);
   const double resolution = attributes ? attributes->GetAttr(view_port_attributes::kResolution, 72) : 72;
   const double f = port.GetScale() * resolution / 72;
@@ -258,8 +261,8 @@ std::optional<RasterState> NewRasterState(SWFExportPort& port, const KXRect& bou
   const double sy = std::abs(f * std::hypot(page[2], page[3]));
   if (!(sx > 0) || !(sy > 0)) return std::nullopt;
   RasterState raster;
-  const zov::Object image = NewImageForRect({0, 0, std::max(1, std::int32_t(std::ceil(sx * bounds.Width()))),
-                                             std::max(1, std::int32_t(std::ceil(sy * bounds.Height())))},
+  const zov::Object image = NewImageForRect({0, 0, std::max(1, std::int32_t(std::ceil(sx * symbol.width))),
+                                             std::max(1, std::int32_t(std::ceil(sy * symbol.height)))},
                                             true);
   if (!image) return std::nullopt;
   zov::Object object;
@@ -284,7 +287,8 @@ class StatefulObjectSymbolContext : public SymbolContext {
     std::optional<SymbolGeometry> g = MeasureSymbol(item_, port, false);
     if (!g) return kGenericFailure;
     geometry_ = *g;
-    stateMatrix_ = {1, 0, 0, -1, -float(g->bounds.left), float(g->bounds.top + g->bounds.Height())};
+    // As in FlipIntoSymbol: the item's top at the state port's top edge.
+    stateMatrix_ = {1, 0, 0, -1, -float(g->bounds.left), float(g->bounds.top) + float(g->height)};
     outline_ = OutlineOf(item_);
     return kSuccess;
   }
@@ -300,7 +304,7 @@ class StatefulObjectSymbolContext : public SymbolContext {
     drawingPort_ = statePort_;
     raster_.reset();
     if (Rasterized(port)) {
-      raster_ = NewRasterState(port, geometry_.bounds);
+      raster_ = NewRasterState(port, geometry_);
       if (!raster_) return kGenericFailure;
       drawingPort_ = raster_->port;
       SwitchInteractivityOff(port);

@@ -1,5 +1,6 @@
 #include "path_data.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -9,8 +10,6 @@
 
 namespace lumapage::zdl {
 namespace {
-
-constexpr int kPrecision = 4;
 
 struct Point {
   double x = 0, y = 0;
@@ -26,9 +25,8 @@ bool SamePoint(const DRWPoint& a, const DRWPoint& b) {
 
 // Numbers as the default float output of a stream gives them (six significant digits), with the
 // three-digit exponent that stored documents carry.
-void AppendNumber(std::string& out, float value) {
+void AppendGeneralNumber(std::string& out, float value) {
   char buffer[32];
-  // As "%g" gives it, without the formatted-output machinery that made this a hot spot.
   const auto written =
       std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::general, 6);
   std::string_view text(buffer, std::size_t(written.ptr - buffer));
@@ -40,8 +38,50 @@ void AppendNumber(std::string& out, float value) {
   }
 }
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr double kDecadeStarts[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+
+// The same text for the magnitudes that print without an exponent, the coordinates of nearly every
+// path, at a fraction of the general formatter's cost. A float times a power of ten up to 1e9 is
+// exact in a double, so rounding it to six digits rounds as the general formatter does.
+bool AppendPlainNumber(std::string& out, float value) {
+  const double magnitude = std::fabs(double(value));
+  if (!(magnitude >= 1e-4 && magnitude < 1e6)) return false;
+  int exponent = -4;
+  while (magnitude >= kDecadeStarts[exponent + 5]) ++exponent;
+  double rounded = std::nearbyint(magnitude * kPowersOfTen[5 - exponent]);
+  if (rounded >= 1e6) {
+    if (++exponent > 5) return false;
+    rounded = std::nearbyint(magnitude * kPowersOfTen[5 - exponent]);
+  }
+  char digits[6];
+  for (auto i = 6, n = int(rounded); i-- > 0; n /= 10) digits[i] = char('0' + n % 10);
+  char buffer[16];
+  char* end = buffer;
+  if (value < 0) *end++ = '-';
+  if (exponent >= 0) {
+    end = std::copy_n(digits, exponent + 1, end);
+    *end++ = '.';
+    end = std::copy_n(digits + exponent + 1, 5 - exponent, end);
+  } else {
+    *end++ = '0';
+    *end++ = '.';
+    end = std::fill_n(end, -exponent - 1, '0');
+    end = std::copy_n(digits, 6, end);
+  }
+  while (end[-1] == '0') --end;
+  if (end[-1] == '.') --end;
+  out.append(buffer, end);
+  return true;
+}
+
+void AppendNumber(std::string& out, float value) {
+  if (!AppendPlainNumber(out, value)) AppendGeneralNumber(out, value);
+}
+
 class StringPathCallback final : public PathIterator {
  public:
+  explicit StringPathCallback(std::size_t expected) { text_.reserve(expected); }
   void moveTo(float x, float y) override { Command('M', {x, y}); }
   void lineTo(float x, float y) override { Command('L', {x, y}); }
   void curveTo(float x1, float y1, float x2, float y2, float x3, float y3) override {
@@ -76,8 +116,8 @@ PathSpan ReadPath(ZOVObject path) {
 }  // namespace
 
 float RoundPathCoordinate(float value) {
-  const float factor = std::pow(10.0f, float(kPrecision));
-  return float(std::floor(double(value * factor)) / double(factor));
+  constexpr float kFactor = 10000.0f;  // four decimals
+  return float(std::floor(double(value * kFactor)) / double(kFactor));
 }
 
 bool IsDegenerateSubpath(std::size_t i, const PathSpan& path, bool filled) {
@@ -169,7 +209,8 @@ bool IsPathInvisible(const PathSpan& path, bool filled) {
 }
 
 std::string PathDataText(const PathSpan& path, bool filled) {
-  StringPathCallback text;
+  constexpr std::size_t kTextPerPoint = 16;  // a number, a space and a command for most points
+  StringPathCallback text(path.kinds.size() * kTextPerPoint);
   if (!ConvertPathSegments(path, text, true, 1.0, filled)) return {};
   return std::move(text.text());
 }

@@ -163,20 +163,6 @@ TEST_F(GraphicsDrawingTest, ASpanThatLiveTextCannotDrawIsMarkedToBeDrawnApart) {
   EXPECT_EQ(spans(), (Strings{"PrepareTextRun 0 0 0", "PrepareTextRun 0 0 6"}));
 }
 
-TEST_F(GraphicsDrawingTest, AStoryWithoutTextHasAFrameButNoLine) {
-  document_ = lumapage::testing::MakeDocument(R"({"page": {"width": 300, "height": 300},
-    "spreads": [{"pages": [{"items": [
-      {"type": "text", "x": 10, "y": 10, "width": 250, "height": 60, "paragraphs": [{"runs": [{"text": ""}]}]}]}]}]})");
-  ASSERT_TRUE(document_);
-  for (std::int32_t mode : {0, 3}) {
-    Draw(mode);
-    const Strings text = TextCalls();
-    ASSERT_EQ(text.size(), 2u) << mode;
-    EXPECT_TRUE(text[0].starts_with("BeginTextFrame ")) << text[0];
-    EXPECT_EQ(text[1], "EndTextFrame");
-  }
-}
-
 TEST_F(GraphicsDrawingTest, AFrameFillCarriesItsPaintAndPath) {
   Draw(0);
   const UID box = lumapage::testing::ItemByID(document_, "box").uid;
@@ -211,6 +197,28 @@ TEST_F(GraphicsDrawingTest, AClippedImageIsOneFillOfTheIntersectionInUserSpace) 
   EXPECT_NEAR(clip.y0 - image.y0, 50, 1e-2);
   EXPECT_NEAR(clip.x1 - image.x0, 100, 1e-2);
   EXPECT_NEAR(clip.y1 - image.y0, 100, 1e-2);
+}
+
+// A story that holds only its final return has no line to announce; its frame still is one.
+TEST_F(GraphicsDrawingTest, ALineOfAnEmptyStoryOpensNoGroup) {
+  document_ = lumapage::testing::MakeDocument(R"({
+      "page": {"width": 300, "height": 300},
+      "spreads": [{"pages": [{"items": [
+        {"type": "text", "id": "blank", "x": 10, "y": 10, "width": 200, "height": 40, "paragraphs": [{"runs": []}]},
+        {"type": "text", "id": "words", "x": 10, "y": 60, "width": 200, "height": 60, "paragraphs": [
+          {"runs": [{"text": "Hello", "font": "Liberation Sans", "size": 12, "color": "#000000"}]}]}]}]}]})");
+  ASSERT_TRUE(document_);
+  for (std::int32_t mode : {0, 3}) {
+    Draw(mode);
+    Strings frames;
+    for (const std::string& call : TextCalls())
+      if (call.starts_with("BeginTextFrame") || call == "EndTextFrame" || call.starts_with("BeginTextLine") ||
+          call == "EndTextLine")
+        frames.push_back(call.substr(0, call.find(' ')));
+    EXPECT_EQ(frames, (Strings{"BeginTextFrame", "EndTextFrame", "BeginTextFrame", "BeginTextLine",
+                               "EndTextLine", "EndTextFrame"}))
+        << "text mode " << mode;
+  }
 }
 
 TEST_F(GraphicsDrawingTest, TheContextOpensAGroupOnlyWhereItsChecksPass) {

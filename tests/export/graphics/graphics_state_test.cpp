@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "drw_fixture.h"
 #include "lumapage/offscreen_rendering.h"
 
@@ -81,7 +83,6 @@ TEST(GStateSnapshotTest, ACopyOwnsItsDashesAndTheLiveStateItsPort) {
   procs.Rect(port.get(), 1, 1, 3, 3);
   const GStateImpl live(drw::PortHandle::Share(port.get()), {}, {});
   EXPECT_FALSE(live.IsTracing());
-  live.Write("%s", "nowhere to go");                                   // without a trace, nothing happens
   testing::ExpectBox(testing::Box(live.GetPath().get()), 1, 1, 4, 4);  // back in user space
 
   auto first = live.Snapshot();
@@ -99,6 +100,37 @@ TEST(GStateSnapshotTest, ACopyOwnsItsDashesAndTheLiveStateItsPort) {
   EXPECT_EQ(stroke.dashes[1], 1.0f);
   EXPECT_FALSE(second->GetPort());
   testing::ExpectBox(testing::Box(second->GetPath().get()), 1, 1, 4, 4);
+}
+
+// A state writes into its port's trace, formatted and indented, and nowhere without one.
+TEST(GStateSnapshotTest, AStateWritesOnlyIntoItsPortsTrace) {
+  testing::BindDRW();
+  zov::Object traced, plain;
+  zov::Check(P<drw::GStateProcs>().NewPort(traced.Out()));
+  zov::Check(P<drw::GStateProcs>().NewPort(plain.Out()));
+  zov::Object stream = zov::Object::Adopt(P<zov::StreamProcs>().NewMemoryStream());
+  DRWTracingPortSettings settings{nullptr, false, false};
+  zov::Check(P<drw::TracingProcs>().InstallDRWTracingPort(traced.get(), &settings, stream.get()));
+  auto written = [&] {
+    std::size_t size = 0;
+    const std::uint8_t* data = P<zov::StreamProcs>().GetMemoryData(stream.get(), &size);
+    return std::string(reinterpret_cast<const char*>(data), size);
+  };
+
+  const GStateImpl untraced(drw::PortHandle::Share(plain.get()), {}, {});
+  EXPECT_FALSE(untraced.IsTracing());
+  untraced.Write("%s", "nowhere to go");
+  untraced.Indent();
+  EXPECT_EQ(written(), "");
+
+  const GStateImpl state(drw::PortHandle::Share(traced.get()), {}, {});
+  ASSERT_TRUE(state.IsTracing());
+  state.Write("fill %d of %s", 3, "four");
+  state.Indent();
+  state.Write("%s", std::string(2000, 'x').c_str());  // one line keeps its first 1023 bytes
+  state.Outdent();
+  state.Write("done");
+  EXPECT_EQ(written(), "fill 3 of four\n  " + std::string(1023, 'x') + "\ndone\n");
 }
 
 TEST(OffscreenRenderingTest, ImagesRoundOutwardAndAFillCoversItsWidenedBox) {

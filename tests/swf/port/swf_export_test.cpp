@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 
 #include "lumapage/runtime_names.h"
@@ -128,13 +130,28 @@ TEST(SWFExport, ButtonsAndMultiStateObjectsBecomeSymbols) {
   EXPECT_NE(e.description.find("<MSO"), std::string::npos);
 }
 
+std::vector<bool> Ink(const swfreader::Movie& movie, std::size_t frame);
+
 TEST(SWFExport, TextAndAnEmptyFrameFailNothing) {
   constexpr const char* kText = R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [
     {"type": "text", "x": 20, "y": 20, "width": 260, "height": 60, "paragraphs": [
       {"runs": [{"text": "Hello", "font": "Liberation Sans", "size": 24, "color": "#000000"}]}]},
     {"type": "text", "x": 20, "y": 100, "width": 0, "height": 0, "paragraphs": []}]}]}]})";
-  const Exported e = Export(kText);
-  EXPECT_FALSE(e.movie.main.frames.empty());
+  // Rasterised, the empty frame has no pixels to give its picture; it must still draw nothing and
+  // fail nothing, and the other frame keeps its text.
+  for (const char* mode : {"raster", "vector", "live", "pass-through"}) {
+    SCOPED_TRACE(mode);
+    const Exported e = Export(kText, {"--set", std::string("text-export=") + mode});
+    ASSERT_FALSE(e.movie.main.frames.empty());
+    EXPECT_EQ(e.movie.bitmaps.size(), std::string_view(mode) == "raster" ? 1u : 0u);
+    const std::vector<bool> ink = Ink(e.movie, e.movie.main.frames.size() - 1);
+    ASSERT_EQ(ink.size(), 300u * 200u);
+    auto count = [&](int top, int bottom) {
+      return std::count(ink.begin() + top * 300, ink.begin() + bottom * 300, true);
+    };
+    EXPECT_GT(count(20, 60), 100) << "the text";
+    EXPECT_EQ(count(60, 200), 0);
+  }
 }
 
 // Dark pixels of the painted frame, one flag each.
@@ -236,20 +253,24 @@ TEST(SWFExport, ItemsThatOnceFailedThePageExportWhole) {
        {"type": "swf", "id": "s", "file": "missing.swf", "x": 20, "y": 20, "width": 50, "height": 20}]}},
     {"type": "rect", "x": 150, "y": 10, "width": 100, "height": 100, "link": {"url": "https://example.org"},
      "fill": {"linear": [150, 10, 250, 110], "stops": [[0, "#ff0000"], [1, "#0000ff"]]}},
-    {"type": "text", "x": 10, "y": 120, "width": 3, "height": 60, "paragraphs": [
-       {"runs": [{"text": "W", "font": "Liberation Sans", "size": 10, "color": "#000000"}]}]},
+    {"type": "path", "d": "M 260 10 L 295 10 L 260 45 Z",
+     "fill": {"linear": [260, 10, 295, 45], "stops": [[0, "#ff0000"], [1, "#0000ff"]]}},
+    {"type": "text", "x": 10, "y": 120, "width": 0, "height": 60, "paragraphs": [
+       {"runs": [{"text": "W", "font": "Liberation Sans", "size": 2, "color": "#000000"}]}]},
     {"type": "text", "x": 100, "y": 150, "width": 0, "height": 0, "paragraphs": []}]}]}]})";
   struct Case {
     const char* what;
     std::vector<std::string> settings;
     bool raster;
+    bool fullSize;
   };
   const Case cases[] = {
-      {"outlined text", {}, false},
-      {"rasterised text", {"--set", "text-export=raster"}, true},
+      {"outlined text", {}, false, true},
+      {"rasterised text", {"--set", "text-export=raster"}, true, true},
       {"rasterised text at a twentieth of the size",
        {"--set", "text-export=raster", "--set", "size-mode=scale", "--set", "scale=5"},
-       true},
+       true,
+       false},
   };
   for (const Case& c : cases) {
     const Exported e = Export(kDocument, c.settings);
@@ -259,7 +280,24 @@ TEST(SWFExport, ItemsThatOnceFailedThePageExportWhole) {
     for (const auto& [id, button] : e.movie.buttons) drawn += UpStateDraws(e.movie, button);
     EXPECT_EQ(drawn, 2u) << c.what << ": the hyperlink's state clip keeps its drawing";
     EXPECT_TRUE(HasGradient(e.movie)) << c.what << ": a gradient outside a text frame";
-    EXPECT_EQ(!e.movie.bitmaps.empty(), c.raster) << c.what;
+    if (c.fullSize) {
+      // A gradient is a shading painted inside its item's outline: the triangle's, not its box.
+      const std::vector<bool> ink = Ink(e.movie, e.movie.main.frames.size() - 1);
+      ASSERT_EQ(ink.size(), 300u * 200u) << c.what;
+      auto inked = [&](int x, int y) { return bool(ink[std::size_t(y) * 300 + std::size_t(x)]); };
+      EXPECT_TRUE(inked(200, 60)) << c.what << ": the gradient rectangle";
+      EXPECT_TRUE(inked(265, 15)) << c.what << ": inside the triangle";
+      EXPECT_FALSE(inked(290, 40)) << c.what << ": beyond the triangle's slope";
+    }
+    // A frame with no width has no picture of its own: rasterised, its text is one picture of the
+    // glyph alone, at least a pixel even where the glyph is smaller.
+    EXPECT_EQ(e.movie.bitmaps.size(), c.raster ? 1u : 0u) << c.what;
+    for (const auto& [id, bitmap] : e.movie.bitmaps) {
+      EXPECT_GE(bitmap.width, 1) << c.what;
+      EXPECT_GE(bitmap.height, 1) << c.what;
+      EXPECT_TRUE(std::ranges::any_of(bitmap.premultipliedARGB, [](std::uint32_t p) { return p >> 24; }))
+          << c.what << ": the glyph shows";
+    }
   }
 }
 
@@ -598,6 +636,38 @@ TEST(SWFExport, ALinkedItemsButtonLiesWhereTheItemIsPainted) {
   }
 }
 
+// A motion, a button and a link on items of a height that is no whole number of points: each keeps its
+// top and its bottom where the item's are, though its symbol is a whole number of points high.
+TEST(SWFExport, SymbolsOfAFractionalHeightKeepTheirItemsEdges) {
+  const Exported e = Export(R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": [
+    {"type": "rect", "id": "m", "x": 20, "y": 20, "width": 60, "height": 30.5, "fill": "#c02020"},
+    {"type": "button", "states": {"up": [
+       {"type": "rect", "x": 120, "y": 20, "width": 60, "height": 30.5, "fill": "#c02020"}]},
+     "actions": [{"on": "release", "do": "next-page"}]},
+    {"type": "rect", "x": 220, "y": 20, "width": 60, "height": 30.5, "fill": "#ffffff",
+     "link": {"url": "https://example.org"}}]}]}],
+    "script": [{"on": "m/animation", "set": {"preset": "fade-in"}}]})");
+  const swfreader::Timeline* page = PageClip(e.movie, e.movie.main.frames.size() - 1);
+  ASSERT_TRUE(page);
+  std::map<std::string, Box> boxes;
+  for (const auto& [depth, place] : page->frames.back()) {
+    if (auto button = e.movie.buttons.find(place.character); button != e.movie.buttons.end()) {
+      const bool link = e.movie.sprites.count(button->second.up) &&
+                        !e.movie.sprites.at(button->second.up).frames.empty() && place.matrix.tx > 200 * 20;
+      AddDrawing(e.movie, button->second.up, place.matrix, boxes[link ? "link" : "button"],
+                 link ? std::nullopt : std::optional<std::uint8_t>(0xC0));
+    } else if (e.movie.sprites.count(place.character)) {
+      AddDrawing(e.movie, place.character, place.matrix, boxes["motion"], 0xC0);
+    }
+  }
+  for (const char* what : {"motion", "button", "link"}) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(boxes.count(what) && !boxes.at(what).Empty());
+    EXPECT_NEAR(boxes.at(what).top, 20 * 20, 1);
+    EXPECT_NEAR(boxes.at(what).bottom, 50.5 * 20, 1);
+  }
+}
+
 // The boxes of the page clip's buttons by their instance names, which the description's links name.
 std::map<std::string, Box> LinkBoxes(const swfreader::Movie& movie, std::size_t frame) {
   std::map<std::string, Box> boxes;
@@ -706,6 +776,91 @@ TEST(SWFExport, PreviewPrintsAReadableMovie) {
       pages += PageClip(*movie, frame) != nullptr;
     EXPECT_EQ(pages, c.pageFrames) << c.arguments.size();
   }
+}
+
+// What a movie is made of: its shapes of one colour, its shapes of pictures, and its placements that
+// the player composes.
+struct Census {
+  std::map<std::uint32_t, std::size_t> solidShapes;  // shapes filled with one colour only, by RGB
+  std::size_t pictureShapes = 0;                     // shapes filled with a bitmap
+  std::size_t composedPlaces = 0;                    // placements with an alpha or a blend mode
+  // Clip layers are not counted.
+};
+
+Census Count(const swfreader::Movie& movie) {
+  Census census;
+  std::set<std::uint16_t> clips;
+  auto visit = [&](auto&& each) {
+    for (const auto& frame : movie.main.frames)
+      for (const auto& [depth, place] : frame) each(place);
+    for (const auto& [id, sprite] : movie.sprites)
+      for (const auto& frame : sprite.frames)
+        for (const auto& [depth, place] : frame) each(place);
+  };
+  visit([&](const swfreader::Place& place) {
+    if (place.clipDepth) clips.insert(place.character);
+    census.composedPlaces += place.blendMode > 1 || place.cx.mult[3] < 1;
+  });
+  for (const auto& [id, shape] : movie.shapes) {
+    if (clips.contains(id)) continue;
+    bool bitmap = false;
+    std::set<std::uint32_t> colours;
+    for (const auto& layer : shape.layers)
+      for (const auto& fill : layer.fills) {
+        bitmap = bitmap || fill.type >= 0x40;
+        if (fill.type == 0) colours.insert(fill.color.r << 16 | fill.color.g << 8 | fill.color.b);
+      }
+    census.pictureShapes += bitmap;
+    if (!bitmap && colours.size() == 1) ++census.solidShapes[*colours.begin()];
+  }
+  return census;
+}
+
+// The share of pixels of the last frames that differ by more than `tolerance` in a channel.
+double DifferingShare(const swfreader::Movie& a, const swfreader::Movie& b, int tolerance) {
+  cairo_surface_t* first = swfreader::PaintFrame(a, a.main.frames.size() - 1);
+  cairo_surface_t* second = swfreader::PaintFrame(b, b.main.frames.size() - 1);
+  const int width = cairo_image_surface_get_width(first), height = cairo_image_surface_get_height(first);
+  std::size_t differing = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      auto at = [&](cairo_surface_t* s) {
+        return *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                                       std::ptrdiff_t(y) * cairo_image_surface_get_stride(s) +
+                                                       std::ptrdiff_t(x) * 4);
+      };
+      const std::uint32_t p = at(first), q = at(second);
+      for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > tolerance) {
+          ++differing;
+          break;
+        }
+    }
+  cairo_surface_destroy(first);
+  cairo_surface_destroy(second);
+  return double(differing) / (double(width) * height);
+}
+
+// With transparency flattened, each transparent area of the example is one picture, and the opaque
+// artwork around it stays shapes.
+TEST(SWFExport, FlattenedTransparencyIsPicturesAndOpaqueShapesStayShapes) {
+  std::filesystem::copy_file(std::filesystem::path(LUMAPAGE_EXAMPLES) / "waves.png",
+                             ScratchFolder() / "waves.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::ifstream in(std::filesystem::path(LUMAPAGE_EXAMPLES) / "transparency.json");
+  const std::string page{std::istreambuf_iterator<char>(in), {}};
+  const swfreader::Movie composed = Export(page).movie;
+  const swfreader::Movie flattened = Export(page, {"--set", "flatten-transparency=true"}).movie;
+  const Census before = Count(composed), after = Count(flattened);
+  EXPECT_GT(before.composedPlaces, 0u) << "unflattened, the groups are composed by the player";
+  EXPECT_EQ(after.composedPlaces, 0u);
+  // The group with the multiply square over it, and the masked image: two areas, two pictures.
+  EXPECT_EQ(flattened.bitmaps.size(), 2u);
+  EXPECT_EQ(after.pictureShapes, 2u);
+  // The paper and the three opaque squares, two of them cut at the areas' edges, each one shape.
+  for (const std::uint32_t colour : {0xFFFFFFu, 0x2050C0u, 0x20A040u, 0x804080u})
+    EXPECT_EQ(after.solidShapes.count(colour) ? after.solidShapes.at(colour) : 0u, 1u) << std::hex << colour;
+  EXPECT_LT(DifferingShare(composed, flattened, 24), 0.005);
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 // lumahost as a user runs it: loading failures, save and reopen, and undo through requests.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -155,6 +161,150 @@ TEST(LumahostExport, ThreePagesFittedToAPresetGiveOneFrameEachAfterThePreloader)
   EXPECT_EQ(read->height, 768);
   EXPECT_EQ(read->rate, 24);
   EXPECT_EQ(read->frameCount, 4);
+}
+
+// Without a preloader, book or transitions the movie has one frame for each page and only the runtime
+// that stops it: no description goes with it.
+TEST(LumahostExport, AMovieWithoutPreloaderStartsWithItsFirstPage) {
+  const auto doc = WriteFile("plain.json", kThreeLetterPages);
+  const auto movie = lumapage::testing::ScratchFolder() / "plain.swf";
+  for (bool preloader : {true, false}) {
+    auto run = RunLumahost({"export", doc.string(), "-o", movie.string(), "--set",
+                            std::string("preloader=") + (preloader ? "true" : "false"), "--set", "book=false",
+                            "--set", "page-transitions=false"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string error;
+    std::optional<swfreader::Movie> read = swfreader::Read(ReadBytes(movie), &error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->frameCount, preloader ? 4 : 3);
+    EXPECT_EQ(read->binaries.empty(), !preloader) << "the description is the only binary data";
+  }
+}
+
+// What the user types once the terminal shows a text.
+struct Typing {
+  std::string shown;
+  std::string keys;
+};
+
+// lumahost on a terminal of its own, answered as `typing` says; the answer holds all that the terminal
+// showed.
+lumapage::testing::ProgramRun RunOnTerminal(const std::vector<std::string>& arguments,
+                                            std::vector<Typing> typing) {
+  lumapage::testing::ProgramRun run;
+  const std::string program = lumapage::testing::LumahostPath().string();
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child < 0) return run;
+  if (child == 0) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  std::size_t typed = 0, seen = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd in{terminal, POLLIN, 0};
+    if (poll(&in, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = read(terminal, buffer, sizeof buffer);
+    if (n <= 0) break;  // the program has ended
+    run.out.append(buffer, std::size_t(n));
+    if (typed < typing.size()) {
+      const std::size_t at = run.out.find(typing[typed].shown, seen);
+      if (at != std::string::npos) {
+        seen = at + typing[typed].shown.size();
+        const std::string& keys = typing[typed++].keys;
+        if (write(terminal, keys.data(), keys.size()) != ssize_t(keys.size())) break;
+      }
+    }
+  }
+  close(terminal);
+  int status = 0;
+  waitpid(child, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+// The frames per second of a movie, read from its header (8.8 fixed point after the stage rectangle).
+std::optional<double> FrameRate(const std::vector<std::uint8_t>& movie) {
+  if (movie.size() < 8) return std::nullopt;
+  std::vector<std::uint8_t> body(movie.begin() + 8, movie.end());
+  if (movie[0] == 'C') {
+    std::vector<std::uint8_t> inflated(64);
+    uLongf size = uLongf(inflated.size());
+    // Only the start is wanted: a full buffer is no error here.
+    const int inflatedResult = uncompress(inflated.data(), &size, body.data(), uLong(body.size()));
+    if (inflatedResult != Z_OK && inflatedResult != Z_BUF_ERROR) return std::nullopt;
+    inflated.resize(size);
+    body = inflated;
+  }
+  if (body.empty()) return std::nullopt;
+  const std::size_t bits = 5 + 4 * std::size_t(body[0] >> 3);
+  const std::size_t at = (bits + 7) / 8;
+  if (body.size() < at + 2) return std::nullopt;
+  return body[at + 1] + body[at] / 256.0;
+}
+
+const std::string kDown = "\x1b[B", kRight = "\x1b[C";
+std::string Times(int count, const std::string& key) {
+  std::string keys;
+  for (int i = 0; i < count; ++i) keys += key;
+  return keys;
+}
+
+// On a terminal the dialog shows the format's options; what the user changes and confirms is what
+// the movie has, and Escape leaves nothing behind.
+TEST(LumahostExport, TheOptionsDialogOnATerminalDecidesTheMovieOrCancelsIt) {
+  const auto doc = WriteFile("dialog.json", kThreeLetterPages);
+  const auto folder = lumapage::testing::ScratchFolder() / "dialog";
+  std::filesystem::create_directories(folder);
+  const auto movie = folder / "dialog.swf";
+
+  auto run = RunOnTerminal({"export", doc.string(), "-o", movie.string(), "--dialog"},
+                           {{"Esc cancels", Times(19, kDown) + Times(6, kRight) + "\r"}});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("SWF Export"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("> Pages: all"), std::string::npos);
+  EXPECT_NE(run.out.find("> Frame rate: 30"), std::string::npos);
+  EXPECT_EQ(FrameRate(ReadBytes(movie)), 30.0);
+
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  run = RunOnTerminal({"export", doc.string(), "-o", movie.string(), "--dialog"},
+                      {{"Esc cancels", Times(19, kDown) + Times(6, kRight) + "\x1b"}});
+  EXPECT_EQ(run.status, 130) << run.out;
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+  // A page range typed in the dialog that names no page exports nothing, and says so.
+  run = RunOnTerminal({"export", doc.string(), "-o", movie.string(), "--dialog"},
+                      {{"Esc cancels", kRight + kDown + "9\r"}});
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("Range: 9"), std::string::npos) << run.out;
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+  // The export's warnings ask on the terminal too; cancelling one stops the export.
+  const auto blended =
+      WriteFile("blended.json", R"({"page": {"width": 200, "height": 100}, "blendSpace": "cmyk",
+    "spreads": [{"pages": [{"items": [
+      {"type": "rect", "x": 10, "y": 10, "width": 50, "height": 20, "fill": "#c02020", "opacity": 0.5}]}]}]})");
+  for (const auto& [answer, status] : {std::pair{"3", 130}, std::pair{"1", 0}}) {
+    run = RunOnTerminal({"export", blended.string(), "-o", movie.string(), "--dialog"},
+                        {{"Esc cancels", "\r"}, {"Cancel", answer}});
+    EXPECT_EQ(run.status, status) << run.out;
+    EXPECT_NE(run.out.find("blend space"), std::string::npos) << run.out;
+    EXPECT_EQ(std::filesystem::exists(movie), status == 0);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+
+  // Without a terminal the dialog cannot be shown.
+  const auto refused = RunLumahost({"export", doc.string(), "-o", movie.string(), "--dialog"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 // Each failure is one line that begins with the file concerned, the status is 1 and nothing is left.

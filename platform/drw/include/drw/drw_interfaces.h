@@ -142,11 +142,14 @@
   X(Erase, "DRWRasterEraseProc", ZOVError, (ZOVObject port))                                  \
   X(GetImage, "DRWRasterGetImageProc", ZOVError, (ZOVObject port, ZOVObject * image, ZOVObject * colorSpace))
 
-// A port that records what is drawn and plays it into another port.
-#define DRW_FLATTENING_PROCS(X)                                                                     \
-  X(NewFlatteningPort, "DRWFlattenNewPortProc", ZOVError, (const DRWRect* bounds, ZOVObject* port)) \
-  X(IsFlatteningPort, "DRWFlattenIsFlatteningPortProc", bool, (ZOVObject port))                     \
-  X(GetItemCount, "DRWFlattenGetItemCountProc", std::uint32_t, (ZOVObject port))                    \
+// A port that records what is drawn and plays it into another port: every transparent area, with
+// what lies under and over it, becomes one picture of `resolution` pixels per inch (a device unit
+// being a point), and what lies outside those areas stays as it was drawn.
+#define DRW_FLATTENING_PROCS(X)                                                  \
+  X(NewFlatteningPort, "DRWFlattenNewPortProc", ZOVError,                        \
+    (const DRWRect* bounds, float resolution, ZOVObject* port))                  \
+  X(IsFlatteningPort, "DRWFlattenIsFlatteningPortProc", bool, (ZOVObject port))  \
+  X(GetItemCount, "DRWFlattenGetItemCountProc", std::uint32_t, (ZOVObject port)) \
   X(Play, "DRWFlattenPlayProc", ZOVError, (ZOVObject port, ZOVObject target, ZOVObject progress))
 
 // Stacks a port that logs each call as text into a stream.

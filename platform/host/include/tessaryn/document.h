@@ -199,6 +199,18 @@ class IPaperColor : public IKXUnknown {
   ~IPaperColor() = default;
 };
 
+// On the document workspace: the colour space in which the document's transparency is blended.
+class ITransparencyBlendSpace : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x1080C};
+  enum Space : std::int32_t { kCMYK = 1, kRGB = 2 };
+  virtual std::int32_t GetBlendSpace() const = 0;
+  virtual void SetBlendSpace(std::int32_t space) = 0;
+
+ protected:
+  ~ITransparencyBlendSpace() = default;
+};
+
 // On the utility boss.
 class IDocumentUtils : public IKXUnknown {
  public:

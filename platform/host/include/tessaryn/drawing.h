@@ -82,6 +82,8 @@ class IGraphicsPort : public IKXUnknown {
   virtual void ClosePath() = 0;
   virtual void RectPath(const KXRect& rect) = 0;
   virtual ErrorCode Fill(bool evenOdd = false) = 0;
+  // Paints a shading over the whole clip, as gradient fills are drawn.
+  virtual ErrorCode ShadingFill(ZOVObject shading) = 0;
   virtual ErrorCode Stroke() = 0;
   virtual ErrorCode Clip(bool evenOdd = false) = 0;
   virtual ErrorCode ClipRect(const KXRect& rect) = 0;
@@ -277,17 +279,68 @@ class IDrawable : public IKXUnknown {
   ~IDrawable() = default;
 };
 
+class IDocumentTransparency;
+
 // On the utility boss: what the transparency of a document's items asks of a drawing.
 class ITransparencyUtils : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID{0x10817};
   // Whether the item is drawn with opacity, a blend mode or a soft mask, so that it is best composed as
-  // one group. A spread or a layer never is.
+  // one group. A spread is when it holds such an item and the drawing under way groups transparent
+  // items (attribute 0x7C0B is 2), keeps transparency and is not made layer by layer; a layer never is.
   virtual bool ItemNeedsGroup(const UIDRef& item) const = 0;
+  // The drawing service of a document, or null.
+  virtual Ref<IDocumentTransparency> QueryDocumentService(IDataBase* document) const = 0;
+  // A new DRW flattener (one reference for the caller) that records the drawing of `item` over
+  // `bounds` and composes its transparency at the raster resolution of `style`, a style of the
+  // session's workspace; kind 5 or 4. Null when the style is none or the bounds are empty.
+  virtual ZOVObject NewFlattener(const UIDRef& item, UID style, std::int32_t kind, const KXRect& bounds,
+                                 ZOVObject colorSpace) const = 0;
+  // Prepares the view port of a drawing into a flattener for the style's raster resolution.
+  virtual void ApplyFlattenerStyle(IKXUnknown* workspace, UID style, bool kind5, const UIDRef& item,
+                                   IViewPortAttributes* attributes) const = 0;
 
  protected:
   ~ITransparencyUtils() = default;
 };
+
+// What a document's drawing knows of its transparency.
+class IDocumentTransparency : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x7F0010B0};
+  // The colour space that the document's transparency is blended in (one reference for the caller).
+  virtual ZOVObject NewBlendingColorSpace() const = 0;
+  // An interactive drawing draws buttons and multi-state objects apart, each state by itself: what
+  // they hold does not count.
+  static constexpr std::int32_t kInteractiveDrawing = 0x800;
+  // Whether an item of the spread that holds `object` (a spread, a page or an item), inside `bounds`
+  // (spread coordinates), is drawn with opacity, a blend mode or a soft mask.
+  virtual bool HasTransparency(const UIDRef& object, const KXRect& bounds, std::int32_t flags) const = 0;
+
+ protected:
+  ~IDocumentTransparency() = default;
+};
+
+// On the utility boss: the drawing settings of the passes under way, and the port of a drawing
+// made layer by layer.
+class IDrawingUtils : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x7C17};
+  enum class Pass : std::int32_t { kFlattening = 3 };
+  virtual void RegisterSettings(Pass pass, IDrawingSettings* settings) = 0;
+  virtual void UnregisterSettings(Pass pass, IDrawingSettings* settings) = 0;
+  // The settings of the pass under way, or null (no reference added).
+  virtual IDrawingSettings* GetSettings(Pass pass) const = 0;
+  // The port that the following layers are drawn into (a reference is kept); null forgets it.
+  virtual void SetLayerPort(ZOVObject port) = 0;
+  virtual ZOVObject GetLayerPort() const = 0;
+
+ protected:
+  ~IDrawingUtils() = default;
+};
+
+// The host's own draw-event handler, which each export registers while it draws.
+inline constexpr ClassID kHostDrawEventHandlerClass{0xA2F};
 
 // An adornment draws before or after the items that list its class.
 class IAdornmentShape : public IKXUnknown {

@@ -119,6 +119,9 @@ class ILumoPublicUtils : public IKXUnknown {
                                          std::int32_t uiFlags, bool* warned) = 0;
   // The folder name of an export's external files, beside `output`.
   virtual KXString GetResourcesFolderName(const TsFile& output) = 0;
+  // Whether the object is of a kind that other modules may hand on: kind 4 always; kind 1 a container or
+  // a media item that is drawn without a stroke.
+  virtual bool IsSupportedObjectKind(IKXUnknown* object, std::int32_t kind) = 0;
 
  protected:
   ~ILumoPublicUtils() = default;

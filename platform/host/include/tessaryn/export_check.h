@@ -4,9 +4,41 @@
 
 #include <cstdint>
 
+#include "tessaryn/kx_string.h"
+#include "tessaryn/uid.h"
 #include "tessaryn/unknown.h"
 
 inline constexpr ClassID kExportCheckCmdBoss{0xA4F};
+inline constexpr ClassID kIterationTargetsClass{0xA5B};
+inline constexpr ClassID kCheckResultCollectorClass{0xA2C};
+
+// What a check finds, each a bit of its findings (1 << kind).
+namespace check_findings {
+inline constexpr std::int32_t kUndrawableImage = 4;  // a placed image whose file cannot be decoded
+}
+
+// The pages or page items to check; `spreads` widens pages to their spreads.
+class IIterationTargets : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x16318};
+  virtual void SetTargets(const UIDList& items, bool spreads) = 0;
+  virtual const UIDList& GetItems() const = 0;
+  virtual bool GetSpreads() const = 0;
+
+ protected:
+  ~IIterationTargets() = default;
+};
+
+// What the check counts as it walks: items drawn with transparency, by document.
+class ICheckResultCollector : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0xA60};
+  virtual std::int32_t CountTransparency(IDataBase* document) const = 0;
+  virtual void AddTransparency(IDataBase* document) = 0;
+
+ protected:
+  ~ICheckResultCollector() = default;
+};
 
 // The check's data, on its command.
 class IExportCheckData : public IKXUnknown {
@@ -29,6 +61,22 @@ class IExportCheckData : public IKXUnknown {
   virtual void SetPassed(bool passed) = 0;
   virtual const UIDList& GetTargets() const = 0;
   virtual bool GetSpreads() const = 0;
+
+  // What the check looks at (the caller's flags) and how the export draws (its drawing flags).
+  virtual void SetCheckFlags(std::uint32_t flags) = 0;
+  virtual void SetDrawFlags(std::int32_t flags) = 0;
+  // The findings that are shown to the user (0: none), with the message of a finding's kind.
+  virtual void SetReportMask(std::uint32_t mask) = 0;
+  virtual void SetFindingMessage(std::int32_t kind, const KXString& message) = 0;
+  // The export's preferences, for providers that read them.
+  virtual void SetExportPreferences(IKXUnknown* preferences) = 0;
+  virtual IKXUnknown* GetExportPreferences() const = 0;
+  // The targets as an object of kIterationTargetsClass; the spreads flag as the providers see it.
+  virtual void SetIterationTargets(IIterationTargets* targets) = 0;
+  virtual void SetSpreads(bool spreads) = 0;
+  virtual void SetResultCollector(ICheckResultCollector* collector) = 0;
+  // After the command: whether it found anything of the kinds in `mask` (bits 1 << kind).
+  virtual bool HasFindings(std::uint32_t mask) const = 0;
 
  protected:
   ~IExportCheckData() = default;

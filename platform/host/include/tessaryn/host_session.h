@@ -33,6 +33,7 @@ struct SessionOptions {
   std::filesystem::path applicationData;
   std::uint8_t featureSet = 0x01;  // the high byte of the locale's first word
   std::uint8_t language = 0x09;
+  std::int32_t product = 1;  // what Product::Get answers
 };
 
 class Session {
@@ -44,6 +45,7 @@ class Session {
   static bool IsRunning();
   static const SessionOptions& Options();
   static void SetFeatureSet(std::uint8_t featureSet);
+  static void SetProduct(std::int32_t product);
 };
 
 struct LoadedPlugIn {

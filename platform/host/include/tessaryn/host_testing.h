@@ -69,4 +69,8 @@ void RespondAsOpened(IDataBase* document, PluginID plugin, std::optional<Version
 // How many (event, handler) registrations the session's draw-event dispatcher holds.
 std::size_t CountDrawEventHandlers();
 
+// No object of `cls` can be made, as when the plug-in that gives the class failed to load; none =
+// every class can be made again.
+void RefuseToCreate(std::optional<ClassID> cls);
+
 }  // namespace host::testing

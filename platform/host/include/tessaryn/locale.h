@@ -1,5 +1,5 @@
 #pragma once
-// The application's locale.
+// The application's locale and product.
 
 #include <cstdint>
 
@@ -13,4 +13,10 @@ struct KXLocale {
 class WLocaleSetting {
  public:
   static KXLocale GetLocale();
+};
+
+// Which product of the host family runs.
+class Product {
+ public:
+  static std::int32_t Get();
 };

@@ -57,6 +57,23 @@ TEST_F(DataBaseTest, ReferencesAreIndexedByHolderAndCurrentInMidCommand) {
   EXPECT_TRUE(document_->GetReferrers(b).empty());
 }
 
+// Enough objects and changes that the index's list of what to re-read is compacted on the way.
+TEST_F(DataBaseTest, TheReferenceIndexHoldsThroughManyObjectsAndChanges) {
+  UID target = NewNote(0), other = NewNote(1);
+  std::vector<UID> holders;
+  for (int i = 0; i < 1500; ++i) {
+    holders.push_back(NewNote(i));
+    NoteOf(holders.back())->SetLink(target);
+  }
+  for (int i = 0; i < 3000; ++i) NoteOf(holders[i % 2])->SetLink(i < 2998 ? target : other);
+  EXPECT_EQ(document_->GetReferrers(target).size(), 1498u);
+  EXPECT_EQ(document_->GetReferrers(other).size(), 2u);
+  document_->DeleteUID(holders[2]);
+  NoteOf(holders[3])->SetLink(other);
+  EXPECT_EQ(document_->GetReferrers(target).size(), 1496u);
+  EXPECT_EQ(document_->GetReferrers(other).size(), 3u);
+}
+
 TEST_F(DataBaseTest, TheHostsValueDataIsUndoneStoredAndIndexed) {
   UID a = NewNote(1), b = NewNote(2);
   auto list = Query<IUIDListData>(UIDRef{document_, a});

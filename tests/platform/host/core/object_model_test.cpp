@@ -26,7 +26,7 @@ TEST_F(ObjectModelTest, RegistersEveryImplementationOnceAndRunsStartupAndShutdow
     EXPECT_EQ(registration.plugin, kPlugIn);
     EXPECT_TRUE(ids.insert(registration.implementation.Get()).second) << registration.implementation.Get();
   }
-  ASSERT_EQ(ids.size(), 19u);
+  ASSERT_EQ(ids.size(), 20u);
   EXPECT_EQ(registrations.front().implementation, ImplementationID(0x30526));  // the newest record first
   EXPECT_EQ(registrations.back().implementation, ImplementationID(0x30501));
   EXPECT_TRUE(registrations.back().hasReadWrite);
@@ -97,6 +97,19 @@ TEST_F(ObjectModelTest, OneLiveBossPerUIDAcrossQueriesAndCommands) {
   EXPECT_EQ(boss->GetImplementation(INote::kDefaultIID), ImplementationID(0x30501));
   EXPECT_EQ(Query<IKXUnknown>(note).get(), static_cast<IKXUnknown*>(boss.get()));
   EXPECT_FALSE(Query<ITestLog>(note));
+}
+
+TEST_F(ObjectModelTest, AnImplementationMayAskForItsNeighboursWhileItIsMade) {
+  UID uid = document_->NewUID(kEagerNoteClass);
+  Ref<ICounter> counter = Query<ICounter>(UIDRef{document_, uid});
+  ASSERT_TRUE(counter);
+  EXPECT_EQ(counter->Bump(), 401);
+  EXPECT_EQ(Query<ICounter>(UIDRef{document_, uid}).get(), counter.get());
+  NoteOf(uid)->SetValue(7);
+  EXPECT_EQ(ValueOf(uid), 7);
+  counter.reset();
+  document_->DeleteUID(uid);
+  EXPECT_FALSE(document_->IsValidUID(uid));
 }
 
 TEST_F(ObjectModelTest, ClassInformationFollowsParentsAndAddIns) {

@@ -73,7 +73,8 @@ class IObsolete : public IKXUnknown {
 };
 
 inline constexpr ClassID kNoteClass{0x30501};
-inline constexpr ClassID kObsoleteClass{0x30502};  // dropped by the conversion from version 1
+inline constexpr ClassID kObsoleteClass{0x30502};   // dropped by the conversion from version 1
+inline constexpr ClassID kEagerNoteClass{0x30504};  // its counter asks for the rest while it is made
 inline constexpr ClassID kObserverClass{0x30503};
 
 // Commands. Their items are notes of one document.

@@ -74,6 +74,25 @@ class Counter final : public CKXUnknown<ICounter> {
   int count_ = 0;
 };
 
+// Asks for the rest of its boss while it is made, as an implementation that keeps its neighbours at
+// hand does: the boss makes their slots in the middle of making this one.
+class EagerCounter final : public CKXUnknown<ICounter> {
+ public:
+  explicit EagerCounter(IBoss* boss) : CKXUnknown(boss) {
+    for (InterfaceID iid :
+         {INote::kDefaultIID, IObsolete::kDefaultIID, InterfaceID(0x1002), InterfaceID(0x1006)})
+      if (IKXUnknown* neighbour = boss->QueryInterface(iid)) {
+        ++neighbours_;
+        neighbour->Release();
+      }
+  }
+  int Bump() override { return 100 * neighbours_ + ++count_; }
+
+ private:
+  int neighbours_ = 0;
+  int count_ = 0;
+};
+
 class Obsolete final : public CKXUnknown<IObsolete> {
  public:
   explicit Obsolete(IBoss* boss) : CKXUnknown(boss) {}
@@ -363,6 +382,7 @@ __attribute__((constructor)) void RecordModuleFile() {
 
 LUMAPAGE_PERSISTENT_IMPLEMENTATION(coretest::NoteImpl, 0x30501)
 LUMAPAGE_IMPLEMENTATION(coretest::Counter, 0x30502)
+LUMAPAGE_IMPLEMENTATION(coretest::EagerCounter, 0x30506)
 LUMAPAGE_IMPLEMENTATION(coretest::CommandData, 0x30503)
 LUMAPAGE_IMPLEMENTATION(coretest::TestLog, 0x30504)
 LUMAPAGE_PERSISTENT_IMPLEMENTATION(coretest::Obsolete, 0x30505)

@@ -1010,7 +1010,7 @@ TEST_F(HostDrawingTest, AnEPSPaintRecordedInAFlattenerDrawsItsClientWhenPlayed) 
   ASSERT_TRUE(paint);
   const DRWRect area{0, 0, 100, 100};
   zov::Object flattener;
-  zov::Check(P<drw::FlatteningProcs>().NewFlatteningPort(&area, flattener.Out()));
+  zov::Check(P<drw::FlatteningProcs>().NewFlatteningPort(&area, 72, flattener.Out()));
   auto boss = CreateObject<IKXUnknown>(host::kDrawingPortClass, IKXUnknown::kDefaultIID);
   auto holder = Query<IDRWPortHolder>(boss);
   holder->SetDRWPort(flattener.get());
