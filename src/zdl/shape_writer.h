@@ -13,8 +13,7 @@ class ZDLPort;
 zov::CZOVError WriteFillShape(ZDLPort& port, Symbol& symbol, ZOVObject path, const GState& state);
 zov::CZOVError WriteStrokeShape(ZDLPort& port, Symbol& symbol, ZOVObject path, const GState& state);
 // A shape whose path, in the symbol's space, is filled with the picture; `matrix` maps its pixels
-// there.
-// Throws on a library failure.
+// there. Throws on a library failure.
 void WritePictureShape(ZDLPort& port, Symbol& symbol, ZOVObject outputPath, ZOVObject image,
                        const DRWMatrix& matrix);
 

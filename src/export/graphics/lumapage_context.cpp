@@ -155,13 +155,13 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
         // A span whose text is linked to an item is drawn apart.
         record->special = true;
       } else if (mode == kPassTextThrough) {
-        // So, when text passes through, is text that live text cannot carry.
+        // When text passes through, so is text that live text cannot carry.
         if (text && run && IsDrawnApart(*text, *run)) {
           record->special = true;
           record->runFlags = OutlineGroupFlags(*text, *run);
         }
       } else {
-        // And, as live text of the format's own, text with an outline, which it cannot draw.
+        // In the format's own live text, so is text with an outline, which it cannot draw.
         record->special = IsStroked(owner);
       }
     }
