@@ -369,30 +369,8 @@ class SpreadDrawer {
 
   // The shading server of a gradient, covering `bounds` when they are given.
   zov::Object ShadingServer(const Paint& paint, const std::optional<KXRect>& bounds = std::nullopt) {
-    const auto* paints = zov::GetTable<drw::PaintProcs>();
-    if (!paints || !IsGradient(paint)) return {};
-    DRWShadingRecord shading;
-    const auto& v = paint.geometry;
-    if (paint.kind == Paint::Kind::kLinear) {
-      shading.kind = kDRWAxialShading;
-      shading.x0 = float(v[0]), shading.y0 = float(v[1]), shading.x1 = float(v[2]), shading.y1 = float(v[3]);
-    } else {
-      shading.kind = kDRWRadialShading;
-      shading.x0 = shading.x1 = float(v[0]), shading.y0 = shading.y1 = float(v[1]);
-      shading.r1 = float(v[2]);
-    }
-    shading.stopCount = std::uint32_t(std::min<std::size_t>(paint.stops.size(), kDRWMaxShadingStops));
-    for (std::uint32_t i = 0; i < shading.stopCount; ++i) {
-      const GradientStop& stop = paint.stops[i];
-      shading.stops[i] = {float(stop.offset),
-                          {float(stop.color.red), float(stop.color.green), float(stop.color.blue), 1}};
-    }
-    if (bounds) {
-      shading.hasBounds = true;
-      shading.bounds = {float(bounds->left), float(bounds->top), float(bounds->right), float(bounds->bottom)};
-    }
     zov::Object server;
-    if (Checked(paints->NewShadingServer(&shading, server.Out()))) return {};
+    if (IsGradient(paint)) Note(NewGradientServer(paint, server, bounds));
     return server;
   }
 
