@@ -70,12 +70,34 @@ class AnimationUtils : public CKXUnknown<IAnimationUtils> {
       name = states->GetDisplayName(item);
     if (Ref<IItemName> own = name.IsEmpty() ? Query<IItemName>(item) : nullptr) name = own->GetName();
     const DynamicItemKind kind = GetDynamicItemKind(item);
-    if (name.IsEmpty() && (kind == DynamicItemKind::kMediaA || kind == DynamicItemKind::kMediaB))
-      if (Ref<ILinkedFile> link = Query<ILinkedFile>(item); link && !link->GetLinkText().IsEmpty())
-        name = link->GetFile().GetBaseName(true);
+    const bool media = kind == DynamicItemKind::kMediaA || kind == DynamicItemKind::kMediaB;
+    if (name.IsEmpty() && media) name = RelatedItemName(item);
+    if (name.IsEmpty() && media) name = SourceName(item);
     if (Ref<IItemNameUtils> names = UtilsBoss::QueryUtils<IItemNameUtils>(); name.IsEmpty() && names)
       name = names->GetDefaultName(item);
     name.Translate();
+    return name;
+  }
+
+  // A media item in a frame is known by the frame's name, the item the user sees.
+  static KXString RelatedItemName(const UIDRef& media) {
+    Ref<IPageItemTests> tests = UtilsBoss::QueryUtils<IPageItemTests>();
+    Ref<IMediaUtils> utils = UtilsBoss::QueryUtils<IMediaUtils>();
+    if (!tests || !utils || !tests->MediaHasRelatedItem(media)) return {};
+    Ref<IItemName> related = Query<IItemName>(UIDRef{media.database, utils->GetRelatedItem(media)});
+    return related ? related->GetName() : KXString();
+  }
+  // Else by where it plays from: the last part of its URL, or its linked file's name.
+  static KXString SourceName(const UIDRef& media) {
+    Ref<IMediaData> data = Query<IMediaData>(media);
+    if (Ref<IMediaUtils> utils = UtilsBoss::QueryUtils<IMediaUtils>();
+        data && utils && !data->GetURL().IsEmpty())
+      return utils->GetNameFromURL(data->GetURL());
+    Ref<ILinkUtils> links = UtilsBoss::QueryUtils<ILinkUtils>();
+    const std::optional<TsFile> file = links ? links->GetLinkedFile(media) : std::nullopt;
+    if (!file) return {};
+    KXString name = file->GetBaseName(true);
+    name.SetTranslatable(false);
     return name;
   }
 
@@ -214,15 +236,26 @@ class DynamicTargetsFacade : public CKXUnknown<Facade::IDynamicTargetsFacade> {
       }
     for (UID item : own.Values()) candidates.push_back(item);
     const UIDRef ownerState = GetContainingMSOStateRef(owner);
+    const bool qualifies = OwnerQualifies(owner);
     const bool isSpread = owner.uid == spread;
+    const bool isContainer = owner.database && owner.database->GetClass(owner.uid) == kMultiStateObjectClass;
+    const UIDRef shownState = isContainer ? ActiveStateOf(owner) : UIDRef::gNull;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
       const UIDRef state = GetContainingMSOStateRef(candidates.GetRef(i));
-      const bool stays = ownerState.IsValid() ? state == ownerState : isSpread ? !state.IsValid() : true;
+      bool stays = false;
+      if (ownerState.IsValid())
+        stays = state == ownerState;
+      else if (!isSpread && !isContainer)
+        stays = qualifies;
+      else if (isContainer)
+        stays = state.IsValid() && state == shownState;
+      else
+        stays = !state.IsValid();
       if (stays) out.push_back(candidates[i]);
     }
     // A state's timing may also play the multi-state object it lies in.
     UIDRef object;
-    if (ownerState.IsValid() && itemKind == std::int32_t(DynamicItemKind::kMSOState))
+    if (ownerState.IsValid() && qualifies && itemKind == std::int32_t(DynamicItemKind::kMSOState))
       if (auto states = UtilsBoss::QueryUtils<IMultiStateUtils>();
           states && states->FindEnclosing(owner, kMultiStateObjectClass, object))
         out.push_back(object.uid);
@@ -230,6 +263,16 @@ class DynamicTargetsFacade : public CKXUnknown<Facade::IDynamicTargetsFacade> {
   }
 
  private:
+  // Only a page item's timing plays other items; a multi-state object's own is its shown state's.
+  static bool OwnerQualifies(const UIDRef& owner) {
+    Ref<IPageItemTests> tests = UtilsBoss::QueryUtils<IPageItemTests>();
+    return tests && tests->IsPageItem(owner) && !tests->IsMultiStateObject(owner);
+  }
+  static UIDRef ActiveStateOf(const UIDRef& object) {
+    Ref<IMultiStateObject> states = Query<IMultiStateObject>(object);
+    return states ? UIDRef{object.database, states->GetActiveState()} : UIDRef::gNull;
+  }
+
   // Each master spread once, in the order of the pages that show it.
   static std::vector<UID> MastersOfSpread(const UIDRef& spread) {
     std::vector<UID> masters;

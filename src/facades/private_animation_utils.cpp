@@ -160,20 +160,25 @@ class PrivateDynamicEventTimingUtils : public CKXUnknown<IPrivateDynamicEventTim
     for (std::size_t i = 0; i < unused.size(); ++i) ProcessRemoveMotionPresetCmd(UIDList(unused.GetRef(i)));
   }
 
-  // An ordinary path item has nothing to link here: the host keeps no record of related items.
+  // A path item that is no motion path hands its page-event places to the item; a motion path is
+  // unmarked.
   void LinkOrUnmarkPathItem(const UIDRef& pathItem, const UIDRef& item) override {
     Ref<Facade::IAnimationFacade> animation = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
-    if (!animation || !animation->IsMotionPathCandidate(pathItem)) return;
-    MarkMotionPathItem(item, false);
+    if (!animation) return;
+    if (animation->IsMotionPathCandidate(pathItem)) return MarkMotionPathItem(item, false);
+    if (Ref<IPrivateDynamicEventStateData> state = Query<IPrivateDynamicEventStateData>(item))
+      state->CopyPageEventReferences(pathItem);
   }
 
   ErrorCode TransferAnimation(const UIDRef& from, const UIDRef& to) override {
     Ref<Facade::IAnimationFacade> animation = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
     if (!animation || !animation->CollectAnimatedItems(from, nullptr)) return kSuccess;
     if (animation->HasAnimation(from)) {
-      const ErrorCode copied = CopyAnimationAndTiming(*animation, from, UIDList(to));
+      const Copied copied = CopyAnimationAndTiming(*animation, from, UIDList(to));
       ErrorUtils::KXSetGlobalErrorCode(kSuccess);
-      if (copied != kSuccess) return copied;
+      if (copied.error != kSuccess) return copied.error;
+      // Nobody took the animation (a spread, a stale UID): it stays where it is.
+      if (copied.taken == 0) return kSuccess;
     }
     CopyBehaviorsToItem(from, to, SpreadButtons(from));
     ErrorUtils::KXSetGlobalErrorCode(kSuccess);
@@ -184,9 +189,11 @@ class PrivateDynamicEventTimingUtils : public CKXUnknown<IPrivateDynamicEventTim
   ErrorCode MoveAnimationToItems(const UIDRef& from, const UIDList& to) override {
     Ref<Facade::IAnimationFacade> animation = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
     if (!animation || !animation->HasAnimation(from)) return kSuccess;
-    const ErrorCode copied = CopyAnimationAndTiming(*animation, from, to);
+    const Copied copied = CopyAnimationAndTiming(*animation, from, to);
     ErrorUtils::KXSetGlobalErrorCode(kSuccess);
-    if (copied != kSuccess) return copied;
+    if (copied.error != kSuccess) return copied.error;
+    // An empty list or items that cannot carry it: the animation stays where it is.
+    if (copied.taken == 0) return kSuccess;
     if (to.size() == 1) {
       CopyBehaviorsToItem(from, to.GetRef(0), SpreadButtons(from));
       ErrorUtils::KXSetGlobalErrorCode(kSuccess);
@@ -304,11 +311,15 @@ class PrivateDynamicEventTimingUtils : public CKXUnknown<IPrivateDynamicEventTim
 
   // Each item gets the animation of `from`, its self event and its place in the page events; only
   // the first takes that place, since `from` is no longer found there afterwards.
-  static ErrorCode CopyAnimationAndTiming(Facade::IAnimationFacade& animation, const UIDRef& from,
-                                          const UIDList& items) {
+  struct Copied {
+    ErrorCode error = kSuccess;
+    std::size_t taken = 0;  // the items that took the animation
+  };
+  static Copied CopyAnimationAndTiming(Facade::IAnimationFacade& animation, const UIDRef& from,
+                                       const UIDList& items) {
     auto timing = UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
     Ref<IAnimationAttributeData> attribute = from.database ? Query<IAnimationAttributeData>(from) : nullptr;
-    if (!timing || !attribute) return kSuccess;
+    if (!timing || !attribute) return {};
     std::vector<std::int32_t> kinds;
     timing->IsTargetOfPageEvent(from, &kinds);
     const std::int32_t self = timing->GetSelfEventKind(from);
@@ -318,9 +329,14 @@ class PrivateDynamicEventTimingUtils : public CKXUnknown<IPrivateDynamicEventTim
         timing->CreateTargetForOwner(owner, from, TimingTargetKind::kOther, kDefaultTargetAction);
     Ref<IAnimationData> copy = QueryAnimationDataCopy(attribute.get());
     ErrorCode error = kSuccess;
+    std::size_t taken = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
       const UIDRef item = items.GetRef(i);
-      if (animation.AddAnimation(item, copy.get(), kAllFields, true) != kSuccess) continue;
+      // The add does nothing, and answers success, for an item that cannot carry an animation.
+      if (animation.AddAnimation(item, copy.get(), kAllFields, true) != kSuccess ||
+          !animation.HasAnimation(item))
+        continue;
+      ++taken;
       if (self != 0) {
         timing->SetSelfEvent(item, self);
         TargetRef own = timing->CreateTarget(item, TimingTargetKind::kOther, kDefaultTargetAction);
@@ -342,7 +358,7 @@ class PrivateDynamicEventTimingUtils : public CKXUnknown<IPrivateDynamicEventTim
         error = ErrorUtils::KXGetGlobalErrorCode();
       }
     }
-    return error;
+    return {error, taken};
   }
 };
 

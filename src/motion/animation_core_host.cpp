@@ -9,6 +9,7 @@
 #include "tessaryn/locale.h"
 #include "tessaryn/notification.h"
 #include "tessaryn/session.h"
+#include "tessaryn/threading.h"
 
 namespace lumapage {
 
@@ -41,16 +42,40 @@ class AnimationCoreData : public CKXUnknown<IAnimationCoreData> {
   CoreRef core_;
 };
 
+// The engine's side of the host: counted by its users, and there once the first start-up ran.
+class CVexalAnimationCoreHost {
+ public:
+  CVexalAnimationCoreHost() = default;
+  CVexalAnimationCoreHost(const CVexalAnimationCoreHost&) = delete;
+  CVexalAnimationCoreHost& operator=(const CVexalAnimationCoreHost&) = delete;
+  void AddUse() { ++uses_; }
+  void DropUse() {
+    if (--uses_ == 0) delete this;
+  }
+
+ private:
+  ~CVexalAnimationCoreHost() = default;
+  std::int32_t uses_ = 1;
+};
+
 class AnimationCoreHost : public CKXUnknown<IAnimationCoreHost> {
  public:
   using CKXUnknown::CKXUnknown;
-
-  void Startup() override {
-    if (started_) return;
-    started_ = true;
-    EnsureMotionPropertyTable();
+  AnimationCoreHost(const AnimationCoreHost&) = delete;
+  AnimationCoreHost& operator=(const AnimationCoreHost&) = delete;
+  ~AnimationCoreHost() override {
+    if (engine_) engine_->DropUse();
   }
-  void Shutdown() override { ClearMotionPropertyTable(); }
+
+  // The property table is the main thread's: a start-up elsewhere leaves it alone.
+  void Startup() override {
+    if (engine_) return;
+    engine_ = new CVexalAnimationCoreHost;
+    if (TsThreading::IsMainThreadDomain()) EnsureMotionPropertyTable();
+  }
+  void Shutdown() override {
+    if (TsThreading::IsMainThreadDomain()) ClearMotionPropertyTable();
+  }
 
   Ref<IAnimationCore> CreateAnimationCore(const UIDRef& owner) override {
     Startup();
@@ -68,7 +93,7 @@ class AnimationCoreHost : public CKXUnknown<IAnimationCoreHost> {
   }
 
  private:
-  bool started_ = false;
+  CVexalAnimationCoreHost* engine_ = nullptr;
 };
 
 // The locale of some product feature sets keeps the presets from reloading.

@@ -249,6 +249,18 @@ class AnimationCoreObject : public CKXUnknown<IAnimationCore> {
     return true;
   }
 
+  bool GetMotionPathStart(double& x, double& y) const override {
+    x = y = 0;
+    CubicBezierProperty* xs = core_ ? core_->GetMotionXProperty() : nullptr;
+    CubicBezierProperty* ys = core_ ? core_->GetMotionYProperty() : nullptr;
+    Keyframe x0, y0;
+    if (!xs || !ys || core_->GetPathPointCount() == 0 || !xs->GetKeyframe(0, x0) || !ys->GetKeyframe(0, y0))
+      return false;
+    x = x0.ValueRef().anchor.value;
+    y = y0.ValueRef().anchor.value;
+    return true;
+  }
+
   void GetPathValuesPerFrame(std::vector<double>& xs, std::vector<double>& ys) const override {
     xs.clear();
     ys.clear();

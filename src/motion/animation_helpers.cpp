@@ -9,6 +9,7 @@
 #include "lumapage/motion/motion_drawing.h"
 #include "tessaryn/command.h"
 #include "tessaryn/database.h"
+#include "tessaryn/document.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 
@@ -240,11 +241,17 @@ bool KeyedPathPointsDifferFromItem(const UIDRef& item, const KeyedPathPoints& po
   return own != points;
 }
 
+// A frame's: the frame that holds its parent, or the null reference; anything else's: itself.
 UIDRef GetParentLinkedItemRef(const UIDRef& item) {
+  if (!Query<IGraphicFrame>(item)) return item;
   Ref<IHierarchy> hierarchy = Query<IHierarchy>(item);
   Ref<IHierarchy> parent = hierarchy ? hierarchy->QueryParent() : nullptr;
-  if (parent && Query<IGraphicFrame>(parent)) return {item.database, hierarchy->GetParentUID()};
-  return item;
+  Ref<IDocumentUtils> utils = UtilsBoss::QueryUtils<IDocumentUtils>();
+  auto frame = parent && utils ? Ref<IGraphicFrame>::Adopt(static_cast<IGraphicFrame*>(
+                                     utils->QueryEnclosingFrame(parent.get(), IGraphicFrame::kDefaultIID)))
+                               : nullptr;
+  auto boss = frame ? Query<IBoss>(frame) : nullptr;
+  return boss ? boss->GetUIDRef() : UIDRef::gNull;
 }
 
 UIDRef GetSoleDescendantRef(const UIDRef& item) {
@@ -293,7 +300,7 @@ bool GetAnimatableItemRef(const UIDRef& item, UIDRef& out) {
   if (linked) {
     if (isMediaOfKind2(GetSoleMediaItemRef(item))) return answer(false);
     const UIDRef sole = GetSoleDescendantRef(item);
-    if (sole == UIDRef::gNull) return answer(GetParentLinkedItemRef(item) == item);
+    if (sole == UIDRef::gNull) return answer(GetParentLinkedItemRef(item) == UIDRef::gNull);
     return answer(tests->IsPageItem(sole) || !tests->IsMediaItem(sole));
   }
   if (!tests->IsContainer(item)) return answer(true);

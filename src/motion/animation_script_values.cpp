@@ -44,7 +44,7 @@ ErrorCode GetPresetRefFromScriptData(IScriptRequestData* request, UIDRef& preset
   } else if (KXString name; value.GetKXString(name) == kSuccess) {
     Ref<IMotionPresetUtils> utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
     Ref<IMotionPresetMgr> presets = utils ? utils->GetMotionPresetMgr(nullptr) : nullptr;
-    const std::int32_t index = presets ? presets->FindPresetByName(name, true) : -1;
+    const std::int32_t index = presets ? FindPresetByUserName(*presets, name, true) : -1;
     if (index >= 0) preset = {presets->GetPresetDataBase(), presets->GetNthPresetUID(index)};
   }
   return preset == UIDRef::gNull ? kScriptWrongShapeError : kSuccess;

@@ -148,7 +148,25 @@ void EnsureMotionPresetsLoaded() {
   std::lock_guard guard(lock);
   if (started) return;
   started = true;
+  // The first load may run inside a user's request, but it is no part of it: a refused request
+  // must not take the presets back with what it did.
+  ISession* session = GetExecutionContextSession();
+  IDataBase* application = session ? session->GetApplicationDataBase() : nullptr;
+  if (application) application->BeginTransaction();
   ReloadMotionPresets();
+  if (application) application->EndTransaction();
+}
+
+std::int32_t FindPresetByUserName(IMotionPresetMgr& list, const KXString& name, bool caseSensitive) {
+  if (const std::int32_t index = list.FindPresetByName(name, caseSensitive); index >= 0) return index;
+  for (std::int32_t i = 0; i < list.GetPresetCount(); ++i) {
+    KXString shown;
+    if (!list.IsBuiltInPreset(i) || list.GetPresetName(i, shown) != kSuccess) continue;
+    shown.Translate();
+    shown.SetTranslatable(false);
+    if (shown.Compare(true, name) == 0) return i;
+  }
+  return -1;
 }
 
 namespace MotionPresetUtils {

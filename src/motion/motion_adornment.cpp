@@ -9,6 +9,7 @@
 
 #include "drw/drw_interfaces.h"
 #include "lumapage/export_preferences.h"
+#include "lumapage/facades/animation_attribute_suite.h"
 #include "lumapage/facades/animation_facade.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/info_records.h"
@@ -16,10 +17,13 @@
 #include "lumapage/motion/i_motion_preset.h"
 #include "lumapage/motion/motion_drawing.h"
 #include "lumapage/swf/swf_export_port.h"
+#include "tessaryn/command.h"
 #include "tessaryn/document.h"
 #include "tessaryn/layout_view.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/selection.h"
 #include "tessaryn/session.h"
+#include "tessaryn/tracker.h"
 #include "zov/zov_handle.h"
 
 namespace lumapage {
@@ -27,6 +31,7 @@ namespace {
 
 constexpr ClassID kFormFieldClass{0x1450C};
 constexpr ClassID kMSOStateClass{0x145D8};
+constexpr ClassID kPathItemClass{0x6201};
 
 // The plug-in's own drawing ports mark themselves with a non-zero export attribute.
 bool IsPlugInDrawingPort(const GraphicsData* graphics) {
@@ -152,9 +157,93 @@ constexpr double kHitTolerance = 3.0;
 constexpr double kLineHalfWidth = 0.5;
 constexpr double kDotRadius = 1.5;
 
+// The selection of the active context's view, when there is one.
+Ref<ILayoutSelection> ViewSelection() {
+  ISession* session = GetExecutionContextSession();
+  Ref<IActiveContext> context =
+      session ? Ref<IActiveContext>::Adopt(static_cast<IActiveContext*>(session->QueryActiveContext()))
+              : nullptr;
+  IKXUnknown* view = context ? context->QueryContextView(ILayoutSelection::kDefaultIID) : nullptr;
+  return Ref<ILayoutSelection>::Adopt(static_cast<ILayoutSelection*>(view));
+}
+
+// Drags a point of the path item that stands for an item's motion path with the host's path
+// tracker; at the release the path becomes the item's motion path again and the path item goes.
+class MotionPathTracker final : public ITracker {
+ public:
+  MotionPathTracker(Ref<ITracker> path, const UIDRef& item) : path_(std::move(path)), item_(item) {}
+  MotionPathTracker(const MotionPathTracker&) = delete;
+  MotionPathTracker& operator=(const MotionPathTracker&) = delete;
+
+  // It belongs to no boss: it answers only for itself.
+  IKXUnknown* QueryInterface(InterfaceID iid) const override {
+    if (iid != ITracker::kDefaultIID && iid != IKXUnknown::kDefaultIID) return nullptr;
+    AddRef();
+    return const_cast<MotionPathTracker*>(this);
+  }
+  void AddRef() const override { ++references_; }
+  void Release() const override {
+    if (--references_ == 0) delete this;
+  }
+
+  bool BeginTracking(IKXUnknown* view, KXPoint at) override { return path_->BeginTracking(view, at); }
+  void ContinueTracking(KXPoint at) override { path_->ContinueTracking(at); }
+  void EndTracking(KXPoint at) override {
+    path_->EndTracking(at);
+    auto selection = UtilsBoss::QueryUtils<ISelectionUtils>();
+    auto suite = selection ? Ref<IAnimationAttributeSuite>::Adopt(static_cast<IAnimationAttributeSuite*>(
+                                 selection->QuerySuite(IAnimationAttributeSuite::kDefaultIID, nullptr)))
+                           : nullptr;
+    if (!suite || !suite->CanApplyPathToTarget() || !suite->ApplyPathToTarget())
+      ErrorUtils::KXSetGlobalErrorCode(kFailure);
+    if (Ref<IPathEditUtils> editing = UtilsBoss::QueryUtils<IPathEditUtils>())
+      editing->EndLinkedPathEdit(item_.database);
+    if (Ref<Facade::IAnimationFacade> animation = UtilsBoss::QueryUtils<Facade::IAnimationFacade>())
+      animation->DeleteLinkedPathItem(
+          Query<IKXUnknown>(UIDRef{item_.database, item_.database->GetRootUID()}, IKXUnknown::kDefaultIID)
+              .get(),
+          true);
+    if (Ref<ILayoutSelection> view = ViewSelection()) view->Select(UIDList(item_));
+  }
+
+ private:
+  ~MotionPathTracker() = default;
+
+  Ref<ITracker> path_;
+  UIDRef item_;
+  mutable std::int32_t references_ = 0;
+};
+
 class MotionPresetAdornmentHandleShape : public CKXUnknown<IAdornmentHandleShape> {
  public:
   using CKXUnknown::CKXUnknown;
+
+  // The motion path becomes a path item linked to the item, which the host's path tracker edits
+  // from this press on, with the path item selected.
+  Ref<ITracker> QueryTracker(const UIDRef& item, const Hit& hit, IKXUnknown* view, KXPoint at) override {
+    if (hit.kind != kHandleHitKind) return {};
+    SequencePtr sequence;
+    if (sequence) sequence->SetName(KXString("kEditMotionPath", KXString::Translation::kTranslatable));
+    auto animation = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
+    const UIDRef pathItem = animation ? animation->CreatePathItemFromMotionPath(item) : UIDRef::gNull;
+    if (!pathItem.IsValid()) return {};
+    Ref<ITracker> path = HostPathTracker(item);
+    Ref<IPathEditUtils> editing = UtilsBoss::QueryUtils<IPathEditUtils>();
+    Ref<ILayoutSelection> selection = Query<ILayoutSelection>(view);
+    if (!path || !editing || !selection) return Refused();
+    editing->BeginLinkedPathEdit(item, pathItem);
+    selection->Select(UIDList(pathItem));
+    Ref<ITracker> tracker(new MotionPathTracker(path, item));
+    if (!tracker->BeginTracking(view, at)) return Refused();
+    return tracker;
+  }
+
+  KXString GetCursor(const Hit& hit) const override {
+    if (hit.kind != kHandleHitKind) return {};
+    if (hit.code == kPathHit) return KXString("motion-path");
+    if (hit.code == kFramePointHit) return KXString("motion-path-point");
+    return {};
+  }
 
   std::int32_t GetDrawFlags() const override { return 2; }
 
@@ -198,15 +287,16 @@ class MotionPresetAdornmentHandleShape : public CKXUnknown<IAdornmentHandleShape
     return true;
   }
 
-  KXRect GetBounds(const UIDRef& item, const KXMatrix& matrix) const override {
-    KXRect bounds{};
+  // Without a motion path the handle adds nothing to the given bounds.
+  KXRect GetBounds(const UIDRef& item, const KXMatrix& matrix, const KXRect& given) const override {
+    KXRect bounds = given;
     Ref<IMotionPresetUtils> utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
     if (!utils) return bounds;
     MotionPath path, framePoints;
     utils->GetItemMotionPath(item, path, framePoints);
     if (path.empty() || GetItemSpreadUID(item) == kInvalidUID) return bounds;
     const KXMatrix toView = utils->GetItemMotionMatrix(item) * matrix;
-    bool first = true;
+    bool first = given.IsEmpty();
     auto take = [&](KXPoint p) {
       const KXPoint q = toView.Transform(p);
       if (first) bounds = {q.x, q.y, q.x, q.y};
@@ -225,14 +315,21 @@ class MotionPresetAdornmentHandleShape : public CKXUnknown<IAdornmentHandleShape
 
  private:
   static Ref<IKXUnknown> Item(const UIDRef& item) { return Query<IKXUnknown>(item, IKXUnknown::kDefaultIID); }
+  // The host's tracker for the item's class, else for path items.
+  static Ref<ITracker> HostPathTracker(const UIDRef& item) {
+    Ref<ITrackerRegistry> registry = UtilsBoss::QueryUtils<ITrackerRegistry>();
+    if (!registry) return {};
+    Ref<ITracker> tracker = registry->CreateTracker(item.database->GetClass(item.uid), ITracker::kDefaultIID);
+    return tracker ? tracker : registry->CreateTracker(kPathItemClass, ITracker::kDefaultIID);
+  }
+  // What the press made is taken back with the gesture.
+  static Ref<ITracker> Refused() {
+    ErrorUtils::KXSetGlobalErrorCode(kFailure);
+    return {};
+  }
   // The handle shows only while its item is the one item selected, when a view says so.
   static bool OneItemSelected() {
-    ISession* session = GetExecutionContextSession();
-    Ref<IActiveContext> context =
-        session ? Ref<IActiveContext>::Adopt(static_cast<IActiveContext*>(session->QueryActiveContext()))
-                : nullptr;
-    IKXUnknown* view = context ? context->QueryContextView(ILayoutSelection::kDefaultIID) : nullptr;
-    Ref<ILayoutSelection> selection = Ref<ILayoutSelection>::Adopt(static_cast<ILayoutSelection*>(view));
+    Ref<ILayoutSelection> selection = ViewSelection();
     return !selection || selection->GetSelectedItems().size() == 1;
   }
 };

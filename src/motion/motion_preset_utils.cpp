@@ -25,7 +25,6 @@ constexpr std::u16string_view kForbiddenNameCharacters = u"\\/:*?\"<>|[]";
 
 // Motion paths show in this interface colour.
 constexpr std::int32_t kMotionPathColor = 2;
-constexpr double kMarkerSize = 6;  // device pixels
 
 double DeviceScale(const MotionDrawContext& context) {
   const double scale = std::fabs(context.matrix.GetXScale());
@@ -39,30 +38,21 @@ void SetPathLook(const MotionDrawContext& context) {
   context.port->SetLineWidth(1.0 / DeviceScale(context));
 }
 
-// An arrow head at `to`, pointing away from `from`; a square for the start.
-void FillMarker(const MotionDrawContext& context, KXPoint from, KXPoint to, bool arrow) {
+// The ends of a motion path are the host's line ends, sized for the path's one-pixel line: an
+// arrow head where the motion ends, a square where it starts.
+void DrawLineEnd(const MotionDrawContext& context, ClassID mark, std::int32_t end, KXPoint from, KXPoint to) {
+  Ref<ILineEnd> lineEnd = CreateObject<ILineEnd>(mark);
+  if (!lineEnd) return;
   IGraphicsPort& port = *context.port;
-  const double size = kMarkerSize / DeviceScale(context);
-  double dx = to.x - from.x, dy = to.y - from.y;
-  const double length = std::hypot(dx, dy);
-  if (length < 1e-8)
-    dx = 1, dy = 0;
-  else
-    dx /= length, dy /= length;
   port.NewPath();
-  if (arrow) {
-    port.MoveTo(to);
-    port.LineTo({to.x - size * dx - size / 2 * dy, to.y - size * dy + size / 2 * dx});
-    port.LineTo({to.x - size * dx + size / 2 * dy, to.y - size * dy - size / 2 * dx});
-  } else {
-    const double h = size / 2;
-    port.MoveTo({from.x - h, from.y - h});
-    port.LineTo({from.x + h, from.y - h});
-    port.LineTo({from.x + h, from.y + h});
-    port.LineTo({from.x - h, from.y + h});
-  }
-  port.ClosePath();
+  lineEnd->Draw(end, from, to, &port, 1.0 / DeviceScale(context));
   port.Fill();
+}
+void FillMarker(const MotionDrawContext& context, KXPoint from, KXPoint to, bool arrow) {
+  if (arrow)
+    DrawLineEnd(context, line_ends::kArrowHead, 1, from, to);
+  else
+    DrawLineEnd(context, line_ends::kSquare, 2, from, to);
 }
 
 KXPoint PickDistinct(KXPoint p1, KXPoint p2, KXPoint p3, KXPoint p4) {
@@ -308,6 +298,9 @@ ErrorCode ProcessSetMotionPresetLocksCmd(const UIDList& presets, bool setEdit, b
 
 bool IsMotionPresetInUse(const UIDRef& preset) {
   if (!preset.database) return false;
+  if (Ref<IUsageUtils> usage = UtilsBoss::QueryUtils<IUsageUtils>();
+      usage && usage->IsUsed(preset.database, preset.uid))
+    return true;
   for (const auto& [uid, implementation] : preset.database->GetReferrers(preset.uid))
     if (implementation == kAnimationAttributeDataImpl) return true;
   return false;
@@ -342,9 +335,23 @@ class MotionPresetRefConverter : public CKXUnknown<IReferenceConverter> {
   }
 };
 
+// Only an animation's attribute uses a preset; the preset lists merely hold it.
+class MotionPresetRIDXNotifierHandler : public CKXUnknown<IRIDXNotifierHandler> {
+ public:
+  using CKXUnknown::CKXUnknown;
+  bool HandlesClass(std::int32_t mode, ClassID cls) const override {
+    return mode == kUsage && cls == kMotionPresetBoss;
+  }
+  std::int32_t Classify(std::int32_t mode, IDataBase*, UID, const Reference& reference) override {
+    if (mode != kUsage) return kNoOpinion;
+    return reference.implementation == kAnimationAttributeDataImpl ? kUses : kDoesNotUse;
+  }
+};
+
 }  // namespace
 
 LUMAPAGE_IMPLEMENTATION(MotionPresetRefConverter, kMotionPresetRefConverterImpl.Get())
+LUMAPAGE_IMPLEMENTATION(MotionPresetRIDXNotifierHandler, kMotionPresetRIDXNotifierHandlerImpl.Get())
 
 UID ConvertPresetReference(IDataBase* source, UID preset, IDataBase* destination, bool create) {
   if (source == destination) return preset;

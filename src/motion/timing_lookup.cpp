@@ -2,6 +2,7 @@
 // a button behaviour points at.
 
 #include <algorithm>
+#include <functional>
 
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/timing/dynamic_event_timing_mgr.h"
@@ -9,7 +10,9 @@
 #include "tessaryn/command.h"
 #include "tessaryn/data_interfaces.h"
 #include "tessaryn/database.h"
+#include "tessaryn/document.h"
 #include "tessaryn/interactive.h"
+#include "tessaryn/media.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 
@@ -42,6 +45,11 @@ UID InnermostChainState(const UIDRef& item) {
   const auto [object, number] = chain.back();
   if (!IsLive({item.database, object})) return kInvalidUID;
   return UID(std::uint32_t(number));
+}
+
+void ReportDroppedField(IDataBase* database, UID field, UID behavior) {
+  if (auto report = Query<IDroppedFieldTargets>(UIDRef{database, database->GetRootUID()}))
+    report->Report(field, behavior);
 }
 
 bool IsMediaOrMotionType(BehaviorTypeID type) {
@@ -141,13 +149,26 @@ UID GetBehaviorTargetUID(const UIDRef& item) {
   return behavior && IsMediaOrMotionType(behavior->GetType()) ? behavior->GetTargetUID() : kInvalidUID;
 }
 
+// The behaviour's own edit command, starting from the behaviour's values, changed by `edit`.
+bool EditBehaviorByCommand(const UIDRef& behavior, const std::function<void(IBehavior&)>& edit) {
+  Ref<IBehaviorCommandFactory> factory = Query<IBehaviorCommandFactory>(behavior);
+  Ref<ICommand> command = factory ? factory->CreateEditCommand() : Ref<ICommand>();
+  Ref<IBehavior> values = Query<IBehavior>(command);
+  Ref<IBehavior> current = Query<IBehavior>(behavior);
+  if (!values || !current) return false;
+  command->SetItemList(UIDList(behavior));
+  values->CopyFrom(current.get());
+  edit(*values);
+  return CmdUtils::ProcessCommand(command) == kSuccess;
+}
+
 bool ClearBehaviorTarget(const UIDRef& behavior) {
   if (!IsMediaOrMotionBehavior(behavior)) return false;
-  Ref<IBehavior> target = Query<IBehavior>(behavior);
-  // A multi-state action also forgets its state.
-  if (target->GetType().Get() >= behavior_types::kGoToState.Get()) target->SetState(kInvalidUID, -1);
-  target->SetTargetUID(kInvalidUID);
-  return true;
+  return EditBehaviorByCommand(behavior, [](IBehavior& values) {
+    // A multi-state action also forgets its state.
+    if (values.GetType().Get() >= behavior_types::kGoToState.Get()) values.SetState(kInvalidUID, -1);
+    values.SetTargetUID(kInvalidUID);
+  });
 }
 
 bool SetMediaBehaviorValue(const UIDRef& item, bool value) {
@@ -158,14 +179,29 @@ bool SetMediaBehaviorValue(const UIDRef& item, bool value) {
   return true;
 }
 
+// The behaviour's delete command, told to delete: the behaviour goes, and with it its entry in
+// its button's timing.
 ErrorCode ProcessItemTrueFlagCmd(const UIDRef& item) {
-  return SetMediaBehaviorValue(item, true) ? kSuccess : kFailure;
+  Ref<IBehaviorCommandFactory> factory = Query<IBehaviorCommandFactory>(item);
+  Ref<ICommand> command = factory ? factory->CreateDeleteCommand() : Ref<ICommand>();
+  Ref<IBoolData> flag = Query<IBoolData>(command);
+  if (!flag) return kFailure;
+  command->SetItemList(UIDList(item));
+  flag->Set(true);
+  return CmdUtils::ProcessCommand(command);
 }
 
 bool ProcessItemFlagCmdForEach(const UIDList& items, bool flag) {
-  for (std::size_t i = 0; i < items.size(); ++i)
-    if (!SetMediaBehaviorValue(items.GetRef(i), flag)) return false;
-  return true;
+  ErrorCode last = kSuccess;
+  for (std::size_t i = 0; i < items.size() && last == kSuccess; ++i) {
+    Ref<ICommand> command = CmdUtils::CreateCommand(kSetMediaPageLoadCmdBoss);
+    Ref<IMediaFlagData> data = Query<IMediaFlagData>(command);
+    if (!data) return false;
+    command->SetItemList(UIDList(items.GetRef(i)));
+    data->SetFlag(flag);
+    last = CmdUtils::ProcessCommand(command);
+  }
+  return last == kSuccess;
 }
 
 std::int32_t GetBehaviorTriggerEvent(const UIDRef& behavior) {
@@ -178,12 +214,24 @@ std::int32_t GetBehaviorTriggerEvent(const UIDRef& behavior) {
   return behavior_events::kNone.Get();
 }
 
-bool IsTargetOnSameOwner(const UIDRef& owner, const UIDRef& target, bool) {
+// The master spread of the page that the item lies on, or kInvalidUID.
+UID MasterSpreadOfPage(const UIDRef& item) {
+  Ref<IDocumentUtils> utils = UtilsBoss::QueryUtils<IDocumentUtils>();
+  Ref<IHierarchy> hierarchy = item.database ? Query<IHierarchy>(item) : nullptr;
+  if (!utils || !hierarchy) return kInvalidUID;
+  auto page = Ref<IPageMaster>::Adopt(
+      static_cast<IPageMaster*>(utils->QueryPageOf(hierarchy.get(), IPageMaster::kDefaultIID)));
+  return page ? page->GetMasterSpreadUID() : kInvalidUID;
+}
+
+bool IsTargetOnSameOwner(const UIDRef& owner, const UIDRef& target, bool deep) {
   UID t = GetBehaviorTargetUID(target);
   if (t == kInvalidUID) t = target.uid;
   const UID spread = GetItemSpreadUID({owner.database, t});
-  if (Ref<IKXUnknown>::Adopt(owner.Instantiate(kSpreadIID))) return owner.uid == spread;
-  return GetItemSpreadUID(owner) == spread;
+  const bool same = Ref<IKXUnknown>::Adopt(owner.Instantiate(kSpreadIID)) ? owner.uid == spread
+                                                                          : GetItemSpreadUID(owner) == spread;
+  // Deep: an item of the master spread of the owner's page counts as the owner's too.
+  return same || (deep && spread != kInvalidUID && MasterSpreadOfPage(owner) == spread);
 }
 
 bool IsTargetInSameMSOStateAsOwner(const UIDRef& owner, const UIDRef& target) {
@@ -236,8 +284,10 @@ void PruneShowHideFieldTargets(const UIDRef& formField) {
     const std::size_t before = fields.size();
     std::erase_if(fields, [&](const FieldVisibility& field) {
       const UIDRef entry{formField.database, field.field};
-      return !IsLive(entry) || !IsTargetOnSameOwner(formField, entry, true) ||
-             (owner != spread && owner != GetDynamicEventOwnerUID(entry));
+      const bool drop = !IsLive(entry) || !IsTargetOnSameOwner(formField, entry, true) ||
+                        (owner != spread && owner != GetDynamicEventOwnerUID(entry));
+      if (drop) ReportDroppedField(formField.database, field.field, uid);
+      return drop;
     });
     if (fields.size() != before) behavior->SetFieldVisibility(std::move(fields));
   }

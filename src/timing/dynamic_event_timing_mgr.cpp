@@ -441,15 +441,19 @@ void DynamicEventTimingMgr::ReadWrite(IKXStream* stream, ImplementationID) {
   events_.clear();
   std::int32_t eventCount = 0;
   stream->XferInt32(eventCount);
-  for (std::int32_t e = 0; e < eventCount && good(); ++e) {
+  // A negative count is damage: what follows it is no longer where the fields say.
+  bool damaged = false;
+  for (std::int32_t e = 0; e < eventCount && good() && !damaged; ++e) {
     std::int32_t kind = 0, groupCount = 0;
     stream->XferInt32(kind);
     stream->XferInt32(groupCount);
+    damaged = groupCount < 0;
     Groups groups;
-    for (std::int32_t g = 0; g < groupCount && good(); ++g) {
+    for (std::int32_t g = 0; g < groupCount && good() && !damaged; ++g) {
       TimingGroup group;
       std::int32_t targetCount = 0;
       stream->XferInt32(targetCount);
+      if ((damaged = targetCount < 0)) break;
       for (std::int32_t t = 0; t < targetCount && good(); ++t) {
         auto* impl = new DynamicTargetImpl(kInvalidUID, TimingTargetKind::kOther, kDefaultTargetAction);
         TargetRef target(impl);

@@ -121,8 +121,15 @@ class SpreadAndTimingPhase2Converter : public CResponder {
     const auto kind = DynamicItemKind(content.GetNthItemKind(at));
     if (kind != DynamicItemKind::kMediaA && kind != DynamicItemKind::kMediaB) return;
     Ref<IMediaAttributes> media = Query<IMediaAttributes>(UIDRef{spread.GetDataBase(), uid});
-    if (media && media->GetFlagOr(media_keys::kPlayOnPageLoad, false))
+    // A page load that holds the item already, as a generic target that reclassifying turns into
+    // this kind, would otherwise play it twice.
+    if (media && media->GetFlagOr(media_keys::kPlayOnPageLoad, false) && !HoldsItem(*manager, kPageLoad, uid))
       manager->AddTarget(kPageLoad, NewTarget(*manager, uid), 0);
+  }
+  static bool HoldsItem(IDynamicEventTimingMgr& manager, std::int32_t kind, UID uid) {
+    UIDList all(nullptr);
+    CollectEventTargets(&manager, kind, all);
+    return all.Contains(uid);
   }
 
   static void ConvertButtonsOf(const UIDRef& spread) {

@@ -290,8 +290,9 @@ class MoveItemForDynamicEventCmd : public TimingCommand {
         default: return;
       }
     }
-    if (!done || moved.empty()) return Refused();
-    ReorderBehaviors(*manager, kind, moved);
+    if (!done) return Refused();
+    // An empty group moved has no behaviours to follow it.
+    if (!moved.empty()) ReorderBehaviors(*manager, kind, moved);
   }
 
   void DoNotify() override {

@@ -223,6 +223,13 @@ zov::CZOVError WriteFillShape(ZDLPort& port, Symbol& symbol, ZOVObject path, con
   });
 }
 
+void WritePictureShape(ZDLPort& port, Symbol& symbol, ZOVObject outputPath, ZOVObject image,
+                       const DRWMatrix& matrix) {
+  ShapeElement shape(*symbol.writer(), GetPathDataText(outputPath, true));
+  shape.parts.Open<PropertyScoper<Property::kShapeFills>>();
+  WriteBitmapFill(port, symbol, image, matrix);
+}
+
 zov::CZOVError WriteStrokeShape(ZDLPort& port, Symbol& symbol, ZOVObject path, const GState& state) {
   return port.Run([&] {
     const zov::Object clip = state.GetClip();

@@ -12,6 +12,10 @@ class ZDLPort;
 
 zov::CZOVError WriteFillShape(ZDLPort& port, Symbol& symbol, ZOVObject path, const GState& state);
 zov::CZOVError WriteStrokeShape(ZDLPort& port, Symbol& symbol, ZOVObject path, const GState& state);
+// A shape whose path, in the symbol's space, is filled with the picture; `matrix` maps its pixels
+// there. Throws on a library failure.
+void WritePictureShape(ZDLPort& port, Symbol& symbol, ZOVObject outputPath, ZOVObject image,
+                       const DRWMatrix& matrix);
 
 enum class StrokeVisibility { kInvisible = 0, kInside = 1, kPartlyClipped = 2 };
 StrokeVisibility ClassifyStrokeVisibility(ZOVObject path, const GState& state);

@@ -266,10 +266,17 @@ zov::CZOVError ZDLPort::Paint(const GState& state, PaintWriter writer) {
   if (error_) return error_;
   // A paint outside every symbol has nowhere to go.
   if (!current_) return Fail(kZDLWriteFailed);
-  if (text_ && text::SuppressesPaint(*text_)) return error_;
+  const bool suppressed = text_ && text::SuppressesPaint(*text_);
   zov::Object path;
   if (zov::CZOVError error = Guard([&] { path = state.GetPath(); })) return error;
-  if (zov::CZOVError error = Guard([&] { UpdateBlendSymbol(state, path.get(), nullptr); })) return error;
+  // Live text carries its own colours and opacity: what it paints stays in the blend symbol around
+  // its frame. A paint dropped while an inline item's adornment is drawn leaves it alone too.
+  const bool inLiveText = text_ && text_->current && text_->current->story.IsValid() &&
+                          settings_.textExport == std::int32_t(TextExportMode::kPassThrough);
+  const bool keepsBlend = inLiveText && (!suppressed || (text_->inlineItem.IsValid() && text_->adornment));
+  if (!keepsBlend)
+    if (zov::CZOVError error = Guard([&] { UpdateBlendSymbol(state, path.get(), nullptr); })) return error;
+  if (suppressed) return error_;
   return writer(*this, *current_, path.get(), state);
 }
 

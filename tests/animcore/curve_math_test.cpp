@@ -32,23 +32,34 @@ TEST(CurveMath, CubicRoots) {
   EXPECT_DOUBLE_EQ(t, 0.5);
 }
 
+// The closed form turns its angles by a single-precision pi, so its parameter may be off by up to
+// 1.25e-4; any seed must stay inside that, and the handles of a straight ramp give t = x exactly.
 TEST(CurveMath, CubicSolveAgreesWithBisection) {
-  std::mt19937 random(20261228);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  for (int trial = 0; trial < 2000; ++trial) {
-    // Monotone in x, as the curves of time are: the handles stay inside the segment.
-    const Point2 p[4] = {{0, 0}, {unit(random), 0}, {unit(random), 0}, {1, 0}};
-    const double x = unit(random);
-    double t;
-    ASSERT_TRUE(SolveBezierParameter(x, p[0], p[1], p[2], p[3], t));
-    double lo = 0, hi = 1;
-    for (int i = 0; i < 200; ++i) {
-      const double mid = (lo + hi) / 2;
-      (CurveX(mid, p) < x ? lo : hi) = mid;
+  constexpr double kFormulaError = 1.25e-4;
+  for (std::uint32_t seed : {1u, 7u, 20261228u, 4000000007u}) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int trial = 0; trial < 2000; ++trial) {
+      // Monotone in x, as the curves of time are: the handles stay inside the segment.
+      const Point2 p[4] = {{0, 0}, {unit(random), 0}, {unit(random), 0}, {1, 0}};
+      const double x = unit(random);
+      double t;
+      ASSERT_TRUE(SolveBezierParameter(x, p[0], p[1], p[2], p[3], t));
+      double lo = 0, hi = 1;
+      for (int i = 0; i < 200; ++i) {
+        const double mid = (lo + hi) / 2;
+        (CurveX(mid, p) < x ? lo : hi) = mid;
+      }
+      ASSERT_NEAR(t, lo, kFormulaError * 1.01)
+          << "seed " << seed << " x " << x << " handles " << p[1].x << ", " << p[2].x;
+      ASSERT_NEAR(CurveX(t, p), x, kFormulaError * 3.01);
     }
-    // The closed form turns its angles by pi in single precision: agreement to a few hundred-thousandths.
-    EXPECT_NEAR(t, lo, 1e-4) << "x " << x << " handles " << p[1].x << ", " << p[2].x;
-    EXPECT_NEAR(CurveX(t, p), x, 1e-4);
+  }
+  const Point2 ramp[4] = {{0, 0}, {1.0 / 3, 0}, {2.0 / 3, 0}, {1, 0}};
+  for (double x : {0.0, 0.1, 0.5, 0.9, 1.0}) {
+    double t = -1;
+    ASSERT_TRUE(SolveBezierParameter(x, ramp[0], ramp[1], ramp[2], ramp[3], t));
+    EXPECT_NEAR(t, x, kFormulaError) << x;
   }
 }
 

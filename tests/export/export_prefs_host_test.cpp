@@ -181,9 +181,14 @@ TEST_F(ExportPrefsHostTest, FacadesReadAnyCarrierAndWriteThroughTheCommand) {
   zdl->GetPageRange(carrier.get(), text, kind);
   EXPECT_EQ(text.GetUTF8String(), "untouched");
   EXPECT_EQ(kind, 7);
-  swf->GetPreferences(workspace.get(), nullptr);
 
+  // Reading copies the session's values into a target, and into no target nothing.
   Ref<ISWFExportPreferences> values = Query<ISWFExportPreferences>(carrier);
+  values->SetFrameRate(12);
+  swf->GetPreferences(workspace.get(), nullptr);
+  EXPECT_EQ(values->GetFrameRate(), 12);
+  swf->GetPreferences(workspace.get(), values.get());
+  EXPECT_EQ(values->GetFrameRate(), 24);
   values->SetFrameRate(30);
   EXPECT_EQ(swf->SetPreferences(values.get(), nullptr), kFailure);
   EXPECT_EQ(SWF()->GetFrameRate(), 24);

@@ -1,5 +1,6 @@
 // The export step that both formats share, driven by a controller of the test's own.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -32,6 +33,7 @@ struct Script {
   zov::Object rasterPort;  // when set, every spread is drawn into it
   bool rasterizePages = false;
   bool layersApart = false;
+  std::int32_t flattenTransparency = 1;
   // When set, every spread is drawn into a Lumapage DRW port around it.
   GraphicsSmartPtr<lumapage::testing::RecordingGraphicsPort> format;
 };
@@ -87,7 +89,11 @@ class StepController : public LumapageExportController {
     Query<IDRWPortHolder>(boss)->SetDRWPort(port.get());
     return boss;
   }
-  void SetUpViewPort(IKXUnknown*) override {
+  // As the movie's controller: transparency is kept where it is not flattened.
+  void SetUpViewPort(IKXUnknown* graphicsPort) override {
+    if (TheScript().flattenTransparency != 1)
+      if (Ref<IViewPortAttributes> attributes = Query<IViewPortAttributes>(graphicsPort))
+        attributes->SetAttr(view_port_attributes::kKeepTransparency, 1);
     if (TheScript().spreads == TheScript().failAtSpread) throw zov::CZOVError("broken", zov::kDomain, 1);
     RaiseIn("draw");
   }
@@ -103,6 +109,7 @@ class StepController : public LumapageExportController {
     options.bracketDrawing = false;
     options.rasterizePages = TheScript().rasterizePages;
     options.drawLayersSeparately = TheScript().layersApart;
+    options.flattenTransparency = TheScript().flattenTransparency;
   }
   void GetBounds(KXRect& bounds) override { bounds = {0, 0, 100, 100}; }
   bool WantsPaperColor() override { return true; }
@@ -217,6 +224,45 @@ TEST_F(ExportStepTest, APageBegunIsEndedWhenItsDrawingFails) {
   EXPECT_EQ(drawn[1], "Fill");  // the paper
   EXPECT_EQ(drawn[2], "EndPage");
   EXPECT_EQ(TheScript().calls, (Calls{"begin 3", "spread", "abandon", "abort"}));
+  TheScript() = Script{};
+}
+
+// A format port that notes the transparency groups opened in a blending space.
+class GroupingPort : public lumapage::testing::RecordingGraphicsPort {
+ public:
+  zov::CZOVError StartTransparencyGroup(const DRWRect& bounds, ZOVObject colorSpace, bool, bool,
+                                        const GState&) override {
+    if (colorSpace)
+      calls.push_back(fmt::format("Group {} {} {} {}", bounds.x0, bounds.y0, bounds.x1, bounds.y1));
+    return {};
+  }
+};
+
+// With group-transparent-items on, a spread that holds transparency is composed as one group in the
+// document's blending space; a spread without is not, nor one drawn layer by layer.
+TEST_F(ExportStepTest, ASpreadWithTransparencyIsOneGroupInTheBlendingSpace) {
+  IDataBase* document = lumapage::testing::MakeDocument(
+      R"({"page": {"width": 100, "height": 80}, "spreads": [
+          {"pages": [{"items": [
+            {"type": "rect", "x": 10, "y": 10, "width": 20, "height": 20, "fill": "#ff0000", "opacity": 0.5}]}]},
+          {"pages": [{"items": [{"type": "rect", "x": 10, "y": 10, "width": 20, "height": 20, "fill": "#ff0000"}]}]}]})");
+  ASSERT_TRUE(document);
+  Ref<IPageList> pages = Query<IPageList>(UIDRef{document, document->GetRootUID()});
+  const struct {
+    std::int32_t page;
+    bool layersApart;
+    std::vector<std::string> groups;
+  } cases[] = {{0, false, {"Group 0 0 100 80"}}, {1, false, {}}, {0, true, {}}};
+  for (const auto& c : cases) {
+    TheScript() = Script{};
+    TheScript().format = MakeGraphicsObject<GroupingPort>();
+    TheScript().layersApart = c.layersApart;
+    TheScript().flattenTransparency = 0;
+    UIDList list(document);
+    list.push_back(pages->GetNthPageUID(c.page));
+    ASSERT_EQ(controller_->Export(nullptr, &list, 0, "SWF", false), kSuccess);
+    EXPECT_EQ(TheScript().format->Calls("Group"), c.groups) << c.page << " " << c.layersApart;
+  }
   TheScript() = Script{};
 }
 

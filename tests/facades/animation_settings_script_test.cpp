@@ -141,9 +141,11 @@ TEST_F(AnimationScriptTest, AnInterchangeWriteStatesTheCustomFlag) {
   ASSERT_EQ(ErrorOf(Set("a", R"({"play-count": 2})")), 0);
   EXPECT_FALSE(Attribute("a")->HasCustom());
 
-  // The flag is stated even after a refused update, but the access answers the update's error.
+  // After a refused update the access answers the update's error, and the refused request, the
+  // flag's statement with it, changes nothing.
   host::testing::RefuseToCreate(kUpdateAnimationCmdBoss);
   EXPECT_EQ(ErrorOf(Set("a", R"({"custom": true, "play-count": 3})")), kFailure);
+  EXPECT_FALSE(Attribute("a")->HasCustom());
   host::testing::RefuseToCreate(kPrivateSetAnimationHasCustomCmdBoss);
   EXPECT_EQ(ErrorOf(Set("a", R"({"play-count": 4})")), kFailure) << "the flag refused after the update";
   host::testing::RefuseToCreate(std::nullopt);

@@ -212,6 +212,34 @@ TEST_F(AnimationSuiteTest, AnOpenPathLendsItselfWhicheverComesFirst) {
   EXPECT_FALSE(Suite()->EditMotionPath());
 }
 
+// Two frames that hold content lend no path to each other; a frame and a plain path still pair.
+TEST(AnimationSuitePairsTest, FramesWithContentAreNoPair) {
+  testing::StartHost();
+  IDataBase* document = testing::MakeDocumentWithItems(R"([
+    {"type": "video", "id": "v1", "file": "one.mp4", "x": 10, "y": 10, "width": 40, "height": 40},
+    {"type": "video", "id": "v2", "file": "two.mp4", "x": 100, "y": 10, "width": 40, "height": 40},
+    {"type": "path", "id": "line", "d": "M 100 200 L 200 260"}])");
+  ASSERT_TRUE(document);
+  auto select = [&](std::initializer_list<const char*> ids) {
+    UIDList items(document);
+    for (const char* id : ids) items.push_back(testing::ItemByID(document, id).uid);
+    host::ShowInLayoutView(document);
+    Ref<ILayoutSelection>::Adopt(
+        static_cast<ILayoutSelection*>(host::QueryLayoutView(ILayoutSelection::kDefaultIID)))
+        ->Select(items);
+  };
+  auto suite = [] {
+    return Ref<IAnimationAttributeSuite>::Adopt(
+        static_cast<IAnimationAttributeSuite*>(UtilsBoss::QueryUtils<ISelectionUtils>()->QuerySuite(
+            IAnimationAttributeSuite::kDefaultIID, nullptr)));
+  };
+  select({"v1", "v2"});
+  EXPECT_FALSE(suite()->CanEditMotionPath());
+  select({"v1", "line"});
+  EXPECT_TRUE(suite()->CanEditMotionPath());
+  host::ShowInLayoutView(nullptr);
+}
+
 // Each rebuild and each change of the proxy flag is told to the host; an unchanged flag still
 // redraws the proxy twice but tells nothing.
 TEST_F(AnimationSuiteTest, TheHostHearsWhenTheSuitesAnswersChange) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -329,6 +330,19 @@ TEST_F(MotionPresetsTest, RefusalsAreAnsweredAsRefusals) {
   EXPECT_TRUE(idle->CanExportPreset());
   EXPECT_FALSE(idle->CanDeletePreset());  // built in
   EXPECT_EQ(presets->GetPresetCount(), count);
+
+  // A delete that the user cancels keeps the preset, and the panel forgets it all the same.
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "app/presets", "call": "create"})")), 0);
+  const UIDRef made{presets->GetPresetDataBase(), presets->GetNthPresetUID(presets->GetPresetCount() - 1)};
+  EXPECT_EQ(idle->ApplyPreset(made), kSuccess);
+  ASSERT_TRUE(idle->CanDeletePreset());
+  host::ResetDontShowAgain();
+  host::ScriptAlertAnswers({3});
+  EXPECT_TRUE(idle->DeletePreset());
+  EXPECT_EQ(presets->FindPresetByUID(made.uid), presets->GetPresetCount() - 1);
+  EXPECT_FALSE(idle->CanDeletePreset());
+  EXPECT_FALSE(idle->CanExportPreset());
+  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
 }
 
 TEST_F(MotionPresetsTest, AMotionObjectGivesEveryFrameOfAProperty) {
@@ -376,6 +390,54 @@ TEST_F(MotionPresetsTest, ATransferredAnimationTakesTheSourcesPlaceAndUnusedPres
   EXPECT_EQ(presets->GetPresetCount(), 0);
 }
 
+// A path item that is no motion path hands its page-event places to the item it is linked with.
+TEST_F(MotionPresetsTest, ALinkedPlainPathItemHandsItsPageEventPlacesToTheItem) {
+  const UIDRef p = testing::ItemByID(document_, "p");
+  const UIDRef a = testing::ItemByID(document_, "a");
+  ASSERT_FALSE(Animation()->IsMotionPathCandidate(p));
+  Ref<IDynamicEventTimingMgr> timing = SpreadTiming();
+  ASSERT_TRUE(
+      timing->AddTarget(kPageLoad, timing->CreateTarget(p.uid, TimingTargetKind::kOther, 0x20501), -1));
+  auto state = Query<IPrivateDynamicEventStateData>(a);
+  ASSERT_TRUE(state);
+  std::vector<std::int32_t> kinds;
+  ASSERT_FALSE(state->GetRecordedPageEventKinds(kinds));
+  UtilsBoss::QueryUtils<IPrivateDynamicEventTimingUtils>()->LinkOrUnmarkPathItem(p, a);
+  EXPECT_TRUE(state->GetRecordedPageEventKinds(kinds));
+  EXPECT_EQ(kinds, std::vector<std::int32_t>{kPageLoad});
+  TargetList recorded;
+  state->GetRecordedTargets(kPageLoad, recorded);
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0]->GetUID(), p.uid);
+}
+
+// A transfer or move that no target takes leaves the source's animation and timing where they were.
+TEST_F(MotionPresetsTest, AnAnimationThatNoTargetTakesStaysWithItsSource) {
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")), 0);
+  auto utils = UtilsBoss::QueryUtils<IPrivateDynamicEventTimingUtils>();
+  const UIDRef a = testing::ItemByID(document_, "a");
+  const UIDRef spread{document_, Query<IHierarchy>(a)->GetSpreadUID()};
+  const UIDRef stale{document_, UID(document_->GetHighestUID().Get() + 100)};
+  struct Case {
+    const char* name;
+    std::function<ErrorCode()> run;
+  } cases[] = {
+      {"transfer to the spread", [&] { return utils->TransferAnimation(a, spread); }},
+      {"transfer to a stale UID", [&] { return utils->TransferAnimation(a, stale); }},
+      {"move to no items", [&] { return utils->MoveAnimationToItems(a, UIDList(document_)); }},
+      {"move to the spread", [&] { return utils->MoveAnimationToItems(a, UIDList(spread)); }},
+      {"move to a stale UID", [&] { return utils->MoveAnimationToItems(a, UIDList(stale)); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.run(), kSuccess) << c.name;
+    EXPECT_TRUE(Attribute("a")->HasAnimation()) << c.name;
+    TargetList first;
+    SpreadTiming()->GetGroupTargets(1, 0, first);
+    ASSERT_EQ(first.size(), 1u) << c.name;
+    EXPECT_EQ(first[0]->GetUID(), a.uid) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace lumapage
 
@@ -411,18 +473,19 @@ TEST(MovedAnimationTest, AButtonsBehaviourFollowsTheAnimationItPlays) {
 
   auto utils = UtilsBoss::QueryUtils<IPrivateDynamicEventTimingUtils>();
   ASSERT_EQ(utils->MoveAnimationToItems(a, UIDList(b)), kSuccess);
+  // The copy for b took the old behaviour's place and delay; the old one, left playing an item
+  // without animation, went with its timing entry.
   const auto all = behaviors->GetAll();
-  ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(GetBehaviorTargetUID(UIDRef{document, all[0].second}), a.uid);
-  EXPECT_EQ(all[1].first, release);
-  EXPECT_EQ(GetBehaviorTargetUID(UIDRef{document, all[1].second}), b.uid);
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].first, release);
+  EXPECT_NE(all[0].second, old);
+  EXPECT_EQ(GetBehaviorTargetUID(UIDRef{document, all[0].second}), b.uid);
   TargetList group;
   ASSERT_TRUE(timing->GetGroupTargets(kind, 0, group));
-  ASSERT_EQ(group.size(), 2u);
+  ASSERT_EQ(group.size(), 1u);
   EXPECT_EQ(timing->CountGroups(kind), 1u);
-  EXPECT_EQ(group[0]->GetUID(), old);
-  EXPECT_EQ(group[1]->GetUID(), all[1].second);
-  EXPECT_DOUBLE_EQ(group[1]->GetDelay(), 1.5);
+  EXPECT_EQ(group[0]->GetUID(), all[0].second);
+  EXPECT_DOUBLE_EQ(group[0]->GetDelay(), 1.5);
 }
 
 }  // namespace

@@ -317,15 +317,46 @@ TEST(DynamicTargetsTest, AStateOffersItsOwnMultiStateObject) {
   EXPECT_TRUE(found.empty());
 }
 
+// A multi-state object's own timing offers what its shown state holds, and nothing of the others.
+TEST(DynamicTargetsTest, AMultiStateObjectOffersWhatItsShownStateHolds) {
+  testing::StartHost();
+  IDataBase* document = testing::MakeDocumentWithItems(
+      R"([{"type": "states", "id": "m", "active": "B", "states": [
+            {"name": "A", "items": [{"type": "rect", "id": "a", "x": 10, "y": 10, "width": 50, "height": 50}]},
+            {"name": "B", "items": [{"type": "rect", "id": "b", "x": 10, "y": 10, "width": 50, "height": 50}]}]},
+          {"type": "rect", "id": "out", "x": 100, "y": 10, "width": 50, "height": 50}])");
+  ASSERT_TRUE(document);
+  for (const char* id : {"a", "b", "out"})
+    ASSERT_EQ(testing::RunRequest(document, std::string(R"({"on": ")") + id +
+                                                R"(/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")
+                  .value("error", 0),
+              0);
+  auto targets = UtilsBoss::QueryUtils<Facade::IDynamicTargetsFacade>();
+  std::vector<UID> found;
+  ASSERT_TRUE(targets->CollectDynamicTargets(testing::ItemByID(document, "m"),
+                                             std::int32_t(DynamicItemKind::kAnimated), found, false));
+  EXPECT_EQ(found, (std::vector<UID>{testing::ItemByID(document, "b").uid}));
+}
+
 // A target is shown by its own name, a media item without one by its file's name.
 TEST(DynamicTargetsTest, TargetsAreShownByNameOrFile) {
   testing::StartHost();
   IDataBase* document = testing::MakeDocumentWithItems(
       R"([{"type": "rect", "id": "r", "name": "Logo", "x": 0, "y": 0, "width": 9, "height": 9},
           {"type": "rect", "id": "plain", "x": 20, "y": 0, "width": 9, "height": 9},
-          {"type": "video", "id": "v", "file": "clip.mp4", "x": 40, "y": 0, "width": 9, "height": 9}])");
+          {"type": "video", "id": "v", "file": "clip.mp4", "x": 40, "y": 0, "width": 9, "height": 9},
+          {"type": "video", "id": "named", "name": "Trailer", "file": "clip.mp4", "x": 60, "y": 0, "width": 9, "height": 9},
+          {"type": "video", "id": "far", "file": "local.mp4", "url": "https://example.com/films/intro.mp4?from=9",
+           "x": 80, "y": 0,
+           "width": 9, "height": 9}])");
   ASSERT_TRUE(document);
   auto targets = UtilsBoss::QueryUtils<Facade::IDynamicTargetsFacade>();
+  auto media = [&](const char* id) {
+    return UIDRef{document, Query<IHierarchy>(testing::ItemByID(document, id))->GetChildUID(0)};
+  };
+  // A media item without a name of its own: its frame's name, else where it plays from.
+  EXPECT_EQ(targets->GetDisplayName(media("named")), KXString("Trailer"));
+  EXPECT_EQ(targets->GetDisplayName(media("far")), KXString("intro.mp4"));
   auto names = UtilsBoss::QueryUtils<IItemNameUtils>();
   const UIDRef plain = testing::ItemByID(document, "plain");
   EXPECT_EQ(targets->GetDisplayName(testing::ItemByID(document, "r")), KXString("Logo"));

@@ -202,24 +202,43 @@ TEST_F(AdornmentTest, RemovingTheMotionKeepsTheAdornmentOfTheShaderFilter) {
   EXPECT_FALSE(list->HasHandleShape(kMotionPathHandleBoss, 2));
 }
 
+// The rect's centre, (35, 35), is where a motion path of two points 200 to the right starts.
 TEST_F(AdornmentTest, TheHandleAnswersForItsPathAndItsFramePoints) {
-  IDataBase* document = ThreeItems();
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems(
+      R"([{"type": "rect", "id": "a", "x": 10, "y": 10, "width": 50, "height": 50}])");
   const UIDRef a = Item(document, "a");
+  ASSERT_EQ(lumapage::testing::RunRequest(document, R"({"on": "a/animation", "set": {"motion-path":
+              [[[[0, 0], [0, 0], [0, 0]], [[200, 0], [200, 0], [200, 0]]], true]}})")
+                .dump(),
+            R"({"value":null})");
   Ref<IAdornmentHandleShape> handle = CreateObject<IAdornmentHandleShape>(kMotionPathHandleBoss);
   ASSERT_TRUE(handle);
-  MotionPath path, framePoints;
-  Utils()->GetItemMotionPath(a, path, framePoints);
-  ASSERT_GE(path.size(), 2u);
-  ASSERT_FALSE(framePoints.empty());
-  const KXMatrix toSpread = Utils()->GetItemMotionMatrix(a) *
-                            InnerToSpreadMatrix(Query<IKXUnknown>(a, IKXUnknown::kDefaultIID).get());
-  IAdornmentHandleShape::Hit hit;
-  ASSERT_TRUE(handle->HitTest(a, toSpread.Transform(path.front().anchor), hit));
-  EXPECT_EQ(hit.kind, -3);
-  EXPECT_EQ(hit.code, 300);
-  EXPECT_FALSE(handle->HitTest(a, {-1000, -1000}, hit));
-  const KXRect bounds = handle->GetBounds(a, KXMatrix());
-  EXPECT_LT(bounds.left, bounds.right);
+  struct Case {
+    KXPoint at;
+    bool hits;
+  } cases[] = {
+      {{35, 35}, true}, {{135, 37}, true}, {{235, 33}, true}, {{135, 45}, false}, {{240, 35}, false}};
+  for (const Case& c : cases) {
+    IAdornmentHandleShape::Hit hit;
+    EXPECT_EQ(handle->HitTest(a, c.at, hit), c.hits) << c.at.x << ", " << c.at.y;
+    if (!c.hits) continue;
+    EXPECT_EQ(hit.kind, -3);
+    // On a straight path every frame point lies on the line, and the line wins.
+    EXPECT_EQ(hit.code, 300);
+    EXPECT_EQ(handle->GetCursor(hit), KXString("motion-path"));
+  }
+  EXPECT_EQ(handle->GetCursor({-3, 301, kInvalidUID}), KXString("motion-path-point"));
+  EXPECT_TRUE(handle->GetCursor({-2, 300, kInvalidUID}).empty());
+  // The path and its frame points, grown by 5 on each side; twice as much at twice the scale.
+  const KXRect bounds = handle->GetBounds(a, KXMatrix(), {});
+  EXPECT_EQ(bounds, (KXRect{30, 30, 240, 40}));
+  EXPECT_EQ(handle->GetBounds(a, KXMatrix(2, 0, 0, 2, 0, 0), {}), (KXRect{60, 60, 480, 80}));
+  // The bounds of the handles before it are widened, not replaced; an item without a path adds none.
+  EXPECT_EQ(handle->GetBounds(a, KXMatrix(), {0, 0, 10, 10}), (KXRect{-5, -5, 240, 40}));
+  const UIDRef plain = Item(lumapage::testing::MakeDocumentWithItems(
+                                R"([{"type": "rect", "id": "p", "x": 0, "y": 0, "width": 5, "height": 5}])"),
+                            "p");
+  EXPECT_EQ(handle->GetBounds(plain, KXMatrix(), {1, 2, 3, 4}), (KXRect{1, 2, 3, 4}));
 }
 
 TEST_F(AdornmentTest, AFramePointIsHitOverItsDotsWidth) {
@@ -257,7 +276,7 @@ TEST_F(AdornmentTest, AFramePointIsHitOverItsDotsWidth) {
   EXPECT_FALSE(handle_shapes::HitTest(Item(document, "b"), {125, kY}, hit));
   Ref<IAdornmentHandleShape> handle = CreateObject<IAdornmentHandleShape>(kMotionPathHandleBoss);
   ASSERT_TRUE(handle);
-  const KXRect bounds = handle->GetBounds(a, KXMatrix());
+  const KXRect bounds = handle->GetBounds(a, KXMatrix(), {});
   EXPECT_LT(bounds.left, bounds.right);
 }
 

@@ -1,9 +1,15 @@
 // Shader filters on page items: the commands, the stored form and the adornment they share with
 // animations.
 
+#include <cstring>
+#include <memory>
+
 #include "lumapage/motion/i_glowsmith_data.h"
+#include "lumapage/motion/motion_ids.h"
 #include "motion_fixture.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
+#include "tessaryn/stream.h"
 
 namespace lumapage::motion_test {
 namespace {
@@ -33,6 +39,59 @@ TEST_F(MotionTest, ParametersStayInNameOrderWithAtMostFourValues) {
   ASSERT_TRUE(data->GetParamCount("c", count));
   EXPECT_EQ(count, 4u);
   EXPECT_FALSE(data->GetParamCount("d", count));
+}
+
+// A damaged length of the bytecode (negative, or beyond the stream) reads nothing, and the object
+// keeps what it held; a parameter count beyond the stream keeps the parameters that are whole.
+TEST_F(MotionTest, DamagedShaderDataSizesReadNothingHalfWay) {
+  auto registry = Query<IImplementationRegistry>(GetExecutionContextSession());
+  ReadWriteProc readWrite = registry->Find(kGlowsmithDataImpl)->readWrite;
+  auto stored = [&](IGlowsmithData* data) {
+    auto xfer = std::make_unique<MemXferBytes>();
+    MemXferBytes* bytes = xfer.get();
+    Ref<IKXStream> stream = StreamUtil::CreateMemoryStreamWrite(std::move(xfer));
+    readWrite(data, stream.get(), kGlowsmithDataImpl);
+    return bytes->Bytes();
+  };
+  auto read = [&](IGlowsmithData* data, std::vector<std::uint8_t> bytes) {
+    Ref<IKXStream> stream =
+        StreamUtil::CreateMemoryStreamRead(std::make_unique<MemXferBytes>(std::move(bytes)));
+    readWrite(data, stream.get(), kGlowsmithDataImpl);
+  };
+  Ref<IGlowsmithData> source = CreateObject<IGlowsmithData>(kApplyGlowsmithParamsCmdBoss);
+  const std::uint8_t code[] = {9, 8, 7};
+  const double values[] = {1.5, 2.5};
+  source->SetBytecode(code, 3);
+  source->SetParam("gain", 2, values);
+  const std::vector<std::uint8_t> good = stored(source.get());
+  auto setWord = [](std::vector<std::uint8_t> bytes, std::size_t at, std::int32_t word) {
+    std::memcpy(bytes.data() + at, &word, 4);
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t length;  // of the bytecode held afterwards
+  } cases[] = {
+      {"negative length", setWord(good, 0, -1), 2},
+      {"length beyond the stream", setWord(good, 0, 0x7FFFFFF0), 2},
+      {"parameter count beyond the stream", setWord(good, 4 + 3, 0x7FFFFFF0), 3},
+  };
+  for (const Case& c : cases) {
+    Ref<IGlowsmithData> data = CreateObject<IGlowsmithData>(kApplyGlowsmithParamsCmdBoss);
+    const std::uint8_t held[] = {1, 2};
+    data->SetBytecode(held, 2);
+    read(data.get(), c.bytes);
+    std::uint64_t length = 0;
+    data->GetBytecode(length);
+    EXPECT_EQ(length, c.length) << c.what;
+    std::uint32_t count = 0;
+    const bool hasGain = data->GetParamCount("gain", count);
+    EXPECT_EQ(hasGain, c.length == 3) << c.what;
+    if (hasGain) {
+      EXPECT_EQ(count, 2u) << c.what;
+    }
+  }
 }
 
 TEST_F(MotionTest, EmptyBytecodeHoldsNoBufferAfterReopening) {

@@ -9,6 +9,8 @@
 #include "lumapage/facades/animation_utils.h"
 #include "lumapage/motion/animation_helpers.h"
 #include "motion_fixture.h"
+#include "tessaryn/host_database.h"
+#include "tessaryn/interactive.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/reference_conversion.h"
 
@@ -47,6 +49,68 @@ ScriptData List(std::initializer_list<ScriptData> items) { return ScriptData(Scr
 ScriptData Real(double v) { return ScriptData(KXReal(v)); }
 ScriptData Point(double x, double y) {
   return List({List({Real(x), Real(y)}), List({Real(x), Real(y)}), List({Real(x), Real(y)})});
+}
+
+// A frame that no frame holds has no linked parent; an item that is no frame is its own.
+TEST_F(MotionTest, OnlyAFrameInsideAFrameHasALinkedParent) {
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems(
+      R"([{"type": "rect", "id": "r", "x": 0, "y": 0, "width": 10, "height": 10},
+          {"type": "video", "id": "v", "file": "clip.mp4", "x": 20, "y": 0, "width": 10, "height": 10}])");
+  ASSERT_TRUE(document);
+  const UIDRef rect = Item(document, "r"), frame = Item(document, "v");
+  ASSERT_TRUE(Query<IGraphicFrame>(frame));
+  EXPECT_EQ(GetParentLinkedItemRef(rect), rect);
+  EXPECT_EQ(GetParentLinkedItemRef(frame), UIDRef::gNull);
+  const UIDRef media{document, Query<IGraphicFrame>(frame)->GetContentUID()};
+  EXPECT_EQ(GetParentLinkedItemRef(media), media);
+}
+
+// A button in a state shows and hides only what shares its state: a target outside goes, and the
+// document is told, once, which behaviour lost which target.
+TEST(ShowHideTargetsTest, AButtonInAStateDropsTargetsOutsideItAndReportsThem) {
+  lumapage::testing::StartHost();
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems(R"([
+    {"type": "rect", "id": "out", "x": 200, "y": 0, "width": 9, "height": 9},
+    {"type": "states", "id": "mso", "states": [{"name": "one", "items": [
+      {"type": "rect", "id": "in", "x": 0, "y": 0, "width": 9, "height": 9},
+      {"type": "button", "id": "go", "states": {"up": [{"type": "rect", "x": 20, "y": 0, "width": 9, "height": 9}]},
+       "actions": [{"on": "release", "do": "show-hide", "show": ["in", "out"]}]}]}]}])");
+  ASSERT_TRUE(document);
+  const UIDRef button = lumapage::testing::ItemByID(document, "go");
+  auto behaviors = Query<IBehaviorList>(button);
+  ASSERT_EQ(behaviors->GetAll().size(), 1u);
+  const UID behavior = behaviors->GetAll().front().second;
+  auto data = Query<IBehavior>(UIDRef{document, behavior});
+  // Placing the button in its state repaired it already; a second repair finds nothing more.
+  PruneShowHideFieldTargets(button);
+  const UID in = lumapage::testing::ItemByID(document, "in").uid,
+            out = lumapage::testing::ItemByID(document, "out").uid;
+  EXPECT_EQ(data->GetFieldVisibility(), (std::vector<FieldVisibility>{{in, 1}}));
+  auto report = Query<IDroppedFieldTargets>(UIDRef{document, document->GetRootUID()});
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->GetReports(), (std::vector<IDroppedFieldTargets::Drop>{{out, behavior}}));
+  host::CloseDocument(document);
+}
+
+// A document's preset is used while an animation names it; its place in the preset list alone is
+// no use. The host asks the presets' notifier handler which references count.
+TEST_F(MotionTest, APresetIsInUseOnlyWhileAnAnimationNamesIt) {
+  IDataBase* document = TwoRects();
+  const UIDRef a = Item(document, "a");
+  ASSERT_EQ(ApplyPreset(UIDList(a), AppPreset("fade-in")), kSuccess);
+  Ref<IMotionPresetMgr> presets = Utils()->GetMotionPresetMgr(document);
+  ASSERT_EQ(presets->GetPresetCount(), 1);
+  const UIDRef copy{document, presets->GetNthPresetUID(0)};
+  auto usage = UtilsBoss::QueryUtils<IUsageUtils>();
+  ASSERT_TRUE(usage);
+  EXPECT_TRUE(usage->IsUsed(document, copy.uid));
+  EXPECT_TRUE(IsMotionPresetInUse(copy));
+  ASSERT_EQ(
+      lumapage::testing::RunRequest(document, R"({"on": "a/animation", "set": {"preset": "none"}})").dump(),
+      R"({"value":null})");
+  EXPECT_FALSE(document->GetReferrers(copy.uid).empty());  // the document's preset list
+  EXPECT_FALSE(usage->IsUsed(document, copy.uid));
+  EXPECT_FALSE(IsMotionPresetInUse(copy));
 }
 
 TEST_F(MotionTest, MotionPathsFromScriptsCloseOrRefuse) {

@@ -122,6 +122,34 @@ TEST_F(MotionTest, AnItemsTrackThatSharesNoFrameWithItsPresetReachesTheMotion) {
   EXPECT_NE(Description(*core).find("1.300000"), std::string::npos);
 }
 
+// A motion path's start and its displacement come from the first and last keys of the position
+// tracks.
+TEST_F(MotionTest, TheMotionPathStartsAtItsFirstKeysAndNowhereWithoutThem) {
+  IDataBase* document = TwoRects();
+  const UIDRef a = Item(document, "a"), b = Item(document, "b");
+  ASSERT_EQ(lumapage::testing::RunRequest(document, R"({"on": "a/animation", "set": {"motion-path":
+              [[[[10, 20], [10, 20], [10, 20]], [[210, 60], [210, 60], [210, 60]]], true]}})")
+                .dump(),
+            R"({"value":null})");
+  ASSERT_EQ(lumapage::testing::RunRequest(document,
+                                          R"({"on": "b/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")
+                .dump(),
+            R"({"value":null})");
+  const std::int32_t rate = 24;
+  Ref<IAnimationCore> moving = BuildItemAnimationCore(Attribute(a).get(), &rate, 0);
+  Ref<IAnimationCore> fading = BuildItemAnimationCore(Attribute(b).get(), &rate, 0);
+  ASSERT_TRUE(moving && fading);
+  double x = -1, y = -1;
+  // A stored path starts where the item stands.
+  ASSERT_TRUE(moving->GetMotionPathStart(x, y));
+  EXPECT_EQ(std::pair(x, y), std::pair(0.0, 0.0));
+  ASSERT_TRUE(moving->GetPathEndOffset(x, y));
+  EXPECT_EQ(std::pair(x, y), std::pair(200.0, 40.0));
+  // A fade stays where the item stands.
+  ASSERT_TRUE(fading->GetMotionPathStart(x, y));
+  EXPECT_EQ(std::pair(x, y), std::pair(0.0, 0.0));
+}
+
 TEST_F(MotionTest, ApplyingSomethingThatIsNoPresetChangesNothing) {
   IDataBase* document = TwoRects();
   const UIDRef a = Item(document, "a");

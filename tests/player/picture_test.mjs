@@ -42,8 +42,10 @@ function exportScene(scene) {
   fs.writeFileSync(at('.svg'), sceneSVG(scene));
   const settings = (scene.settings || []).flatMap((setting) => ['--set', setting]);
   if (scene.select) settings.push('--select', scene.select);
+  // The exports keep their application data beside the scenes, never in the user's.
   execFileSync(values.lumahost, ['export', at('.json'), '-o', at('.swf'), ...settings],
-               { stdio: ['ignore', 'ignore', 'inherit'] });
+               { stdio: ['ignore', 'ignore', 'inherit'],
+                 env: { ...process.env, XDG_DATA_HOME: path.resolve(values.out, 'data') } });
   return { movie: fs.readFileSync(at('.swf')), svg: at('.svg') };
 }
 

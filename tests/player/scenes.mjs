@@ -203,6 +203,29 @@ const text = (() => {
   return { items, svg: svg.join('\n') };
 })();
 
+// Text painted with a gradient, and text with an outline over it.
+const textPaints = (() => {
+  const { font, ascent } = kFaces[0];
+  const [x, size] = [20, 30];
+  const gradient = { linear: [20, 0, 300, 0], stops: [[0, '#e02020'], [1, '#2020e0']] };
+  const items = [
+    { type: 'text', x, y: 20, width: 320, height: 44,
+      paragraphs: [{ runs: [{ text: 'Shaded words', font, size, color: gradient }] }] },
+    { type: 'text', x, y: 70, width: 320, height: 44,
+      paragraphs: [{ runs: [{ text: 'Outlined words', font, size, color: '#f0e020',
+                              stroke: { color: '#202060', width: 1 } }] }] },
+  ];
+  const svg = [
+    '<defs><linearGradient id="shade" gradientUnits="userSpaceOnUse" x1="20" y1="0" x2="300" y2="0">' +
+      '<stop offset="0" stop-color="#e02020"/><stop offset="1" stop-color="#2020e0"/></linearGradient></defs>',
+    `<text x="${x}" y="${n(20 + ascent * size)}" font-family="${font}" font-size="${size}" fill="url(#shade)">` +
+      'Shaded words</text>',
+    `<text x="${x}" y="${n(70 + ascent * size)}" font-family="${font}" font-size="${size}" fill="#f0e020" ` +
+      'stroke="#202060" stroke-width="1">Outlined words</text>',
+  ];
+  return { items, svg: svg.join('\n') };
+})();
+
 // Links on a moved, a turned and a scaled rectangle: the border lies round the item where it is
 // painted.
 const links = (() => {
@@ -230,6 +253,7 @@ export const kScenes = [
   { name: 'image', page: { width: 260, height: 180 }, ...image },
   { name: 'image_lossless', page: { width: 260, height: 180 }, settings: ['raster-compression=lossless'], ...image },
   { name: 'text', page: { width: 360, height: 120 }, ...text },
+  { name: 'text_paints', page: { width: 360, height: 120 }, ...textPaints },
   { name: 'flattening', page: { width: 360, height: 200 }, ...flattening },
   { name: 'links', page: { width: 360, height: 200 }, ...links },
 ];

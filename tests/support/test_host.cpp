@@ -97,7 +97,9 @@ nlohmann::ordered_json RunRequest(IDataBase* document, std::string_view request)
   return dispatcher.Run(nlohmann::ordered_json::parse(request));
 }
 
-ProgramRun RunLumahost(const std::vector<std::string>& arguments) {
+ProgramRun RunLumahost(const std::vector<std::string>& arguments, const std::filesystem::path& dataHome) {
+  // Never the user's own roaming data.
+  const std::string data = (dataHome.empty() ? ScratchFolder() / "data" : dataHome).string();
   int out[2];
   int err[2];
   ProgramRun run;
@@ -107,6 +109,7 @@ ProgramRun RunLumahost(const std::vector<std::string>& arguments) {
   if (child == 0) {
     dup2(out[1], 1);
     dup2(err[1], 2);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
     close(out[0]);
     close(err[0]);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};

@@ -40,7 +40,8 @@ struct ProgramRun {
   std::string out;
   std::string err;
 };
-ProgramRun RunLumahost(const std::vector<std::string>& arguments);
+// Its roaming data folder ($XDG_DATA_HOME) is `dataHome`, by default one for the whole test program.
+ProgramRun RunLumahost(const std::vector<std::string>& arguments, const std::filesystem::path& dataHome = {});
 
 // A fresh folder for one test's files, removed when the program ends.
 std::filesystem::path ScratchFolder();

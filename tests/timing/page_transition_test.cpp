@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -186,11 +187,19 @@ TEST_F(PageTransitionTest, CommandChecksTheKindAndDirectionAndUndoes) {
 }
 
 TEST_F(PageTransitionTest, UnchangedValuesMarkNothing) {
-  ASSERT_EQ(facade_->SetPageTransition(spreads_, kBlinds, 12, 60), kSuccess);
+  auto marks = [] {
+    return std::ranges::count_if(host::testing::Recorded().preDirty, [](const auto& call) {
+      return call.implementation == kPageTransitionInfoImpl;
+    });
+  };
   host::testing::ClearRecorded();
   ASSERT_EQ(facade_->SetPageTransition(spreads_, kBlinds, 12, 60), kSuccess);
-  for (const auto& call : host::testing::Recorded().preDirty)
-    EXPECT_NE(call.implementation, kPageTransitionInfoImpl);
+  // Each spread's record is marked when it changes (once for each field), and not at all when it
+  // does not.
+  EXPECT_EQ(marks(), 3 * std::ptrdiff_t(spreads_.size()));
+  host::testing::ClearRecorded();
+  ASSERT_EQ(facade_->SetPageTransition(spreads_, kBlinds, 12, 60), kSuccess);
+  EXPECT_EQ(marks(), 0);
 }
 
 TEST_F(PageTransitionTest, CommonTransitionComparesEverySpread) {

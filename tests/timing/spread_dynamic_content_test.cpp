@@ -79,7 +79,11 @@ TEST_F(SpreadDynamicContentTest, StoredFormReadsBack) {
   damaged[3] = 0x7F;
   readWrite(content_.get(), StreamUtil::CreateMemoryStreamRead(std::make_unique<MemXferBytes>(damaged)).get(),
             kSpreadDynamicContentMgrImpl);
-  EXPECT_LE(content_->CountItems(), 3);
+  // The two whole records are read; the form-field bytes after them make no third one.
+  UIDList partial;
+  content_->GetItemsOfKind(0, partial);
+  EXPECT_EQ(Listed(partial), "V mso");
+  EXPECT_EQ(content_->CountItems(), 2);
   readWrite(content_.get(), StreamUtil::CreateMemoryStreamRead(std::make_unique<MemXferBytes>(stored)).get(),
             kSpreadDynamicContentMgrImpl);
   UIDList out;

@@ -37,6 +37,25 @@ TEST_F(TimingCommandsTest, MovingAGroupIsOneStepAndOneBroadcast) {
   }
 }
 
+// An empty group (the placeholder of an interchange script) moves like any other.
+TEST_F(TimingCommandsTest, AnEmptyGroupMovesAsOneStep) {
+  ASSERT_EQ(Add(kPageLoad, {"A", "B"}), kSuccess);
+  ASSERT_TRUE(manager_->AddTarget(
+      kPageLoad, manager_->CreateTarget(kInvalidUID, TimingTargetKind::kOther, kDefaultTargetAction), -1));
+  ASSERT_EQ(manager_->CountGroups(kPageLoad), 3u);
+  const std::size_t steps = host::UndoCount(document_);
+  EXPECT_EQ(Run(kMoveItemForDynamicEventCmdBoss, kPageLoad,
+                [&](Data& data, ICommand&) {
+                  data.SetGroupIndex(2);
+                  data.SetMove(TimingMoveMode::kNewGroupBefore, 0, -1);
+                }),
+            kSuccess);
+  EXPECT_EQ(Groups(kPageLoad), "|A|B");
+  EXPECT_EQ(host::UndoCount(document_), steps + 1);
+  ASSERT_TRUE(host::Undo(document_));
+  EXPECT_EQ(Groups(kPageLoad), "A|B|");
+}
+
 TEST_F(TimingCommandsTest, AddingSetsDelaysWhereTheTargetsLand) {
   ASSERT_EQ(Add(kPageLoad, {"A", "B"}), kSuccess);
   // Group 7 names no group: the target gets a new last group, and the delay follows it.

@@ -4,6 +4,7 @@
 #include "lumapage/timing/spread_dynamic_content_mgr.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/interactive.h"
+#include "tessaryn/media.h"
 #include "timing_fixture.h"
 
 namespace lumapage {
@@ -94,6 +95,43 @@ TEST_F(TimingConversionTest, OpeningADocumentWithoutAVersionRepairsIt) {
   EXPECT_TRUE(repairs.registered && repairs.reclassified && repairs.buttonConverted);
   EXPECT_EQ(repairs.delay, 2.0);
   host::CloseDocument(opened.database);
+}
+
+// A video that an old document stored on page load, as a plain target with a delay, and whose
+// page-load flag is set: opening registers it and classifies the stored target, and the event
+// still holds it once, with its delay.
+TEST(TimingConversionOfMediaTest, AStoredPageLoadVideoIsHeldOnceWithItsDelay) {
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems(R"([
+    {"type": "video", "id": "V", "file": "clip.mp4", "x": 0, "y": 0, "width": 10, "height": 10}])");
+  ASSERT_TRUE(document);
+  const UID video = Query<IHierarchy>(lumapage::testing::ItemByID(document, "V"))->GetChildUID(0);
+  const UIDRef spread{document,
+                      Query<ISpreadList>(UIDRef{document, document->GetRootUID()})->GetNthSpreadUID(0)};
+  auto timing = Query<IDynamicEventTimingMgr>(spread);
+  std::vector<std::uint8_t> stored =
+      lumapage::testing::Words({1, kPageLoad, 1, 1, std::int32_t(video.Get()),
+                                std::int32_t(TimingTargetKind::kOther), kDefaultTargetAction, 0});
+  const double delay = 2.0;
+  const auto* raw = reinterpret_cast<const std::uint8_t*>(&delay);
+  stored.insert(stored.end(), raw, raw + 8);
+  const auto tail = lumapage::testing::Words({1});
+  stored.insert(stored.end(), tail.begin(), tail.end());
+  stored.insert(stored.end(), {0, 0});
+  lumapage::testing::ReadStoredTiming(timing.get(), stored);
+  Query<IMediaAttributes>(UIDRef{document, video})->SetFlag(media_keys::kPlayOnPageLoad, true);
+
+  host::testing::RespondAsOpened(document, kPluginID, std::nullopt);
+  std::vector<TargetRef> held;
+  for (std::uint32_t g = 0; g < timing->CountGroups(kPageLoad); ++g) {
+    TargetList targets;
+    timing->GetGroupTargets(kPageLoad, std::int32_t(g), targets);
+    held.insert(held.end(), targets.begin(), targets.end());
+  }
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0]->GetUID(), video);
+  EXPECT_EQ(held[0]->GetKind(), TimingTargetKind::kVideo);
+  EXPECT_EQ(held[0]->GetDelay(), 2.0);
+  host::CloseDocument(document);
 }
 
 // Inside a state: every target of the spread's timing reaches the state, also after a group that

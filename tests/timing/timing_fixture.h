@@ -3,17 +3,41 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "lumapage/motion/motion_ids.h"
 #include "lumapage/timing/timing_commands.h"
 #include "support/test_host.h"
 #include "tessaryn/command.h"
 #include "tessaryn/document.h"
 #include "tessaryn/host_testing.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
+#include "tessaryn/stream.h"
 
 namespace lumapage::testing {
+
+// Little-endian 32-bit words, as a stored form holds them.
+inline std::vector<std::uint8_t> Words(std::initializer_list<std::int32_t> words) {
+  std::vector<std::uint8_t> bytes;
+  for (std::int32_t word : words) {
+    std::uint8_t raw[4];
+    std::memcpy(raw, &word, 4);
+    bytes.insert(bytes.end(), raw, raw + 4);
+  }
+  return bytes;
+}
+
+// Reads a stored form into a timing list through the host's registry, as opening a document does.
+inline void ReadStoredTiming(IDynamicEventTimingMgr* manager, std::vector<std::uint8_t> bytes) {
+  auto registry = Query<IImplementationRegistry>(GetExecutionContextSession());
+  Ref<IKXStream> stream =
+      StreamUtil::CreateMemoryStreamRead(std::make_unique<MemXferBytes>(std::move(bytes)));
+  registry->Find(kDynamicEventTimingMgrImpl)->readWrite(manager, stream.get(), kDynamicEventTimingMgrImpl);
+}
 
 class TimingFixture : public ::testing::Test {
  protected:

@@ -24,24 +24,10 @@ class TimingListTest : public lumapage::testing::TimingFixture {
     readWrite(manager_.get(), stream.get(), kDynamicEventTimingMgrImpl);
     return bytes->Bytes();
   }
-  void Read(std::vector<std::uint8_t> bytes) {
-    auto registry = Query<IImplementationRegistry>(GetExecutionContextSession());
-    Ref<IKXStream> stream =
-        StreamUtil::CreateMemoryStreamRead(std::make_unique<MemXferBytes>(std::move(bytes)));
-    registry->Find(kDynamicEventTimingMgrImpl)
-        ->readWrite(manager_.get(), stream.get(), kDynamicEventTimingMgrImpl);
-  }
+  void Read(std::vector<std::uint8_t> bytes) { testing::ReadStoredTiming(manager_.get(), std::move(bytes)); }
 };
 
-std::vector<std::uint8_t> Words(std::initializer_list<std::int32_t> words) {
-  std::vector<std::uint8_t> bytes;
-  for (std::int32_t word : words) {
-    std::uint8_t raw[4];
-    std::memcpy(raw, &word, 4);
-    bytes.insert(bytes.end(), raw, raw + 4);
-  }
-  return bytes;
-}
+using testing::Words;
 
 TEST_F(TimingListTest, StoredInTheStatedFieldOrder) {
   ASSERT_EQ(Add(kPageLoad, {"A"}), kSuccess);
@@ -110,6 +96,8 @@ TEST_F(TimingListTest, DamagedCountsStopTheReading) {
       {"huge setting count", Words({1, kPageLoad, 1, 1, a, 0x20503, 0x20501, 0x7FFFFFFF}), 0, 0},
       {"negative event count", Words({-5}), 0, 0},
       {"negative group count", Words({1, kPageLoad, -1}), 1, 0},
+      {"negative group count, then an event", Words({2, kPageLoad, -1, kPageClick, 0}), 1, 0},
+      {"negative target count, then a group", Words({1, kPageLoad, 2, -1, 1, 0, 0, 1, 0}), 1, 0},
       {"empty stream", {}, 0, 0},
   };
   for (const auto& c : cases) {

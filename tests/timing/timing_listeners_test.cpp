@@ -114,6 +114,50 @@ TEST_F(TimingListenersTest, ButtonTimingFollowsItsBehaviors) {
   EXPECT_EQ(groups(), "a b");
 }
 
+// Deleting the item that a behaviour plays deletes the behaviour, and with it the button's timing
+// entry; undo brings all three back.
+TEST_F(TimingListenersTest, DeletingWhatABehaviourPlaysTakesItOutOfTheButtonsTiming) {
+  const UIDRef button{document_, Item("btn")};
+  auto manager = Query<IDynamicEventTimingMgr>(button);
+  auto behaviors = Query<IBehaviorList>(button);
+  ASSERT_TRUE(manager && behaviors);
+  for (const char* target : {"V", "A"})
+    ASSERT_EQ(host::commands::AddBehavior(button, behavior_events::kPress, behavior_types::kVideo,
+                                          [&](IBehavior* behavior) { behavior->SetTargetUID(Item(target)); }),
+              kSuccess);
+  const std::size_t listed = behaviors->GetBehaviorsOf(behavior_events::kPress).size();
+  ASSERT_EQ(manager->CountGroups(kClick), 2u);
+  ASSERT_EQ(host::commands::DeleteItems(UIDList(lumapage::testing::ItemByID(document_, "V"))), kSuccess);
+  EXPECT_EQ(manager->CountGroups(kClick), 1u);
+  EXPECT_EQ(behaviors->GetBehaviorsOf(behavior_events::kPress).size(), listed - 1);
+  ASSERT_TRUE(host::Undo(document_));
+  EXPECT_EQ(manager->CountGroups(kClick), 2u);
+  EXPECT_EQ(behaviors->GetBehaviorsOf(behavior_events::kPress).size(), listed);
+}
+
+// A behaviour that plays a video from a navigation point forgets the point when the video loses it.
+TEST_F(TimingListenersTest, ABehaviourForgetsANavigationPointThatTheVideoLost) {
+  const UIDRef video{document_, Item("V")};
+  ASSERT_EQ(host::commands::SetNavigationPoints(video, {{1, "start", 0}, {2, "middle", 1500}}), kSuccess);
+  UID behavior;
+  ASSERT_EQ(host::commands::AddBehavior(
+                {document_, Item("btn")}, behavior_events::kRelease, behavior_types::kVideo,
+                [&](IBehavior* data) {
+                  data->SetTargetUID(video.uid);
+                  data->SetNavigationPointID(2);
+                },
+                &behavior),
+            kSuccess);
+  auto data = Query<IBehavior>(UIDRef{document_, behavior});
+  ASSERT_EQ(host::commands::SetNavigationPoints(video, {{1, "start", 0}, {3, "end", 3000}}), kSuccess);
+  EXPECT_EQ(data->GetNavigationPointID(), -1);
+  ASSERT_TRUE(host::Undo(document_));
+  EXPECT_EQ(data->GetNavigationPointID(), 2);
+  // A point that stays keeps the behaviours that play from it.
+  ASSERT_EQ(host::commands::SetNavigationPoints(video, {{2, "middle", 1000}}), kSuccess);
+  EXPECT_EQ(data->GetNavigationPointID(), 2);
+}
+
 }  // namespace
 }  // namespace lumapage
 

@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "commands/failure_note.h"
+#include "database/data_base.h"
 #include "document/document_files.h"
 #include "document/document_model.h"
 #include "lumapage/export_preferences.h"
@@ -26,6 +27,7 @@
 #include "tessaryn/dialog.h"
 #include "tessaryn/document.h"
 #include "tessaryn/export_provider.h"
+#include "tessaryn/file.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/host_session.h"
 #include "tessaryn/layout_view.h"
@@ -56,11 +58,16 @@ std::filesystem::path OwnFolder(const char* argv0) {
   return self.parent_path();
 }
 
+// The application's presets and the session's preferences, in the roaming data folder.
+inline constexpr const char* kApplicationDataFile = "application.tsdata";
+
 // Starts the session with the plug-in that lies in ../lib beside this program.
 std::optional<std::string> StartHost(const char* argv0) {
   const std::filesystem::path lib = OwnFolder(argv0).parent_path() / "lib";
   host::SessionOptions options;
   options.plugIns.push_back({lib / "lumapage.so"});
+  if (const TsFile roaming = FileUtils::GetAppRoamingDataFolder(); roaming.IsValid())
+    options.applicationData = roaming.Path() / kApplicationDataFile;
   if (host::Status started = host::Session::Start(options); !started) return started.message;
   return std::nullopt;
 }
@@ -122,6 +129,29 @@ std::string FailureReason(ErrorCode code) {
   const KXString text = ErrorUtils::KXGetErrorString(code);
   return text.empty() ? fmt::format("failed without a reason (error {:#x})", code) : text.GetUTF8String();
 }
+
+// `--set` and `--pages` are for one run: the session's preferences (the application's workspace)
+// go back to what they were, unless something (the options dialog) stored preferences after them.
+class ChoicesForOneRun {
+ public:
+  ChoicesForOneRun() : before_(Capture()) {}
+  ~ChoicesForOneRun() {
+    host::DataBase* application = host::DataBase::From(host::ApplicationDataBase());
+    if (application && before_ && applied_ && Capture() == applied_)
+      application->RestoreObject(application->GetWorkspaceUID(), *before_);
+  }
+  ChoicesForOneRun(const ChoicesForOneRun&) = delete;
+  ChoicesForOneRun& operator=(const ChoicesForOneRun&) = delete;
+  void Applied() { applied_ = Capture(); }
+
+ private:
+  static std::optional<host::ObjectState> Capture() {
+    host::DataBase* application = host::DataBase::From(host::ApplicationDataBase());
+    return application ? application->CaptureObject(application->GetWorkspaceUID()) : std::nullopt;
+  }
+  std::optional<host::ObjectState> before_;
+  std::optional<host::ObjectState> applied_;
+};
 
 // The first provider of the export service that offers the format.
 Ref<IExportProvider> FindExportProvider(IDocument* document, const KXString& format) {
@@ -196,8 +226,9 @@ bool AlertedAnError(const std::vector<host::RecordedAlert>& alerts) {
   return std::ranges::any_of(alerts, [](const auto& alert) { return alert.kind == host::AlertKind::kError; });
 }
 
-// An interactive export reports through its dialog and alerts alone: the user cancels in either.
-int InteractiveOutcome() {
+// An interactive export reports through its dialog and alerts: the user cancels in either, and an
+// error alert has said what went wrong. An export that stopped without a word wrote nothing.
+int InteractiveOutcome(const std::string& output) {
   const std::vector<host::RecordedDialog> dialogs = host::TakeRecordedDialogs();
   if (!dialogs.empty() && !dialogs.back().confirmed) return kCancelled;
   const std::vector<host::RecordedAlert> alerts = host::TakeRecordedAlerts();
@@ -205,7 +236,11 @@ int InteractiveOutcome() {
         return alert.kind == host::AlertKind::kDontShowAgain && alert.answer == CAlert::kCancelled;
       }))
     return kCancelled;
-  return AlertedAnError(alerts) ? kFailed : kDone;
+  if (AlertedAnError(alerts)) return kFailed;
+  std::error_code error;
+  if (!std::filesystem::exists(output, error))
+    return Fail(fmt::format("{}: the export wrote nothing", output));
+  return kDone;
 }
 
 int RunExport(const std::string& doc, const std::string& format, const std::string& output,
@@ -214,7 +249,10 @@ int RunExport(const std::string& doc, const std::string& format, const std::stri
   auto opened = OpenInView(doc, elements);
   if (auto* error = std::get_if<std::string>(&opened)) return Fail(*error);
   IDataBase* database = std::get<IDataBase*>(opened);
-  if (auto failure = ApplyChoices(elements, database, format, choices)) return Fail(doc + ": " + *failure);
+  ChoicesForOneRun forOneRun;
+  const auto failure = ApplyChoices(elements, database, format, choices);
+  forOneRun.Applied();
+  if (failure) return Fail(doc + ": " + *failure);
   auto document = Query<IDocument>(UIDRef{database, database->GetRootUID()});
   Ref<IExportProvider> provider = FindExportProvider(document.get(), KXString::FromUTF8(format));
   if (!provider) return Fail(fmt::format("{}: no export provider offers the format {}", doc, format));
@@ -236,7 +274,7 @@ int RunExport(const std::string& doc, const std::string& format, const std::stri
   stream->Close();
   const ErrorCode result = ErrorUtils::KXGetGlobalErrorCode();
   if (result == kCancel || cancelled) return kCancelled;
-  if (choices.dialog) return InteractiveOutcome();
+  if (choices.dialog) return InteractiveOutcome(output);
   if (result == kSuccess && AlertedAnError(host::TakeRecordedAlerts())) return kFailed;
   if (result != kSuccess)
     return Fail(fmt::format("{}: the export failed: {}", output, FailureReason(result)));
@@ -250,7 +288,10 @@ int RunPreview(const std::string& doc, const std::string& movie, const ExportCho
   auto opened = OpenInView(doc, elements);
   if (auto* error = std::get_if<std::string>(&opened)) return Fail(*error);
   IDataBase* database = std::get<IDataBase*>(opened);
-  if (auto failure = ApplyChoices(elements, database, "SWF", choices)) return Fail(doc + ": " + *failure);
+  ChoicesForOneRun forOneRun;
+  const auto failure = ApplyChoices(elements, database, "SWF", choices);
+  forOneRun.Applied();
+  if (failure) return Fail(doc + ": " + *failure);
 
   const std::optional<ClassID> cls = host::ObjectModel::Get().FindClassNamed("kSWFPreviewCmdBoss");
   Ref<ICommand> command = cls ? CmdUtils::CreateCommand(*cls) : Ref<ICommand>();

@@ -58,6 +58,8 @@ class IAnimationCore : public IKXUnknown {
   virtual void ClearMotionPath() = 0;
   virtual void MovePathEndToStart() = 0;
   virtual bool GetPathEndOffset(double& dx, double& dy) const = 0;
+  // The first keyframes of Motion_X and Motion_Y; false, with 0 and 0, when either is missing.
+  virtual bool GetMotionPathStart(double& x, double& y) const = 0;
   virtual void GetPathValuesPerFrame(std::vector<double>& xs, std::vector<double>& ys) const = 0;
   virtual void GetAlphaValuesPerFrame(std::vector<double>& values) const = 0;
   virtual void GetRotationValuesPerFrame(std::vector<double>& values) const = 0;

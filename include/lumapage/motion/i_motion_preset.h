@@ -167,6 +167,8 @@ bool GetPresetFilePath(const KXString& name, TsFile& file);
 ErrorCode ReadPresetFile(const TsFile& file, WideString& text);
 }  // namespace MotionPresetUtils
 ErrorCode ValidatePresetXmlText(const KXString& text);
+// A preset of the list by its name, or a built-in one by the name the user sees; -1 when none.
+std::int32_t FindPresetByUserName(IMotionPresetMgr& list, const KXString& name, bool caseSensitive);
 
 ErrorCode ProcessRemoveMotionPresetCmd(const UIDList& presets);
 ErrorCode ProcessSetMotionPresetLocksCmd(const UIDList& presets, bool setEdit, bool edit, bool setDelete,

@@ -2,6 +2,7 @@
 // Inside the host only: what one outermost command or sequence changed in one database, enough to
 // take it back and to do it again.
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <variant>
@@ -15,6 +16,11 @@ namespace host {
 // The stored form of every persistent implementation of an object.
 struct ObjectState {
   std::vector<StoredImplementation> implementations;
+  bool operator==(const ObjectState& other) const {
+    return std::ranges::equal(implementations, other.implementations, [](const auto& a, const auto& b) {
+      return a.id == b.id && a.bytes == b.bytes;
+    });
+  }
 };
 
 // An implementation's data before the change (taken at its first PreDirty) and after it.

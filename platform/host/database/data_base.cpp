@@ -348,6 +348,15 @@ void DataBase::Restore(Boss& boss, ImplementationID implementation, const std::v
   modified_ = true;
 }
 
+std::optional<ObjectState> DataBase::CaptureObject(UID uid) {
+  Boss* boss = Find(uid);
+  return boss ? std::optional(Capture(*boss)) : std::nullopt;
+}
+
+void DataBase::RestoreObject(UID uid, const ObjectState& state) {
+  if (Boss* boss = Find(uid)) Restore(*boss, state);
+}
+
 void DataBase::Restore(Boss& boss, const ObjectState& state) {
   std::vector<StoredImplementation> unread;
   for (const auto& stored : state.implementations) {
@@ -610,8 +619,11 @@ void DataBase::RespondToOpening(const std::map<PluginID, VersionID>& recorded) {
   Ref<IDocumentSignalData> data = Query<IDocumentSignalData>(signal);
   if (!signal || !data) return;
   static_cast<DocumentSignalData*>(data.get())->Set(UIDRef{this, root_}, DocumentSignalKind::kOpen, recorded);
+  // Repairs on opening may run commands; opening still leaves nothing to undo.
+  BeginTransaction();
   for (const auto& provider : ServiceProviders(kResponderService))
     if (auto responder = Query<IResponder>(provider)) responder->Respond(signal.get());
+  EndTransaction();
 }
 
 namespace testing {

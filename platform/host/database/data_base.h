@@ -73,6 +73,10 @@ class DataBase final : public IDataBase {
 
   Status Save(const std::filesystem::path& file);
 
+  // The stored form of one object, and putting it back outside any command (nothing to undo).
+  std::optional<ObjectState> CaptureObject(UID uid);
+  void RestoreObject(UID uid, const ObjectState& state);
+
   // Undo history. Revert takes a step back (capturing what redo needs when `forRedo`), Reapply
   // does it again.
   void Revert(UndoStep& step, bool forRedo);

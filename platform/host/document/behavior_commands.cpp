@@ -1,6 +1,7 @@
 // The behaviour services: providers that make behaviours, and the commands of behaviours.
 
 #include "document/document_model.h"
+#include "object_model/host_classes.h"
 #include "object_model/host_registry.h"
 #include "tessaryn/data_interfaces.h"
 
@@ -129,7 +130,21 @@ class BehaviorEventData : public CKXUnknown<IBehaviorEventData> {
 };
 TESSARYN_HOST_IMPLEMENTATION(BehaviorEventData, impl::kBehaviorEventData, false)
 
+// Not stored: what a session's repairs took, for this session's user.
+class DroppedFieldTargets : public CKXUnknown<IDroppedFieldTargets> {
+ public:
+  explicit DroppedFieldTargets(IBoss* boss) : CKXUnknown(boss) {}
+  void Report(UID field, UID behavior) override { drops_.push_back({field, behavior}); }
+  std::vector<Drop> GetReports() const override { return drops_; }
+
+ private:
+  std::vector<Drop> drops_;
+};
+inline constexpr ImplementationID kDroppedFieldTargetsImpl{0x7F3000F4};
+TESSARYN_HOST_IMPLEMENTATION(DroppedFieldTargets, kDroppedFieldTargetsImpl, false)
+
 HostDeclaration behaviorServices{[] {
+  DeclareHostAddIn(kDocumentClass, {{IDroppedFieldTargets::kDefaultIID, kDroppedFieldTargetsImpl}});
   const InterfaceBinding factory{IBehaviorCommandFactory::kDefaultIID, impl::kBehaviorCommandFactory};
   const InterfaceBinding values{IBehavior::kDefaultIID, impl::kBehavior};
   DeclareHostAddIn(kBehaviorClass, {factory});

@@ -936,7 +936,20 @@ class Loader {
     a.style = KXString::FromUTF8(fields.Text("style", "Regular"));
     a.size = fields.Number("size", 12);
     if (a.size <= 0) Fail(fields.At("size"), "is above 0");
-    if (const ojson* color = fields.Find("color")) a.color = ParseColor(*color, fields.At("color"));
+    if (const ojson* color = fields.Find("color")) {
+      if (color->is_string())
+        a.color = ParseColor(*color, fields.At("color"));
+      else
+        a.gradient = ReadPaint(*color, fields.At("color"));
+    }
+    if (const ojson* stroke = fields.Find("stroke")) {
+      Fields outline(*stroke, fields.At("stroke"));
+      a.stroke.paint.kind = Paint::Kind::kSolid;
+      a.stroke.paint.color = ParseColor(outline.Need("color"), outline.At("color"));
+      a.stroke.width = outline.Number("width", 1);
+      if (a.stroke.width <= 0) Fail(outline.At("width"), "is above 0");
+      outline.Done();
+    }
     a.tracking = fields.Number("tracking", 0);
     a.baselineShift = fields.Number("baselineShift", 0);
     a.underline = fields.Boolean("underline", false);

@@ -99,6 +99,7 @@ HostDeclaration modelCommandClasses{[] {
 }};
 
 inline constexpr ProtocolID kItemHierarchyProtocols[] = {ProtocolID{0x2C67}, ProtocolID{0x2C68}};
+inline constexpr ProtocolID kMediaAttributesProtocol{IMediaAttributes::kDefaultIID.Get()};
 
 // Listeners hear of an item and its descendants that go in, move or go out, while they are still
 // where they were.
@@ -269,6 +270,9 @@ ErrorCode SetNavigationPoints(const UIDRef& media, std::vector<NavigationPoint> 
   auto data = Query<INavigationPoints>(media);
   if (!data) return kFailure;
   return Process(kEditNavigationPoints, "Edit Navigation Points", media.database, [&] {
+    // Listeners of media items hear of their navigation points on the media attributes' protocol.
+    if (auto posting = Query<IM2MMessagePosting>(UIDRef{media.database, media.database->GetRootUID()}))
+      posting->Post(Query<IBoss>(media).get(), kMediaAttributesProtocol);
     data->SetPoints(std::move(points));
     return kSuccess;
   });

@@ -29,6 +29,9 @@ void XferCharacterAttributes(IKXStream* stream, CharacterAttributes& a) {
   a.language.ReadWrite(stream);
   stream->XferBool(a.tateChuYoko);
   stream->XferRealNumber(a.rotation);
+  XferPaint(stream, a.gradient);
+  XferPaint(stream, a.stroke.paint);
+  stream->XferRealNumber(a.stroke.width);
 }
 
 void XferParagraphAttributes(IKXStream* stream, ParagraphAttributes& a) {

@@ -1,6 +1,7 @@
 // The port boss's side of drawing: the graphics port over the holder's current DRW port, the
 // holder, the drawing settings and the view-port attributes.
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -47,6 +48,34 @@ ZOVObject RGBColorSpace() {
     if (auto* procs = zov::GetTable<drw::ColorSpaceProcs>())
       zov::Release(procs->NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard, space.Out()));
   return space.get();
+}
+
+ErrorCode NewGradientServer(const Paint& paint, zov::Object& server, const std::optional<KXRect>& bounds) {
+  const bool linear = paint.kind == Paint::Kind::kLinear;
+  if (!linear && paint.kind != Paint::Kind::kRadial) return kFailure;
+  const auto* paints = BindDRW() ? zov::GetTable<drw::PaintProcs>() : nullptr;
+  if (!paints) return kFailure;
+  DRWShadingRecord shading;
+  const auto& v = paint.geometry;
+  if (linear) {
+    shading.kind = kDRWAxialShading;
+    shading.x0 = float(v[0]), shading.y0 = float(v[1]), shading.x1 = float(v[2]), shading.y1 = float(v[3]);
+  } else {
+    shading.kind = kDRWRadialShading;
+    shading.x0 = shading.x1 = float(v[0]), shading.y0 = shading.y1 = float(v[1]);
+    shading.r1 = float(v[2]);
+  }
+  shading.stopCount = std::uint32_t(std::min<std::size_t>(paint.stops.size(), kDRWMaxShadingStops));
+  for (std::uint32_t i = 0; i < shading.stopCount; ++i) {
+    const GradientStop& stop = paint.stops[i];
+    shading.stops[i] = {float(stop.offset),
+                        {float(stop.color.red), float(stop.color.green), float(stop.color.blue), 1}};
+  }
+  if (bounds) {
+    shading.hasBounds = true;
+    shading.bounds = {float(bounds->left), float(bounds->top), float(bounds->right), float(bounds->bottom)};
+  }
+  return ToErrorCode(paints->NewShadingServer(&shading, server.Out()));
 }
 
 }  // namespace host::drawing

@@ -392,30 +392,8 @@ class SpreadDrawer {
 
   // The shading server of a gradient, covering `bounds` when they are given.
   zov::Object ShadingServer(const Paint& paint, const std::optional<KXRect>& bounds = std::nullopt) {
-    const auto* paints = zov::GetTable<drw::PaintProcs>();
-    if (!paints || !IsGradient(paint)) return {};
-    DRWShadingRecord shading;
-    const auto& v = paint.geometry;
-    if (paint.kind == Paint::Kind::kLinear) {
-      shading.kind = kDRWAxialShading;
-      shading.x0 = float(v[0]), shading.y0 = float(v[1]), shading.x1 = float(v[2]), shading.y1 = float(v[3]);
-    } else {
-      shading.kind = kDRWRadialShading;
-      shading.x0 = shading.x1 = float(v[0]), shading.y0 = shading.y1 = float(v[1]);
-      shading.r1 = float(v[2]);
-    }
-    shading.stopCount = std::uint32_t(std::min<std::size_t>(paint.stops.size(), kDRWMaxShadingStops));
-    for (std::uint32_t i = 0; i < shading.stopCount; ++i) {
-      const GradientStop& stop = paint.stops[i];
-      shading.stops[i] = {float(stop.offset),
-                          {float(stop.color.red), float(stop.color.green), float(stop.color.blue), 1}};
-    }
-    if (bounds) {
-      shading.hasBounds = true;
-      shading.bounds = {float(bounds->left), float(bounds->top), float(bounds->right), float(bounds->bottom)};
-    }
     zov::Object server;
-    if (Checked(paints->NewShadingServer(&shading, server.Out()))) return {};
+    if (IsGradient(paint)) Note(NewGradientServer(paint, server, bounds));
     return server;
   }
 
@@ -639,11 +617,17 @@ std::vector<Ref<IAdornmentHandleShape>> HandleShapesOf(const UIDRef& item) {
   return shapes;
 }
 
+// The drawing of a spread under way, for what the transparency utilities answer while it lasts.
+const GraphicsData* spreadDrawing = nullptr;
+
 class DrawManager final : public IDrawManager {
  public:
   ErrorCode Draw(GraphicsData* graphics, const UIDRef& spread, std::int32_t flags) override {
     if (!graphics || !graphics->port || !BindDRW()) return kFailure;
-    return SpreadDrawer(graphics, flags).DrawSpread(spread);
+    const GraphicsData* outer = std::exchange(spreadDrawing, graphics);
+    const ErrorCode drawn = SpreadDrawer(graphics, flags).DrawSpread(spread);
+    spreadDrawing = outer;
+    return drawn;
   }
   void BeginBracket() override { ++depth_; }
   void EndBracket() override {
@@ -694,10 +678,32 @@ class TransparencyUtils : public CKXUnknown<ITransparencyUtils> {
     drawing::ApplyFlattenerStyle(workspace, style, kind5, item, attributes);
   }
   bool ItemNeedsGroup(const UIDRef& item) const override {
+    if (Query<ISpread>(item)) return SpreadNeedsGroup(item);
     auto style = Query<IGraphicStyle>(item);
     auto clip = Query<IClipData>(item);
     return (style && (style->GetOpacity() < 1 || style->GetBlendMode() != BlendMode::kNormal)) ||
            (clip && clip->GetMaskUID() != kInvalidUID);
+  }
+
+ private:
+  // A spread that holds transparency composes as one group where the drawing groups transparent
+  // items and keeps their transparency, and draws the spread whole: drawn layer by layer, its layers
+  // stay apart; flattened, the flattener composes it.
+  bool SpreadNeedsGroup(const UIDRef& spread) const {
+    constexpr ViewPortAttribute kGroupTransparency{0x7C0B};
+    constexpr double kGroupsTransparentItems = 2;
+    Ref<IViewPortAttributes> attributes =
+        spreadDrawing ? Query<IViewPortAttributes>(spreadDrawing->port) : nullptr;
+    if (!attributes || attributes->GetAttr(kGroupTransparency, 0) != kGroupsTransparentItems ||
+        attributes->GetAttr(view_port_attributes::kKeepTransparency, 0) != 1)
+      return false;
+    Ref<IDrawingUtils> drawing = UtilsBoss::QueryUtils<IDrawingUtils>();
+    if (drawing && drawing->GetLayerPort()) return false;
+    Ref<IHierarchy> hierarchy = Query<IHierarchy>(spread);
+    const UIDList items = hierarchy ? hierarchy->GetDescendants(IGraphicStyle::kDefaultIID) : UIDList();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (ItemNeedsGroup(items.GetRef(i))) return true;
+    return false;
   }
 };
 TESSARYN_HOST_IMPLEMENTATION(TransparencyUtils, impl::kTransparencyUtils, false)
@@ -777,8 +783,7 @@ void Draw(const UIDRef& item, GraphicsData* graphics, std::int32_t flags) {
 KXRect Bounds(const UIDRef& item, const KXMatrix& matrix) {
   KXRect bounds{};
   for (const auto& shape : host::drawing::HandleShapesOf(item))
-    if (const KXRect one = shape->GetBounds(item, matrix); !one.IsEmpty())
-      bounds = bounds.IsEmpty() ? one : bounds.Union(one);
+    bounds = shape->GetBounds(item, matrix, bounds);
   return bounds;
 }
 
@@ -786,6 +791,20 @@ bool HitTest(const UIDRef& item, KXPoint point, IAdornmentHandleShape::Hit& hit)
   for (const auto& shape : host::drawing::HandleShapesOf(item))
     if (shape->HitTest(item, point, hit)) return true;
   return false;
+}
+
+Ref<ITracker> BeginTracking(const UIDRef& item, KXPoint point, IKXUnknown* view) {
+  IAdornmentHandleShape::Hit hit;
+  for (const auto& shape : host::drawing::HandleShapesOf(item))
+    if (shape->HitTest(item, point, hit)) return shape->QueryTracker(item, hit, view, point);
+  return {};
+}
+
+KXString Cursor(const UIDRef& item, KXPoint point) {
+  IAdornmentHandleShape::Hit hit;
+  for (const auto& shape : host::drawing::HandleShapesOf(item))
+    if (shape->HitTest(item, point, hit)) return shape->GetCursor(hit);
+  return {};
 }
 
 }  // namespace handle_shapes

@@ -53,6 +53,7 @@ inline constexpr ClassID kLayoutSelectionClass{0x7F100052};
 inline constexpr ClassID kSignalManagerClass{0x7F100060};
 inline constexpr ClassID kExportDialogClass{0x7F100120};
 inline constexpr ClassID kExportOptionsPanelClass{0x7F100121};
+inline constexpr ClassID kPathPointTrackerClass{0x7F100130};
 
 // The names by which a resource file may name a host class.
 struct HostClassName {

@@ -45,6 +45,7 @@ constexpr std::array kInterfaceNames{
     Named{"IResponder", IResponder::kDefaultIID.Get()},
     Named{"IM2MMessageListener", IM2MMessageListener::kDefaultIID.Get()},
     Named{"IReferenceConverter", IReferenceConverter::kDefaultIID.Get()},
+    Named{"IRIDXNotifierHandler", IRIDXNotifierHandler::kDefaultIID.Get()},
 };
 
 constexpr std::array kServiceNames{

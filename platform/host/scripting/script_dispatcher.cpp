@@ -2,14 +2,18 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
+#include "commands/command_processor.h"
 #include "document/document_model.h"
 #include "object_model/resource_file.h"
 #include "scripting/script_classes.h"
 #include "tessaryn/command.h"
 #include "tessaryn/host_database.h"
+#include "tessaryn/interactive.h"
+#include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 
 namespace host {
@@ -66,6 +70,33 @@ std::optional<std::int32_t> Ordinal(const std::string& text) {
     if (c < '0' || c > '9') return std::nullopt;
   const auto value = std::int32_t(std::stol(text));
   return value >= 1 ? std::optional(value) : std::nullopt;
+}
+
+// "mso:2" or "mso:Open" is a state of a multi-state object, by its place (from 1) or its name.
+UID StateOf(const UIDRef& object, const std::string& pick) {
+  auto states = Query<IMultiStateObject>(object);
+  if (!states) return kInvalidUID;
+  const UIDList order = states->GetStatesInOrder();
+  if (auto n = Ordinal(pick))
+    return std::size_t(*n) <= order.size() ? order[std::size_t(*n - 1)] : kInvalidUID;
+  for (UID state : order)
+    if (auto name = Query<IStateName>(UIDRef{object.database, state});
+        name && name->GetStateName() == KXString::FromUTF8(pick))
+      return state;
+  return kInvalidUID;
+}
+
+// The path of a state: its multi-state object's id and its place.
+std::optional<std::string> StatePath(const UIDRef& state) {
+  auto hierarchy = Query<IHierarchy>(state);
+  const UIDRef parent{state.database, hierarchy ? hierarchy->GetParentUID() : kInvalidUID};
+  auto states = Query<IMultiStateObject>(parent);
+  auto name = Query<IItemName>(parent);
+  if (!states || !name || name->GetLabel().empty()) return std::nullopt;
+  const UIDList order = states->GetStatesInOrder();
+  const std::ptrdiff_t at = order.Location(state.uid);
+  if (at < 0) return std::nullopt;
+  return fmt::format("{}:{}", name->GetLabel().GetUTF8String(), at + 1);
 }
 
 }  // namespace
@@ -161,7 +192,8 @@ std::variant<ScriptDispatcher::Target, ScriptFailure> ScriptDispatcher::Resolve(
       return ScriptFailure{kScriptNoSuchObjectError, fmt::format("{}: no such spread", first)};
     target.object = Query<IScript>(UIDRef{document_, spreads->GetNthSpreadUID(*n - 1)});
   } else if (document_) {
-    UID item = FindItemByLabel(document_, KXString::FromUTF8(first));
+    UID item = FindItemByLabel(document_, KXString::FromUTF8(selector ? head : first));
+    if (item.IsValid() && selector) item = StateOf({document_, item}, *selector);
     if (item.IsValid()) target.object = Query<IScript>(UIDRef{document_, item});
   }
   if (!target.object)
@@ -444,6 +476,7 @@ std::string ScriptDispatcher::PathOf(IScript* object) {
         return fmt::format("spread:{}", at + 1);
     if (auto name = Query<IItemName>(ref); name && !name->GetLabel().empty())
       return name->GetLabel().GetUTF8String();
+    if (auto state = StatePath(ref)) return *state;
   }
   Ref<IScript> parent = QueryScriptParent(object, context_);
   const ObjectElement* element = elements_.FindObject(cls);
@@ -477,24 +510,50 @@ ScriptDispatcher::StepWatch::StepWatch(ScriptDispatcher& dispatcher) : dispatche
   for (IDataBase* database : dispatcher_.DataBases()) before_.push_back(UndoCount(database));
 }
 
-// Runs after the request's sequence has ended: the step it left is where the next undo goes.
+// Runs after the request's sequence has ended: the steps it left are where the next undo goes.
 ScriptDispatcher::StepWatch::~StepWatch() {
   const std::vector<IDataBase*> databases = dispatcher_.DataBases();
-  for (std::size_t i = 0; i < databases.size() && i < before_.size(); ++i) {
-    if (UndoCount(databases[i]) <= before_[i]) continue;
-    dispatcher_.undoOrder_.push_back(databases[i]);
-    dispatcher_.redoOrder_.clear();
-  }
+  Step changed;
+  for (std::size_t i = 0; i < databases.size() && i < before_.size(); ++i)
+    if (UndoCount(databases[i]) > before_[i]) changed.push_back(databases[i]);
+  if (changed.empty()) return;
+  dispatcher_.undoOrder_.push_back(std::move(changed));
+  dispatcher_.redoOrder_.clear();
 }
 
 bool ScriptDispatcher::UndoOrRedo(bool undo) {
-  std::vector<IDataBase*>& from = undo ? undoOrder_ : redoOrder_;
-  std::vector<IDataBase*>& to = undo ? redoOrder_ : undoOrder_;
-  IDataBase* database = from.empty() ? document_ : from.back();
-  if (!database || !(undo ? Undo(database) : Redo(database))) return false;
+  std::vector<Step>& from = undo ? undoOrder_ : redoOrder_;
+  std::vector<Step>& to = undo ? redoOrder_ : undoOrder_;
+  Step step = from.empty() ? Step{document_} : from.back();
+  if (!step.front()) return false;
+  // Undo takes the databases back in the opposite order of redo.
+  if (undo) std::reverse(step.begin(), step.end());
+  for (IDataBase* database : step)
+    if (!(undo ? Undo(database) : Redo(database))) return false;
+  if (undo) std::reverse(step.begin(), step.end());
   if (!from.empty()) from.pop_back();
-  to.push_back(database);
+  to.push_back(std::move(step));
   return true;
+}
+
+std::optional<ScriptFailure> ScriptDispatcher::AsOneStep(
+    const std::string& name, const std::function<std::optional<ScriptFailure>()>& work) {
+  // Inside an outer sequence (a document's script, say) the outer one decides what stays.
+  const bool outermost = !CommandProcessor::Get().InCommand();
+  std::optional<ScriptFailure> failure;
+  {
+    StepWatch watch(*this);
+    SequencePtr sequence;
+    if (sequence) sequence->SetName(KXString::FromUTF8(name));
+    failure = work();
+    // A refused request changes nothing: its failure aborts the whole sequence.
+    if (failure && ErrorUtils::KXGetGlobalErrorCode() == kSuccess)
+      ErrorUtils::KXSetGlobalErrorCode(failure->code ? failure->code : kFailure);
+    const ErrorCode ended = sequence ? sequence.End() : kSuccess;
+    if (!failure && ended != kSuccess) failure = Failure(ended, name);
+  }
+  if (outermost) ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  return failure;
 }
 
 namespace {
@@ -533,7 +592,8 @@ ojson ScriptDispatcher::Run(const ojson& request) {
   if (!request.contains("on") || !request["on"].is_string())
     return Answer({kScriptBadValueError, "on: a path is needed"});
   for (auto& [key, value] : request.items())
-    if (key != "on" && key != "set" && key != "get" && key != "call" && key != "with")
+    if (key != "on" && key != "set" && key != "get" && key != "call" && key != "with" && key != "pointer" &&
+        key != "at")
       return Answer({kScriptBadValueError, fmt::format("{}: unknown field", key)});
   const std::string on = request["on"].get<std::string>();
   auto resolved = Resolve(on);
@@ -542,6 +602,7 @@ ojson ScriptDispatcher::Run(const ojson& request) {
   const bool access = request.contains("set") || request.contains("get");
   if (access && target.collection)
     return Answer({kScriptNotApplicableError, fmt::format("{}: pick one of the collection", on)});
+  if (request.contains("pointer")) return RunPointer(target, request);
   if (request.contains("set")) return RunSet(target, request["set"]);
   if (request.contains("get")) return RunGet(target, request["get"]);
   if (request.contains("call"))
@@ -569,16 +630,8 @@ ojson ScriptDispatcher::RunSet(const Target& target, const ojson& set) {
     if (auto* failure = std::get_if<ScriptFailure>(&converted)) return Answer(*failure);
     values.emplace_back(property, std::get<ScriptData>(std::move(converted)));
   }
-  // One set is one undo step.
-  std::optional<ScriptFailure> failure;
-  {
-    StepWatch watch(*this);
-    SequencePtr sequence;
-    if (sequence) sequence->SetName("Script");
-    failure = SetProperties(target.object.get(), values);
-  }
-  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
-  if (failure) return Answer(*failure);
+  if (auto failure = AsOneStep("Script", [&] { return SetProperties(target.object.get(), values); }))
+    return Answer(*failure);
   return ojson{{"value", nullptr}};
 }
 
@@ -622,16 +675,44 @@ ojson ScriptDispatcher::RunCall(const Target& target, const ojson& call, const o
       parameters[parameter->id.Get()] = std::get<ScriptData>(std::move(converted));
     }
   }
-  std::variant<ScriptData, ScriptFailure> result;
-  {
-    StepWatch watch(*this);
-    SequencePtr sequence;
-    if (sequence) sequence->SetName(KXString::FromUTF8(method->name));
-    result = CallMethod(target, *method, std::move(parameters));
-  }
-  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
-  if (auto* failure = std::get_if<ScriptFailure>(&result)) return Answer(*failure);
-  return ojson{{"value", ToJSON(std::get<ScriptData>(result), method->result)}};
+  ScriptData result;
+  auto failure = AsOneStep(method->name, [&]() -> std::optional<ScriptFailure> {
+    auto called = CallMethod(target, *method, std::move(parameters));
+    if (auto* failed = std::get_if<ScriptFailure>(&called)) return *failed;
+    result = std::get<ScriptData>(std::move(called));
+    return std::nullopt;
+  });
+  if (failure) return Answer(*failure);
+  return ojson{{"value", ToJSON(result, method->result)}};
+}
+
+ojson ScriptDispatcher::RunPointer(const Target& target, const ojson& request) {
+  static constexpr std::pair<const char*, PointerTool::Event> kEvents[] = {
+      {"down", PointerTool::Event::kDown},
+      {"move", PointerTool::Event::kMove},
+      {"up", PointerTool::Event::kUp}};
+  const ojson& kind = request["pointer"];
+  const auto* event = std::ranges::find_if(kEvents, [&](const auto& e) { return kind == e.first; });
+  if (event == std::end(kEvents)) return Answer({kScriptBadValueError, "pointer: down, move or up"});
+  const ojson* at = request.contains("at") ? &request["at"] : nullptr;
+  if (!at || !at->is_array() || at->size() != 2 || !(*at)[0].is_number() || !(*at)[1].is_number())
+    return Answer({kScriptBadValueError, "at: a point [x, y] is needed"});
+  auto boss = Query<IBoss>(target.object);
+  const UIDRef spread = boss ? boss->GetUIDRef() : UIDRef();
+  auto spreads = Query<ISpreadList>(UIDRef{document_, document_ ? document_->GetRootUID() : kInvalidUID});
+  if (target.collection || !spreads || spread.database != document_ ||
+      spreads->GetSpreadIndex(spread.uid) < 0)
+    return Answer({kScriptNotApplicableError, "pointer: events go to a spread"});
+  if (!pointer_) pointer_ = std::make_unique<PointerTool>();
+  if (event->second == PointerTool::Event::kDown && !gesture_) gesture_ = std::make_unique<StepWatch>(*this);
+  PointerTool::Answer answer;
+  const ErrorCode error =
+      pointer_->Handle(event->second, spread, {(*at)[0].get<double>(), (*at)[1].get<double>()}, answer);
+  if (!pointer_->InGesture()) gesture_.reset();
+  if (error != kSuccess) return Answer(Failure(error, "pointer"));
+  return ojson{{"value",
+                {{"tracking", answer.tracking},
+                 {"cursor", answer.cursor.empty() ? ojson(nullptr) : ojson(answer.cursor)}}}};
 }
 
 }  // namespace host

@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@
 
 #include "scripting/script_elements.h"
 #include "tessaryn/script.h"
+#include "ui/pointer_tool.h"
 
 namespace host {
 
@@ -107,6 +110,8 @@ class ScriptDispatcher {
   nlohmann::ordered_json RunGet(const Target& target, const nlohmann::ordered_json& names);
   nlohmann::ordered_json RunCall(const Target& target, const nlohmann::ordered_json& call,
                                  const nlohmann::ordered_json* with);
+  // A pointer event on a spread: {"pointer": "down" | "move" | "up", "at": [x, y]}.
+  nlohmann::ordered_json RunPointer(const Target& target, const nlohmann::ordered_json& request);
 
   std::variant<ScriptData, ScriptFailure> ToScriptData(const nlohmann::ordered_json& value,
                                                        const ValueType& type, const std::string& place);
@@ -116,8 +121,12 @@ class ScriptDispatcher {
                         const ScriptRequest* request = nullptr) const;
   ScriptID ClassOf(IScript* object) const { return object->GetScriptClass(context_); }
 
-  // Notes the database in which a request left an undo step, so that undo and redo take the
-  // requests' steps back in their order, whichever database each changed.
+  // Runs one request's work as one command sequence: one undo step, and on failure no change.
+  std::optional<ScriptFailure> AsOneStep(const std::string& name,
+                                         const std::function<std::optional<ScriptFailure>()>& work);
+
+  // Notes the databases in which a request left undo steps, so that undo and redo take each
+  // request's steps back together and in the requests' order, whichever databases they changed.
   class StepWatch {
    public:
     explicit StepWatch(ScriptDispatcher& dispatcher);
@@ -134,10 +143,14 @@ class ScriptDispatcher {
 
   const ScriptElements& elements_;
   IDataBase* document_;
-  std::vector<IDataBase*> undoOrder_;
-  std::vector<IDataBase*> redoOrder_;
+  using Step = std::vector<IDataBase*>;  // the databases that one request changed
+  std::vector<Step> undoOrder_;
+  std::vector<Step> redoOrder_;
   std::filesystem::path folder_;
   ScriptInfo::RequestContext context_;
+  // A pointer gesture spans requests: its undo step is noted when it ends.
+  std::unique_ptr<StepWatch> gesture_;
+  std::unique_ptr<PointerTool> pointer_;
 };
 
 // The providers live as long as the session; this drops them before it ends.

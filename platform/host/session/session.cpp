@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "../commands/command_processor.h"
 #include "../database/data_base.h"
@@ -16,6 +17,7 @@
 #include "tessaryn/host_database.h"
 #include "tessaryn/locale.h"
 #include "tessaryn/notification.h"
+#include "tessaryn/threading.h"
 
 namespace host {
 
@@ -23,6 +25,7 @@ namespace {
 
 struct SessionState {
   bool running = false;
+  std::thread::id mainThread;
   SessionOptions options;
   std::vector<std::unique_ptr<PlugInModule>> plugIns;
   Ref<Boss> session;
@@ -55,6 +58,32 @@ void RunStartupShutdown(bool startup) {
     }
 }
 
+// The application's data of an earlier run; a file that cannot be read is set aside, so that the
+// next save does not overwrite what may still be rescued, and the defaults are used.
+std::unique_ptr<DataBase> OpenApplicationData(const std::filesystem::path& file) {
+  std::error_code missing;
+  if (file.empty() || !std::filesystem::exists(file, missing))
+    return DataBase::New(DataBase::Kind::kApplication);
+  std::string error;
+  if (auto opened = DataBase::Open(file, DataBase::Kind::kApplication, error)) return opened;
+  std::filesystem::path aside = file;
+  aside += ".damaged";
+  std::error_code moved;
+  std::filesystem::rename(file, aside, moved);
+  std::fprintf(stderr, "warning: %s; %s, and the defaults are used\n", error.c_str(),
+               moved ? "it cannot be moved aside" : ("it is kept as " + aside.string()).c_str());
+  return DataBase::New(DataBase::Kind::kApplication);
+}
+
+// Written back only when the run changed it.
+void SaveApplicationData(DataBase& database, const std::filesystem::path& file) {
+  if (file.empty() || !database.IsModified()) return;
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  if (Status saved = database.Save(file); !saved)
+    std::fprintf(stderr, "warning: the application's data is not saved: %s\n", saved.message.c_str());
+}
+
 DataBase* Concrete(const IDataBase* database) { return const_cast<DataBase*>(DataBase::From(database)); }
 
 }  // namespace
@@ -65,6 +94,7 @@ Status Session::Start(const SessionOptions& options) {
   testing::ClearRecorded();
   state.options = options;
   state.running = true;
+  state.mainThread = std::this_thread::get_id();
   if (!options.presetsFolder.empty()) SetPresetsFolder(TsFile(options.presetsFolder));
   if (!options.roamingFolder.empty()) SetRoamingDataFolder(TsFile(options.roamingFolder));
   state.session = Ref<Boss>::Adopt(Boss::New(kSessionClass));
@@ -78,16 +108,7 @@ Status Session::Start(const SessionOptions& options) {
     }
     state.plugIns.push_back(std::move(module));
   }
-  if (!options.applicationData.empty() && std::filesystem::exists(options.applicationData)) {
-    std::string error;
-    state.applicationData = DataBase::Open(options.applicationData, DataBase::Kind::kApplication, error);
-    if (!state.applicationData) {
-      Stop();
-      return Status::Failure(error);
-    }
-  } else {
-    state.applicationData = DataBase::New(DataBase::Kind::kApplication);
-  }
+  state.applicationData = OpenApplicationData(options.applicationData);
   state.applicationData->Seed(drawing::SeedFlattenerStyles);
   RunStartupShutdown(true);
   return {};
@@ -98,7 +119,10 @@ void Session::Stop() {
   if (!state.running) return;
   // The view's selection manager holds the plug-in's suites: it goes while they can still shut down.
   ReleaseViewSelectionManager();
-  if (state.applicationData) RunStartupShutdown(false);
+  if (state.applicationData) {
+    RunStartupShutdown(false);
+    SaveApplicationData(*state.applicationData, state.options.applicationData);
+  }
   state.activeDocument = nullptr;
   state.activeContext.reset();
   state.runningExport.reset();
@@ -259,6 +283,11 @@ std::optional<KXString> RedoName(const IDataBase* database) {
 }
 
 }  // namespace host
+
+bool TsThreading::IsMainThreadDomain() {
+  const auto& state = host::State();
+  return state.running && state.mainThread == std::this_thread::get_id();
+}
 
 ISession* GetExecutionContextSession() {
   auto& state = host::State();

@@ -134,13 +134,27 @@ ErrorCode DrawPiece(GraphicsData* g, ILumapageContext* context, const ComposedPi
   };
   const RGBColor& c = piece.attributes.color;
   g->port->SetRGBColor(c.red, c.green, c.blue);
+  if (piece.attributes.gradient.kind != Paint::Kind::kNone) {
+    zov::Object server;
+    note(drawing::NewGradientServer(piece.attributes.gradient, server));
+    if (server) g->port->SetPaint(server.get(), nullptr, KXMatrix());
+  }
   if (piece.text) {
     if (const auto* lists = zov::GetTable<drw::TextListProcs>()) {
       zov::Object list;
-      if (ZOVError error = lists->NewTextList(piece.text.get(), list.Out()))
+      if (ZOVError error = lists->NewTextList(piece.text.get(), list.Out())) {
         note(drawing::ToErrorCode(error));
-      else
+      } else {
         note(g->port->Show(list.get(), KXMatrix(), kDRWTextFill));
+        if (piece.attributes.stroke.paint.kind == Paint::Kind::kSolid) {
+          const RGBColor& s = piece.attributes.stroke.paint.color;
+          g->port->GSave();
+          g->port->SetRGBColor(s.red, s.green, s.blue);
+          g->port->SetLineWidth(piece.attributes.stroke.width);
+          note(g->port->Show(list.get(), KXMatrix(), kDRWTextStroke));
+          g->port->GRestore();
+        }
+      }
     }
   }
   if (piece.attributes.underline) {

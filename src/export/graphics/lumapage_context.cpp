@@ -144,17 +144,26 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
   ErrorCode BeginFootnote() override { return OpenGroup(info_keys::kFootnote, nullptr); }
   ErrorCode EndFootnote() override { return Close(info_keys::kFootnote); }
 
-  ErrorCode BeginTextSpan(ZOVObject, const IKXUnknown*, std::int32_t, std::int32_t, const ITextModel* text,
-                          std::int32_t index, bool special, const IComposedRun* run, std::int32_t b,
-                          std::int32_t c, std::int32_t a) override {
+  ErrorCode BeginTextSpan(ZOVObject, const IKXUnknown* owner, std::int32_t, std::int32_t,
+                          const ITextModel* text, std::int32_t index, bool special, const IComposedRun* run,
+                          std::int32_t b, std::int32_t c, std::int32_t a) override {
     const std::int32_t mode = TextMode();
     auto record = MakeGraphicsObject<lumo::TextSpanInfo>();
-    // A span whose text is linked to an item is drawn apart, and so, when text passes through, is
-    // text that live text cannot carry.
-    record->special = special || (text && index != -1 && text->GetLinkedItemAt(index).IsValid());
-    if (!record->special && mode == kPassTextThrough && text && run && IsDrawnApart(*text, *run)) {
-      record->special = true;
-      record->runFlags = OutlineGroupFlags(*text, *run);
+    record->special = special;
+    if (!special) {
+      if (text && index != -1 && text->GetLinkedItemAt(index).IsValid()) {
+        // A span whose text is linked to an item is drawn apart.
+        record->special = true;
+      } else if (mode == kPassTextThrough) {
+        // When text passes through, so is text that live text cannot carry.
+        if (text && run && IsDrawnApart(*text, *run)) {
+          record->special = true;
+          record->runFlags = OutlineGroupFlags(*text, *run);
+        }
+      } else {
+        // In the format's own live text, so is text with an outline, which it cannot draw.
+        record->special = IsStroked(owner);
+      }
     }
     if (text) record->story = text->GetStoryRef();
     record->run = Shared(run);
@@ -197,6 +206,12 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
   template <class T>
   static Ref<T> Shared(const T* object) {
     return Ref<T>(const_cast<T*>(object));
+  }
+
+  // The span's owner is its run.
+  static bool IsStroked(const IKXUnknown* owner) {
+    Ref<IComposedRun> run = owner ? Query<IComposedRun>(owner) : Ref<IComposedRun>();
+    return run && run->GetAttributes().stroke.paint.kind != Paint::Kind::kNone;
   }
 
   std::int32_t TextMode() const {

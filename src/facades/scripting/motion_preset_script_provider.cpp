@@ -116,15 +116,7 @@ class MotionPresetScriptProvider : public RepresentScriptProvider {
     Ref<IMotionPresetMgr> list = PresetListOf(request, parent);
     if (!list) return kScriptNoSuchObjectError;
     const KXString& name = request->GetRequestedName();
-    std::int32_t index = list->FindPresetByName(name, false);
-    // A built-in preset is also found by the name the user sees.
-    for (std::int32_t i = 0; index < 0 && i < list->GetPresetCount(); ++i) {
-      KXString shown;
-      if (!list->IsBuiltInPreset(i) || list->GetPresetName(i, shown) != kSuccess) continue;
-      shown.Translate();
-      shown.SetTranslatable(false);
-      if (shown.Compare(true, name) == 0) index = i;
-    }
+    const std::int32_t index = FindPresetByUserName(*list, name, false);
     Ref<IScript> object = index >= 0 ? ScriptOf(*list, index) : nullptr;
     if (!object) return kScriptNoSuchObjectError;
     return request->AppendReturnData(parent, request->GetResultID(), ScriptData(object.get()));

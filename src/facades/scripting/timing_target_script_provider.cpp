@@ -9,6 +9,7 @@
 #include "lumapage/facades/i_dynamic_target_script_data.h"
 #include "lumapage/facades/timing_script_helpers.h"
 #include "lumapage/factory_record.h"
+#include "lumapage/motion/animation_helpers.h"
 #include "lumapage/timing/dynamic_event_timing_facade.h"
 #include "lumapage/timing/timing_commands.h"
 #include "tessaryn/command.h"
@@ -228,6 +229,16 @@ ErrorCode TimingTargetScriptProvider::Commit() {
   return result;
 }
 
+namespace {
+
+// A button's timing holds its behaviours: each stands for the item it plays.
+UIDRef PlayedItem(const UIDRef& target) {
+  const UID played = GetBehaviorTargetUID(target);
+  return played != kInvalidUID ? UIDRef{target.database, played} : target;
+}
+
+}  // namespace
+
 ErrorCode TimingTargetScriptProvider::AccessProperty(ScriptID property, IScriptRequestData* request,
                                                      IScript* target) {
   static constexpr ScriptID kProperties[] = {"TgTg"_id, "TgTr"_id, "TgTa"_id,
@@ -243,7 +254,9 @@ ErrorCode TimingTargetScriptProvider::AccessProperty(ScriptID property, IScriptR
   if (request->IsPropertyGet()) {
     ScriptData value;
     switch (property.Get()) {
-      case "TgTg"_id.Get(): value = ScriptData(Query<IScript>(record->GetTargetRef()).get()); break;
+      case "TgTg"_id.Get():
+        value = ScriptData(Query<IScript>(PlayedItem(record->GetTargetRef())).get());
+        break;
       case "TgTr"_id.Get(): value = ScriptData(record->GetTargetKind()); break;
       case "TgTa"_id.Get(): value = ScriptData(record->GetAction()); break;
       case "TgPn"_id.Get(): value = ScriptData(record->GetIndexInGroup()); break;

@@ -171,6 +171,7 @@ class AnimationAttrSuiteDefaultCSB : public CKXUnknown<IAnimationAttributeSuite>
 
   bool IsMultipleSelection() override { return false; }
   ErrorCode ApplyPreset(const UIDRef& preset) override {
+    PreDirty();
     remembered_ = preset.uid;
     return kSuccess;
   }
@@ -258,16 +259,16 @@ class AnimationAttrSuiteDefaultCSB : public CKXUnknown<IAnimationAttributeSuite>
     const std::int32_t index = IndexOfRemembered();
     return presets && index >= 0 && !presets->IsBuiltInPreset(index);
   }
-  // A preset that is no longer listed is nothing to delete.
+  // A preset that is no longer listed is nothing to delete. The panel forgets the preset whatever
+  // the delete answers: the user who cancelled it, or saw it refused, has been told why.
   bool DeletePreset() override {
     if (!CanDeletePreset()) return true;
-    auto motion = UtilsBoss::QueryUtils<Facade::IMotionFacade>();
     Ref<IMotionPresetMgr> presets = Presets();
+    PreDirty();
     const UID preset = std::exchange(remembered_, kInvalidUID);
-    if (!motion || !presets) return false;
-    const bool deleted = motion->DeletePreset({presets->GetPresetDataBase(), preset}, true) == kSuccess;
-    if (!deleted) remembered_ = preset;
-    return deleted;
+    if (auto motion = UtilsBoss::QueryUtils<Facade::IMotionFacade>())
+      motion->DeletePreset({presets->GetPresetDataBase(), preset}, true);
+    return true;
   }
 
  private:

@@ -24,6 +24,7 @@
 #include "tessaryn/page_item.h"
 #include "tessaryn/selection.h"
 #include "tessaryn/session.h"
+#include "tessaryn/tracker.h"
 
 namespace lumapage {
 namespace {
@@ -501,19 +502,21 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
   }
 
   // Two related selected items of which one lends its path to the other.
+  // The path goes to an item that is not animated yet only from a path, or from a plain item that
+  // takes the other's path; an animated item takes the path of a plain item.
   bool CanEditMotionPath() override {
     UIDRef a;
     UIDRef b;
-    if (!PathPair(a, b) || !AreRelated(a, b)) return false;
+    if (!PathPair(a, b) || IsPathPairExcluded(a, b)) return false;
     const bool pathA = IsPathCandidate(a);
     const bool pathB = IsPathCandidate(b);
-    if (!pathA && !pathB) return false;
+    if ((!pathA && !pathB) || !AreRelated(a, b)) return false;
     const bool animatedA = Animation()->HasAnimation(a);
     const bool animatedB = Animation()->HasAnimation(b);
     if (animatedA && animatedB) return false;
-    if (animatedA) return pathB;
-    if (animatedB) return pathA;
-    return true;
+    if (animatedA) return IsPlain(b);
+    if (animatedB) return IsPlain(a);
+    return (pathB || IsPlain(a)) && (pathA || IsPlain(b));
   }
   bool EditMotionPath() override {
     if (!CanEditMotionPath()) return false;
@@ -530,8 +533,22 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
                      : Animation()->SetMotionPathFromPathItem(b, a, true);
   }
   // The host offers no editing of a path as a motion path.
-  bool CanApplyPathToTarget() override { return false; }
-  bool ApplyPathToTarget() override { return false; }
+  // While a linked path is edited, the one selected motion-path item gives its path to the item it
+  // stands for; the path item stays.
+  bool CanApplyPathToTarget() override {
+    Ref<IPathEditUtils> editing = UtilsBoss::QueryUtils<IPathEditUtils>();
+    if (!editing || !(editing->GetEditState() & IPathEditUtils::kEditingLinkedPath)) return false;
+    const UIDList selected = SelectedPageItems();
+    return selected.size() == 1 && Animation()->IsMotionPathCandidate(selected.GetRef(0));
+  }
+  bool ApplyPathToTarget() override {
+    if (!CanApplyPathToTarget()) return false;
+    const UIDRef pathItem = SelectedPageItems().GetRef(0);
+    IDataBase* database = pathItem.database;
+    Ref<IEditedPathTarget> edited = Query<IEditedPathTarget>(UIDRef{database, database->GetRootUID()});
+    const UIDRef target = edited ? edited->GetTarget() : UIDRef::gNull;
+    return target.IsValid() && Animation()->SetMotionPathFromPathItem(target, pathItem, false);
+  }
 
  private:
   static bool IsTrack(std::int32_t track) { return track >= 0 && track < 4; }
@@ -761,6 +778,24 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
     const bool mappedB = GetAnimatableItemRef(selected.GetRef(1), b);
     // Both must map: an item that cannot carry an animation is never queried.
     return mappedA && mappedB;
+  }
+  // Placed images and their frames pair only with what is neither.
+  static bool IsPathPairExcluded(const UIDRef& a, const UIDRef& b) {
+    Ref<IPageItemTests> tests = UtilsBoss::QueryUtils<IPageItemTests>();
+    if (!tests) return true;
+    auto image = [&](const UIDRef& x) { return x.IsValid() && tests->IsImageItem(x); };
+    auto frame = [&](const UIDRef& x) { return x.IsValid() && tests->IsGraphicFrame(x); };
+    if (image(a) || image(b)) return frame(a) || frame(b) || (image(a) && image(b));
+    if (frame(a) && frame(b)) return HasChildren(a) || HasChildren(b);
+    return false;
+  }
+  static bool HasChildren(const UIDRef& item) {
+    Ref<IHierarchy> hierarchy = Query<IHierarchy>(item);
+    return hierarchy && hierarchy->GetChildCount() > 0;
+  }
+  static bool IsPlain(const UIDRef& item) {
+    Ref<IPageItemTests> tests = UtilsBoss::QueryUtils<IPageItemTests>();
+    return tests && !HasChildren(item) && !tests->IsImageItem(item);
   }
   static bool IsPathCandidate(const UIDRef& item) {
     Ref<IPathGeometry> path = item.IsValid() ? Query<IPathGeometry>(item) : nullptr;

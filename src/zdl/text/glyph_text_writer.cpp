@@ -2,9 +2,11 @@
 
 #include <stdexcept>
 
+#include "bitmap_writer.h"
 #include "drw/drw_interfaces.h"
 #include "glyph_run_geometry.h"
 #include "lumapage/export_preferences.h"
+#include "lumapage/offscreen_rendering.h"
 #include "shape_writer.h"
 #include "static_text_builder.h"
 #include "text_flow_node.h"
@@ -40,6 +42,41 @@ zov::CZOVError WriteGlyphOutlines(ZDLPort& port, Symbol& symbol, ZOVObject textL
     if (zov::CZOVError error = write(port, symbol, path.get(), state)) return error;
   }
   return port.GetZOVError();
+}
+
+zov::CZOVError WriteGlyphsAsPicture(ZDLPort& port, Symbol& symbol, ZOVObject textList, const KXMatrix& matrix,
+                                    std::uint32_t paintMode, const GState& state) {
+  return port.Guard([&] {
+    const RasterizedImage picture = RasterizeTextImage(textList, ToDRW(matrix), paintMode, state, true);
+    if (!picture.image) return;
+    const DRWRect& r = picture.bounds;
+    // From output space on into the space of the inline item being drawn, if any.
+    const DRWMatrix* inlineSpace = port.InlineSpace();
+    const DRWMatrix toSymbol = inlineSpace ? *inlineSpace : DRWMatrix{1, 0, 0, 1, 0, 0};
+    const DRWMatrix at = Multiply(DRWMatrix{1, 0, 0, 1, r.x0, r.y0}, toSymbol);
+    const zov::Object clip = state.GetClip();
+    if (!clip) {
+      WriteBitmapInstance(port, symbol, picture.image.get(), at);
+      return;
+    }
+    const zov::Object visible = TransformDRWPath(clip.get(), state.GetMatrix());
+    switch (InPath(visible.get(), RoundRectOutward(r), nullptr)) {
+      case 1: WriteBitmapInstance(port, symbol, picture.image.get(), at); return;
+      case 2: {
+        // The picture's rectangle, cut by the clip.
+        const DRWPoint corners[] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}, {r.x0, r.y0}};
+        const std::uint32_t kinds[] = {0, 1, 1, 1, 3};
+        zov::Object rectangle;
+        zov::Check(zov::Procs<drw::PathProcs>().NewPath(corners, kinds, 5, kDRWNonZero, rectangle.Out()));
+        const zov::Object shown = IntersectDRWPaths(rectangle.get(), visible.get());
+        if (shown)
+          WritePictureShape(port, symbol, TransformDRWPath(shown.get(), toSymbol).get(), picture.image.get(),
+                            at);
+        return;
+      }
+      default: return;
+    }
+  });
 }
 
 namespace {

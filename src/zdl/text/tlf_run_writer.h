@@ -41,6 +41,10 @@ bool IsTateChuYokoRun(const CharacterAttributes& attributes, const WideString& t
 zov::CZOVError WriteGlyphOutlines(ZDLPort& port, Symbol& symbol, ZOVObject textList, const KXMatrix& matrix,
                                   const GState& state, std::uint32_t paintMode);
 
+// Glyphs painted with a shading as a picture of them, where the clip lets it be seen.
+zov::CZOVError WriteGlyphsAsPicture(ZDLPort& port, Symbol& symbol, ZOVObject textList, const KXMatrix& matrix,
+                                    std::uint32_t paintMode, const GState& state);
+
 // Glyphs that are not written as TLF text: static text where the text export asks for it and the
 // glyphs allow it, outlines otherwise.
 zov::CZOVError WriteGlyphsAsText(ZDLPort& port, Symbol& symbol, ZOVObject textList, const KXMatrix& matrix,

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "bitmap_writer.h"
+#include "drw/drw_interfaces.h"
+#include "lumapage/export_preferences.h"
 #include "lumapage/graphics_port.h"
 #include "story_text_reader.h"
 #include "tessaryn/frame_options.h"
@@ -499,6 +501,17 @@ zov::CZOVError ZDLPort::Show(ZOVObject textList, const DRWMatrix* drwMatrix, std
   if (!current_) return Fail(kZDLWriteFailed);
   // Static text and outlines are paints: they take the blend mode and opacity they are drawn with.
   if (zov::CZOVError error = Guard([&] { UpdateBlendSymbol(state, nullptr, nullptr); })) return error;
+  if (settings_.textExport == std::int32_t(TextExportMode::kLive)) {
+    // Static text has a plain colour: shadings are pictures of the glyphs, other paints and text
+    // drawn apart their outlines.
+    const PaintWithMatrix paint = state.GetPaint();
+    const std::uint32_t kind =
+        paint.paint ? zov::Procs<drw::PaintProcs>().GetType(paint.paint.get()) : kDRWConstantPaint;
+    if (kind == kDRWShadingPaint || kind == kDRWEPSPaint)
+      return WriteGlyphsAsPicture(*this, *current_, textList, matrix, paintMode, state);
+    if (kind != kDRWConstantPaint || t.runFlag)
+      return WriteGlyphOutlines(*this, *current_, textList, matrix, state, paintMode);
+  }
   return WriteGlyphsAsText(*this, *current_, textList, matrix, paintMode, state);
 }
 

@@ -144,6 +144,25 @@ TEST_F(GraphicsDrawingTest, TextThatPassesThroughIsAnnouncedAsRuns) {
                      "BeginTextRun 0 6 1", "Show", "EndTextRun", "EndTextLine", "EndTextFrame"}));
 }
 
+TEST_F(GraphicsDrawingTest, ASpanThatLiveTextCannotDrawIsMarkedToBeDrawnApart) {
+  // An outline over the characters, in the default text mode; text that passes through keeps it.
+  document_ = lumapage::testing::MakeDocument(R"({"page": {"width": 300, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "text", "x": 10, "y": 10, "width": 250, "height": 60, "paragraphs": [
+        {"runs": [{"text": "Plain "}, {"text": "outlined", "stroke": {"color": "#ff0000"}}]}]}]}]}]})");
+  ASSERT_TRUE(document_);
+  auto spans = [&] {
+    Strings marks;
+    for (const std::string& call : graphics_->calls)
+      if (call.starts_with("BeginTextSpan") || call.starts_with("PrepareTextRun")) marks.push_back(call);
+    return marks;
+  };
+  Draw(0);
+  EXPECT_EQ(spans(), (Strings{"BeginTextSpan 0 0", "BeginTextSpan 1 0"}));
+  Draw(3);
+  EXPECT_EQ(spans(), (Strings{"PrepareTextRun 0 0 0", "PrepareTextRun 0 0 6"}));
+}
+
 TEST_F(GraphicsDrawingTest, AFrameFillCarriesItsPaintAndPath) {
   Draw(0);
   const UID box = lumapage::testing::ItemByID(document_, "box").uid;

@@ -195,9 +195,15 @@ lumapage::testing::ProgramRun RunOnTerminal(const std::vector<std::string>& argu
   lumapage::testing::ProgramRun run;
   const std::string program = lumapage::testing::LumahostPath().string();
   int terminal = -1;
+  // What the dialog stores stays in this run's own roaming data: the next run starts from the
+  // defaults again, and the user's data is never touched.
+  static int runs = 0;
+  const std::string data =
+      (lumapage::testing::ScratchFolder() / ("terminal-data-" + std::to_string(++runs))).string();
   const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
   if (child < 0) return run;
   if (child == 0) {
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -279,6 +285,13 @@ TEST(LumahostExport, TheOptionsDialogOnATerminalDecidesTheMovieOrCancelsIt) {
   EXPECT_EQ(run.status, 130) << run.out;
   EXPECT_TRUE(std::filesystem::is_empty(folder));
 
+  // A page range typed in the dialog that names no page exports nothing, and says so.
+  run = RunOnTerminal({"export", doc.string(), "-o", movie.string(), "--dialog"},
+                      {{"Esc cancels", kRight + kDown + "9\r"}});
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_NE(run.out.find("Range: 9"), std::string::npos) << run.out;
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+
   // The export's warnings ask on the terminal too; cancelling one stops the export.
   const auto blended =
       WriteFile("blended.json", R"({"page": {"width": 200, "height": 100}, "blendSpace": "cmyk",
@@ -298,6 +311,29 @@ TEST(LumahostExport, TheOptionsDialogOnATerminalDecidesTheMovieOrCancelsIt) {
   const auto refused = RunLumahost({"export", doc.string(), "-o", movie.string(), "--dialog"});
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// Ctrl-C while a flattened export runs stops it at its next step: status 130, and neither the movie
+// nor its HTML page is left. Twelve half-transparent pages give the flattener enough work that the
+// interrupt, typed as soon as the progress line shows, lands well before the end.
+TEST(LumahostExport, CtrlCWhileFlatteningLeavesNothing) {
+  std::string spreads;
+  for (int page = 0; page < 12; ++page)
+    spreads += std::string(page ? ", " : "") + R"({"pages": [{"items": [
+      {"type": "rect", "x": 0, "y": 0, "width": 400, "height": 300, "fill": "#2050c0"},
+      {"type": "rect", "x": 20, "y": 20, "width": 360, "height": 260, "fill": "#c02020", "opacity": 0.5}]}]})";
+  const auto doc = WriteFile("interrupted.json",
+                             R"({"page": {"width": 400, "height": 300}, "spreads": [)" + spreads + "]}");
+  const auto folder = lumapage::testing::ScratchFolder() / "interrupted";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto movie = folder / "interrupted.swf";
+
+  const auto run =
+      RunOnTerminal({"export", doc.string(), "-o", movie.string(), "--set", "flatten-transparency=true"},
+                    {{"Exporting SWF", "\x03"}});
+  EXPECT_EQ(run.status, 130) << run.out;
   EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 

@@ -555,6 +555,70 @@ TEST(PackageText, EachUprightLetterOfAVerticalLineIsAStaticRecordWhereTheHostSet
   EXPECT_LT(letters[1][3], letters[2][1]);
 }
 
+// How many elements of each name the package's symbols hold.
+std::map<std::string, int> ElementCounts(const std::filesystem::path& package) {
+  std::map<std::string, int> counts;
+  for (const auto& [name, bytes] : testing::ReadPackage(package).value_or(testing::PackageEntries{})) {
+    if (!name.starts_with("entries/")) continue;
+    XmlWalk walk;
+    walk.start = [&](const std::string& tag, const Attributes&) { ++counts[tag]; };
+    walk.Parse(bytes);
+  }
+  return counts;
+}
+
+TEST(PackageText, StaticTextHoldsOnlyWhatItCanSet) {
+  // A shading over the glyphs is a picture of them, cut by the clip where it cuts them; an outline
+  // over them is drawn with the glyphs' outlines.
+  const std::string shaded =
+      R"({"text": "Shaded", "size": 30, "color": {"linear": [0, 0, 200, 0], "stops": [[0, "#ff0000"], [1, "#0000ff"]]}})";
+  auto frame = [](const std::string& paragraphs) {
+    return R"({"type": "text", "x": 40, "y": 40, "width": 300, "height": 100, "paragraphs": [)" + paragraphs +
+           "]}";
+  };
+  struct Case {
+    const char* what;
+    std::string items;
+    std::map<std::string, int> expected;  // of these elements
+  };
+  const Case cases[] = {
+      {"a plain colour",
+       frame(R"({"runs": [{"text": "Plain"}]})"),
+       {{"StaticText", 1}, {"BitmapInstance", 0}, {"Shape", 0}}},
+      {"a shading",
+       frame(R"({"runs": [)" + shaded + "]}"),
+       {{"StaticText", 0}, {"BitmapInstance", 1}, {"Shape", 0}}},
+      {"a shading cut by a clip",
+       R"({"type": "group", "clip": "M 0 0 L 90 0 L 90 400 L 0 400 Z", "items": [)" +
+           frame(R"({"runs": [)" + shaded + "]}") + "]}",
+       {{"StaticText", 0}, {"BitmapInstance", 0}, {"Shape", 1}, {"BitmapFill", 1}}},
+      {"an outline",
+       frame(R"({"runs": [{"text": "Outlined", "stroke": {"color": "#ff0000", "width": 0.5}}]})"),
+       {{"StaticText", 0}, {"BitmapInstance", 0}, {"Shape", 2}, {"Stroke", 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto doc = WriteFile("static-text.json", Page(c.items));
+    const auto stored = testing::ScratchFolder() / "static-text.tsdoc";
+    ASSERT_EQ(RunLumahost({"script", doc.string(), WriteFile("static-text-requests.json", "[]").string(),
+                           "--save", stored.string()})
+                  .status,
+              0);
+    // The same from the description and from its stored form.
+    for (const std::filesystem::path& source : {doc, stored}) {
+      const auto out = testing::ScratchFolder() / "static-text.vxd";
+      ASSERT_EQ(
+          RunLumahost({"export", source.string(), "-o", out.string(), "--set", "text-export=live"}).status,
+          0);
+      auto counts = ElementCounts(out);
+      for (const auto& [element, count] : c.expected) EXPECT_EQ(counts[element], count) << element;
+      if (c.expected.at("StaticText") == 0 && c.expected.at("BitmapInstance") == 0) {
+        EXPECT_GT(counts["Shape"], 0);
+      }
+    }
+  }
+}
+
 TEST(PackageText, EachPageSymbolIsNamedForItsPagesOrItsSpread) {
   const std::string json = R"({"page": {"width": 300, "height": 200}, "spreads": [
     {"pages": [{"items": [{"type": "text", "x": 10, "y": 10, "width": 100, "height": 40, "paragraphs": [

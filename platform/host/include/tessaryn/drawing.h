@@ -11,6 +11,7 @@
 #include "tessaryn/database.h"
 #include "tessaryn/geometry.h"
 #include "tessaryn/kx_string.h"
+#include "tessaryn/tracker.h"
 #include "zov/zov_core.h"
 
 class IDrawManager;
@@ -286,7 +287,8 @@ class ITransparencyUtils : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID{0x10817};
   // Whether the item is drawn with opacity, a blend mode or a soft mask, so that it is best composed as
-  // one group. A spread or a layer never is.
+  // one group. A spread is when it holds such an item and the drawing under way groups transparent
+  // items (attribute 0x7C0B is 2), keeps transparency and is not made layer by layer; a layer never is.
   virtual bool ItemNeedsGroup(const UIDRef& item) const = 0;
   // The drawing service of a document, or null.
   virtual Ref<IDocumentTransparency> QueryDocumentService(IDataBase* document) const = 0;
@@ -369,6 +371,21 @@ class CAdornmentShape : public CKXUnknown<IAdornmentShape> {
   KXRect GetBounds(const UIDRef& item, const KXMatrix& matrix) const override;
 };
 
+// A mark at one end of a line, sized for a line of `width`: it adds its outline to the port's path,
+// which the caller began and fills. End 1 is at `to`, pointing away from `from`; end 2 at `from`.
+class ILineEnd : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x1625};
+  virtual void Draw(std::int32_t end, KXPoint from, KXPoint to, IGraphicsPort* port, double width) const = 0;
+
+ protected:
+  ~ILineEnd() = default;
+};
+namespace line_ends {
+inline constexpr ClassID kArrowHead{0x5A07};
+inline constexpr ClassID kSquare{0x5A0A};
+}  // namespace line_ends
+
 // A handle shape of an item in the layout view.
 class IAdornmentHandleShape : public IKXUnknown {
  public:
@@ -381,7 +398,16 @@ class IAdornmentHandleShape : public IKXUnknown {
   virtual std::int32_t GetDrawFlags() const = 0;
   virtual void Draw(const UIDRef& item, GraphicsData* graphics, std::int32_t flags) = 0;
   virtual bool HitTest(const UIDRef& item, KXPoint point, Hit& hit) const = 0;
-  virtual KXRect GetBounds(const UIDRef& item, const KXMatrix& matrix) const = 0;
+  // The handle's bounds under `matrix`, grown from `given` (the bounds of the handles before it).
+  virtual KXRect GetBounds(const UIDRef& item, const KXMatrix& matrix, const KXRect& given) const = 0;
+  // The tracker of a gesture that starts on the hit (`at`, spread coordinates), begun already;
+  // null for a handle that only shows.
+  virtual Ref<ITracker> QueryTracker(const UIDRef& /*item*/, const Hit& /*hit*/, IKXUnknown* /*view*/,
+                                     KXPoint /*at*/) {
+    return {};
+  }
+  // The pointer's shape over the hit, or empty.
+  virtual KXString GetCursor(const Hit& /*hit*/) const { return {}; }
 
  protected:
   ~IAdornmentHandleShape() = default;
@@ -396,6 +422,9 @@ void Draw(const UIDRef& item, GraphicsData* graphics, std::int32_t flags);
 KXRect Bounds(const UIDRef& item, const KXMatrix& matrix);
 // The first handle, in list order, that `point` (spread coordinates) hits.
 bool HitTest(const UIDRef& item, KXPoint point, IAdornmentHandleShape::Hit& hit);
+// The tracker that the first handle hit at `point` begins, or null; and the pointer's shape there.
+Ref<ITracker> BeginTracking(const UIDRef& item, KXPoint point, IKXUnknown* view);
+KXString Cursor(const UIDRef& item, KXPoint point);
 }  // namespace handle_shapes
 
 // A counted record that the host stores under "Info" in the dictionary of a named group it opens:

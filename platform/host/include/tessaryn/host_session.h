@@ -29,7 +29,8 @@ struct SessionOptions {
   std::vector<PlugInSpec> plugIns;
   std::filesystem::path presetsFolder;  // the host's shipped presets
   std::filesystem::path roamingFolder;  // the application's roaming data
-  // The application database (preferences) is opened from here when the file exists.
+  // The application database (presets, preferences) is opened from here when the file exists and
+  // saved here when the session stops, if it changed. A damaged file is set aside with a warning.
   std::filesystem::path applicationData;
   std::uint8_t featureSet = 0x01;  // the high byte of the locale's first word
   std::uint8_t language = 0x09;

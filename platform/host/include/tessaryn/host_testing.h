@@ -47,6 +47,13 @@ struct SuiteNotice {
   bool flag;
 };
 
+// A line end that drew itself: its class, which end, and the two points it was given.
+struct LineEndDraw {
+  ClassID cls;
+  std::int32_t number;
+  double fromX, fromY, toX, toY;
+};
+
 struct Journal {
   std::vector<ProcessedCommand> commands;
   std::vector<EndedSequence> sequences;
@@ -54,6 +61,7 @@ struct Journal {
   std::vector<Broadcast> broadcasts;
   std::vector<Registration> registrations;
   std::vector<SuiteNotice> suiteNotices;
+  std::vector<LineEndDraw> lineEnds;
 };
 
 const Journal& Recorded();

@@ -143,6 +143,23 @@ class IBehaviorCommandFactory : public IKXUnknown {
   ~IBehaviorCommandFactory() = default;
 };
 
+// On the document: the show/hide targets that a repair took from behaviours, so that the user can be
+// told what a button no longer shows or hides.
+class IDroppedFieldTargets : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x15615};
+  struct Drop {
+    UID field;
+    UID behavior;
+    bool operator==(const Drop&) const = default;
+  };
+  virtual void Report(UID field, UID behavior) = 0;
+  virtual std::vector<Drop> GetReports() const = 0;
+
+ protected:
+  ~IDroppedFieldTargets() = default;
+};
+
 // The event under which command 0x156E6 attaches its behaviours.
 class IBehaviorEventData : public IKXUnknown {
  public:

@@ -84,6 +84,9 @@ class INavigationPoints : public IKXUnknown {
   ~INavigationPoints() = default;
 };
 
+// Sets the page-load flag of the media items of its item list to its IMediaFlagData.
+inline constexpr ClassID kSetMediaPageLoadCmdBoss{0x1400F};
+
 // The data of the command that sets the page-load flag of its media items (class 0x1400F).
 class IMediaFlagData : public IKXUnknown {
  public:

@@ -17,6 +17,36 @@ class IReferenceConverter : public IKXUnknown {
   ~IReferenceConverter() = default;
 };
 
+// On a boss of the reference-notifier service: how references to the objects of a class count.
+class IRIDXNotifierHandler : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x7F000216};
+  enum Mode : std::int32_t { kUsage = 2 };
+  enum Answer : std::int32_t { kNoOpinion = 1, kUses = 2, kDoesNotUse = 3 };
+  // One holder of a reference: the object, and its implementation that holds it.
+  struct Reference {
+    UID holder;
+    ImplementationID implementation;
+  };
+  virtual bool HandlesClass(std::int32_t mode, ClassID cls) const = 0;
+  virtual std::int32_t Classify(std::int32_t mode, IDataBase* database, UID uid,
+                                const Reference& reference) = 0;
+
+ protected:
+  ~IRIDXNotifierHandler() = default;
+};
+
+// On the utility boss: whether an object is in use, as its class's notifier handler counts the
+// references to it (any reference counts for a class that none handles).
+class IUsageUtils : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x1612A};
+  virtual bool IsUsed(IDataBase* database, UID uid) const = 0;
+
+ protected:
+  ~IUsageUtils() = default;
+};
+
 namespace host {
 // A reference within one database stays; otherwise the first converter that handles the class of
 // the referenced object answers, and a reference that none handles becomes kInvalidUID.

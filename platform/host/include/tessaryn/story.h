@@ -27,6 +27,10 @@ struct CharacterAttributes {
   bool tateChuYoko = false;
   // Degrees the characters are turned against a vertical line: -270 sets them upright.
   double rotation = 0;
+  // A gradient over the characters, in the frame's coordinates, in place of `color`; kNone: none.
+  Paint gradient;
+  // An outline drawn over the characters: its paint (kNone: none) and width.
+  Stroke stroke;
   bool operator==(const CharacterAttributes&) const = default;
 };
 

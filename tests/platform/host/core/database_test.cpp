@@ -238,12 +238,33 @@ TEST_F(ApplicationDataTest, PreferencesChangeByCommandWithoutUndoAndSurviveSaveA
   host::Session::Stop();
   ASSERT_TRUE(host::Session::Start(Options()));
   EXPECT_EQ(QuerySessionPreferences<INote>()->Value(), 11);
+  // The end of a run that changed the preferences saves them; one that changed nothing leaves the
+  // file alone.
+  {
+    Ref<ICommand> command = CmdUtils::CreateCommand(kPrefsCmd);
+    Query<ICommandData>(command)->SetValue(12);
+    ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+  }
   host::Session::Stop();
+  ASSERT_TRUE(host::Session::Start(Options()));
+  EXPECT_EQ(QuerySessionPreferences<INote>()->Value(), 12);
+  std::filesystem::last_write_time(File("application.tsd"), std::filesystem::file_time_type{});
+  host::Session::Stop();
+  EXPECT_EQ(std::filesystem::last_write_time(File("application.tsd")), std::filesystem::file_time_type{});
+
+  // A damaged file is set aside, with one warning, and the run goes on with the defaults.
   std::ofstream(File("application.tsd"), std::ios::trunc) << "damaged";
+  ::testing::internal::CaptureStderr();
   auto started = host::Session::Start(Options());
-  EXPECT_FALSE(started);
-  EXPECT_NE(started.message.find("application.tsd: is not a stored database"), std::string::npos);
-  ASSERT_TRUE(host::Session::Start(TestOptions()));
+  const std::string warning = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(started) << started.message;
+  EXPECT_EQ(QuerySessionPreferences<INote>()->Value(), 0);
+  EXPECT_EQ(warning.rfind("warning: " + File("application.tsd").string() + ": is not a stored database", 0),
+            0u)
+      << warning;
+  EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+  EXPECT_FALSE(std::filesystem::exists(File("application.tsd")));
+  EXPECT_EQ(Bytes(File("application.tsd.damaged")), (std::vector<char>{'d', 'a', 'm', 'a', 'g', 'e', 'd'}));
 }
 
 }  // namespace

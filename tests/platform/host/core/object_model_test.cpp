@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <thread>
 
 #include "core_fixture.h"
 #include "object_model/resource_file.h"
@@ -11,6 +12,7 @@
 #include "tessaryn/file.h"
 #include "tessaryn/locale.h"
 #include "tessaryn/notification.h"
+#include "tessaryn/threading.h"
 
 namespace coretest {
 namespace {
@@ -67,6 +69,17 @@ TEST_F(ObjectModelTest, AFailedLoadLeavesNoSessionAndNothingDeclared) {
   }
   ASSERT_TRUE(host::Session::Start(TestOptions()));
   EXPECT_TRUE(ClassInformation::IsDeclared(kNoteClass));
+}
+
+// The main thread is the one that started the session; another thread is not, nor any after the end.
+TEST_F(ObjectModelTest, TheMainThreadIsTheOneThatStartedTheSession) {
+  EXPECT_TRUE(TsThreading::IsMainThreadDomain());
+  bool elsewhere = true;
+  std::thread([&] { elsewhere = TsThreading::IsMainThreadDomain(); }).join();
+  EXPECT_FALSE(elsewhere);
+  host::Session::Stop();
+  EXPECT_FALSE(TsThreading::IsMainThreadDomain());
+  ASSERT_TRUE(host::Session::Start(Options()));
 }
 
 TEST_F(ObjectModelTest, OptionsRedirectThePresetsAndRoamingFoldersForTheSession) {

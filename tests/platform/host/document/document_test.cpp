@@ -515,6 +515,9 @@ TEST(DocumentModel, TextLinksShareTheirSourceAndAnchorsKnowTheirPlace) {
       {R"({"text": "", "anchor": "b"})", "runs[0].anchor: needs a character to stand on"},
       {R"({"text": "a", "footnote": [{"runs": [{"text": "n", "anchor": "b"}]}]})",
        "anchor: a footnote or a table's cell holds no anchor"},
+      {R"({"text": "a", "color": {"linear": [0, 0]}})", "runs[0].color.linear: is [x1, y1, x2, y2]"},
+      {R"({"text": "a", "stroke": {"color": "#000000", "width": 0}})", "runs[0].stroke.width: is above 0"},
+      {R"({"text": "a", "stroke": {"width": 1}})", "runs[0].stroke: \"color\" is missing"},
   };
   ExpectRefused(load, refused);
 }

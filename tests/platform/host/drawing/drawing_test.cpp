@@ -23,6 +23,7 @@
 #include "tessaryn/font.h"
 #include "tessaryn/frame_options.h"
 #include "tessaryn/host_database.h"
+#include "tessaryn/host_testing.h"
 #include "tessaryn/interactive.h"
 #include "tessaryn/session.h"
 #include "text/text_composer.h"
@@ -70,10 +71,11 @@ class CornerHandle : public CKXUnknown<IAdornmentHandleShape> {
     hit = {-3, 300, item.uid};
     return true;
   }
-  KXRect GetBounds(const UIDRef&, const KXMatrix& matrix) const override {
+  KXRect GetBounds(const UIDRef&, const KXMatrix& matrix, const KXRect& given) const override {
     const KXPoint a = matrix.Transform({kSquare.left, kSquare.top});
     const KXPoint b = matrix.Transform({kSquare.right, kSquare.bottom});
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    const KXRect own{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    return given.IsEmpty() ? own : given.Union(own);
   }
 };
 
@@ -1072,6 +1074,32 @@ TEST_F(HostDrawingTest, ClipsMasksAndGradientsGiveRealPixels) {
   EXPECT_EQ(pixel(60, 100), (std::array<int, 4>{255, 0, 255, 0}));
   EXPECT_EQ(pixel(140, 100)[0], 0);
   EXPECT_EQ(SnapshotUtilsEx({0, 0, 1e6, 1e6}, KXMatrix(), FirstSpread(db), 1, 1, 72, 72).Draw(0), 1);
+}
+
+// An animated item's motion path shows in the layout view with the host's line ends: a square where
+// the motion starts and an arrow head where it ends, in the path's own coordinates.
+TEST_F(HostDrawingTest, AMotionPathEndsInTheHostsLineEnds) {
+  IDataBase* db = MakeDocument(R"({"page": {"width": 300, "height": 100}, "spreads": [{"pages": [{"items": [
+      {"type": "rect", "id": "a", "x": 10, "y": 10, "width": 50, "height": 50}]}]}]})");
+  ASSERT_TRUE(db);
+  ASSERT_EQ(lumapage::testing::RunRequest(db, R"({"on": "a/animation", "set": {"motion-path":
+              [[[[0, 0], [0, 0], [0, 0]], [[200, 0], [200, 0], [200, 0]]], true]}})")
+                .dump(),
+            R"({"value":null})");
+  host::testing::ClearRecorded();
+  Picture layout(300, 100);
+  ASSERT_EQ(Draw(db, layout, host::kDrawingPortClass, false, 0), kSuccess);
+  const auto& ends = host::testing::Recorded().lineEnds;
+  ASSERT_EQ(ends.size(), 2u);
+  auto same = [](const host::testing::LineEndDraw& a, const host::testing::LineEndDraw& b) {
+    return a.cls == b.cls && a.number == b.number && a.fromX == b.fromX && a.fromY == b.fromY &&
+           a.toX == b.toX && a.toY == b.toY;
+  };
+  EXPECT_TRUE(same(ends[0], {line_ends::kSquare, 2, 0, 0, 200, 0}));
+  EXPECT_TRUE(same(ends[1], {line_ends::kArrowHead, 1, 0, 0, 200, 0}));
+  // The arrow's tip lies at the end of the path, on the spread at (235, 35), just inside it.
+  EXPECT_LT(layout.DarkPixels({228, 32, 235, 38}, 700), 42);
+  EXPECT_GT(layout.DarkPixels({228, 32, 235, 38}, 700), 0);
 }
 
 TEST_F(HostDrawingTest, HandleShapesDrawOverTheSpreadInTheLayoutViewOnly) {
