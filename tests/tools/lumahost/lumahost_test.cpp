@@ -313,6 +313,29 @@ TEST(LumahostExport, TheOptionsDialogOnATerminalDecidesTheMovieOrCancelsIt) {
   EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
+// Ctrl-C while a flattened export runs stops it at its next step: status 130, and neither the movie
+// nor its HTML page is left. Twelve half-transparent pages give the flattener enough work that the
+// interrupt, typed as soon as the progress line shows, lands well before the end.
+TEST(LumahostExport, CtrlCWhileFlatteningLeavesNothing) {
+  std::string spreads;
+  for (int page = 0; page < 12; ++page)
+    spreads += std::string(page ? ", " : "") + R"({"pages": [{"items": [
+      {"type": "rect", "x": 0, "y": 0, "width": 400, "height": 300, "fill": "#2050c0"},
+      {"type": "rect", "x": 20, "y": 20, "width": 360, "height": 260, "fill": "#c02020", "opacity": 0.5}]}]})";
+  const auto doc = WriteFile("interrupted.json",
+                             R"({"page": {"width": 400, "height": 300}, "spreads": [)" + spreads + "]}");
+  const auto folder = lumapage::testing::ScratchFolder() / "interrupted";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto movie = folder / "interrupted.swf";
+
+  const auto run =
+      RunOnTerminal({"export", doc.string(), "-o", movie.string(), "--set", "flatten-transparency=true"},
+                    {{"Exporting SWF", "\x03"}});
+  EXPECT_EQ(run.status, 130) << run.out;
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
 // Each failure is one line that begins with the file concerned, the status is 1 and nothing is left.
 TEST(LumahostExport, EachFailureIsOneClearLineAndLeavesNoMovie) {
   const auto doc = WriteFile("failing.json", kThreeLetterPages);
