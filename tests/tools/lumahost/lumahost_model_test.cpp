@@ -300,7 +300,8 @@ TEST(LumahostModel, APointerDragEditsAMotionPathAndOneUndoTakesItBack) {
 // nor dragged, and choosing the selection tool again brings the handle back.
 TEST(LumahostModel, OnlyTheSelectionToolReachesTheMotionPathHandle) {
   const auto doc = WriteFile("tools.json", kLogo);
-  const auto requests = WriteFile("tools-requests.json", R"([
+  int status = 0;
+  const auto answers = Script(doc, "tools", R"([
     {"on": "logo/animation", "set": {"preset": "Move Right"}},
     {"on": "spread:1", "pointer": "down", "at": [100, 60]},
     {"on": "spread:1", "pointer": "up", "at": [100, 60]},
@@ -314,13 +315,10 @@ TEST(LumahostModel, OnlyTheSelectionToolReachesTheMotionPathHandle) {
     {"on": "spread:1", "pointer": "down", "at": [100, 60]},
     {"on": "spread:1", "pointer": "up", "at": [100, 60]},
     {"on": "spread:1", "pointer": "move", "at": [240, 80]},
-    {"tool": "eraser"}])");
-  auto run = RunLumahost({"script", doc.string(), requests.string()}, DataHome("tools"));
-  EXPECT_EQ(run.status, 1) << run.err;
-  std::vector<ojson> answers;
-  std::istringstream lines(run.out);
-  for (std::string line; std::getline(lines, line);) answers.push_back(ojson::parse(line));
-  ASSERT_EQ(answers.size(), 14u) << run.out;
+    {"tool": "eraser"}])",
+                              DataHome("tools"), &status);
+  EXPECT_EQ(status, 1);
+  ASSERT_EQ(answers.size(), 14u);
   EXPECT_EQ(answers[3], (ojson{{"value", nullptr}}));
   EXPECT_EQ(answers[4]["value"]["cursor"], nullptr) << answers[4];
   const ojson original = ojson::parse(R"([[[[0.0, 0.0], [0.0, 0.0], [0.0, 0.0]],
