@@ -527,6 +527,10 @@ void MarkMotionPathItem(const UIDRef& item, bool mark) {
   for (std::uint32_t kind : kSecondKinds) apply(Set::kSecond, kind);
   for (std::uint32_t kind : kThirdKinds) apply(Set::kThird, kind);
   apply(Set::kRefused, kMotionPathMarker.Get());
+  // Kinds that follow a refused one are refused with it, and accepted again with it.
+  if (Ref<IAttributeKindUtils> kinds = UtilsBoss::QueryUtils<IAttributeKindUtils>())
+    for (ClassID leading : kinds->GetLeadingKinds())
+      for (ClassID related : kinds->GetRelatedKinds(leading)) apply(Set::kRefused, related.Get());
 }
 
 LUMAPAGE_IMPLEMENTATION(AnimationFacade, kAnimationFacadeImpl.Get())

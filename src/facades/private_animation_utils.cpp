@@ -20,6 +20,7 @@
 #include "tessaryn/data_interfaces.h"
 #include "tessaryn/database.h"
 #include "tessaryn/interactive.h"
+#include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 
 namespace lumapage {
@@ -165,9 +166,24 @@ class PrivateDynamicEventTimingUtils : public CKXUnknown<IPrivateDynamicEventTim
   void LinkOrUnmarkPathItem(const UIDRef& pathItem, const UIDRef& item) override {
     Ref<Facade::IAnimationFacade> animation = UtilsBoss::QueryUtils<Facade::IAnimationFacade>();
     if (!animation) return;
-    if (animation->IsMotionPathCandidate(pathItem)) return MarkMotionPathItem(item, false);
+    if (animation->IsMotionPathCandidate(pathItem)) return UnmarkMotionPathItem(item);
     if (Ref<IPrivateDynamicEventStateData> state = Query<IPrivateDynamicEventStateData>(item))
       state->CopyPageEventReferences(pathItem);
+  }
+
+  // The item becomes an ordinary path again: it accepts every attribute and its stroke loses the
+  // motion path's marks, hairline and colour.
+  static void UnmarkMotionPathItem(const UIDRef& item) {
+    MarkMotionPathItem(item, false);
+    Ref<IPageItemStyleUtils> styles = UtilsBoss::QueryUtils<IPageItemStyleUtils>();
+    if (!styles) return;
+    const UIDList items(item);
+    for (ClassID kind : {IPageItemStyleUtils::kStrokeStartKind, IPageItemStyleUtils::kStrokeEndKind,
+                         IPageItemStyleUtils::kStrokeDashKind})
+      styles->ClearStrokeAttribute(items, kind);
+    constexpr double kPlainStrokeWidth = 1.0;
+    styles->SetStrokeWidth(items, kPlainStrokeWidth);
+    styles->SetStrokePaint(items, styles->GetDefaultStrokePaint(item.database));
   }
 
   ErrorCode TransferAnimation(const UIDRef& from, const UIDRef& to) override {

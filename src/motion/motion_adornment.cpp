@@ -157,14 +157,23 @@ constexpr double kHitTolerance = 3.0;
 constexpr double kLineHalfWidth = 0.5;
 constexpr double kDotRadius = 1.5;
 
-// The selection of the active context's view, when there is one.
-Ref<ILayoutSelection> ViewSelection() {
+// The interface of the active context's view, when there is one.
+template <class Interface>
+Ref<Interface> ContextView() {
   ISession* session = GetExecutionContextSession();
   Ref<IActiveContext> context =
       session ? Ref<IActiveContext>::Adopt(static_cast<IActiveContext*>(session->QueryActiveContext()))
               : nullptr;
-  IKXUnknown* view = context ? context->QueryContextView(ILayoutSelection::kDefaultIID) : nullptr;
-  return Ref<ILayoutSelection>::Adopt(static_cast<ILayoutSelection*>(view));
+  IKXUnknown* view = context ? context->QueryContextView(Interface::kDefaultIID) : nullptr;
+  return Ref<Interface>::Adopt(static_cast<Interface*>(view));
+}
+
+Ref<ILayoutSelection> ViewSelection() { return ContextView<ILayoutSelection>(); }
+
+// The handle belongs to the selection tool; with any other tool the path is not shown nor hit.
+bool SelectionToolActive() {
+  Ref<IToolBox> tools = ContextView<IToolBox>();
+  return !tools || tools->GetActiveTool() == IToolBox::kSelectionTool;
 }
 
 // Drags a point of the path item that stands for an item's motion path with the host's path
@@ -248,7 +257,9 @@ class MotionPresetAdornmentHandleShape : public CKXUnknown<IAdornmentHandleShape
   std::int32_t GetDrawFlags() const override { return 2; }
 
   void Draw(const UIDRef& item, GraphicsData* graphics, std::int32_t flags) override {
-    if ((flags & drawing_flags::kNoHandles) || !graphics || !graphics->port || !OneItemSelected()) return;
+    if ((flags & drawing_flags::kNoHandles) || !graphics || !graphics->port || !SelectionToolActive() ||
+        !OneItemSelected())
+      return;
     Ref<IMotionPresetUtils> utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
     if (!utils) return;
     utils->DrawItemMotionPath({graphics->port, graphics->matrix}, item);
@@ -257,7 +268,7 @@ class MotionPresetAdornmentHandleShape : public CKXUnknown<IAdornmentHandleShape
 
   // `point` is in the item's spread coordinates; the line wins over a frame point on it.
   bool HitTest(const UIDRef& item, KXPoint point, Hit& hit) const override {
-    if (!OneItemSelected() || GetItemSpreadUID(item) == kInvalidUID) return false;
+    if (!SelectionToolActive() || !OneItemSelected() || GetItemSpreadUID(item) == kInvalidUID) return false;
     Ref<IMotionPresetUtils> utils = UtilsBoss::QueryUtils<IMotionPresetUtils>();
     if (!utils) return false;
     MotionPath path, framePoints;

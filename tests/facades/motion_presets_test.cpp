@@ -411,6 +411,34 @@ TEST_F(MotionPresetsTest, ALinkedPlainPathItemHandsItsPageEventPlacesToTheItem) 
   EXPECT_EQ(recorded[0]->GetUID(), p.uid);
 }
 
+// Unmarking a drawn motion path makes it an ordinary path: it accepts every attribute again, those
+// that follow a refused one included, and its stroke is the document's plain one.
+TEST_F(MotionPresetsTest, AnUnmarkedMotionPathIsAnOrdinaryPathAgain) {
+  const UIDRef item = testing::ItemByID(document_, "a");
+  ASSERT_TRUE(Animation()->SetMotionPath(
+      item, {KXPathPoint{{0, 0}, {0, 0}, {0, 0}}, KXPathPoint{{50, 20}, {50, 20}, {50, 20}}}));
+  const UIDRef drawn = Animation()->CreatePathItemFromMotionPath(item);
+  ASSERT_TRUE(drawn.IsValid());
+  auto sets = Query<IAttributeKindSets>(drawn);
+  auto style = Query<IGraphicStyle>(drawn);
+  ASSERT_TRUE(sets && style);
+  constexpr ClassID kStrokeWeight{0x6E64}, kDashGapColor{0x6E74}, kStartMarkScale{0x6E79};
+  for (ClassID kind : {kStrokeWeight, kDashGapColor, kStartMarkScale})
+    EXPECT_FALSE(sets->Accepts(kind)) << std::hex << kind.Get();
+  ASSERT_NE(style->GetStroke().end, Stroke::LineEnd::kNone);
+
+  UtilsBoss::QueryUtils<IPrivateDynamicEventTimingUtils>()->LinkOrUnmarkPathItem(drawn, drawn);
+  EXPECT_FALSE(Animation()->IsMotionPathCandidate(drawn));
+  for (ClassID kind : {kStrokeWeight, kDashGapColor, kStartMarkScale})
+    EXPECT_TRUE(sets->Accepts(kind)) << std::hex << kind.Get();
+  const Stroke& stroke = style->GetStroke();
+  EXPECT_EQ(stroke.start, Stroke::LineEnd::kNone);
+  EXPECT_EQ(stroke.end, Stroke::LineEnd::kNone);
+  EXPECT_EQ(stroke.width, 1.0);
+  EXPECT_EQ(stroke.paint.kind, Paint::Kind::kSolid);
+  EXPECT_EQ(stroke.paint.color, RGBColor{});
+}
+
 // A transfer or move that no target takes leaves the source's animation and timing where they were.
 TEST_F(MotionPresetsTest, AnAnimationThatNoTargetTakesStaysWithItsSource) {
   ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")), 0);

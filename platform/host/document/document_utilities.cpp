@@ -403,8 +403,71 @@ class PageItemStyleUtils : public CKXUnknown<IPageItemStyleUtils> {
       return kSuccess;
     });
   }
+  ErrorCode ClearStrokeAttribute(const UIDList& items, ClassID kind) const override {
+    const Stroke defaults;
+    if (kind == kStrokeStartKind) return EditStrokes(items, [&](Stroke& s) { s.start = defaults.start; });
+    if (kind == kStrokeEndKind) return EditStrokes(items, [&](Stroke& s) { s.end = defaults.end; });
+    if (kind == kStrokeDashKind) return EditStrokes(items, [&](Stroke& s) { s.dash = defaults.dash; });
+    return kFailure;
+  }
+  ErrorCode SetStrokeWidth(const UIDList& items, double width) const override {
+    if (!(width >= 0)) return kFailure;
+    return EditStrokes(items, [&](Stroke& s) { s.width = width; });
+  }
+  ErrorCode SetStrokePaint(const UIDList& items, const Paint& paint) const override {
+    return EditStrokes(items, [&](Stroke& s) { s.paint = paint; });
+  }
+  Paint GetDefaultStrokePaint(IDataBase*) const override {
+    Paint black;
+    black.kind = Paint::Kind::kSolid;
+    return black;
+  }
+
+ private:
+  template <class Edit>
+  static ErrorCode EditStrokes(const UIDList& items, Edit edit) {
+    IDataBase* database = items.GetDataBase();
+    if (!database || items.empty()) return kFailure;
+    return commands::Process(commands::kEditItem, "Stroke", database, [&] {
+      for (UID item : items)
+        if (auto style = Query<IGraphicStyle>(UIDRef{database, item})) {
+          Stroke stroke = style->GetStroke();
+          edit(stroke);
+          style->SetStroke(stroke);
+        }
+      return kSuccess;
+    });
+  }
 };
 TESSARYN_HOST_IMPLEMENTATION(PageItemStyleUtils, impl::kPageItemStyleUtils, false)
+
+// A dash brings the colour and the tint of its gaps; a mark at either end, its scale.
+class AttributeKindUtils : public CKXUnknown<IAttributeKindUtils> {
+ public:
+  explicit AttributeKindUtils(IBoss* boss) : CKXUnknown(boss) {}
+  std::vector<ClassID> GetLeadingKinds() const override {
+    std::vector<ClassID> kinds;
+    for (const Followers& entry : kFollowers) kinds.push_back(entry.leading);
+    return kinds;
+  }
+  std::vector<ClassID> GetRelatedKinds(ClassID leading) const override {
+    for (const Followers& entry : kFollowers)
+      if (entry.leading == leading) return entry.related;
+    return {};
+  }
+
+ private:
+  struct Followers {
+    ClassID leading;
+    std::vector<ClassID> related;
+  };
+  inline static const Followers kFollowers[] = {
+      {IPageItemStyleUtils::kStrokeDashKind, {ClassID(0x6E74), ClassID(0x6E75)}},
+      {IPageItemStyleUtils::kStrokeStartKind, {ClassID(0x6E79)}},
+      {IPageItemStyleUtils::kStrokeEndKind, {ClassID(0x6E7A)}},
+  };
+};
+TESSARYN_HOST_IMPLEMENTATION(AttributeKindUtils, impl::kAttributeKindUtils, false)
 
 template <class Interface>
 InterfaceBinding Bind(ImplementationID implementation) {
@@ -420,7 +483,8 @@ HostDeclaration documentUtilities{[] {
        Bind<IMultiStateUtils>(impl::kMultiStateUtils), Bind<IButtonStateUtils>(impl::kButtonStateUtils),
        Bind<IMediaUtils>(impl::kMediaUtils), Bind<ILinkUtils>(impl::kLinkUtils),
        Bind<ITransformUtils>(impl::kTransformUtils), Bind<IPathCreationUtils>(impl::kPathCreationUtils),
-       Bind<IPageItemStyleUtils>(impl::kPageItemStyleUtils)});
+       Bind<IPageItemStyleUtils>(impl::kPageItemStyleUtils),
+       Bind<IAttributeKindUtils>(impl::kAttributeKindUtils)});
 }};
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include "document/document_model.h"
 #include "object_model/resource_file.h"
 #include "scripting/script_classes.h"
+#include "selection/layout_view.h"
 #include "tessaryn/command.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/interactive.h"
+#include "tessaryn/layout_view.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 
@@ -589,6 +591,7 @@ ojson ScriptDispatcher::Run(const ojson& request) {
     return Answer({kScriptBadValueError, fmt::format("a request nests deeper than {}", kMaxRequestNesting)});
   for (const char* step : {"undo", "redo"})
     if (request.contains(step)) return RunUndoOrRedo(step, request[step]);
+  if (request.contains("tool")) return RunTool(request["tool"]);
   if (!request.contains("on") || !request["on"].is_string())
     return Answer({kScriptBadValueError, "on: a path is needed"});
   for (auto& [key, value] : request.items())
@@ -615,6 +618,22 @@ ojson ScriptDispatcher::RunUndoOrRedo(std::string_view step, const ojson& count)
     return Answer({kScriptBadValueError, fmt::format("{}: a count from 1", step)});
   for (std::int64_t i = 0; i < count.get<std::int64_t>(); ++i)
     if (!UndoOrRedo(step == "undo")) return Answer({kFailure, fmt::format("{}: nothing to {}", step, step)});
+  return ojson{{"value", nullptr}};
+}
+
+// The pointer events that follow work with the chosen tool of the layout view.
+ojson ScriptDispatcher::RunTool(const ojson& name) {
+  static constexpr std::pair<const char*, std::int32_t> kTools[] = {
+      {"selection", IToolBox::kSelectionTool},
+      {"direct-selection", IToolBox::kDirectSelectionTool},
+      {"pen", IToolBox::kPenTool},
+  };
+  const auto tool = std::ranges::find_if(kTools, [&](const auto& entry) { return name == entry.first; });
+  if (tool == std::end(kTools))
+    return Answer({kScriptBadValueError, "tool: selection, direct-selection or pen"});
+  Ref<IToolBox> tools = Ref<IToolBox>::Adopt(static_cast<IToolBox*>(QueryLayoutView(IToolBox::kDefaultIID)));
+  if (!tools) return Answer({kScriptNotApplicableError, "tool: no layout view"});
+  tools->SetActiveTool(tool->second);
   return ojson{{"value", nullptr}};
 }
 

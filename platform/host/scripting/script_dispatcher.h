@@ -106,6 +106,7 @@ class ScriptDispatcher {
  private:
   // The kinds of request, each with its part of the request.
   nlohmann::ordered_json RunUndoOrRedo(std::string_view step, const nlohmann::ordered_json& count);
+  nlohmann::ordered_json RunTool(const nlohmann::ordered_json& name);
   nlohmann::ordered_json RunSet(const Target& target, const nlohmann::ordered_json& set);
   nlohmann::ordered_json RunGet(const Target& target, const nlohmann::ordered_json& names);
   nlohmann::ordered_json RunCall(const Target& target, const nlohmann::ordered_json& call,

@@ -72,6 +72,22 @@ class ActiveContext : public CKXUnknown<IActiveContext> {
 };
 TESSARYN_HOST_IMPLEMENTATION(ActiveContext, impl::kActiveContext, false)
 
+// Each view starts with the selection tool.
+class ToolBox : public CKXUnknown<IToolBox> {
+ public:
+  explicit ToolBox(IBoss* boss) : CKXUnknown(boss) {}
+  std::int32_t GetActiveTool() const override { return active_; }
+  bool SetActiveTool(std::int32_t tool) override {
+    if (tool < kSelectionTool || tool > kPenTool) return false;
+    active_ = tool;
+    return true;
+  }
+
+ private:
+  std::int32_t active_ = kSelectionTool;
+};
+TESSARYN_HOST_IMPLEMENTATION(ToolBox, impl::kToolBox, false)
+
 // Its presence makes the boss a layout view.
 class LayoutView : public CKXUnknown<ILayoutView> {
  public:
@@ -84,7 +100,8 @@ HostDeclaration layoutViewClasses{[] {
                     kInvalidClass,
                     {{ILayoutView::kDefaultIID, impl::kLayoutView},
                      {ILayoutViewData::kDefaultIID, impl::kLayoutViewData},
-                     {ILayoutSelection::kDefaultIID, impl::kLayoutSelection}}});
+                     {ILayoutSelection::kDefaultIID, impl::kLayoutSelection},
+                     {IToolBox::kDefaultIID, impl::kToolBox}}});
   DeclareHostClass(
       {kActiveContextClass, kInvalidClass, {{IActiveContext::kDefaultIID, impl::kActiveContext}}});
 }};

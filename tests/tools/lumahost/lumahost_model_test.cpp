@@ -296,4 +296,36 @@ TEST(LumahostModel, APointerDragEditsAMotionPathAndOneUndoTakesItBack) {
   host::CloseDocument(opened.database);
 }
 
+// The handle belongs to the selection tool: with another tool of the view the path is neither hit
+// nor dragged, and choosing the selection tool again brings the handle back.
+TEST(LumahostModel, OnlyTheSelectionToolReachesTheMotionPathHandle) {
+  const auto doc = WriteFile("tools.json", kLogo);
+  int status = 0;
+  const auto answers = Script(doc, "tools", R"([
+    {"on": "logo/animation", "set": {"preset": "Move Right"}},
+    {"on": "spread:1", "pointer": "down", "at": [100, 60]},
+    {"on": "spread:1", "pointer": "up", "at": [100, 60]},
+    {"tool": "pen"},
+    {"on": "spread:1", "pointer": "move", "at": [240, 80]},
+    {"on": "spread:1", "pointer": "down", "at": [340, 80]},
+    {"on": "spread:1", "pointer": "move", "at": [340, 150]},
+    {"on": "spread:1", "pointer": "up", "at": [340, 200]},
+    {"on": "logo/animation", "get": ["motion-path"]},
+    {"tool": "selection"},
+    {"on": "spread:1", "pointer": "down", "at": [100, 60]},
+    {"on": "spread:1", "pointer": "up", "at": [100, 60]},
+    {"on": "spread:1", "pointer": "move", "at": [240, 80]},
+    {"tool": "eraser"}])",
+                              DataHome("tools"), &status);
+  EXPECT_EQ(status, 1);
+  ASSERT_EQ(answers.size(), 14u);
+  EXPECT_EQ(answers[3], (ojson{{"value", nullptr}}));
+  EXPECT_EQ(answers[4]["value"]["cursor"], nullptr) << answers[4];
+  const ojson original = ojson::parse(R"([[[[0.0, 0.0], [0.0, 0.0], [0.0, 0.0]],
+                                         [[200.0, 0.0], [200.0, 0.0], [200.0, 0.0]]], true])");
+  EXPECT_EQ(answers[8]["value"]["motion-path"], original);
+  EXPECT_EQ(answers[12]["value"]["cursor"], "motion-path") << answers[12];
+  EXPECT_EQ(answers[13]["message"], "tool: selection, direct-selection or pen") << answers[13];
+}
+
 }  // namespace

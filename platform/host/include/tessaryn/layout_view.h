@@ -38,6 +38,19 @@ class ILayoutSelection : public IKXUnknown {
   ~ILayoutSelection() = default;
 };
 
+// On the layout view: the tools it offers and the one that the pointer works with.
+class IToolBox : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x1CB};
+  enum Tool : std::int32_t { kSelectionTool = 1, kDirectSelectionTool = 2, kPenTool = 3 };
+  virtual std::int32_t GetActiveTool() const = 0;
+  // False, and no change, for a tool that the view does not offer.
+  virtual bool SetActiveTool(std::int32_t tool) = 0;
+
+ protected:
+  ~IToolBox() = default;
+};
+
 // The active context: the front document and its layout view.
 class IActiveContext : public IKXUnknown {
  public:

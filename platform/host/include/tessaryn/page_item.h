@@ -338,9 +338,33 @@ class IPageItemStyleUtils : public IKXUnknown {
   static constexpr InterfaceID kDefaultIID{0x16DA};
   // Gives every item that has a graphic style the fill and the stroke that are given; undoable.
   virtual ErrorCode ApplyStyle(const UIDList& items, const Paint* fill, const Stroke* stroke) const = 0;
+  // Stroke attributes that can be set back to the document's default one by one: the marks at the
+  // first and the last point, and the dash.
+  static constexpr ClassID kStrokeStartKind{0x6E78};
+  static constexpr ClassID kStrokeEndKind{0x6E71};
+  static constexpr ClassID kStrokeDashKind{0x6E72};
+  // Sets the attribute of that kind of every stroked item back to the default; undoable. An unknown kind
+  // fails and changes nothing.
+  virtual ErrorCode ClearStrokeAttribute(const UIDList& items, ClassID kind) const = 0;
+  virtual ErrorCode SetStrokeWidth(const UIDList& items, double width) const = 0;
+  virtual ErrorCode SetStrokePaint(const UIDList& items, const Paint& paint) const = 0;
+  // The paint that a new stroke of the document gets.
+  virtual Paint GetDefaultStrokePaint(IDataBase* database) const = 0;
 
  protected:
   ~IPageItemStyleUtils() = default;
+};
+
+// On the utility boss: attribute kinds that bring others with them, so that whoever refuses one of
+// them refuses its followers too.
+class IAttributeKindUtils : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x10818};
+  virtual std::vector<ClassID> GetLeadingKinds() const = 0;
+  virtual std::vector<ClassID> GetRelatedKinds(ClassID leading) const = 0;
+
+ protected:
+  ~IAttributeKindUtils() = default;
 };
 
 // On the utility boss. Undoable.
