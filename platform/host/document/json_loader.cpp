@@ -690,6 +690,14 @@ class Loader {
       options->SetVertical(fields.Boolean("vertical", false));
       options->SetRightToLeft(frameRightToLeft_);
     }
+    static constexpr std::pair<const char*, ITextFrame::VerticalJustification> kVerticalAligns[] = {
+        {"top", ITextFrame::VerticalJustification::kTop},
+        {"center", ITextFrame::VerticalJustification::kCenter},
+        {"bottom", ITextFrame::VerticalJustification::kBottom},
+        {"justify", ITextFrame::VerticalJustification::kJustify}};
+    if (auto textFrame = Query<ITextFrame>(item))
+      textFrame->SetVerticalJustification(
+          Choose(fields.Text("verticalAlign", "top"), kVerticalAligns, fields.At("verticalAlign")));
     Frame frame{item.uid, fields.Text("next", ""), fields.At("next"), {}, fields.Has("paragraphs")};
     if (const ojson* paragraphs = fields.Find("paragraphs")) {
       if (!paragraphs->is_array()) Fail(fields.At("paragraphs"), "is not a list");

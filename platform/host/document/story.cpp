@@ -240,7 +240,20 @@ class TextFrame : public CKXUnknown<ITextFrame> {
     auto story = Query<IStoryText>(UIDRef{GetDataBase(), story_});
     return story ? std::int32_t(story->GetFrames().Location(GetUIDRef().uid)) : -1;
   }
-  void ReadWrite(IKXStream* stream, ImplementationID) { stream->XferReference(story_); }
+  VerticalJustification GetVerticalJustification() const override { return justification_; }
+  void SetVerticalJustification(VerticalJustification justification) override {
+    if (justification == justification_) return;
+    PreDirty();
+    justification_ = justification;
+  }
+  void ReadWrite(IKXStream* stream, ImplementationID) {
+    stream->XferReference(story_);
+    auto code = std::int32_t(justification_);
+    stream->XferInt32(code);
+    justification_ = code >= 0 && code <= std::int32_t(VerticalJustification::kJustify)
+                         ? VerticalJustification(code)
+                         : VerticalJustification::kTop;
+  }
 
  private:
   UID Neighbour(int step) const {
@@ -253,6 +266,7 @@ class TextFrame : public CKXUnknown<ITextFrame> {
                : kInvalidUID;
   }
   UID story_ = kInvalidUID;
+  VerticalJustification justification_ = VerticalJustification::kTop;
 };
 TESSARYN_HOST_IMPLEMENTATION(TextFrame, impl::kTextFrame, true)
 

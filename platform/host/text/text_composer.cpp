@@ -304,6 +304,7 @@ struct Area {
   std::size_t frame = 0;
   KXRect box;
   bool vertical = false;
+  ITextFrame::VerticalJustification justification = ITextFrame::VerticalJustification::kTop;
   bool operator==(const Area&) const = default;
 };
 
@@ -895,6 +896,27 @@ bool HoldsInlineItem(const std::vector<Paragraph>& paragraphs) {
   return false;
 }
 
+// How far a centred or bottom-aligned column's lines and tables go down: half or all of the room
+// that they leave above its notes. Justified columns are set from the top.
+double VerticalOffset(const Area& area, const ComposedFrame& frame) {
+  using Justification = ITextFrame::VerticalJustification;
+  if (area.justification != Justification::kCenter && area.justification != Justification::kBottom) return 0;
+  const auto inColumn = [&](double left) {
+    return left >= area.box.left - 1e-6 && left < area.box.right - 1e-6;
+  };
+  double bottom = area.box.bottom;
+  for (const ComposedFootnote& note : frame.footnotes)
+    if (note.column == area.box) bottom -= note.height + kFootnoteGap;
+  std::optional<double> end;
+  for (const ComposedLineData& line : frame.lines)
+    if (inColumn(line.left))
+      end = std::max(end.value_or(line.baseline + line.descent), line.baseline + line.descent);
+  for (const ComposedTable& table : frame.tables)
+    if (inColumn(table.bounds.left)) end = std::max(end.value_or(table.bounds.bottom), table.bounds.bottom);
+  if (!end || *end >= bottom) return 0;
+  return area.justification == Justification::kCenter ? (bottom - *end) / 2 : bottom - *end;
+}
+
 // A layout is made of the story's paragraphs and its areas alone (each frame's box, inset, columns
 // and direction), but for the bounds of inline items. Drawing asks for a story's layout once for each of its
 // frames: the last one is kept and given again while what it was made of is unchanged.
@@ -944,13 +966,16 @@ StoryLayout ComposeStory(const UIDRef& storyRef) {
     const UIDRef frameRef{storyRef.database, frame};
     auto options = Query<ITextFrameOptions>(frameRef);
     const bool vertical = options && options->IsVertical();
+    auto textFrame = Query<ITextFrame>(frameRef);
+    const auto justification =
+        textFrame ? textFrame->GetVerticalJustification() : ITextFrame::VerticalJustification::kTop;
     std::vector<KXRect> columns = ColumnsOf(frameRef);
     // A right-to-left frame's first column is its rightmost.
     if (options && options->IsRightToLeft() && !vertical) std::reverse(columns.begin(), columns.end());
     // A vertical frame's lines run down from its top, the first at its right edge.
     for (KXRect column : columns) {
       if (vertical) column = {column.top, -column.right, column.bottom, -column.left};
-      areas.push_back({layout.frames.size(), column, vertical});
+      areas.push_back({layout.frames.size(), column, vertical, justification});
     }
     layout.frames.push_back({frame, {}, {}, {}});
     layout.frames.back().vertical = vertical;
@@ -962,7 +987,21 @@ StoryLayout ComposeStory(const UIDRef& storyRef) {
   if (last && last->database == storyRef.database && last->frames == frames && last->areas == areas &&
       last->paragraphs == paragraphs)
     return last->layout;
+  const std::vector<ComposedFrame> unset = layout.frames;
   layout.oversetStart = Composer(paragraphs, areas, layout.frames, storyRef.database, true).Run();
+  // Aligned columns are set again with their tops lowered: each keeps the same lines, which are
+  // shaped where they are drawn.
+  std::vector<Area> lowered = areas;
+  bool moved = false;
+  for (Area& area : lowered)
+    if (const double by = VerticalOffset(area, layout.frames[area.frame]); by > 1e-6) {
+      area.box.top += by;
+      moved = true;
+    }
+  if (moved) {
+    layout.frames = unset;
+    layout.oversetStart = Composer(paragraphs, lowered, layout.frames, storyRef.database, true).Run();
+  }
   // The notes stack at the foot of their column, in the order of their markers.
   for (ComposedFrame& frame : layout.frames) {
     std::map<std::pair<double, double>, double> tops;  // by the column's top left

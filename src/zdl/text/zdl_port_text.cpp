@@ -94,6 +94,8 @@ FrameGeometry GetTextFrameGeometry(const UIDRef& frame) {
     c.vertical = options->IsVertical();
     c.rightToLeft = options->IsRightToLeft();
   }
+  if (auto textFrame = Query<ITextFrame>(frame))
+    c.verticalJustification = std::int32_t(textFrame->GetVerticalJustification());
   return g;
 }
 

@@ -386,6 +386,29 @@ TEST(PackageText, VerticalAndInsetFramesPlaceTheirTextObjectsOnTheirBoxes) {
   }
 }
 
+TEST(PackageText, EachFrameWritesWhereItsLinesSit) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "top"}, {"top", "top"}, {"center", "middle"}, {"bottom", "bottom"}, {"justify", "justify"}};
+  std::string items;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    items +=
+        fmt::format(R"({}{{"type": "text", "x": {}, "y": 40, "width": 100, "height": 200{}, "paragraphs": [
+      {{"runs": [{{"text": "frame {}"}}]}}]}})",
+                    i ? ", " : "", 10 + 110 * i,
+                    *cases[i].first ? fmt::format(R"(, "verticalAlign": "{}")", cases[i].first) : "", i);
+  const auto elements = ReadTextElements(Export(Page(items)));
+  ASSERT_EQ(elements.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].first);
+    const auto e = std::find_if(elements.begin(), elements.end(), [&](const TextElement& e) {
+      return e.markup.Text() == fmt::format("frame {}", i);
+    });
+    ASSERT_NE(e, elements.end());
+    ASSERT_TRUE(e->markup.object.contains("verticalAlign"));
+    EXPECT_EQ(e->markup.object.at("verticalAlign"), cases[i].second);
+  }
+}
+
 TEST(PackageText, EverySpanAsksForTheSessionsTextRendering) {
   const std::string items = R"({"type": "text", "x": 20, "y": 20, "width": 250, "height": 150, "paragraphs": [
       {"runs": [{"text": "Plain "}, {"text": "bold", "style": "Bold"}]}, {"runs": [{"text": "More"}]}]})";

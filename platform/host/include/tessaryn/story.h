@@ -192,6 +192,11 @@ class ITextFrame : public IKXUnknown {
   virtual bool IsFirstInThread() const { return GetPreviousFrameUID() == kInvalidUID; }
   virtual bool IsLastInThread() const { return GetNextFrameUID() == kInvalidUID; }
   virtual std::int32_t GetPositionInThread() const = 0;
+  // Where the frame's lines sit when they leave room below them: at its top, in its middle, at its
+  // bottom, or spread over its height.
+  enum class VerticalJustification : std::int32_t { kTop = 0, kCenter = 1, kBottom = 2, kJustify = 3 };
+  virtual VerticalJustification GetVerticalJustification() const = 0;
+  virtual void SetVerticalJustification(VerticalJustification justification) = 0;
 
  protected:
   ~ITextFrame() = default;

@@ -466,6 +466,45 @@ TEST(DocumentModel, LayerColoursHyperlinkBordersAndLineEndsAreDescribedAndStored
   }
 }
 
+// A text frame keeps where its lines sit through saving and opening; a name it does not know is refused
+// where it stands.
+TEST(DocumentModel, ATextFramesVerticalAlignmentIsDescribedAndStored) {
+  lumapage::testing::StartHost();
+  using Justification = ITextFrame::VerticalJustification;
+  auto load = [](const std::string& field) {
+    return host::LoadJSONDocumentText(
+        R"({"page": {"width": 300, "height": 300}, "spreads": [{"pages": [{"items": [
+          {"type": "text", "id": "t", "x": 0, "y": 0, "width": 300, "height": 300)" +
+            field + R"(, "paragraphs": [{"runs": [{"text": "x"}]}]}]}]}]})",
+        "d.json");
+  };
+  const std::pair<const char*, Justification> cases[] = {
+      {"", Justification::kTop},
+      {R"(, "verticalAlign": "top")", Justification::kTop},
+      {R"(, "verticalAlign": "center")", Justification::kCenter},
+      {R"(, "verticalAlign": "bottom")", Justification::kBottom},
+      {R"(, "verticalAlign": "justify")", Justification::kJustify}};
+  for (const auto& [field, expected] : cases) {
+    SCOPED_TRACE(field);
+    auto loaded = load(field);
+    ASSERT_TRUE(std::holds_alternative<host::LoadedDocument>(loaded)) << std::get<std::string>(loaded);
+    IDataBase* db = std::get<host::LoadedDocument>(loaded).database;
+    EXPECT_EQ(Query<ITextFrame>(ItemByID(db, "t"))->GetVerticalJustification(), expected);
+    const auto file = lumapage::testing::ScratchFolder() / "vertical-align.tsn";
+    ASSERT_TRUE(host::SaveDataBase(db, file));
+    host::CloseDocument(db);
+    host::OpenResult opened = host::OpenDocument(file);
+    ASSERT_TRUE(opened.database) << opened.error;
+    EXPECT_EQ(Query<ITextFrame>(ItemByID(opened.database, "t"))->GetVerticalJustification(), expected);
+    host::CloseDocument(opened.database);
+  }
+  auto refused = load(R"(, "verticalAlign": "middle")");
+  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+  EXPECT_NE(std::get<std::string>(refused).find("items[0].verticalAlign: \"middle\" is none of"),
+            std::string::npos)
+      << std::get<std::string>(refused);
+}
+
 // A run's link and its neighbour with the same link are one source; an anchor holds its place in
 // the story and names the page it lies on to the links that go to it.
 TEST(DocumentModel, TextLinksShareTheirSourceAndAnchorsKnowTheirPlace) {

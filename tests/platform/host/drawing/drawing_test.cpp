@@ -598,6 +598,48 @@ TEST_F(HostDrawingTest, EachAlignmentPlacesTheLinesOfItsParagraph) {
   }
 }
 
+// A frame's lines keep their spacing and move down by half the room left below them when centred,
+// by all of it at the bottom; justified frames are set from the top.
+TEST_F(HostDrawingTest, VerticalAlignmentMovesTheLinesDownByTheRoomLeftBelowThem) {
+  auto compose = [&](const char* align, IDataBase*& db) {
+    db = MakeDocument(fmt::format(R"({{
+      "page": {{"width": 240, "height": 240}},
+      "spreads": [{{"pages": [{{"items": [
+        {{"type": "text", "id": "t", "x": 20, "y": 20, "width": 200, "height": 200, "verticalAlign": "{}",
+         "paragraphs": [{{"runs": [{{"text": "Centred words set over two short lines of text.", "size": 14}}]}}]}}]}}]}}]}})",
+                                  align));
+    EXPECT_TRUE(db);
+    return db ? host::text::ComposeStory({db, Query<ITextFrame>(ItemByID(db, "t"))->GetStoryUID()})
+                    .frames.at(0)
+                    .lines
+              : std::vector<host::text::ComposedLineData>{};
+  };
+  IDataBase* db = nullptr;
+  const auto top = compose("top", db);
+  ASSERT_GE(top.size(), 2u);
+  const double room = 220 - (top.back().baseline + top.back().descent);
+  ASSERT_GT(room, 100);
+  const std::pair<const char*, double> cases[] = {{"center", room / 2}, {"bottom", room}, {"justify", 0}};
+  for (const auto& [align, by] : cases) {
+    SCOPED_TRACE(align);
+    const auto lines = compose(align, db);
+    ASSERT_EQ(lines.size(), top.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_NEAR(lines[i].baseline, top[i].baseline + by, 1e-6) << i;
+      for (const auto& piece : lines[i].pieces) EXPECT_NEAR(piece.baseline, lines[i].baseline, 1e-6) << i;
+    }
+  }
+
+  // Drawn centred: no ink where the top-aligned lines would be, ink around the moved first line.
+  compose("center", db);
+  Picture picture(240, 240);
+  ASSERT_EQ(Draw(db, picture, kRecordingPortClass), kSuccess);
+  const double first = top.front().baseline + room / 2;
+  EXPECT_EQ(picture.DarkPixels({20, 20, 220, top.back().baseline + top.back().descent}), 0);
+  EXPECT_GT(picture.DarkPixels({20, first - top.front().ascent, 220, first + top.front().descent}), 50);
+  EXPECT_EQ(picture.DarkPixels({20, 220 - room / 2 + 1, 220, 220}), 0);
+}
+
 // Tracking widens each glyph but the line's last, and lines break by the tracked width.
 TEST_F(HostDrawingTest, TrackingWidensTheLineByEachGlyphButTheLast) {
   auto compose = [&](double tracking, double width, const char* text = "minimum") {
