@@ -2,6 +2,8 @@
 // Failures cross between host code (error codes, 0 is success) and the drawing ports (ZOV errors,
 // kept by a port until it is asked) without losing the host's code.
 
+#include <string>
+
 #include "drw/custom_port.h"
 #include "tessaryn/ids.h"
 #include "tessaryn/unknown.h"
@@ -24,5 +26,9 @@ zov::CZOVError SetPortErrorFromErrorCode(const drw::PortHandle& port, ErrorCode 
 // The DRW port that a port boss draws into: its drawing settings' port, else its port holder's
 // current one; empty when it has neither or the port does not bind.
 drw::PortHandle GetBossDRWPort(IKXUnknown* boss);
+
+// Keeps `reason` as the text of the failure that is ending the export, for the caller that learns of
+// it from the host's global error code; the global code stays as it is, and the first reason stays.
+void NoteExportFailureReason(const std::string& reason);
 
 }  // namespace lumapage

@@ -29,6 +29,8 @@ bool ExpandTemplate(IKXStream* in, IKXStream* out, const TemplateValues& values)
 std::string EscapeForMarkup(std::string_view text);
 // Text for a script string in either quote: backslash, both quotes, "<" and line breaks escaped.
 std::string EscapeForScriptString(std::string_view text);
+// Text for one segment of a relative URL: everything but letters, digits and "-._~" percent-escaped.
+std::string EscapeForURLPath(std::string_view text);
 
 // Writes "<movie's base name>.html" beside the movie; answers the page's file, or none.
 std::optional<TsFile> WriteHTMLWrapper(const TsFile& movie, std::uint32_t width, std::uint32_t height,

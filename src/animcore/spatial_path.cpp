@@ -498,7 +498,7 @@ void SpatialPathManager::BuildConstantSpeedTimeMaps() {
       const TimeValue ta = x->GetKeyframePtr(fixed[k])->GetTime();
       const TimeValue tb = x->GetKeyframePtr(fixed[k + 1])->GetTime();
       if (!SampleSpanArcLength(ta, tb, times, lengths)) continue;
-      const std::int64_t frames = TimeValue::Subtract(tb, ta).GetValue() / TimeValue::kTicksPerFrame + 1;
+      const std::int64_t frames = SpanSampleCount(TimeValue::Subtract(tb, ta));
       if (frames < 2) continue;
       const double total = lengths.back();
       points.resize(std::size_t(frames));
@@ -514,6 +514,10 @@ void SpatialPathManager::BuildConstantSpeedTimeMaps() {
   });
 }
 
+std::int64_t SpatialPathManager::SpanSampleCount(TimeValue range) {
+  return std::min<std::int64_t>(range.GetValue() / TimeValue::kTicksPerFrame + 1, kMaxSpanSamples);
+}
+
 bool SpatialPathManager::SampleSpanArcLength(TimeValue ta, TimeValue tb, std::vector<double>& times,
                                              std::vector<double>& lengths) const {
   if (!core_ || !TimeValue::Greater(tb, ta)) return false;
@@ -521,13 +525,19 @@ bool SpatialPathManager::SampleSpanArcLength(TimeValue ta, TimeValue tb, std::ve
   lengths.clear();
   const TimeValue range = TimeValue::Subtract(tb, ta);
   if (range.GetValue() <= 0) return false;
-  const std::int64_t frames = range.GetValue() / TimeValue::kTicksPerFrame + 1;
+  const std::int64_t frames = SpanSampleCount(range);
+  const bool perFrame = frames == range.GetValue() / TimeValue::kTicksPerFrame + 1;
   auto fraction = [frames](std::int64_t j) { return frames > 1 ? double(j) / double(frames - 1) : 0.0; };
+  auto sampleTime = [&](std::int64_t j) {
+    const std::int64_t offset =
+        perFrame ? j * TimeValue::kTicksPerFrame : std::llround(double(range.GetValue()) * fraction(j));
+    return WithTicks(ta, std::int64_t(ta.GetValue()) + offset);
+  };
   // Whole units travelled by each frame, counted without overflow.
   std::vector<std::uint64_t> counts(std::size_t(frames), 0);
   std::array<double, 3> p = PositionAt(ta);
   for (std::int64_t j = 1; j < frames; ++j) {
-    const auto q = PositionAt(WithTicks(ta, std::int64_t(ta.GetValue()) + j * TimeValue::kTicksPerFrame));
+    const auto q = PositionAt(sampleTime(j));
     const double d = Distance(p, q);
     const std::uint64_t units = std::isfinite(d) ? std::uint64_t(std::min(d, 1e15)) : 0;
     counts[std::size_t(j)] = counts[std::size_t(j - 1)] + units;

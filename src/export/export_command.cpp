@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "lumapage/export_command_data.h"
 #include "lumapage/export_options.h"
 #include "lumapage/factory_record.h"
@@ -62,7 +64,10 @@ class LumapageExportCommand : public Command {
     const ErrorCode result = RunController(*data);
     data->SetResult(result);
     if (result == kSuccess || result == kCancel) return;
-    ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+    // The code clears; a reason that the export noted stays for the caller that reports it.
+    const KXString* noted = ErrorUtils::KXGetGlobalErrorString();
+    const std::optional<KXString> reason = noted ? std::optional(*noted) : std::nullopt;
+    ErrorUtils::KXSetGlobalErrorCode(kSuccess, reason ? &*reason : nullptr);
     const KXString message = ErrorUtils::KXGetErrorString(result);
     if (!message.empty() && data->GetUIFlags() == kExportUIInteractive) CAlert::ErrorAlert(message);
   }

@@ -110,7 +110,10 @@ std::optional<PageRange> CopyPreferences(IKXUnknown* command, IKXUnknown* source
   return range;
 }
 
-ErrorCode PrepareExportCommand(IKXUnknown* command, IKXUnknown* source, IDataBase* document, UIDList& items) {
+// A failure's `reasonKey` names what made it: the host's codes have no text of the plug-in's.
+ErrorCode PrepareExportCommand(IKXUnknown* command, IKXUnknown* source, IDataBase* document, UIDList& items,
+                               KXString& reasonKey) {
+  reasonKey = "kLumapageNothingToExport";
   std::optional<PageRange> range = CopyPreferences(command, source);
   if (!range) return kFailure;
   Ref<IPageList> pages = Query<IPageList>(UIDRef{document, document->GetRootUID()});
@@ -122,11 +125,15 @@ ErrorCode PrepareExportCommand(IKXUnknown* command, IKXUnknown* source, IDataBas
       break;
     case PageRangeKind::kRangeText:
       range->text.SetTranslatable(false);
-      if (!pages || pages->AppendPagesOfRange(range->text, items) != kSuccess) return kUnusablePageRange;
+      if (!pages || pages->AppendPagesOfRange(range->text, items) != kSuccess) {
+        reasonKey = "kLumapageUnusablePageRange";
+        return kUnusablePageRange;
+      }
       break;
     case PageRangeKind::kSelection: {
       bool hasSelection = false;
       items = SelectedItems(document, hasSelection);
+      reasonKey = "kLumapageNothingSelected";
       if (hasSelection)
         if (Ref<ILumapageExportCommandData> data = Query<ILumapageExportCommandData>(command))
           data->SetSelection(true);
@@ -203,7 +210,8 @@ ErrorCode RunExportDialog(IKXUnknown* command, IDataBase* document, UIDList& ite
   if (!confirmed || !confirmed->Get()) return kCancel;
   const ErrorCode stored = swf ? StoreDialogValues<ISWFExportPreferences>(panel.get())
                                : StoreDialogValues<IZDLExportPreferences>(panel.get());
-  return stored == kSuccess ? PrepareExportCommand(command, panel.get(), document, items) : stored;
+  KXString reasonKey;  // an interactive export tells its failures in alerts
+  return stored == kSuccess ? PrepareExportCommand(command, panel.get(), document, items, reasonKey) : stored;
 }
 
 class LumapageExportProvider : public CExportProvider {
@@ -228,25 +236,29 @@ class LumapageExportProvider : public CExportProvider {
       data->SetScaleMode(scaleMode->Get());
 
     UIDList items(document);
+    KXString reasonKey = "kLumapageNothingToExport";
     const ErrorCode prepared = uiFlags == kExportUIInteractive && format->dialog.IsValid()
                                    ? RunExportDialog(command.get(), document, items, format->dialog)
-                                   : PrepareExportCommand(command.get(), nullptr, document, items);
+                                   : PrepareExportCommand(command.get(), nullptr, document, items, reasonKey);
     if (prepared == kCancel) return;
-    if (prepared != kSuccess) return ReportFailure(prepared, uiFlags);
+    if (prepared != kSuccess) return ReportFailure(prepared, uiFlags, reasonKey);
 
     if (!CheckDocumentBeforeExport(command.get(), items, document, uiFlags)) return;
     const TsFile file = GetStreamFile(stream).value_or(TsFile());
     command->SetItemList(items);
 
     ErrorCode result = SendSignal(kBeforeExportSignal, documentObject, file, formatName, flags, 1);
+    // The reason that the export noted, if any, stays with its code.
+    std::optional<KXString> reason;
     if (result == kSuccess) {
       CmdUtils::ProcessCommand(command);
       result = data->GetResult();
+      if (const KXString* noted = ErrorUtils::KXGetGlobalErrorString()) reason = *noted;
     }
     SendSignal(result == kSuccess ? kAfterExportSignal : kFailedExportSignal, documentObject, file,
                formatName, flags, 1);
     if (result != kSuccess && result != kCancel && uiFlags != kExportUIInteractive)
-      ErrorUtils::KXSetGlobalErrorCode(result);
+      ErrorUtils::KXSetGlobalErrorCode(result, reason ? &*reason : nullptr);
   }
 
   bool CanExportFormat(IDocument*, IKXUnknown*, const KXString& format) override {
@@ -267,12 +279,12 @@ class LumapageExportProvider : public CExportProvider {
   }
 
  private:
-  static void ReportFailure(ErrorCode code, std::uint32_t uiFlags) {
+  static void ReportFailure(ErrorCode code, std::uint32_t uiFlags, const KXString& reasonKey) {
     ErrorUtils::KXSetGlobalErrorCode(kSuccess);
     const KXString message = ErrorUtils::KXGetErrorString(code);
     if (!message.empty()) CAlert::ErrorAlert(message);
-    // A caller without the alert learns of the failure from the global error code.
-    if (uiFlags != kExportUIInteractive) ErrorUtils::KXSetGlobalErrorCode(code);
+    // A caller without the alert learns of the failure from the global error code and its reason.
+    if (uiFlags != kExportUIInteractive) ErrorUtils::KXSetGlobalErrorCode(code, &reasonKey);
   }
 };
 

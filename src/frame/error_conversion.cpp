@@ -51,4 +51,11 @@ drw::PortHandle GetBossDRWPort(IKXUnknown* boss) {
   return {};
 }
 
+void NoteExportFailureReason(const std::string& reason) {
+  if (reason.empty() || ErrorUtils::KXGetGlobalErrorString()) return;
+  KXString text = KXString::FromUTF8(reason);
+  text.SetTranslatable(false);
+  ErrorUtils::KXSetGlobalErrorCode(ErrorUtils::KXGetGlobalErrorCode(), &text);
+}
+
 }  // namespace lumapage

@@ -28,6 +28,7 @@ std::optional<TsFile> WriteHTMLWrapper(const TsFile& movie, std::uint32_t width,
   values[3] = FormatColorLiteral(153, 153, 153, true).GetUTF8String();
   values[4] = EscapeForScriptString(base);
   values[5] = EscapeForMarkup(scaleMode.GetUTF8String());
+  values[6] = EscapeForURLPath(base);
   const bool written = ExpandTemplate(page.get(), out.get(), values);
   out->Flush();
   const bool good = written && out->GetStreamState() != StreamState::kFailed;

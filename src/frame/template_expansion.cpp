@@ -1,3 +1,5 @@
+#include <cctype>
+
 #include "lumapage/page_templates.h"
 
 namespace lumapage {
@@ -44,6 +46,27 @@ std::string EscapeForScriptString(std::string_view text) {
        {std::pair<std::string_view, std::string_view>{"\u2028", "\\u2028"}, {"\u2029", "\\u2029"}})
     for (auto at = escaped.find(from); at != std::string::npos; at = escaped.find(from, at + to.size()))
       escaped.replace(at, from.size(), to);
+  return escaped;
+}
+
+std::string EscapeForURLPath(std::string_view text) {
+  // Unreserved characters stand; every other byte of the UTF-8 text is a percent escape, so that a
+  // name holding "#", "?" or "%" still names the file.
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) != 0 && byte < 0x80) {
+      escaped.push_back(c);
+    } else if (c == '-' || c == '.' || c == '_' || c == '~') {
+      escaped.push_back(c);
+    } else {
+      escaped.push_back('%');
+      escaped.push_back(kDigits[byte >> 4]);
+      escaped.push_back(kDigits[byte & 0xF]);
+    }
+  }
   return escaped;
 }
 

@@ -282,11 +282,12 @@ void PruneShowHideFieldTargets(const UIDRef& formField) {
     if (!behavior || behavior->GetType() != behavior_types::kShowHideFields) continue;
     std::vector<FieldVisibility> fields = behavior->GetFieldVisibility();
     const std::size_t before = fields.size();
+    const UID behaviorUID = uid;  // a lambda may not capture a structured binding
     std::erase_if(fields, [&](const FieldVisibility& field) {
       const UIDRef entry{formField.database, field.field};
       const bool drop = !IsLive(entry) || !IsTargetOnSameOwner(formField, entry, true) ||
                         (owner != spread && owner != GetDynamicEventOwnerUID(entry));
-      if (drop) ReportDroppedField(formField.database, field.field, uid);
+      if (drop) ReportDroppedField(formField.database, field.field, behaviorUID);
       return drop;
     });
     if (fields.size() != before) behavior->SetFieldVisibility(std::move(fields));

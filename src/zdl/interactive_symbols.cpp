@@ -40,7 +40,6 @@ tvlo::CTVColor LayerOutlineOf(const UIDRef& layer, UID color) {
   return {component(rgb.red), component(rgb.green), component(rgb.blue)};
 }
 
-constexpr double kFrameRate = 24.0;
 // The motion XML for an export: without its 3-D properties, and with its filters switched off for
 // an item drawn in three dimensions.
 std::uint32_t MotionXMLOptions(const UIDRef& item) {

@@ -34,7 +34,11 @@ constexpr ViewPortAttribute kInteractiveAttribute{0x20505};
 ErrorCode ClosePackage(tvlo::CZDLFile* package) {
   if (!package) return kGenericFailure;
   try {
-    return zdl::TervaloSucceeded(tvlo::CloseZDLFile(package, nullptr, 0, 0)) ? kSuccess : kGenericFailure;
+    xkxb::KXBError* closed = tvlo::CloseZDLFile(package, nullptr, 0, 0);
+    if (zdl::TervaloSucceeded(closed)) return kSuccess;
+    if (closed && closed->message())
+      NoteExportFailureReason(std::string("the package could not be written: ") + closed->message());
+    return kGenericFailure;
   } catch (...) {
     return kGenericFailure;
   }

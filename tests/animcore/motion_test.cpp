@@ -120,6 +120,24 @@ TEST(SpatialPath, RovingPointsMoveAtConstantSpeed) {
   }
 }
 
+// A keyframe near the end of the tick range spans two million frames: the constant-speed map is
+// sampled at even steps, not once a frame, and still moves the item at a steady pace.
+TEST(SpatialPath, ALongSpanIsSampledAtMostSoManyTimes) {
+  constexpr double kLast = 2'000'000;
+  auto core = NewMotion(std::int32_t(kLast));
+  LayPath(*core, {{0, 0, 0}, {1, 1, 0, true}, {kLast, 1000, 0}});
+  core->PlaceRovingKeyframes();
+  const CubicBezierProperty* x = core->GetMotionXProperty();
+  ASSERT_EQ(x->GetSpanTimeMaps().size(), 1u);
+  EXPECT_EQ(x->GetSpanTimeMaps()[0].GetCustomPoints().size(),
+            std::size_t(AnimationCore::SpatialPath::SpatialPathManager::kMaxSpanSamples));
+  for (double share : {0.25, 0.5, 0.75}) {
+    double now = 0;
+    ASSERT_TRUE(x->GetValueAtTime(Frame(kLast * share), now, false));
+    EXPECT_NEAR(now, 1000 * share, 2) << share;
+  }
+}
+
 TEST(SpatialPath, PlacedPointsKeepTheirOrder) {
   auto core = NewMotion(24);
   LayPath(*core, {{0, 0, 0}, {10, 1000, 0, true}, {20, 1000, 0, true}, {23, 1001, 0}});

@@ -289,7 +289,11 @@ TEST_F(AssetManagerTest, TheHTMLPageEmbedsTheMovieByItsNameAlone) {
   ASSERT_TRUE(page);
   EXPECT_EQ(page->Path().filename().string(), "Tom's \"best\" <movie>.html");
   const std::string html = Read(page->Path());
-  EXPECT_NE(html.find(R"(data="Tom's &quot;best&quot; &lt;movie&gt;.swf" width="594" height="768")"),
+  EXPECT_NE(html.find(R"(<title>Tom's &quot;best&quot; &lt;movie&gt;</title>)"), std::string::npos) << html;
+  EXPECT_NE(html.find(R"(data="Tom%27s%20%22best%22%20%3Cmovie%3E.swf" width="594" height="768")"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find(R"(<param name="movie" value="Tom%27s%20%22best%22%20%3Cmovie%3E.swf">)"),
             std::string::npos)
       << html;
   EXPECT_NE(html.find(R"('Tom\'s \"best\" \x3Cmovie>')"), std::string::npos) << html;

@@ -312,8 +312,12 @@ TEST_F(ExportProviderHostTest, AnImageThatCannotBeDrawnStopsTheExport) {
     ASSERT_EQ(alerts.size(), flags == kExportUINone ? 0u : 1u) << flags;
     if (alerts.empty()) continue;
     EXPECT_EQ(alerts[0].kind, host::AlertKind::kError);
-    EXPECT_EQ(alerts[0].message,
-              KXString::Translated("kLumo_DCSFoundError").GetUTF8String() + " (broken.png)");
+    // The finding names the item, the file and why it cannot be drawn.
+    const std::string shown = KXString::Translated("kLumo_DCSFoundError").GetUTF8String();
+    EXPECT_EQ(alerts[0].message.rfind(shown + " (item #", 0), 0u) << alerts[0].message;
+    EXPECT_TRUE(
+        alerts[0].message.ends_with(": broken.png: not a picture that can be read (PNG, JPEG or GIF))"))
+        << alerts[0].message;
   }
 }
 

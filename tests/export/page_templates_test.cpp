@@ -60,5 +60,14 @@ TEST(PageTemplatesTest, EscapesNamesForMarkupAndScriptStrings) {
   }
 }
 
+// A name is one segment of the page's relative link to the movie: "#" would end it at a fragment.
+TEST(PageTemplatesTest, EscapesNamesForALinkToTheMovie) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"movie-2_b.v~1", "movie-2_b.v~1"},       {"a#b", "a%23b"},           {"50% off?", "50%25%20off%3F"},
+      {"\"x\"/<y>&z", "%22x%22%2F%3Cy%3E%26z"}, {"caf\u00e9", "caf%C3%A9"},
+  };
+  for (const auto& [name, escaped] : cases) EXPECT_EQ(EscapeForURLPath(name), escaped) << name;
+}
+
 }  // namespace
 }  // namespace lumapage

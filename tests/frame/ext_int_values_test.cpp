@@ -44,5 +44,24 @@ TEST(ExtIntValuesTest, ArraysHaveEmptyElementsAndBoundedIndices) {
   EXPECT_EQ(value->GetRefCount(), 1);  // dropped by the array as it shrank
 }
 
+// A value that held itself, directly or through others, could never be released or written out.
+TEST(ExtIntValuesTest, AContainerIsNeverStoredInsideItself) {
+  ExtIntPtr outer = MakeGraphicsObject<ExtIntDictionary>();
+  ExtIntPtr middle = MakeGraphicsObject<ExtIntArray>(1);
+  ExtIntPtr inner = MakeGraphicsObject<ExtIntDictionary>();
+  ASSERT_TRUE(outer->SetProperty("m", middle));
+  ASSERT_TRUE(middle->SetElement(0, inner));
+  EXPECT_FALSE(outer->SetProperty("self", outer));
+  EXPECT_FALSE(middle->AppendElement(middle));
+  EXPECT_FALSE(inner->SetProperty("up", outer));
+  EXPECT_FALSE(middle->SetElement(0, outer));
+  EXPECT_EQ(outer->GetKeys(), (std::vector<KXString>{"m"}));
+  EXPECT_EQ(middle->GetElement(0), inner);
+  // The same value twice, side by side, is no cycle.
+  EXPECT_TRUE(outer->SetProperty("again", inner));
+  EXPECT_TRUE(middle->AppendElement(inner));
+  EXPECT_EQ(outer->GetRefCount(), 1);
+}
+
 }  // namespace
 }  // namespace lumapage

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <variant>
 
+#include "commands/failure_note.h"
 #include "database/data_base.h"
 #include "document/document_files.h"
 #include "document/document_model.h"
@@ -115,6 +116,18 @@ int RunScript(const std::string& doc, const std::string& requestsFile, const std
     if (host::Status saved = host::SaveDataBase(document, save); !saved) return Fail(saved.message);
   }
   return status;
+}
+
+// What went wrong, in words: the reason noted where it happened, else the text of the code.
+std::string FailureReason(ErrorCode code) {
+  if (std::optional<std::string> note = host::TakeFailureNote()) return *note;
+  if (const KXString* key = ErrorUtils::KXGetGlobalErrorString()) {
+    KXString text = *key;
+    text.Translate();
+    if (!text.empty()) return text.GetUTF8String();
+  }
+  const KXString text = ErrorUtils::KXGetErrorString(code);
+  return text.empty() ? fmt::format("failed without a reason (error {:#x})", code) : text.GetUTF8String();
 }
 
 // `--set` and `--pages` are for one run: the session's preferences (the application's workspace)
@@ -253,21 +266,18 @@ int RunExport(const std::string& doc, const std::string& format, const std::stri
     return Fail(fmt::format("{}: cannot be written", output));
   }
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  host::TakeFailureNote();
   host::TakeRecordedDialogs();
   host::TakeRecordedAlerts();
   provider->ExportToStream(stream.get(), document.get(), nullptr, KXString::FromUTF8(format),
                            choices.dialog ? ExportUIFlags::kInteractive : ExportUIFlags::kProgressOnly);
   stream->Close();
   const ErrorCode result = ErrorUtils::KXGetGlobalErrorCode();
-  ErrorUtils::KXSetGlobalErrorCode(kSuccess);
   if (result == kCancel || cancelled) return kCancelled;
   if (choices.dialog) return InteractiveOutcome(output);
   if (result == kSuccess && AlertedAnError(host::TakeRecordedAlerts())) return kFailed;
-  if (result != kSuccess) {
-    KXString text = ErrorUtils::KXGetErrorString(result);
-    return Fail(fmt::format("{}: the export failed{}", output,
-                            text.empty() ? fmt::format(" (error {})", result) : ": " + text.GetUTF8String()));
-  }
+  if (result != kSuccess)
+    return Fail(fmt::format("{}: the export failed: {}", output, FailureReason(result)));
   return kDone;
 }
 
@@ -296,13 +306,14 @@ int RunPreview(const std::string& doc, const std::string& movie, const ExportCho
     layout->SetLayoutView(view.get());
   }
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
+  host::TakeFailureNote();
   CmdUtils::ProcessCommand(command);
   const ErrorCode result = ErrorUtils::KXGetGlobalErrorCode();
   ErrorUtils::KXSetGlobalErrorCode(kSuccess);
   if (result == kCancel || cancelled) return kCancelled;
   if (result != kSuccess || !std::filesystem::exists(movie))
     return Fail(fmt::format("{}: the preview was not written{}", doc,
-                            result == kSuccess ? std::string() : fmt::format(" (error {})", result)));
+                            result == kSuccess ? std::string() : ": " + FailureReason(result)));
   return kDone;
 }
 

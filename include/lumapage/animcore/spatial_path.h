@@ -22,6 +22,9 @@ class SpatialPathManager {
  public:
   // Spans are sampled once per unit of length up to this many table entries, more coarsely above.
   static constexpr std::size_t kMaxSpanEntries = 1 << 17;
+  // Spans are sampled, and their constant-speed maps get a point, once per frame up to this many
+  // samples, at even steps of time above.
+  static constexpr std::int64_t kMaxSpanSamples = 1 << 14;
 
   SpatialPathManager() = default;
   SpatialPathManager(const SpatialPathManager&) = delete;
@@ -65,6 +68,8 @@ class SpatialPathManager {
   virtual void BuildConstantSpeedTimeMaps();
   bool SampleSpanArcLength(TimeValue ta, TimeValue tb, std::vector<double>& times,
                            std::vector<double>& lengths) const;
+  // The samples of a span `range` long, both ends counted: one a frame, at most kMaxSpanSamples.
+  static std::int64_t SpanSampleCount(TimeValue range);
 
  private:
   // The attached axes among X, Y and Z, in that order; Z only when its keyframes match X's.

@@ -91,7 +91,7 @@ ZOVError DecodePNG(const std::uint8_t* data, std::size_t size, Ref<Image>& out) 
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&png, data, size))
-    return MakeError(zov::ErrorID::kIO, "unreadable PNG");
+    return MakeError(zov::ErrorID::kIO, "a damaged PNG");
   bool alpha = png.format & PNG_FORMAT_FLAG_ALPHA;
   png.format = alpha ? PNG_FORMAT_ARGB : PNG_FORMAT_RGB;
   if (ZOVError error = NewImage({0, 0, std::int32_t(png.width), std::int32_t(png.height)}, alpha ? 32 : 24,
@@ -101,7 +101,7 @@ ZOVError DecodePNG(const std::uint8_t* data, std::size_t size, Ref<Image>& out) 
   }
   if (!png_image_finish_read(&png, nullptr, out->pixels->bytes.data(), out->byteWidth, nullptr)) {
     png_image_free(&png);
-    return MakeError(zov::ErrorID::kIO, "unreadable PNG");
+    return MakeError(zov::ErrorID::kIO, "a damaged PNG");
   }
   out->encoding = kDRWPNGEncoding;
   return nullptr;
@@ -122,7 +122,7 @@ ZOVError DecodeJPEG(const std::uint8_t* data, std::size_t size, Ref<Image>& out)
   if (setjmp(failure.jump)) {
     jpeg_destroy_decompress(&info);
     out = nullptr;
-    return MakeError(zov::ErrorID::kIO, "unreadable JPEG");
+    return MakeError(zov::ErrorID::kIO, "a damaged JPEG");
   }
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
@@ -169,14 +169,14 @@ ZOVError DecodeGIF(const std::uint8_t* data, std::size_t size, Ref<Image>& out) 
   MemoryReader reader{data, size, 0};
   int status = 0;
   GifFileType* gif = DGifOpen(&reader, ReadGIF, &status);
-  if (!gif) return MakeError(zov::ErrorID::kIO, "unreadable GIF");
+  if (!gif) return MakeError(zov::ErrorID::kIO, "a damaged GIF");
   struct Closer {
     GifFileType* gif;
     ~Closer() { DGifCloseFile(gif, nullptr); }
   } closer{gif};
   if (gif->SWidth > kMaxImageSide || gif->SHeight > kMaxImageSide)
     return MakeError(zov::ErrorID::kLimitExceeded, "image size refused: a side is longer than 32768 pixels");
-  if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) return MakeError(zov::ErrorID::kIO, "unreadable GIF");
+  if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) return MakeError(zov::ErrorID::kIO, "a damaged GIF");
   const SavedImage& frame = gif->SavedImages[0];
   const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
   if (!map) return MakeError(zov::ErrorID::kIO, "GIF without colours");
@@ -480,7 +480,7 @@ ZOVError Decode(const void* data, std::size_t size, ZOVObject* out) {
   else if (size >= 6 && std::memcmp(bytes, "GIF8", 4) == 0)
     error = DecodeGIF(bytes, size, held);
   else
-    return MakeError(zov::ErrorID::kUnsupported, "not a PNG, JPEG or GIF image");
+    return MakeError(zov::ErrorID::kUnsupported, "not a picture that can be read (PNG, JPEG or GIF)");
   if (error) return error;
   return Out(held, out);
 }

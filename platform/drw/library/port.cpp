@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <unordered_map>
 
 #include "drw/drw_interfaces.h"
 #include "modules.h"
@@ -57,15 +58,42 @@ const ZOVProcAddress kBase[] = {
 #undef DRWLIB_BASE_ROW_
 };
 
+struct ProcNameHash {
+  std::size_t operator()(const ProcName& name) const {
+    const std::hash<std::string_view> hash;
+    return hash(name.first) * 31 + hash(name.second);
+  }
+};
+
+// Forwarding ports ask for their parent procedure on every call: the row is found by hashing.
 std::optional<std::size_t> RowOf(std::string_view shortName, std::string_view typeName) {
   static const auto rows = [] {
-    std::map<ProcName, std::size_t> made;
+    std::unordered_map<ProcName, std::size_t, ProcNameHash> made;
     for (std::size_t i = 0; i < drw::kPortProcCount; ++i)
       made.emplace(ProcName(drw::kPortProcNames[i].shortName, drw::kPortProcNames[i].typeName), i);
     return made;
   }();
   auto found = rows.find(ProcName(shortName, typeName));
   return found == rows.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+}
+
+// RowOf for the atoms of the names, remembered: the cache keeps its atoms, so that no other name
+// can come to lie at their addresses.
+std::optional<std::size_t> CachedRowOf(ZOVObject shortName, ZOVObject typeName) {
+  struct Entry {
+    Ref<Atom> shortName, typeName;
+    std::optional<std::size_t> row;
+  };
+  static std::unordered_map<const void*, std::vector<Entry>> cache;
+  std::vector<Entry>& entries = cache[shortName];
+  for (const Entry& entry : entries)
+    if (entry.typeName.get() == typeName) return entry.row;
+  Atom* shortAtom = As<Atom>(shortName);
+  Atom* typeAtom = As<Atom>(typeName);
+  if (!shortAtom || !typeAtom) return std::nullopt;
+  entries.push_back(
+      {Ref<Atom>::Share(shortAtom), Ref<Atom>::Share(typeAtom), RowOf(shortAtom->text, typeAtom->text)});
+  return entries.back().row;
 }
 
 }  // namespace
@@ -588,19 +616,23 @@ ZOVProcAddress GetMethod(ZOVObject port, ZOVObject name, ZOVObject shortName, ZO
 ZOVError GetParentMethod(ZOVObject port, ZOVObject name, ZOVObject shortName, ZOVObject typeName,
                          ZOVProcAddress* parent) {
   Port* held = As<Port>(port);
-  const char *text = AtomText(name), *shortText = AtomText(shortName), *typeText = AtomText(typeName);
+  const Atom* interfaceAtom = As<Atom>(name);
   if (!held) return WrongObject("port");
-  if (!text || !shortText || !typeText || !parent)
+  if (!interfaceAtom || !shortName || !typeName || !parent)
     return BadArgument("GetParentMethod needs names and a result");
   *parent = nullptr;
-  auto layer = std::find_if(held->layers.rbegin(), held->layers.rend(),
-                            [&](const Port::Layer& candidate) { return candidate.name->text == text; });
+  // Atoms are interned: one text, one atom.
+  auto layer = std::find_if(held->layers.rbegin(), held->layers.rend(), [&](const Port::Layer& candidate) {
+    return candidate.name.get() == interfaceAtom;
+  });
   if (layer == held->layers.rend())
-    return MakeError(zov::ErrorID::kBadArgument, std::string("the port does not carry ") + text);
-  if (auto row = RowOf(shortText, typeText)) {
+    return MakeError(zov::ErrorID::kBadArgument, "the port does not carry " + interfaceAtom->text);
+  if (auto row = CachedRowOf(shortName, typeName)) {
     *parent = held->Below(std::size_t(held->layers.rend() - layer) - 1, *row);
     return nullptr;
   }
+  const char *shortText = AtomText(shortName), *typeText = AtomText(typeName);
+  if (!shortText || !typeText) return BadArgument("GetParentMethod needs names and a result");
   for (++layer; layer != held->layers.rend(); ++layer)
     if ((*parent = FindCustom(layer->name->text, shortText, typeText))) return nullptr;
   return nullptr;

@@ -296,7 +296,8 @@ class SWFPort : public Port {
   }
 
   ZOVError PlaceRaw(Target& target, Placement placement) {
-    if (target.nextDepth > kMaxDepth) return MakeError(zov::ErrorID::kLimitExceeded, "out of depths");
+    if (target.nextDepth > kMaxDepth)
+      return MakeError(zov::ErrorID::kLimitExceeded, "more shapes than one frame of a movie holds (65535)");
     placement.depth = target.nextDepth++;
     FrameData& frame = TargetFrame(target);
     frame.maxDepth = std::max(frame.maxDepth, placement.depth);

@@ -17,6 +17,9 @@ ZOVError EncodeJPEG(const Image& image, std::uint32_t quality, std::vector<std::
 namespace drwlib::swf {
 namespace {
 
+// Above the default level, deflate takes much longer for a few bytes less.
+constexpr int kDeflateLevel = Z_DEFAULT_COMPRESSION;
+
 enum Tag : std::uint16_t {
   kEnd = 0,
   kShowFrame = 1,
@@ -289,7 +292,9 @@ class MovieWriter {
   }
 
   std::uint16_t NextID() {
-    if (nextID_ > kMaxCharacterID) throw Failure{zov::ErrorID::kLimitExceeded, "out of character IDs"};
+    if (nextID_ > kMaxCharacterID)
+      throw Failure{zov::ErrorID::kLimitExceeded,
+                    "more shapes, pictures and clips than a movie holds (65535)"};
     return std::uint16_t(nextID_++);
   }
 
@@ -441,7 +446,7 @@ class MovieWriter {
   static std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& data) {
     uLongf size = compressBound(uLong(data.size()));
     std::vector<std::uint8_t> out(size);
-    if (compress2(out.data(), &size, data.data(), uLong(data.size()), 9) != Z_OK)
+    if (compress2(out.data(), &size, data.data(), uLong(data.size()), kDeflateLevel) != Z_OK)
       throw Failure{zov::ErrorID::kFailure, "compression failed"};
     out.resize(size);
     return out;
@@ -701,7 +706,7 @@ ZOVError WriteMovie(Movie& movie, std::vector<std::uint8_t>& out) {
     if (total > 0xFFFFFFFFu) return MakeError(zov::ErrorID::kLimitExceeded, "movie larger than 4 GiB");
     uLongf size = compressBound(uLong(body.size()));
     std::vector<std::uint8_t> packed(size);
-    if (compress2(packed.data(), &size, body.data(), uLong(body.size()), 9) != Z_OK)
+    if (compress2(packed.data(), &size, body.data(), uLong(body.size()), kDeflateLevel) != Z_OK)
       return MakeError(zov::ErrorID::kFailure, "compression failed");
     out = {'C',
            'W',

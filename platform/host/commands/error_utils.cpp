@@ -1,6 +1,8 @@
 #include <optional>
+#include <utility>
 
 #include "../session/session_state.h"
+#include "commands/failure_note.h"
 #include "tessaryn/command.h"
 #include "tessaryn/session.h"
 
@@ -40,3 +42,25 @@ KXString KXGetErrorString(ErrorCode code) {
 }
 
 }  // namespace ErrorUtils
+
+namespace host {
+namespace {
+
+std::optional<std::string>& Note() {
+  static std::optional<std::string> note;
+  return note;
+}
+
+}  // namespace
+
+void NoteFailure(std::string_view reason) {
+  if (!Note() && !reason.empty()) Note() = std::string(reason);
+}
+
+void NameFailure(std::string_view subject) {
+  if (Note() && !subject.empty()) Note() = std::string(subject) + ": " + *Note();
+}
+
+std::optional<std::string> TakeFailureNote() { return std::exchange(Note(), std::nullopt); }
+
+}  // namespace host

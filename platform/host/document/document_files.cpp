@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 
+#include "document/item_limits.h"
 #include "document/json_loader.h"
 #include "scripting/script_dispatcher.h"
 #include "tessaryn/command.h"
@@ -55,6 +56,10 @@ std::variant<IDataBase*, std::string> OpenDocumentFile(const std::filesystem::pa
     OpenResult opened = OpenDocument(file);
     if (!opened.database)
       return opened.error.empty() ? fmt::format("{}: cannot be opened", file.string()) : opened.error;
+    if (auto refused = CheckStoredItems(opened.database)) {
+      CloseDocument(opened.database);
+      return fmt::format("{}: {}", file.string(), *refused);
+    }
     return opened.database;
   }
   auto loaded = LoadJSONDocument(file);

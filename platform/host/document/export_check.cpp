@@ -6,9 +6,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "document/document_ids.h"
+#include "document/item_limits.h"
 #include "drawing/drw_client.h"
 #include "drw/drw_interfaces.h"
 #include "object_model/host_registry.h"
@@ -122,17 +124,21 @@ class CheckResultCollector : public CKXUnknown<ICheckResultCollector> {
 TESSARYN_HOST_IMPLEMENTATION(CheckResultCollector, impl::kCheckResultCollector, false)
 
 // A placed image whose file is there but cannot be decoded would be left out of the drawing unseen.
-bool IsUndrawableImage(const UIDRef& item) {
-  if (!Query<IPlacedImage>(item)) return false;
+// Why the item's picture cannot be drawn, naming the item and the file, or none when it can.
+std::optional<std::string> UndrawableImage(const UIDRef& item) {
+  if (!Query<IPlacedImage>(item)) return std::nullopt;
   Ref<ILinkedFile> linked = Query<ILinkedFile>(item);
-  if (!linked || !drawing::BindDRW()) return false;
+  if (!linked || !drawing::BindDRW()) return std::nullopt;
   const auto* images = zov::GetTable<drw::ImageProcs>();
-  if (!images) return false;
+  if (!images) return std::nullopt;
   std::ifstream in(linked->GetFile().Path(), std::ios::binary);
-  if (!in) return false;
+  if (!in) return std::nullopt;
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   zov::Object image;
-  return zov::CZOVError(images->Decode(bytes.data(), bytes.size(), image.Out())) || !image;
+  const zov::CZOVError refused(images->Decode(bytes.data(), bytes.size(), image.Out()));
+  if (!refused && image) return std::nullopt;
+  const std::string file = linked->GetFile().Path().filename().string();
+  return ItemReference(item) + ": " + file + ": " + (refused ? refused.what() : "no picture");
 }
 
 // The page items that the targets bring: a page or spread gives every item of its spread, a page item
@@ -175,9 +181,8 @@ class ExportCheckCmd : public Command {
     for (const UIDRef& item : items) {
       if (check->Collector() && transparency && transparency->ItemNeedsGroup(item))
         check->Collector()->AddTransparency(item.database);
-      if (IsUndrawableImage(item))
-        if (Ref<ILinkedFile> linked = Query<ILinkedFile>(item))
-          check->Find(check_findings::kUndrawableImage, linked->GetFile().Path().filename().string());
+      if (std::optional<std::string> undrawable = UndrawableImage(item))
+        check->Find(check_findings::kUndrawableImage, *undrawable);
     }
     if (data->ProvidersSkipped()) return;
     Ref<IServiceRegistry> registry = Query<IServiceRegistry>(GetExecutionContextSession());

@@ -9,10 +9,10 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <utility>
 
 #include "document/document_model.h"
+#include "document/item_limits.h"
 #include "document/shader_filters.h"
 #include "tessaryn/colors.h"
 #include "tessaryn/font.h"
@@ -293,7 +293,7 @@ class Loader {
  public:
   Loader(IDataBase* database, std::filesystem::path folder) : db_(database), folder_(std::move(folder)) {}
 
-  ojson Load(const ojson& root) {
+  ojson Load(ojson& root) {
     Fields top(root, "");
     ReadPage(top.Need("page"));
     if (const ojson* paper = top.Find("paper"))
@@ -315,14 +315,19 @@ class Loader {
       prefs->SetUsesDocumentService(
           Choose(top.Text("hyphenation", "document"), kHyphenationServices, "hyphenation"));
     if (const ojson* masters = top.Find("masters")) ReadMasters(*masters);
-    const ojson& spreads = top.Array("spreads");
-    if (spreads.empty()) Fail("spreads", "a document has at least one spread");
-    for (std::size_t s = 0; s < spreads.size(); ++s) ReadSpread(spreads[s], Index("spreads", s));
+    if (top.Array("spreads").empty()) Fail("spreads", "a document has at least one spread");
+    // Each spread's values are released once its items are made: the whole description and the
+    // whole document are never held at once.
+    ojson& spreads = root["spreads"];
+    for (std::size_t s = 0; s < spreads.size(); ++s) {
+      ReadSpread(spreads[s], Index("spreads", s));
+      spreads[s] = nullptr;
+    }
     ResolveLater();
     ojson script = ojson::array();
     if (const ojson* requests = top.Find("script")) {
       if (!requests->is_array()) Fail("script", "is not a list of requests");
-      script = *requests;
+      script = std::move(root["script"]);
     }
     top.Done();
     return script;
@@ -458,6 +463,7 @@ class Loader {
     const ojson& pages = fields.Array("pages");
     if (pages.empty()) Fail(fields.At("pages"), "a spread has at least one page");
     UID spread = MakeSpread(db_, std::int32_t(pages.size()));
+    if (auto outside = CheckSpreadBounds({db_, spread})) Fail(place, *outside);
     ReadPages(spread, pages, fields.At("pages"), true);
   }
 
@@ -488,6 +494,9 @@ class Loader {
 
   // An item under `parent`, or on its layer of the current spread when `parent` is invalid.
   UID ReadItem(const ojson& value, const std::string& place, UID parent) {
+    // Drawing and writing walk items by recursion: the nesting stops here, where it has a place.
+    if (nesting_ == kMaxItemNesting) Fail(place, fmt::format("nested deeper than {}", kMaxItemNesting));
+    const Nesting nested(nesting_);
     Fields fields(value, place);
     const std::string type = fields.Text("type");
     const bool topLevel = !parent.IsValid();
@@ -527,6 +536,7 @@ class Loader {
       case 8: ReadButton(fields, ref); break;
       case 9: ReadStates(fields, ref); break;
     }
+    if (auto outside = CheckItemBounds(ref)) Fail(place, *outside);
     return item;
   }
 
@@ -1363,6 +1373,14 @@ class Loader {
   std::vector<UID> pages_;
   UID spread_;
   KXMatrix pageOffset_;
+  struct Nesting {
+    explicit Nesting(int& depth) : depth_(++depth) {}
+    ~Nesting() { --depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    int& depth_;
+  };
+  int nesting_ = 0;  // of the item being read
   std::vector<PageLink> pageLinks_;
   std::vector<Later> later_;
   std::vector<Frame> frames_;
@@ -1410,12 +1428,11 @@ std::string OneLine(std::string message) {
 
 }  // namespace
 
-std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view text,
-                                                               const std::filesystem::path& file) {
-  const std::string name = file.string();
-  ojson root;
+namespace {
+
+std::variant<ojson, std::string> ParseDocumentText(std::string_view text, const std::string& name) {
   try {
-    root = ojson::parse(text.begin(), text.end());
+    return ojson::parse(text.begin(), text.end());
   } catch (const ojson::parse_error& error) {
     std::string what = error.what();
     if (auto colon = what.rfind(": "); colon != std::string::npos) what = what.substr(colon + 2);
@@ -1427,6 +1444,10 @@ std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view 
     if (auto bracket = what.find("] "); bracket != std::string::npos) what = what.substr(bracket + 2);
     return fmt::format("{}: malformed JSON: {}", name, what);
   }
+}
+
+std::variant<LoadedDocument, std::string> BuildDocument(ojson root, const std::filesystem::path& file) {
+  const std::string name = file.string();
   IDataBase* database = NewDocument();
   if (!database) return fmt::format("{}: no document can be made", name);
   LoadedDocument loaded{database};
@@ -1459,13 +1480,27 @@ std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view 
   return loaded;
 }
 
+}  // namespace
+
+std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view text,
+                                                               const std::filesystem::path& file) {
+  auto parsed = ParseDocumentText(text, file.string());
+  if (auto* error = std::get_if<std::string>(&parsed)) return std::move(*error);
+  return BuildDocument(std::get<ojson>(std::move(parsed)), file);
+}
+
 std::variant<LoadedDocument, std::string> LoadJSONDocument(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return fmt::format("{}: cannot be read", file.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return fmt::format("{}: cannot be read", file.string());
-  return LoadJSONDocumentText(text.str(), file);
+  // The text goes as soon as it is parsed: the document is built from the parsed values alone.
+  std::variant<ojson, std::string> parsed;
+  {
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return fmt::format("{}: cannot be read", file.string());
+    parsed = ParseDocumentText(text, file.string());
+  }
+  if (auto* error = std::get_if<std::string>(&parsed)) return std::move(*error);
+  return BuildDocument(std::get<ojson>(std::move(parsed)), file);
 }
 
 }  // namespace host

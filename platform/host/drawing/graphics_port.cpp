@@ -2,8 +2,10 @@
 // holder, the drawing settings and the view-port attributes.
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
+#include "commands/failure_note.h"
 #include "document/document_ids.h"
 #include "drawing/drawing_ids.h"
 #include "drawing/drw_client.h"
@@ -31,8 +33,12 @@ DRWMatrix ToDRW(const KXMatrix& m) {
 ErrorCode ToErrorCode(ZOVError error) {
   if (!error) return kSuccess;
   zov::CZOVError held(error);
-  if (held.Domain() == zov::kDomain && held.ID() == std::int32_t(zov::ErrorID::kFailure)) return 259;
+  if (held.Domain() == zov::kDomain && held.ID() == std::int32_t(zov::ErrorID::kFailure)) {
+    NoteFailure(held.what());
+    return 259;
+  }
   if (held.Domain() == zov::kDomain && held.ID() == std::int32_t(zov::ErrorID::kCancelled)) return kCancel;
+  NoteFailure(held.what());
   return kFailure;
 }
 
@@ -109,11 +115,11 @@ class GraphicsPort : public CKXUnknown<IGraphicsPort> {
     return Paint([](auto& p, ZOVObject o) { return p->EndTransparencyGroup(o); });
   }
   ErrorCode BeginGroup(const KXString& key, ZOVObject dictionary) override {
-    zov::String name(key.GetUTF8String());
+    const zov::String& name = GroupName(key);
     return Paint([&](auto& p, ZOVObject o) { return p->BeginGroup(o, name.get(), dictionary); });
   }
   ErrorCode EndGroup(const KXString& key) override {
-    zov::String name(key.GetUTF8String());
+    const zov::String& name = GroupName(key);
     return Paint([&](auto& p, ZOVObject o) { return p->EndGroup(o, name.get()); });
   }
   void SetAlpha(double alpha) override {
@@ -233,8 +239,17 @@ class GraphicsPort : public CKXUnknown<IGraphicsPort> {
     return ToErrorCode(call(port_, port_.get()));
   }
 
+  // Every item opens and closes groups of a few names: each name becomes an atom once per port.
+  const zov::String& GroupName(const KXString& key) {
+    auto found = groupNames_.find(key.View());
+    if (found == groupNames_.end())
+      found = groupNames_.emplace(std::u16string(key.View()), zov::String(key.GetUTF8String())).first;
+    return found->second;
+  }
+
   drw::PortHandle port_;
   bool fetched_ = false;
+  std::map<std::u16string, zov::String, std::less<>> groupNames_;
 };
 TESSARYN_HOST_IMPLEMENTATION(GraphicsPort, impl::kGraphicsPort, false)
 

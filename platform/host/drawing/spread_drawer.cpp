@@ -7,7 +7,9 @@
 #include <iterator>
 #include <utility>
 
+#include "commands/failure_note.h"
 #include "document/drawn_bounds.h"
+#include "document/item_limits.h"
 #include "drawing/drawing_ids.h"
 #include "drawing/drw_client.h"
 #include "drawing/flattener.h"
@@ -85,13 +87,25 @@ class SpreadDrawer {
 
   // One item with its descendants, in the current coordinates of its parent.
   void DrawItem(const UIDRef& item) {
-    SavedState saved(g_);
-    const KXMatrix toParent = InnerToParentMatrix(Query<ITransform>(item).get());
-    g_->port->Concat(toParent);
-    g_->matrix = toParent * g_->matrix;
-    DrawAdornments(item, drawing_flags::kAdornmentsBefore);
-    DrawWithTransparency(item);
-    DrawAdornments(item, drawing_flags::kAdornmentsAfter);
+    const UIDRef outer = std::exchange(current_, item);
+    const ScopedRestore restore{current_, outer};
+    try {
+      SavedState saved(g_);
+      const KXMatrix toParent = InnerToParentMatrix(Query<ITransform>(item).get());
+      g_->port->Concat(toParent);
+      g_->matrix = toParent * g_->matrix;
+      DrawAdornments(item, drawing_flags::kAdornmentsBefore);
+      DrawWithTransparency(item);
+      DrawAdornments(item, drawing_flags::kAdornmentsAfter);
+    } catch (const zov::CZOVError& raised) {
+      // A port that raises its error fails the export above this drawing: its reason is told
+      // with the innermost item, and the error goes on as it came.
+      if (!std::exchange(raisedNoted_, true)) {
+        NoteFailure(raised.what());
+        NameFailure(ItemReference(item));
+      }
+      throw;
+    }
   }
 
  private:
@@ -103,9 +117,18 @@ class SpreadDrawer {
     return dispatcher_->Dispatch(event, &data) == 1;
   }
 
+  // The first failure ends the spread; its reason is told with the item being drawn.
   void Note(ErrorCode code) {
-    if (code != kSuccess && error_ == kSuccess) error_ = code;
+    if (code == kSuccess || error_ != kSuccess) return;
+    error_ = code;
+    if (code != kCancel && current_.IsValid()) NameFailure(ItemReference(current_));
   }
+
+  struct ScopedRestore {
+    UIDRef& item;
+    UIDRef outer;
+    ~ScopedRestore() { item = outer; }
+  };
 
   // The items of each page's master spread on one document layer, moved onto the page and clipped
   // to it. They lie under the page's own items of that layer; a per-layer pass thus paints nothing
@@ -503,6 +526,8 @@ class SpreadDrawer {
   Ref<IDrawEventDispatcher> dispatcher_;
   Ref<ILumoPublicUtils> publicUtils_;
   ErrorCode error_ = kSuccess;
+  UIDRef current_;  // the innermost item being drawn
+  bool raisedNoted_ = false;
 };
 
 // Decodes the linked file; the image covers the content's box, clipped to its frame.
@@ -513,7 +538,13 @@ void SpreadDrawer::DrawImage(const UIDRef& content) {
   std::ifstream in(linked->GetFile().Path(), std::ios::binary);
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   zov::Object image;
-  if (bytes.empty() || Checked(images->Decode(bytes.data(), bytes.size(), image.Out()))) return;
+  if (bytes.empty()) return;
+  if (ZOVError refused = images->Decode(bytes.data(), bytes.size(), image.Out())) {
+    const ErrorCode code = ToErrorCode(refused);
+    NameFailure(linked->GetFile().Path().filename().string());
+    Note(code);
+    return;
+  }
   const DRWIntRect pixels = images->GetBounds(image.get());
   auto geometry = Query<IPathGeometry>(content);
   const KXRect box = geometry ? geometry->GetPathBounds() : KXRect{};

@@ -11,6 +11,7 @@
 
 #include "tessaryn/file.h"
 #include "tessaryn/stream.h"
+#include "ui/progress_line.h"
 
 namespace fs = std::filesystem;
 
@@ -158,6 +159,8 @@ ErrorCode OpenFileInEditor(const TsFile& file, const KXString&) {
     std::lock_guard lock(folders.mutex);
     folders.opened.push_back(file);
   }
+  // The path stands alone on its line, not after the progress line.
+  host::ClearProgressLine();
   std::printf("%s\n", file.GetPathText().GetUTF8String().c_str());
   std::fflush(stdout);
   return kSuccess;

@@ -564,8 +564,29 @@ ojson Answer(const ScriptFailure& failure) {
 
 }  // namespace
 
+namespace {
+
+// Values are converted by recursion: a request may nest its values only so deep.
+constexpr std::size_t kMaxRequestNesting = 256;
+
+bool NestsDeeperThan(const ojson& value, std::size_t limit) {
+  std::vector<std::pair<const ojson*, std::size_t>> pending{{&value, 1}};
+  while (!pending.empty()) {
+    const auto [next, depth] = pending.back();
+    pending.pop_back();
+    if (!next->is_structured()) continue;
+    if (depth > limit) return true;
+    for (const ojson& member : *next) pending.emplace_back(&member, depth + 1);
+  }
+  return false;
+}
+
+}  // namespace
+
 ojson ScriptDispatcher::Run(const ojson& request) {
   if (!request.is_object()) return Answer({kScriptBadValueError, "a request is an object"});
+  if (NestsDeeperThan(request, kMaxRequestNesting))
+    return Answer({kScriptBadValueError, fmt::format("a request nests deeper than {}", kMaxRequestNesting)});
   for (const char* step : {"undo", "redo"})
     if (request.contains(step)) return RunUndoOrRedo(step, request[step]);
   if (!request.contains("on") || !request["on"].is_string())

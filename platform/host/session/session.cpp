@@ -9,6 +9,7 @@
 #include "../drawing/flattener_styles.h"
 #include "../object_model/boss.h"
 #include "../object_model/host_classes.h"
+#include "../scripting/script_dispatcher.h"
 #include "../selection/layout_view.h"
 #include "plugin_loader.h"
 #include "session_state.h"
@@ -230,6 +231,8 @@ void CloseDocument(IDataBase* document) {
   auto found = std::find_if(state.documents.begin(), state.documents.end(),
                             [&](const auto& open) { return open.get() == document; });
   if (found == state.documents.end()) return;
+  // Script providers keep the objects of their last request: none may outlive its document.
+  ReleaseScriptProviders();
   std::unique_ptr<DataBase> closing = std::move(*found);
   state.documents.erase(found);
 }

@@ -7,6 +7,7 @@
 
 #include "tessaryn/dialog.h"
 #include "tessaryn/ui.h"
+#include "ui/progress_line.h"
 #include "ui/terminal.h"
 
 namespace {
@@ -45,6 +46,7 @@ void Print(const char* label, const std::string& message, const std::vector<std:
            int answer) {
   std::string line = std::string(label) + ": " + message;
   if (!buttons.empty()) line += " [" + buttons[std::size_t(answer - 1)] + "]";
+  host::ClearProgressLine();
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 

@@ -1,13 +1,16 @@
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <mutex>
 #include <utility>
 
 #include "tessaryn/ui.h"
+#include "ui/progress_line.h"
 
 namespace {
 
@@ -29,6 +32,8 @@ struct Progress {
   std::vector<const BaseProgressBar*> bars;
   std::vector<host::ProgressEvent> log;
   bool drawn = false;
+  std::string shown;                              // the line on the terminal while `drawn`
+  std::chrono::steady_clock::time_point started;  // when the first of the live bars was made
 };
 Progress& TheProgress() {
   static Progress progress;
@@ -42,25 +47,44 @@ bool OnTerminal() {
 
 }  // namespace
 
-// One line for all bars: the oldest bar's title, its share done, and the newest task text.
+// One line for all bars, redrawn in place; cleared when the last bar closes.
 class ProgressLine {
  public:
   static void Draw(Progress& progress) {
     if (!OnTerminal()) return;
     if (progress.bars.empty()) {
-      if (progress.drawn) std::fputs("\r\033[K", stderr);
-      progress.drawn = false;
+      Clear(progress);
       return;
     }
-    const BaseProgressBar& range = *progress.bars.front();
-    std::string line = "\r\033[K" + range.GetTitle().GetUTF8String() + " " +
-                       std::to_string(range.GetPosition() - range.GetMinimum()) + "/" +
-                       std::to_string(range.GetMaximum() - range.GetMinimum());
+    std::vector<host::ProgressLineBar> bars;
+    bars.reserve(progress.bars.size());
     for (const BaseProgressBar* bar : progress.bars)
-      if (!bar->GetTaskText().IsEmpty()) line += "  " + bar->GetTaskText().GetUTF8String();
-    std::fputs(line.c_str(), stderr);
+      bars.push_back({bar->GetTitle().GetUTF8String(), bar->GetTaskText().GetUTF8String(), bar->GetMinimum(),
+                      bar->GetMaximum(), bar->GetPosition()});
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - progress.started).count();
+    // One column is kept free: a line that fills the terminal's width would wrap on some terminals.
+    std::string line = host::FormatProgressLine(bars, seconds, Columns() - 1);
+    if (progress.drawn && line == progress.shown) return;
+    std::fputs(("\r\033[K" + line).c_str(), stderr);
     std::fflush(stderr);
     progress.drawn = true;
+    progress.shown = std::move(line);
+  }
+
+  static void Clear(Progress& progress) {
+    if (progress.drawn) {
+      std::fputs("\r\033[K", stderr);
+      std::fflush(stderr);
+    }
+    progress.drawn = false;
+  }
+
+ private:
+  static std::size_t Columns() {
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1) return size.ws_col;
+    return 80;
   }
 };
 
@@ -78,6 +102,7 @@ BaseProgressBar::BaseProgressBar(const KXString& title, std::int32_t min, std::i
   progress.log.push_back(
       {host::ProgressEvent::Kind::kCreated, title_.GetUTF8String(), min_, max_, position_, {}});
   if (!shown_) return;
+  if (progress.bars.empty()) progress.started = std::chrono::steady_clock::now();
   progress.bars.push_back(this);
   ProgressLine::Draw(progress);
 }
@@ -125,6 +150,11 @@ namespace host {
 std::vector<ProgressEvent> TakeProgressLog() {
   std::lock_guard lock(TheProgress().mutex);
   return std::exchange(TheProgress().log, {});
+}
+
+void ClearProgressLine() {
+  std::lock_guard lock(TheProgress().mutex);
+  ProgressLine::Clear(TheProgress());
 }
 
 void RequestCancel() { gCancelRequested = 1; }

@@ -148,6 +148,10 @@ void Package::Remove(std::uint64_t id) {
   entries_.erase(found);
 }
 
+namespace {
+constexpr zip_uint32_t kDeflateLevel = 6;
+}  // namespace
+
 TervaloError* Package::Commit(const std::string& path) {
   for (Writer* writer : writers_)
     if (!writer->finished())
@@ -167,7 +171,10 @@ TervaloError* Package::Commit(const std::string& path) {
       if (source) zip_source_free(source);
       return false;
     }
-    if (entry && entry->compression >= 0) zip_set_file_compression(zip, index, entry->compression, 0);
+    // Deflated at zlib's default level, not the archive library's highest: nearly as small, and
+    // several times faster.
+    const zip_int32_t method = entry && entry->compression >= 0 ? entry->compression : ZIP_CM_DEFLATE;
+    zip_set_file_compression(zip, index, method, method == ZIP_CM_DEFLATE ? kDeflateLevel : 0);
     if (entry && entry->modified) zip_file_set_mtime(zip, index, entry->modified, 0);
     return true;
   };

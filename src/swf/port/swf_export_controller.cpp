@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "drw/swf_interfaces.h"
+#include "lumapage/error_conversion.h"
 #include "lumapage/export_command_data.h"
 #include "lumapage/export_preferences.h"
 #include "lumapage/factory_record.h"
@@ -259,6 +260,9 @@ class SWFExportController final : public LumapageExportController {
     zov::Object stream = zov::Object::Adopt(zov::Procs<zov::StreamProcs>().NewStream(&callbacks));
     if (!stream) return kGenericFailure;
     const bool written = swf::Animation().Export2(animation_.get(), stream.get(), 1);
+    if (!written)
+      NoteExportFailureReason(std::string("the movie could not be written: ") +
+                              zov::CZOVError(swf::Animation().GetExportError(animation_.get())).what());
     out->Close();
     // A movie that the file did not take (a full disk, a folder that cannot be written) says so.
     if (out->GetStreamState() == StreamState::kFailed) return kHTMLPageNotWritten;

@@ -315,7 +315,7 @@ TEST_F(SWFEncoderTest, RunningOutOfCharacterIDsIsAnError) {
     FAIL() << "65536 characters and a page clip were written";
   } catch (const zov::CZOVError& error) {
     EXPECT_EQ(error.ID(), std::int32_t(zov::ErrorID::kLimitExceeded));
-    EXPECT_NE(std::string(error.what()).find("character IDs"), std::string::npos);
+    EXPECT_NE(std::string(error.what()).find("than a movie holds (65535)"), std::string::npos);
   }
 }
 

@@ -1,5 +1,6 @@
 // lumahost as a user runs it: loading failures, save and reopen, and undo through requests.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -313,6 +314,29 @@ TEST(LumahostExport, TheOptionsDialogOnATerminalDecidesTheMovieOrCancelsIt) {
   EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
+// Ctrl-C while a flattened export runs stops it at its next step: status 130, and neither the movie
+// nor its HTML page is left. Twelve half-transparent pages give the flattener enough work that the
+// interrupt, typed as soon as the progress line shows, lands well before the end.
+TEST(LumahostExport, CtrlCWhileFlatteningLeavesNothing) {
+  std::string spreads;
+  for (int page = 0; page < 12; ++page)
+    spreads += std::string(page ? ", " : "") + R"({"pages": [{"items": [
+      {"type": "rect", "x": 0, "y": 0, "width": 400, "height": 300, "fill": "#2050c0"},
+      {"type": "rect", "x": 20, "y": 20, "width": 360, "height": 260, "fill": "#c02020", "opacity": 0.5}]}]})";
+  const auto doc = WriteFile("interrupted.json",
+                             R"({"page": {"width": 400, "height": 300}, "spreads": [)" + spreads + "]}");
+  const auto folder = lumapage::testing::ScratchFolder() / "interrupted";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto movie = folder / "interrupted.swf";
+
+  const auto run =
+      RunOnTerminal({"export", doc.string(), "-o", movie.string(), "--set", "flatten-transparency=true"},
+                    {{"Exporting SWF", "\x03"}});
+  EXPECT_EQ(run.status, 130) << run.out;
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
 // Each failure is one line that begins with the file concerned, the status is 1 and nothing is left.
 TEST(LumahostExport, EachFailureIsOneClearLineAndLeavesNoMovie) {
   const auto doc = WriteFile("failing.json", kThreeLetterPages);
@@ -344,6 +368,189 @@ TEST(LumahostExport, EachFailureIsOneClearLineAndLeavesNoMovie) {
   }
   EXPECT_FALSE(std::filesystem::exists(folder / "range.swf"));
   EXPECT_FALSE(std::filesystem::exists(folder / "full.html"));
+}
+
+}  // namespace
+
+namespace {
+
+std::string OnePage(const std::string& items) {
+  return R"({"page": {"width": 800, "height": 600}, "spreads": [{"pages": [{"items": [)" + items + "]}]}]}";
+}
+
+std::string Nested(int depth) {
+  std::string item = R"({"type": "rect", "x": 1, "y": 1, "width": 5, "height": 5})";
+  for (int i = 1; i < depth; ++i) item = R"({"type": "group", "items": [)" + item + "]}";
+  return item;
+}
+
+std::string TruncatedPNG() {
+  // A whole 1 x 1 PNG, cut inside its image data.
+  constexpr unsigned char kPNG[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D,
+                                    0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
+                                    0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00,
+                                    0x0C, 0x49, 0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0xF8};
+  return {reinterpret_cast<const char*>(kPNG), sizeof kPNG};
+}
+
+// Documents that a careless or hostile author writes: each run ends at once, with status 0 or 1, and a
+// failure is one line that names the place and the reason.
+TEST(LumahostHostile, EachDocumentEndsQuicklyWithOneLineNamingThePlaceAndReason) {
+  WriteFile("picture.txt", "plain text, not a picture\n");
+  WriteFile("cut.png", TruncatedPNG());
+  const std::string picture =
+      R"({"type": "image", "id": "logo", "file": "FILE", "x": 0, "y": 0, "width": 50, "height": 50})";
+  auto image = [&](const char* file) {
+    std::string item = picture;
+    return item.replace(item.find("FILE"), 4, file);
+  };
+  std::string deepPlace = "spreads[0].pages[0].items[0]";
+  for (int i = 1; i < 257; ++i) deepPlace += ".items[0]";
+  std::string manyShapes;
+  for (int i = 0; i < 33000; ++i)
+    manyShapes +=
+        (i ? "," : "") +
+        fmt::format(R"({{"type": "rect", "x": {}, "y": {}, "width": 2, "height": 2, "fill": "#336699"}})",
+                    i % 200 * 3, i / 200 * 3);
+  const std::string longRun = R"({"type": "text", "x": 0, "y": 0, "width": 700, "height": 500, "paragraphs": [
+    {"runs": [{"text": ")" + std::string(100000, 'x') +
+                              R"(", "font": "Liberation Sans", "size": 0.001}]}]})";
+  struct Case {
+    const char* name;
+    std::string items;
+    int status;        // for both formats, or -1 when the movie and the package differ
+    std::string says;  // after "FILE: ", or in the failure line of the export
+    const char* set = nullptr;
+  } cases[] = {
+      {"256 nested groups", Nested(256), 0, ""},
+      {"20000 nested groups", Nested(20000), 1, deepPlace + ": nested deeper than 256"},
+      {"at 1e308", R"({"type": "rect", "x": 1e308, "y": 0, "width": 5, "height": 5})", 1,
+       "spreads[0].pages[0].items[0]: lies outside the pasteboard"},
+      {"at 1e9", R"({"type": "rect", "x": 0, "y": 1e9, "width": 5, "height": 5})", 1,
+       "spreads[0].pages[0].items[0]: lies outside the pasteboard"},
+      {"a stroke wider than the pasteboard",
+       R"({"type": "rect", "x": 0, "y": 0, "width": 5, "height": 5, "stroke": {"color": "#000000", "width": 1e9}})",
+       1, "spreads[0].pages[0].items[0]: lies outside the pasteboard"},
+      {"scaled past the pasteboard",
+       R"({"type": "rect", "x": 0, "y": 0, "width": 5, "height": 5, "transform": [1e6, 0, 0, 1, 0, 0]})", 1,
+       "spreads[0].pages[0].items[0]: lies outside the pasteboard"},
+      {"beyond the largest number in a transform",
+       R"({"type": "rect", "x": 0, "y": 0, "width": 5, "height": 5, "transform": [1e999, 0, 0, 1, 0, 0]})", 1,
+       "malformed JSON: number overflow parsing '1e999'"},
+      {"NaN in a transform",
+       R"({"type": "rect", "x": 0, "y": 0, "width": 5, "height": 5, "transform": [NaN, 0, 0, 1, 0, 0]})", 1,
+       "malformed JSON"},
+      {"a text file as a picture", image("picture.txt"), 1,
+       "(item logo: picture.txt: not a picture that can be read (PNG, JPEG or GIF))"},
+      {"a truncated PNG", image("cut.png"), 1, "(item logo: cut.png: a damaged PNG)"},
+      {"100000 characters at 0.001 pt", longRun, -1, "more shapes than one frame of a movie holds (65535)"},
+      {"66000 shapes, found only as the movie is written",
+       manyShapes + "]}]}, {\"pages\": [{\"items\": [" + manyShapes, -1,
+       "the movie could not be written: more shapes, pictures and clips than a movie holds (65535)"},
+      {"a text frame as large as the pasteboard, rasterised",
+       R"({"type": "text", "id": "wall", "x": -90000, "y": -90000, "width": 180000, "height": 180000,
+           "paragraphs": [{"runs": [{"text": "Hi", "font": "Liberation Sans", "size": 12}]}]})",
+       1, "item wall: image size refused: a side is longer than 32768 pixels", "text-export=raster"},
+  };
+  for (const Case& c : cases) {
+    const auto doc = WriteFile(std::string("hostile-") + c.name + ".json", OnePage(c.items));
+    for (const char* extension : {".swf", ".vxd"}) {
+      const auto out = lumapage::testing::ScratchFolder() / (std::string("hostile-") + c.name + extension);
+      const auto start = std::chrono::steady_clock::now();
+      std::vector<std::string> arguments{"export", doc.string(), "-o", out.string()};
+      if (c.set) arguments.insert(arguments.end(), {"--set", c.set});
+      auto run = RunLumahost(arguments);
+      const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      SCOPED_TRACE(std::string(c.name) + extension + ": " + run.err.substr(0, 300));
+      EXPECT_LT(seconds, 20);
+      // The long run is a package's text, but more shapes than a movie's frame can place.
+      const int status = c.status >= 0 ? c.status : std::string(extension) == ".swf" ? 1 : 0;
+      EXPECT_EQ(run.status, status);
+      if (status == 0) {
+        EXPECT_TRUE(run.err.empty());
+        continue;
+      }
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+      EXPECT_NE(run.err.find(c.says), std::string::npos);
+      // Refused when loading, in the check before the export (its alert), or by the export itself.
+      const bool atLoad = run.err.rfind(doc.string() + ": ", 0) == 0;
+      const bool checked =
+          run.err.rfind("error: The document has problems that the export cannot carry. (", 0) == 0;
+      EXPECT_TRUE(atLoad || checked || run.err.rfind(out.string() + ": the export failed: ", 0) == 0);
+      EXPECT_FALSE(std::filesystem::exists(out));
+    }
+  }
+
+  // The pages themselves lie on the pasteboard: a page a billion points wide would give the movie a
+  // stage that no size holds.
+  const auto wide = WriteFile("hostile-wide-page.json",
+                              R"({"page": {"width": 1e9, "height": 600}, "spreads": [{"pages": [{}]}]})");
+  for (const char* extension : {".swf", ".vxd"}) {
+    auto refused = RunLumahost(
+        {"export", wide.string(), "-o", (lumapage::testing::ScratchFolder() / "wide").string() + extension});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, wide.string() +
+                               ": spreads[0]: its pages reach beyond the pasteboard (100000 pt each way "
+                               "from the spread's origin)\n");
+  }
+
+  // A request's values are read by recursion as well: they too nest only so deep.
+  std::string deepValue = "1";
+  for (int i = 0; i < 100000; ++i) deepValue = "[" + deepValue + "]";
+  const auto scripted = WriteFile("hostile-deep-script.json", R"({"page": {"width": 8, "height": 6},
+    "spreads": [{"pages": [{}]}], "script": [{"on": "document", "set": {"name": )" +
+                                                                  deepValue + "}}]}");
+  auto run = RunLumahost(
+      {"export", scripted.string(), "-o", (lumapage::testing::ScratchFolder() / "s.swf").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, scripted.string() + ": script[0]: a request nests deeper than 256\n");
+}
+
+}  // namespace
+
+namespace {
+
+// On a terminal the progress is one line drawn again in place, and it is gone when the export ends:
+// the page's path stands alone on its line. Without a terminal nothing of it is written.
+TEST(LumahostProgress, TheLineIsRedrawnInPlaceAndClearedBeforeThePath) {
+  const auto doc = WriteFile("progress.json", kThreeLetterPages);
+  const auto movie = lumapage::testing::ScratchFolder() / "progress.swf";
+  const auto run = RunOnTerminal({"export", doc.string(), "-o", movie.string()}, {});
+  const std::string& screen = run.out;
+  ASSERT_EQ(run.status, 0) << screen;
+  const std::string redraw = "\r\033[K";
+  EXPECT_NE(screen.find(redraw + "Exporting SWF  page 1  ["), std::string::npos) << screen;
+  EXPECT_NE(screen.find("[########################] 100%"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find('\n'), screen.find("progress.html\r\n") + 14) << "one line only";
+  const std::string page = (lumapage::testing::ScratchFolder() / "progress.html").string();
+  EXPECT_NE(screen.find(redraw + page + "\r\n"), std::string::npos) << screen;
+  // What stays on the screen after the path is at most a line drawn and cleared again.
+  const std::string after = screen.substr(screen.find(page) + page.size() + 2);
+  EXPECT_TRUE(after.empty() || after.ends_with(redraw)) << after;
+
+  const auto piped = RunLumahost({"export", doc.string(), "-o", movie.string()});
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_TRUE(piped.err.empty()) << piped.err;
+  EXPECT_EQ(piped.out, page + "\n");
+}
+
+TEST(LumahostProgress, CtrlCCancelsAndLeavesNothing) {
+  std::string pages;
+  for (int i = 0; i < 400; ++i) {
+    std::string items;
+    for (int j = 0; j < 50; ++j)
+      items += std::string(j ? "," : "") +
+               R"({"type": "path", "d": "M 0 0 C 10 80 90 20 100 100 Z", "fill": "#336699"})";
+    pages += std::string(i ? "," : "") + R"({"pages": [{"items": [)" + items + "]}]}";
+  }
+  const auto doc =
+      WriteFile("long.json", R"({"page": {"width": 200, "height": 200}, "spreads": [)" + pages + "]}");
+  const auto movie = lumapage::testing::ScratchFolder() / "long.swf";
+  const auto run =
+      RunOnTerminal({"export", doc.string(), "-o", movie.string()}, {{"Exporting SWF  page 2", "\x03"}});
+  EXPECT_EQ(run.status, 130) << run.out.substr(0, 400);
+  EXPECT_FALSE(std::filesystem::exists(movie));
+  EXPECT_FALSE(std::filesystem::exists(movie.parent_path() / "long.html"));
 }
 
 }  // namespace

@@ -106,6 +106,7 @@ struct TextElement {
   bool live = false;
   std::string id;
   std::array<double, 6> matrix{1, 0, 0, 1, 0, 0};
+  std::array<double, 2> size{};                    // live text: its container's width and height
   Markup markup;                                   // live text
   std::vector<std::pair<std::string, int>> links;  // live text: the ids it links to, and how
   std::string text;                                // static text
@@ -128,7 +129,9 @@ std::vector<TextElement> ReadTextElements(const std::filesystem::path& package) 
         element->symbol = name;
         element->live = tag == "TLFText";
         element->id = at("a1");
-        if (!element->live) {
+        if (element->live) {
+          element->size = {std::stod(at("a10")) / 20, std::stod(at("a11")) / 20};
+        } else {
           element->y = std::stod(at("a5"));
           element->x = std::stod(at("a6"));
         }
@@ -350,7 +353,9 @@ TEST(PackageText, TheApplicationsHyphenationPlacesTheSameSoftHyphensAsTheDocumen
 
 TEST(PackageText, VerticalAndInsetFramesPlaceTheirTextObjectsOnTheirBoxes) {
   // A text object's padding keeps the inset free, so the object lies on the frame's whole box; a
-  // vertical one has its origin where its first column starts, at the box's top right.
+  // vertical one has its origin where its first column starts, at the box's top right. Its flow
+  // sets the columns itself, so the object is never turned: its width, height and padding are the
+  // box's own sides.
   const auto elements = ReadTextElements(Export(Page(R"(
     {"type": "text", "x": 40, "y": 50, "width": 200, "height": 100, "inset": [4, 6, 8, 10], "paragraphs": [
       {"runs": [{"text": "inset words here"}]}]},
@@ -361,10 +366,11 @@ TEST(PackageText, VerticalAndInsetFramesPlaceTheirTextObjectsOnTheirBoxes) {
     const char* words;
     const char* progression;
     std::array<double, 2> origin;
+    std::array<double, 2> size;
     std::array<const char*, 4> padding;  // left, top, right, bottom
   };
-  const Expected expected[] = {{"inset words here", "tb", {40, 50}, {"4", "6", "8", "10"}},
-                               {"vertical words here", "rl", {420, 40}, {"5", "5", "5", "5"}}};
+  const Expected expected[] = {{"inset words here", "tb", {40, 50}, {200, 100}, {"4", "6", "8", "10"}},
+                               {"vertical words here", "rl", {420, 40}, {120, 300}, {"5", "5", "5", "5"}}};
   for (std::size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     const TextElement& e = elements[i];
@@ -373,6 +379,7 @@ TEST(PackageText, VerticalAndInsetFramesPlaceTheirTextObjectsOnTheirBoxes) {
     EXPECT_EQ((std::array{e.matrix[0], e.matrix[1], e.matrix[2], e.matrix[3]}),
               (std::array{1.0, 0.0, 0.0, 1.0}));
     EXPECT_EQ((std::array{e.matrix[4], e.matrix[5]}), expected[i].origin);
+    EXPECT_EQ(e.size, expected[i].size);
     const char* sides[] = {"paddingLeft", "paddingTop", "paddingRight", "paddingBottom"};
     for (std::size_t side = 0; side < 4; ++side)
       EXPECT_EQ(e.markup.object.at(sides[side]), expected[i].padding[side]) << sides[side];

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/progress_line.h"
+
 namespace {
 
 class UITest : public ::testing::Test {
@@ -84,6 +86,40 @@ TEST_F(UITest, ProgressIsRecordedAndCancelArrivesWhenScripted) {
   EXPECT_TRUE(signal->IsCancelled());
   host::RequestCancel();
   EXPECT_TRUE(SubTaskFoldupProgressBar(KXString("Flattening"), 0, 100).WasCancelled());
+}
+
+// The terminal's line: the format, the pages, a bar and its share; after a second the time left; a
+// sub-task such as a flattening pass by its own title and share; never wider than the terminal.
+TEST(ProgressLineTest, ShowsTheBarsShareTimeLeftAndSubTask) {
+  using host::ProgressLineBar;
+  const ProgressLineBar range{"Exporting SWF", "page 3", 0, 4, 1};
+  const ProgressLineBar item{"Exporting SWF", "", 0, 1, 0};
+  const ProgressLineBar flattening{"Flattening transparency", "", 0, 100, 30};
+  struct Case {
+    std::vector<ProgressLineBar> bars;
+    double seconds;
+    std::size_t columns;
+    std::string line;
+  } cases[] = {
+      {{range, item}, 0.5, 200, "Exporting SWF  page 3  [######------------------]  25%"},
+      {{range, item}, 2, 200, "Exporting SWF  page 3  [######------------------]  25%  6 s left"},
+      {{{"Exporting SWF", "page 9", 0, 40, 4}},
+       20,
+       200,
+       "Exporting SWF  page 9  [##----------------------]  10%  3:00 left"},
+      {{range, flattening},
+       0.2,
+       200,
+       "Exporting SWF  page 3  [######------------------]  25%  Flattening transparency 30%"},
+      {{{"Exporting SWF", "page 4", 0, 4, 4}},
+       9,
+       200,
+       "Exporting SWF  page 4  [########################] 100%"},
+      {{range}, 0, 20, "Exporting SWF  page "},
+      {{{"Größe", "", 0, 0, 0}}, 0, 3, "Grö"},
+      {{}, 0, 80, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::FormatProgressLine(c.bars, c.seconds, c.columns), c.line);
 }
 
 }  // namespace

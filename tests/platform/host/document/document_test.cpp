@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <span>
 #include <utility>
 #include <variant>
 
+#include "document/document_files.h"
 #include "document/document_model.h"
 #include "document/json_loader.h"
 #include "support/test_host.h"
@@ -115,8 +117,8 @@ TEST(DocumentModel, LoaderReadsPathNumbersExactlyAndNamesTheFirstUnknownField) {
         R"({"page": {"width": 9, "height": 9}, "spreads": [{"pages": [{"items": [)" + item + "]}]}]}",
         "d.json");
   };
-  auto loaded = load(
-      R"({"type": "path", "id": "p", "d": "M 0.1 2e1 L+3,0x10 C .5 -1e-3 7 8 1.7976931348623157e308 9"})");
+  auto loaded =
+      load(R"({"type": "path", "id": "p", "d": "M 0.1 2e1 L+3,0x10 C .5 -1e-3 7 8 9.8765432109876543e4 9"})");
   ASSERT_TRUE(std::holds_alternative<host::LoadedDocument>(loaded)) << std::get<std::string>(loaded);
   IDataBase* db = std::get<host::LoadedDocument>(loaded).database;
   const PathData& path = Query<IPathGeometry>(ItemByID(db, "p"))->GetPath(0);
@@ -125,7 +127,7 @@ TEST(DocumentModel, LoaderReadsPathNumbersExactlyAndNamesTheFirstUnknownField) {
   EXPECT_EQ(path.points[0].right, path.points[0].anchor);
   EXPECT_EQ(path.points[1].anchor, (KXPoint{3, 16}));
   EXPECT_EQ(path.points[1].right, (KXPoint{0.5, std::strtod("-1e-3", nullptr)}));
-  EXPECT_EQ(path.points[2].anchor, (KXPoint{1.7976931348623157e308, 9}));
+  EXPECT_EQ(path.points[2].anchor, (KXPoint{std::strtod("9.8765432109876543e4", nullptr), 9}));
   host::CloseDocument(db);
 
   const std::pair<const char*, const char*> refused[] = {
@@ -518,6 +520,53 @@ TEST(DocumentModel, TextLinksShareTheirSourceAndAnchorsKnowTheirPlace) {
       {R"({"text": "a", "stroke": {"width": 1}})", "runs[0].stroke: \"color\" is missing"},
   };
   ExpectRefused(load, refused);
+}
+
+}  // namespace
+
+namespace {
+
+// A stored document is held to what loading a description allows: a tree too deep for drawing, or an
+// item moved past the pasteboard, is refused when it is opened, by the item's id.
+TEST(DocumentModel, StoredDocumentsAreRefusedWhenTooDeepOrOffThePasteboard) {
+  struct Case {
+    const char* name;
+    int depth;
+    KXMatrix move;
+    const char* says;
+  } cases[] = {
+      {"deep", 300, KXMatrix(), ": nested deeper than 256"},
+      {"moved", 1, KXMatrix(1, 0, 0, 1, 0, 2e6), ": item deepest: lies outside the pasteboard"},
+      {"not a number", 1, KXMatrix(std::nan(""), 0, 0, 1, 0, 0),
+       ": item deepest: its bounds are not finite numbers"},
+      {"fits", 256, KXMatrix(), nullptr},
+  };
+  for (const Case& c : cases) {
+    IDataBase* db = lumapage::testing::MakeDocumentWithItems(
+        R"([{"type": "rect", "id": "top", "x": 0, "y": 0, "width": 10, "height": 10}])");
+    ASSERT_TRUE(db);
+    UID parent = Query<IHierarchy>(ItemByID(db, "top"))->GetParentUID();
+    for (int i = 1; i < c.depth; ++i) parent = host::MakeItem(db, host::kGroupClass, parent);
+    const UIDRef deepest{db, host::MakeItem(db, host::kPathItemClass, parent)};
+    Query<IPathGeometry>(deepest)->SetPaths({host::RectanglePath({0, 0, 5, 5})}, FillRule::kNonZero);
+    Query<IItemName>(deepest)->SetLabel("deepest");
+    Query<ITransform>(deepest)->SetInnerToParentMatrix(c.move);
+    const auto file = lumapage::testing::ScratchFolder() / (std::string(c.name) + ".tsdoc");
+    ASSERT_TRUE(host::SaveDataBase(db, file));
+    host::CloseDocument(db);
+
+    auto opened = host::OpenDocumentFile(file, lumapage::testing::Elements());
+    if (!c.says) {
+      ASSERT_TRUE(std::holds_alternative<IDataBase*>(opened)) << std::get<std::string>(opened);
+      host::CloseDocument(std::get<IDataBase*>(opened));
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<std::string>(opened)) << c.name;
+    const std::string& error = std::get<std::string>(opened);
+    EXPECT_EQ(error.rfind(file.string() + ": item ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
 }
 
 }  // namespace
