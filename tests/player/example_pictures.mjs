@@ -13,10 +13,7 @@ import path from 'node:path';
 import { parseArgs } from 'node:util';
 
 import { kExamples } from './examples.mjs';
-import { missingParts, openPlayer } from './player.mjs';
-
-// At most this many pixels of a picture may differ clearly, as in the scenes' test.
-const kMostDiffering = 0.005;
+import { judgeRows, kMostDiffering, missingParts, openPlayer } from './player.mjs';
 
 const { values } = parseArgs({
   options: { lumahost: { type: 'string' }, paint: { type: 'string' }, examples: { type: 'string' },
@@ -47,29 +44,15 @@ function exportAndPaint(row) {
 }
 
 const player = await openPlayer({ out: values.out });
-let passed = 0, failed = 0;
+let failed;
 try {
-  for (const row of kExamples) {
-    let line;
-    try {
-      const { movie, ours, empty } = exportAndPaint(row);
-      const played = await player.play(movie, { name: row.name, ourRoot: values.root });
-      const fraction = await player.compare(played.shot, ours, row.name);
-      const percent = `${(fraction * 100).toFixed(2)}% of pixels differ`;
-      if (played.log.length) line = `FAIL ${row.name}: the player reported: ${played.log.join(' | ')}`;
-      else if (await player.compare(ours, empty) <= kMostDiffering) line = `FAIL ${row.name}: frame ${row.frame} is empty`;
-      else if (fraction > kMostDiffering) line = `FAIL ${row.name}: ${percent} (at most ${kMostDiffering * 100}%)`;
-      else line = `ok   ${row.name}: ${percent}`;
-    } catch (error) {
-      line = `FAIL ${row.name}: ${error.message}`;
-    }
-    if (line.startsWith('ok')) ++passed;
-    else ++failed;
-    console.log(line);
-  }
+  failed = await judgeRows(kExamples, async (row) => {
+    const { movie, ours, empty } = exportAndPaint(row);
+    if (await player.compare(ours, empty) <= kMostDiffering) throw new Error(`frame ${row.frame} holds no page`);
+    const played = await player.play(movie, { name: row.name, ourRoot: values.root });
+    return { fraction: await player.compare(played.shot, ours, row.name), log: played.log };
+  }, values.out);
 } finally {
   await player.close();
 }
-console.log(`pictures in ${values.out}`);
-console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

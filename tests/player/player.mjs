@@ -107,6 +107,32 @@ export function renderSVG(svgFile, width, height) {
   });
 }
 
+// At most this many pixels of a picture may differ clearly.
+export const kMostDiffering = 0.005;
+
+// Runs `judge` (row -> {fraction, log}, or a throw that says what failed) on every row, printing one
+// line for each and a summary; answers the number of rows that failed.
+export async function judgeRows(rows, judge, out) {
+  let failed = 0;
+  for (const row of rows) {
+    let line;
+    try {
+      const { fraction, log } = await judge(row);
+      const percent = `${(fraction * 100).toFixed(2)}% of pixels differ`;
+      if (log.length) line = `FAIL ${row.name}: the player reported: ${log.join(' | ')}`;
+      else if (fraction > kMostDiffering) line = `FAIL ${row.name}: ${percent} (at most ${kMostDiffering * 100}%)`;
+      else line = `ok   ${row.name}: ${percent}`;
+    } catch (error) {
+      line = `FAIL ${row.name}: ${error.message}`;
+    }
+    if (!line.startsWith('ok')) ++failed;
+    console.log(line);
+  }
+  console.log(`pictures in ${out}`);
+  console.log(`${rows.length - failed} passed, ${failed} failed`);
+  return failed;
+}
+
 // Frames per second of a movie, read from its header (8.8 fixed point after the stage rectangle).
 export function frameRate(movie) {
   const body = movieBody(movie);
