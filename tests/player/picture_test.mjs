@@ -10,11 +10,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
 
-import { missingParts, openPlayer } from './player.mjs';
+import { judgeRows, missingParts, openPlayer } from './player.mjs';
 import { kScenes, sceneDocument, sceneSVG } from './scenes.mjs';
-
-// At most this many pixels of a picture may differ clearly.
-const kMostDiffering = 0.005;
 
 const { values } = parseArgs({
   options: { lumahost: { type: 'string' }, root: { type: 'string' }, out: { type: 'string' },
@@ -50,27 +47,13 @@ function exportScene(scene) {
 }
 
 const player = await openPlayer({ out: values.out });
-let passed = 0, failed = 0;
+let failed;
 try {
-  for (const scene of scenes) {
-    let line;
-    try {
-      const { movie, svg } = exportScene(scene);
-      const { fraction, log } = await player.compareWithSVG(movie, svg, { name: scene.name, ourRoot: values.root });
-      const percent = `${(fraction * 100).toFixed(2)}% of pixels differ`;
-      if (log.length) line = `FAIL ${scene.name}: the player reported: ${log.join(' | ')}`;
-      else if (fraction > kMostDiffering) line = `FAIL ${scene.name}: ${percent} (at most ${kMostDiffering * 100}%)`;
-      else line = `ok   ${scene.name}: ${percent}`;
-    } catch (error) {
-      line = `FAIL ${scene.name}: ${error.message}`;
-    }
-    if (line.startsWith('ok')) ++passed;
-    else ++failed;
-    console.log(line);
-  }
+  failed = await judgeRows(scenes, (scene) => {
+    const { movie, svg } = exportScene(scene);
+    return player.compareWithSVG(movie, svg, { name: scene.name, ourRoot: values.root });
+  }, values.out);
 } finally {
   await player.close();
 }
-console.log(`pictures in ${values.out}`);
-console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

@@ -107,6 +107,39 @@ export function renderSVG(svgFile, width, height) {
   });
 }
 
+// At most this many pixels of a picture may differ clearly.
+export const kMostDiffering = 0.005;
+
+// Runs `judge` (row -> {fraction, log}, or a throw that says what failed) on every row, printing one
+// line for each and a summary; answers the number of rows that failed.
+export async function judgeRows(rows, judge, out) {
+  let failed = 0;
+  for (const row of rows) {
+    let line;
+    try {
+      const { fraction, log } = await judge(row);
+      const percent = `${(fraction * 100).toFixed(2)}% of pixels differ`;
+      if (log.length) line = `FAIL ${row.name}: the player reported: ${log.join(' | ')}`;
+      else if (fraction > kMostDiffering) line = `FAIL ${row.name}: ${percent} (at most ${kMostDiffering * 100}%)`;
+      else line = `ok   ${row.name}: ${percent}`;
+    } catch (error) {
+      line = `FAIL ${row.name}: ${error.message}`;
+    }
+    if (!line.startsWith('ok')) ++failed;
+    console.log(line);
+  }
+  console.log(`pictures in ${out}`);
+  console.log(`${rows.length - failed} passed, ${failed} failed`);
+  return failed;
+}
+
+// Frames per second of a movie, read from its header (8.8 fixed point after the stage rectangle).
+export function frameRate(movie) {
+  const body = movieBody(movie);
+  const at = Math.ceil((5 + 4 * (body[0] >> 3)) / 8);
+  return Math.max(body[at + 1] + body[at] / 256, 1 / 256);
+}
+
 // Stage width and height of a movie, in pixels, read from its header.
 export function stageSize(movie) {
   const body = movieBody(movie);
@@ -272,12 +305,19 @@ export async function openPlayer({ folder = playerFolder(), out = null, threshol
     await page.waitForTimeout(50);
     log.length = 0;
     await page.evaluate(([u, w, h, b]) => window.playMovie(u, w, h, b), [url, width, height, background]);
+    // Until the player has read the movie, and for a while after, the stage shows only the page's
+    // background: two equal pictures then say nothing. A picture is settled once it has held for two
+    // of the movie's frames (and 300 ms at least), read after the player knows the movie.
+    await page.waitForFunction(() => document.querySelector('#stage > *')?.ruffle?.().metadata, null,
+                               { timeout: 10000 });
+    const holdFor = Math.max(300, 2000 / frameRate(bytes));
     const stage = page.locator('#stage');
-    let shot = null;
-    for (let attempt = 0; attempt < 40; ++attempt) {
-      await page.waitForTimeout(attempt < 2 ? 150 : 60);
+    let shot = null, heldSince = 0;
+    for (const giveUp = Date.now() + 4000 + holdFor; Date.now() < giveUp;) {
+      await page.waitForTimeout(60);
       const next = await stage.screenshot({ animations: 'allow' });
-      if (shot && next.equals(shot)) break;
+      if (!shot || !next.equals(shot)) heldSince = Date.now();
+      else if (Date.now() - heldSince >= holdFor) break;
       shot = next;
     }
     movies.delete(url);
