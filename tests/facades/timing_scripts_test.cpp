@@ -264,6 +264,18 @@ TEST_F(TimingScriptsTest, AnInterchangeAccessCommitsItsTargetChangesOnce) {
   host::testing::RefuseToCreate(std::nullopt);
   EXPECT_NE(ErrorOf(refused), 0) << refused.dump();
   EXPECT_EQ(Run(R"({"on": ")" + group + R"(/targets:2", "get": ["delay"]})")["value"]["delay"], 1.25);
+
+  // The model holds no delay over a minute: the command refuses it, alone or riding on a
+  // replacement, and the target keeps its delay and settings.
+  for (const char* values :
+       {R"({"delay": 75})", R"({"delay": -1})", R"({"delay": 75, "reverse-on-rolloff": false})"}) {
+    const ordered_json tooLong = Run(R"({"on": ")" + group + R"(/targets:2", "set": )" + values + "}");
+    EXPECT_EQ(ErrorOf(tooLong), kDelayNotSet) << values << " " << tooLong.dump();
+    EXPECT_EQ(Run(R"({"on": ")" + group + R"(/targets:2", "get": ["delay", "reverse-on-rolloff"]})")["value"],
+              ordered_json::parse(R"({"delay": 1.25, "reverse-on-rolloff": true})"))
+        << values;
+  }
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"BAC"}));
 }
 
 }  // namespace
