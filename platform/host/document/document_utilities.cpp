@@ -180,6 +180,10 @@ class PageItemTests : public CKXUnknown<IPageItemTests> {
     return ClassOf(item) == kMultiStateObjectClass;
   }
   bool IsState(const UIDRef& item) const override { return IsStateRef(item); }
+  bool SearchesAtOwningObject(const UIDRef& item) const override {
+    const UIDRef parent = ParentOf(item);
+    return Query<IGraphicFrame>(parent) || Query<ITextFrame>(parent);
+  }
 };
 TESSARYN_HOST_IMPLEMENTATION(PageItemTests, impl::kPageItemTests, false)
 
@@ -240,6 +244,13 @@ class MultiStateUtils : public CKXUnknown<IMultiStateUtils> {
     UIDList states = data->GetStatesInOrder();
     return position >= 0 && std::size_t(position) < states.size() ? states[std::size_t(position)]
                                                                   : kInvalidUID;
+  }
+  UID GetStateOfNumber(const UIDRef& object, std::int32_t number) const override {
+    auto data = Query<IMultiStateObject>(object);
+    if (!data) return kInvalidUID;
+    for (UID state : data->GetStatesInOrder())
+      if (data->GetStateNumberOf(state) == number) return state;
+    return kInvalidUID;
   }
 };
 TESSARYN_HOST_IMPLEMENTATION(MultiStateUtils, impl::kMultiStateUtils, false)

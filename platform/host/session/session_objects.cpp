@@ -13,6 +13,8 @@
 #include "tessaryn/conversion.h"
 #include "tessaryn/m2m.h"
 #include "tessaryn/notification.h"
+#include "tessaryn/page_item.h"
+#include "tessaryn/story.h"
 
 namespace host {
 
@@ -135,6 +137,14 @@ class ChangeBroadcast final : public CKXUnknown<IChangeBroadcastUtils> {
       subject = Query<ISubject>(UIDRef{database, database->GetRootUID()});
     if (subject) subject->ModelChange(change, protocol, changedBy, data);
     selection::ModelChanged(database, change, protocol);
+  }
+  UIDRef GetOwningObject(const IKXUnknown* hierarchy) const override {
+    auto boss = Query<IBoss>(hierarchy);
+    auto at = Query<IHierarchy>(hierarchy);
+    if (!boss || !at || !boss->GetDataBase()) return UIDRef::gNull;
+    const UIDRef parent{boss->GetDataBase(), at->GetParentUID()};
+    if (Query<IGraphicFrame>(parent) || Query<ITextFrame>(parent)) return parent;
+    return boss->GetUIDRef();
   }
 };
 

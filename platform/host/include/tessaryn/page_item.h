@@ -283,6 +283,9 @@ class IPageItemTests : public IKXUnknown {
   virtual bool IsMultiStateObject(const UIDRef& item) const = 0;
   // A state: a group whose parent is a multi-state object or a button.
   virtual bool IsState(const UIDRef& item) const = 0;
+  // Content placed in a frame and an item set in a line of text: the object that owns them (see
+  // IChangeBroadcastUtils::GetOwningObject) stands for them where an owner is searched.
+  virtual bool SearchesAtOwningObject(const UIDRef& item) const = 0;
 
  protected:
   ~IPageItemTests() = default;
