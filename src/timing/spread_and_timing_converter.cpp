@@ -68,10 +68,11 @@ class SpreadAndTimingPhase2Converter : public CResponder {
     if (!document.GetDataBase()) return;
     const RepairSteps steps = RepairSteps::For(signal->GetPluginVersion(kPluginID));
     const std::vector<UIDRef> spreads = Spreads(document), masters = Masters(document);
+    const std::vector<UIDRef> buttonSpreads = SpreadsOrListed(document);
     if (steps.registerItems) {
       for (const UIDRef& master : masters) RegisterTree(master);
       for (const UIDRef& spread : spreads) RegisterTree(spread);
-      for (const UIDRef& spread : spreads) ConvertButtonsOf(spread);
+      for (const UIDRef& spread : buttonSpreads) ConvertButtonsOf(spread);
       for (const UIDRef& spread : spreads) RepairEveryItemOf(spread);
     }
     if (steps.reclassify)
@@ -82,7 +83,7 @@ class SpreadAndTimingPhase2Converter : public CResponder {
               ReclassifyTimingTargets(*manager);
           });
     if (steps.convertButtons)
-      for (const UIDRef& spread : spreads) ConvertButtonsOf(spread);
+      for (const UIDRef& spread : buttonSpreads) ConvertButtonsOf(spread);
     if (steps.moveIntoStates)
       for (const auto* list : {&spreads, &masters})
         for (const UIDRef& spread : *list) MoveTimingIntoStates(spread);
@@ -94,6 +95,14 @@ class SpreadAndTimingPhase2Converter : public CResponder {
     if (Ref<ISpreadList> list = Query<ISpreadList>(document))
       for (std::int32_t i = 0; i < list->GetSpreadCount(); ++i)
         out.push_back({document.GetDataBase(), list->GetNthSpreadUID(i)});
+    return out;
+  }
+  // A document of the earlier stored form lists its spreads without a spread list.
+  static std::vector<UIDRef> SpreadsOrListed(const UIDRef& document) {
+    if (Query<ISpreadList>(document)) return Spreads(document);
+    std::vector<UIDRef> out;
+    if (Ref<ISpreadUIDList> list = Query<ISpreadUIDList>(document))
+      for (UID spread : list->GetSpreadUIDs()) out.push_back({document.GetDataBase(), spread});
     return out;
   }
   static std::vector<UIDRef> Masters(const UIDRef& document) {

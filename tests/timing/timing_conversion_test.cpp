@@ -97,6 +97,29 @@ TEST_F(TimingConversionTest, OpeningADocumentWithoutAVersionRepairsIt) {
   host::CloseDocument(opened.database);
 }
 
+// A document of the earlier stored form lists its spreads without a spread list: its buttons are
+// still found, their behaviours become timing, and the document opens in the current form.
+TEST_F(TimingConversionTest, TheButtonsOfADocumentWithoutASpreadListAreConverted) {
+  document_->SetPluginVersion(kPluginID, std::nullopt);
+  const UID spread = Query<ISpreadList>(UIDRef{document_, document_->GetRootUID()})->GetNthSpreadUID(0);
+  const std::filesystem::path file = lumapage::testing::ScratchFolder() / "earlier.doc";
+  ASSERT_TRUE(host::testing::SaveInEarlierForm(document_, file));
+  host::OpenResult opened = host::OpenDocument(file);
+  ASSERT_TRUE(opened.database) << opened.error;
+  const UIDRef root{opened.database, opened.database->GetRootUID()};
+  auto spreads = Query<ISpreadList>(root);
+  ASSERT_TRUE(spreads);
+  EXPECT_EQ(spreads->GetSpreadCount(), 1);
+  EXPECT_EQ(spreads->GetNthSpreadUID(0), spread);
+  EXPECT_FALSE(Query<ISpreadUIDList>(root));
+  const Repairs repairs = RepairsIn(opened.database);
+  EXPECT_TRUE(repairs.buttonConverted);
+  // The steps that walk the spread list found none to walk.
+  EXPECT_FALSE(repairs.registered);
+  EXPECT_FALSE(repairs.reclassified);
+  host::CloseDocument(opened.database);
+}
+
 // A video that an old document stored on page load, as a plain target with a delay, and whose
 // page-load flag is set: opening registers it and classifies the stored target, and the event
 // still holds it once, with its delay.

@@ -35,6 +35,7 @@ inline constexpr ImplementationID kMasterSpread{0x7F300018};
 inline constexpr ImplementationID kMasterSpreadState{0x7F300019};
 inline constexpr ImplementationID kPageMaster{0x7F30001A};
 inline constexpr ImplementationID kPaperColor{0x7F30001B};
+inline constexpr ImplementationID kSpreadUIDList{0x7F30001C};  // stored as kSpreadList is
 inline constexpr ImplementationID kTransparencyBlendSpace{0x7F3001A0};
 
 inline constexpr ImplementationID kBehaviorList{0x7F300020};

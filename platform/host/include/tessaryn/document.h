@@ -38,6 +38,17 @@ class ISpreadList : public IKXUnknown {
   ~ISpreadList() = default;
 };
 
+// How a document of the earlier stored form lists its spreads, in place of ISpreadList. Opening
+// such a document lets the responders repair it first, and then brings it to the current form.
+class ISpreadUIDList : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x9830};
+  virtual UIDList GetSpreadUIDs() const = 0;
+
+ protected:
+  ~ISpreadUIDList() = default;
+};
+
 class IMasterSpreadList : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID{0x1401};
