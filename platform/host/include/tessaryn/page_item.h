@@ -95,7 +95,7 @@ class IPathGeometry : public IKXUnknown {
   virtual KXPathPoint GetNthPoint(std::int32_t path, std::int32_t n) const = 0;
   virtual bool IsPathOpen(std::int32_t path) const = 0;
   bool IsPathClosed(std::int32_t path) const { return !IsPathOpen(path); }
-  // One open path of at least two points.
+  // One path of at least two points, open or closed.
   virtual bool IsUsableAsMotionPath() const = 0;
   virtual std::vector<PathSegment> GetOutline(std::int32_t path) const = 0;
   virtual FillRule GetFillRule() const = 0;
