@@ -221,6 +221,7 @@ const InterfaceBinding kReferences{IReferenceIteration::kDefaultIID, host::kRefe
                           "utils"});
   // The document class itself belongs to the document model; every document root carries these.
   host::DeclareHostAddIn(host::kDocumentClass, {kSubject, kPosting, kReferences});
+  host::DeclareHostAddIn(host::kEarlierDocumentClass, {kSubject, kPosting, kReferences});
 }};
 
 }  // namespace
