@@ -12,6 +12,7 @@
 #include "lumapage/timing/dynamic_event_timing_mgr.h"
 #include "lumapage/timing/timing_commands.h"
 #include "support/test_host.h"
+#include "tessaryn/document.h"
 #include "tessaryn/host_testing.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
@@ -308,6 +309,11 @@ TEST(DynamicTargetsTest, MasterItemsComeFirstWhenAskedFor) {
   ASSERT_TRUE(targets->CollectDynamicTargets(spread, 0, found, true));
   EXPECT_EQ(found, (std::vector<UID>{folio, own.uid}));
   ASSERT_TRUE(targets->CollectDynamicTargets(spread, 0, found, false));
+  EXPECT_EQ(found, (std::vector<UID>{own.uid}));
+  // A master counts with what the spread shows of it: none of its items on a hidden layer.
+  auto layers = Query<ILayerList>(UIDRef{document, document->GetRootUID()});
+  Query<IDocumentLayer>(UIDRef{document, layers->GetNthLayerUID(0)})->SetVisible(false);
+  ASSERT_TRUE(targets->CollectDynamicTargets(spread, 0, found, true));
   EXPECT_EQ(found, (std::vector<UID>{own.uid}));
 }
 

@@ -174,6 +174,30 @@ class IMasterSpreadState : public IKXUnknown {
   ~IMasterSpreadState() = default;
 };
 
+// Told of each object that a walk reaches.
+class ICallback {
+ public:
+  virtual void Visit(const UIDRef& object) = 0;
+
+ protected:
+  ~ICallback() = default;
+};
+
+// Walks what a spread shows, on its shown layers in drawing order: on each layer the items that
+// the pages' master spreads put there, then the spread's own, each item before its descendants.
+class ISpreadIterator : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x161C};
+  static constexpr std::int32_t kPageItems = 0x4;
+  static constexpr std::int32_t kMasterItems = 0x200;
+  virtual void Iterate(const UIDRef& spread, ICallback* callback, std::int32_t flags) const = 0;
+
+ protected:
+  ~ISpreadIterator() = default;
+};
+// The boss of a spread iterator, made with CreateObject.
+inline constexpr ClassID kSpreadIteratorClass{0x1611};
+
 // A page's master spread.
 class IPageMaster : public IKXUnknown {
  public:
