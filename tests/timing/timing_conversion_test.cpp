@@ -98,8 +98,10 @@ TEST_F(TimingConversionTest, OpeningADocumentWithoutAVersionRepairsIt) {
 }
 
 // A document of the earlier stored form lists its spreads without a spread list: its buttons are
-// still found, their behaviours become timing, and the document opens in the current form.
+// still found, their behaviours become timing, its items join their spreads' content, and the
+// document opens in the current form.
 TEST_F(TimingConversionTest, TheButtonsOfADocumentWithoutASpreadListAreConverted) {
+  // Every repair runs for a document without a version.
   document_->SetPluginVersion(kPluginID, std::nullopt);
   const UID spread = Query<ISpreadList>(UIDRef{document_, document_->GetRootUID()})->GetNthSpreadUID(0);
   const std::filesystem::path file = lumapage::testing::ScratchFolder() / "earlier.doc";
@@ -114,10 +116,21 @@ TEST_F(TimingConversionTest, TheButtonsOfADocumentWithoutASpreadListAreConverted
   EXPECT_FALSE(Query<ISpreadUIDList>(root));
   const Repairs repairs = RepairsIn(opened.database);
   EXPECT_TRUE(repairs.buttonConverted);
-  // The steps that walk the spread list found none to walk.
-  EXPECT_FALSE(repairs.registered);
+  EXPECT_TRUE(repairs.registered);
+  // Reclassifying walks the spread list, of which the earlier form has none.
   EXPECT_FALSE(repairs.reclassified);
   host::CloseDocument(opened.database);
+
+  // A version that converts the buttons alone still finds them through the listed spreads.
+  MakeOldDocument();
+  // Items are found by id through the spread list, which the earlier form lacks.
+  const UIDRef button{document_, Item("btn")};
+  const UID a = Item("A");
+  host::testing::TakeEarlierForm(document_);
+  ASSERT_FALSE(Query<ISpreadList>(UIDRef{document_, document_->GetRootUID()}));
+  host::testing::RespondAsOpened(document_, kPluginID, VersionID{9, 7});
+  EXPECT_EQ(Query<IDynamicEventTimingMgr>(button)->CountGroups(kClick), 1u);
+  EXPECT_LT(Query<ISpreadDynamicContentMgr>(UIDRef{document_, spread})->IndexOfItem(a), 0);
 }
 
 // A video that an old document stored on page load, as a plain target with a delay, and whose

@@ -623,15 +623,21 @@ std::string DataBase::Load(std::vector<StoredObject>& objects) {
 // The root of the earlier form listed its spreads as a plain UID list, stored as the spread list is
 // now. The responders have repaired the document in that form; from here it is a current one.
 void DataBase::UpgradeEarlierRoot() {
+  ChangeRootForm(kEarlierDocumentClass, kDocumentClass, impl::kSpreadUIDList, impl::kSpreadList);
+}
+
+// The root's data goes over to a root of the other form; only its list of spreads changes name.
+void DataBase::ChangeRootForm(ClassID from, ClassID to, ImplementationID spreadsFrom,
+                              ImplementationID spreadsTo) {
   auto root = entries_.find(root_);
-  if (root == entries_.end() || root->second.cls != kEarlierDocumentClass) return;
+  if (root == entries_.end() || root->second.cls != from) return;
   ObjectState state = Capture(*root->second.boss);
   for (auto& stored : state.implementations)
-    if (stored.id == impl::kSpreadUIDList) stored.id = impl::kSpreadList;
-  Ref<Boss> current = Ref<Boss>::Adopt(Boss::New(kDocumentClass, true));
+    if (stored.id == spreadsFrom) stored.id = spreadsTo;
+  Ref<Boss> changed = Ref<Boss>::Adopt(Boss::New(to, true));
   const bool modified = modified_;
-  Install(root_, kDocumentClass, current);
-  Restore(*current, state);
+  Install(root_, to, changed);
+  Restore(*changed, state);
   modified_ = modified;
 }
 
@@ -653,6 +659,11 @@ Status SaveInEarlierForm(IDataBase* document, const std::filesystem::path& file)
   if (!database || database->GetKind() != DataBase::Kind::kDocument)
     return Status::Failure(file.string() + ": no document to save");
   return database->Save(file, DataBase::StoredForm::kEarlier);
+}
+
+void TakeEarlierForm(IDataBase* document) {
+  if (DataBase* database = DataBase::From(document))
+    database->ChangeRootForm(kDocumentClass, kEarlierDocumentClass, impl::kSpreadList, impl::kSpreadUIDList);
 }
 
 void RespondAsOpened(IDataBase* document, PluginID plugin, std::optional<VersionID> version) {

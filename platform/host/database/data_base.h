@@ -34,6 +34,8 @@ class DataBase final : public IDataBase {
   void RespondToOpening(const std::map<PluginID, VersionID>& recorded);
   // A root of the earlier stored form becomes a current one.
   void UpgradeEarlierRoot();
+  // Outside any command: the root, of class `from`, becomes one of class `to`.
+  void ChangeRootForm(ClassID from, ClassID to, ImplementationID spreadsFrom, ImplementationID spreadsTo);
 
   IKXUnknown* Instantiate(UID uid, InterfaceID iid) override;
   bool IsValidUID(UID uid) const override;

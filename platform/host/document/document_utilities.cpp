@@ -60,7 +60,28 @@ class DocumentUtils : public CKXUnknown<IDocumentUtils> {
     return UIDRef{database, best}.Instantiate(iid);
   }
 
+  UIDList GetPageItems(IDataBase* document) const override {
+    UIDList items(document);
+    if (!document) return items;
+    const UIDRef root{document, document->GetRootUID()};
+    UIDList spreads(document);
+    if (auto list = Query<ISpreadList>(root))
+      for (std::int32_t i = 0; i < list->GetSpreadCount(); ++i) spreads.push_back(list->GetNthSpreadUID(i));
+    else if (auto earlier = Query<ISpreadUIDList>(root))
+      spreads = earlier->GetSpreadUIDs();
+    for (UID spread : spreads) AppendPageItems({document, spread}, items);
+    return items;
+  }
+
  private:
+  static void AppendPageItems(const UIDRef& parent, UIDList& items) {
+    auto hierarchy = Query<IHierarchy>(parent);
+    for (std::int32_t i = 0; hierarchy && i < hierarchy->GetChildCount(); ++i) {
+      const UIDRef child{parent.database, hierarchy->GetChildUID(i)};
+      if (Query<IItemName>(child)) items.push_back(child.uid);
+      AppendPageItems(child, items);
+    }
+  }
   static std::pair<IDataBase*, std::uint32_t> Key(const UIDRef& ref) { return {ref.database, ref.uid.Get()}; }
   // A setting for tests and for the user interface; not part of the document.
   static std::set<std::pair<IDataBase*, std::uint32_t>>& Refusing() {

@@ -259,6 +259,9 @@ class IDocumentUtils : public IKXUnknown {
   virtual IKXUnknown* QueryEnclosingFrame(const IKXUnknown* hierarchy, InterfaceID iid) const = 0;
   // The page (the object with a master) that the item lies on, or null.
   virtual IKXUnknown* QueryPageOf(const IKXUnknown* hierarchy, InterfaceID iid) const = 0;
+  // Every page item on the document's spreads, master spreads aside, however the document lists
+  // its spreads: spread by spread, layer by layer, each item before its descendants.
+  virtual UIDList GetPageItems(IDataBase* document) const = 0;
 
  protected:
   ~IDocumentUtils() = default;

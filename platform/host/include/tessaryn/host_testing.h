@@ -75,6 +75,8 @@ void FailFileWritesAfter(std::optional<std::size_t> bytes);
 // Writes the document as older hosts stored it: its root lists its spreads in a plain UID list
 // (ISpreadUIDList) and answers no ISpreadList until it is opened.
 Status SaveInEarlierForm(IDataBase* document, const std::filesystem::path& file);
+// Turns an open document into that earlier form, as it stands while the responders repair it.
+void TakeEarlierForm(IDataBase* document);
 
 // Lets the responders repair an open document as though it had just been opened from a file that
 // recorded `version` for `plugin` (none: recorded nothing), without the stream conversions.
