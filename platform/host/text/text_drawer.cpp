@@ -255,6 +255,13 @@ class TextModel : public CKXUnknown<ITextModel> {
     return -1;
   }
   UIDRef GetStoryRef() const override { return GetUIDRef(); }
+  std::optional<LineHeights> GetFirstLineHeights(UID frame) const override {
+    const StoryLayout layout = ComposeStory(GetUIDRef());
+    for (const ComposedFrame& composed : layout.frames)
+      if (composed.frame == frame && !composed.lines.empty())
+        return LineHeights{composed.lines.front().capHeight, composed.lines.front().xHeight};
+    return std::nullopt;
+  }
 
  private:
   Ref<IStoryText> Story() const { return Query<IStoryText>(this); }

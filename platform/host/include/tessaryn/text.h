@@ -3,6 +3,7 @@
 // Lines and runs live while their frame is drawn.
 
 #include <cstdint>
+#include <optional>
 
 #include "tessaryn/story.h"
 #include "zov/zov_core.h"
@@ -30,6 +31,13 @@ class ITextModel : public IKXUnknown {
   // holds none.
   virtual std::int32_t GetFrameTextStart(UID frame) const = 0;
   virtual UIDRef GetStoryRef() const = 0;
+  // The heights of the capitals and of a lowercase x in the first line that the frame holds (the
+  // largest of its fonts', at their sizes), or none for a frame that holds no line.
+  struct LineHeights {
+    double capHeight = 0;
+    double xHeight = 0;
+  };
+  virtual std::optional<LineHeights> GetFirstLineHeights(UID frame) const = 0;
 
  protected:
   ~ITextModel() = default;

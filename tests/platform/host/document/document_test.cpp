@@ -505,6 +505,67 @@ TEST(DocumentModel, ATextFramesVerticalAlignmentIsDescribedAndStored) {
       << std::get<std::string>(refused);
 }
 
+// A text frame keeps its first baseline and its stroke through saving and opening; what it cannot
+// take is refused where it stands.
+TEST(DocumentModel, ATextFramesFirstBaselineAndStrokeAreDescribedAndStored) {
+  lumapage::testing::StartHost();
+  using Offset = ITextFrame::FirstBaseline::Offset;
+  auto load = [](const std::string& field) {
+    return host::LoadJSONDocumentText(
+        R"({"page": {"width": 300, "height": 300}, "spreads": [{"pages": [{"items": [
+          {"type": "text", "id": "t", "x": 0, "y": 0, "width": 300, "height": 300)" +
+            field + R"(, "paragraphs": [{"runs": [{"text": "x"}]}]}]}]}]})",
+        "d.json");
+  };
+  Stroke dashed;
+  dashed.paint = {Paint::Kind::kSolid, {0x10 / 255.0, 0x20 / 255.0, 0x30 / 255.0}};
+  dashed.width = 3;
+  dashed.dash = {4, 2};
+  struct Case {
+    const char* field;
+    ITextFrame::FirstBaseline firstBaseline;
+    Stroke stroke;
+  };
+  const Case cases[] = {
+      {"", {Offset::kAscent, 0}, {}},
+      {R"(, "firstBaseline": {"offset": "cap-height"})", {Offset::kCapHeight, 0}, {}},
+      {R"(, "firstBaseline": {"offset": "leading"})", {Offset::kLeading, 0}, {}},
+      {R"(, "firstBaseline": {"offset": "x-height", "minimum": 3.5})", {Offset::kXHeight, 3.5}, {}},
+      {R"(, "firstBaseline": {"offset": "em-box"})", {Offset::kEmBoxHeight, 0}, {}},
+      {R"(, "firstBaseline": {"offset": "fixed", "minimum": 40})", {Offset::kFixed, 40}, {}},
+      {R"(, "stroke": {"color": "#102030", "width": 3, "dash": [4, 2]})", {}, dashed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    auto loaded = load(c.field);
+    ASSERT_TRUE(std::holds_alternative<host::LoadedDocument>(loaded)) << std::get<std::string>(loaded);
+    IDataBase* db = std::get<host::LoadedDocument>(loaded).database;
+    auto expect = [&](IDataBase* database) {
+      const UIDRef frame = ItemByID(database, "t");
+      EXPECT_EQ(Query<ITextFrame>(frame)->GetFirstBaseline(), c.firstBaseline);
+      EXPECT_EQ(Query<IGraphicStyle>(frame)->GetStroke(), c.stroke);
+    };
+    expect(db);
+    const auto file = lumapage::testing::ScratchFolder() / "first-baseline.tsn";
+    ASSERT_TRUE(host::SaveDataBase(db, file));
+    host::CloseDocument(db);
+    host::OpenResult opened = host::OpenDocument(file);
+    ASSERT_TRUE(opened.database) << opened.error;
+    expect(opened.database);
+    host::CloseDocument(opened.database);
+  }
+  const std::pair<const char*, const char*> refusals[] = {
+      {R"(, "firstBaseline": {"offset": "middle"})", "items[0].firstBaseline.offset: \"middle\" is none of"},
+      {R"(, "firstBaseline": {"minimum": -1})", "items[0].firstBaseline.minimum: lies from 0 to 100000"},
+      {R"(, "firstBaseline": {"offset": "fixed", "at": 3})", "items[0].firstBaseline"},
+      {R"(, "stroke": {"width": 2})", "items[0].stroke"}};
+  for (const auto& [field, says] : refusals) {
+    SCOPED_TRACE(field);
+    auto refused = load(field);
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+    EXPECT_NE(std::get<std::string>(refused).find(says), std::string::npos) << std::get<std::string>(refused);
+  }
+}
+
 // A run's link and its neighbour with the same link are one source; an anchor holds its place in
 // the story and names the page it lies on to the links that go to it.
 TEST(DocumentModel, TextLinksShareTheirSourceAndAnchorsKnowTheirPlace) {
