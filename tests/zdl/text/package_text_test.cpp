@@ -409,6 +409,79 @@ TEST(PackageText, EachFrameWritesWhereItsLinesSit) {
   }
 }
 
+// A frame's first baseline as the container's offset: a named one, or the distance of its first
+// line's capitals or x-height (Liberation Sans at 20 points: 1409 and 1082 of 2048 units), at least
+// its minimum, in points with two decimals.
+TEST(PackageText, EachFrameWritesWhereItsFirstBaselineLies) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "ascent"},
+      {R"({"offset": "ascent", "minimum": 40})", "ascent"},
+      {R"({"offset": "leading"})", "lineHeight"},
+      {R"({"offset": "em-box"})", "auto"},
+      {R"({"offset": "cap-height"})", "13.76"},
+      {R"({"offset": "cap-height", "minimum": 5})", "13.76"},
+      {R"({"offset": "x-height"})", "10.57"},
+      {R"({"offset": "x-height", "minimum": 12})", "12.00"},
+      {R"({"offset": "fixed", "minimum": 31})", "31.00"},
+      {R"({"offset": "fixed", "minimum": 1200})", "1200.00"},
+  };
+  std::string items;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    items += fmt::format(
+        R"({}{{"type": "text", "x": {}, "y": 40, "width": 50, "height": 1300{}, "paragraphs": [
+      {{"runs": [{{"text": "f{}", "size": 20}}]}}]}})",
+        i ? ", " : "", 5 + 55 * i,
+        *cases[i].first ? fmt::format(R"(, "firstBaseline": {})", cases[i].first) : "", i);
+  const auto elements = ReadTextElements(Export(Page(items)));
+  ASSERT_EQ(elements.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].first);
+    const auto e = std::find_if(elements.begin(), elements.end(), [&](const TextElement& e) {
+      return e.markup.Text() == fmt::format("f{}", i);
+    });
+    ASSERT_NE(e, elements.end());
+    ASSERT_TRUE(e->markup.object.contains("firstBaselineOffset"));
+    EXPECT_EQ(e->markup.object.at("firstBaselineOffset"), cases[i].second);
+  }
+}
+
+// A stroked frame's text object loses the stroke's weight on each side of its box and keeps its
+// padding, where the host sets the text; the stroke itself is a shape of the page.
+TEST(PackageText, AStrokedFramesTextObjectLiesInsideItsStroke) {
+  auto shapes = [](const std::filesystem::path& package) {
+    int count = 0;
+    const auto entries = testing::ReadPackage(package, true).value_or(testing::PackageEntries{});
+    EXPECT_FALSE(entries.empty());
+    for (const auto& [name, bytes] : entries) {
+      if (!name.starts_with("entries/")) continue;
+      XmlWalk walk;
+      walk.start = [&](const std::string& tag, const Attributes&) { count += tag == "Shape"; };
+      EXPECT_TRUE(walk.Parse(bytes)) << name;
+    }
+    return count;
+  };
+  const std::pair<const char*, double> cases[] = {
+      {"", 0}, {R"(, "stroke": {"color": "#c02020", "width": 3, "dash": [6, 3]})", 3}};
+  for (const auto& [stroke, weight] : cases) {
+    SCOPED_TRACE(stroke);
+    const auto package = Export(Page(fmt::format(
+        R"({{"type": "text", "x": 40, "y": 50, "width": 200, "height": 100, "inset": [4, 6, 8, 10]{}, "paragraphs": [
+      {{"runs": [{{"text": "stroked words"}}]}}]}})",
+        stroke)));
+    const auto elements = ReadTextElements(package);
+    ASSERT_EQ(elements.size(), 1u);
+    const TextElement& e = elements[0];
+    EXPECT_EQ(e.markup.Text(), "stroked words");
+    EXPECT_EQ((std::array{e.matrix[4], e.matrix[5]}), (std::array{40 + weight, 50 + weight}));
+    EXPECT_EQ(e.size, (std::array{200 - 2 * weight, 100 - 2 * weight}));
+    const char* sides[] = {"paddingLeft", "paddingTop", "paddingRight", "paddingBottom"};
+    const char* padding[] = {"4", "6", "8", "10"};
+    for (std::size_t side = 0; side < 4; ++side)
+      EXPECT_EQ(e.markup.object.at(sides[side]), padding[side]) << sides[side];
+    EXPECT_EQ(shapes(package), weight > 0 ? 1 : 0);
+  }
+}
+
 TEST(PackageText, EverySpanAsksForTheSessionsTextRendering) {
   const std::string items = R"({"type": "text", "x": 20, "y": 20, "width": 250, "height": 150, "paragraphs": [
       {"runs": [{"text": "Plain "}, {"text": "bold", "style": "Bold"}]}, {"runs": [{"text": "More"}]}]})";
