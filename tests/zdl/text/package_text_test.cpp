@@ -446,7 +446,8 @@ TEST(PackageText, EachFrameWritesWhereItsFirstBaselineLies) {
 }
 
 // A stroked frame's text object loses the stroke's weight on each side of its box and keeps its
-// padding, where the host sets the text; the stroke itself is a shape of the page.
+// padding, where the host sets the text; the stroke itself is a shape of the page. So does a frame
+// set in a line of another, in the symbol that the line places.
 TEST(PackageText, AStrokedFramesTextObjectLiesInsideItsStroke) {
   auto shapes = [](const std::filesystem::path& package) {
     int count = 0;
@@ -480,6 +481,22 @@ TEST(PackageText, AStrokedFramesTextObjectLiesInsideItsStroke) {
       EXPECT_EQ(e.markup.object.at(sides[side]), padding[side]) << sides[side];
     EXPECT_EQ(shapes(package), weight > 0 ? 1 : 0);
   }
+
+  const auto elements = ReadTextElements(Export(Page(R"(
+    {"type": "text", "x": 20, "y": 20, "width": 360, "height": 200, "paragraphs": [{"runs": [{"text": "Before "},
+      {"inline": {"type": "text", "x": 0, "y": 0, "width": 100, "height": 40, "inset": [2, 3, 4, 5],
+                  "stroke": {"color": "#c02020", "width": 3}, "paragraphs": [{"runs": [{"text": "inner words"}]}]}},
+      {"text": " after"}]}]})")));
+  const auto inner = std::find_if(elements.begin(), elements.end(),
+                                  [](const TextElement& e) { return e.markup.Text() == "inner words"; });
+  ASSERT_NE(inner, elements.end());
+  EXPECT_NE(inner->symbol, "entries/Spread_1.xml");
+  EXPECT_EQ((std::array{inner->matrix[4], inner->matrix[5]}), (std::array{3.0, 3.0}));
+  EXPECT_EQ(inner->size, (std::array{94.0, 34.0}));
+  const char* sides[] = {"paddingLeft", "paddingTop", "paddingRight", "paddingBottom"};
+  const char* padding[] = {"2", "3", "4", "5"};
+  for (std::size_t side = 0; side < 4; ++side)
+    EXPECT_EQ(inner->markup.object.at(sides[side]), padding[side]) << sides[side];
 }
 
 TEST(PackageText, EverySpanAsksForTheSessionsTextRendering) {
