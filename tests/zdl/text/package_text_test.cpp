@@ -386,62 +386,48 @@ TEST(PackageText, VerticalAndInsetFramesPlaceTheirTextObjectsOnTheirBoxes) {
   }
 }
 
-TEST(PackageText, EachFrameWritesWhereItsLinesSit) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"", "top"}, {"top", "top"}, {"center", "middle"}, {"bottom", "bottom"}, {"justify", "justify"}};
-  std::string items;
-  for (std::size_t i = 0; i < std::size(cases); ++i)
-    items +=
-        fmt::format(R"({}{{"type": "text", "x": {}, "y": 40, "width": 100, "height": 200{}, "paragraphs": [
-      {{"runs": [{{"text": "frame {}"}}]}}]}})",
-                    i ? ", " : "", 10 + 110 * i,
-                    *cases[i].first ? fmt::format(R"(, "verticalAlign": "{}")", cases[i].first) : "", i);
-  const auto elements = ReadTextElements(Export(Page(items)));
-  ASSERT_EQ(elements.size(), std::size(cases));
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].first);
-    const auto e = std::find_if(elements.begin(), elements.end(), [&](const TextElement& e) {
-      return e.markup.Text() == fmt::format("frame {}", i);
-    });
-    ASSERT_NE(e, elements.end());
-    ASSERT_TRUE(e->markup.object.contains("verticalAlign"));
-    EXPECT_EQ(e->markup.object.at("verticalAlign"), cases[i].second);
-  }
-}
-
-// A frame's first baseline as the container's offset: a named one, or the distance of its first
+// Where a frame's lines sit, and its first baseline: a named one, or the distance of its first
 // line's capitals or x-height (Liberation Sans at 20 points: 1409 and 1082 of 2048 units), at least
 // its minimum, in points with two decimals.
-TEST(PackageText, EachFrameWritesWhereItsFirstBaselineLies) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"", "ascent"},
-      {R"({"offset": "ascent", "minimum": 40})", "ascent"},
-      {R"({"offset": "leading"})", "lineHeight"},
-      {R"({"offset": "em-box"})", "auto"},
-      {R"({"offset": "cap-height"})", "13.76"},
-      {R"({"offset": "cap-height", "minimum": 5})", "13.76"},
-      {R"({"offset": "x-height"})", "10.57"},
-      {R"({"offset": "x-height", "minimum": 12})", "12.00"},
-      {R"({"offset": "fixed", "minimum": 31})", "31.00"},
-      {R"({"offset": "fixed", "minimum": 1200})", "1200.00"},
+TEST(PackageText, EachFrameWritesWhereItsLinesAndItsFirstBaselineSit) {
+  struct Case {
+    const char* field;
+    const char* attribute;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"", "verticalAlign", "top"},
+      {R"("verticalAlign": "top")", "verticalAlign", "top"},
+      {R"("verticalAlign": "center")", "verticalAlign", "middle"},
+      {R"("verticalAlign": "bottom")", "verticalAlign", "bottom"},
+      {R"("verticalAlign": "justify")", "verticalAlign", "justify"},
+      {"", "firstBaselineOffset", "ascent"},
+      {R"("firstBaseline": {"offset": "ascent", "minimum": 40})", "firstBaselineOffset", "ascent"},
+      {R"("firstBaseline": {"offset": "leading"})", "firstBaselineOffset", "lineHeight"},
+      {R"("firstBaseline": {"offset": "em-box"})", "firstBaselineOffset", "auto"},
+      {R"("firstBaseline": {"offset": "cap-height"})", "firstBaselineOffset", "13.76"},
+      {R"("firstBaseline": {"offset": "cap-height", "minimum": 5})", "firstBaselineOffset", "13.76"},
+      {R"("firstBaseline": {"offset": "x-height"})", "firstBaselineOffset", "10.57"},
+      {R"("firstBaseline": {"offset": "x-height", "minimum": 12})", "firstBaselineOffset", "12.00"},
+      {R"("firstBaseline": {"offset": "fixed", "minimum": 31})", "firstBaselineOffset", "31.00"},
+      {R"("firstBaseline": {"offset": "fixed", "minimum": 1200})", "firstBaselineOffset", "1200.00"},
   };
   std::string items;
   for (std::size_t i = 0; i < std::size(cases); ++i)
     items += fmt::format(
-        R"({}{{"type": "text", "x": {}, "y": 40, "width": 50, "height": 1300{}, "paragraphs": [
+        R"({}{{"type": "text", "x": {}, "y": 40, "width": 36, "height": 1300{}, "paragraphs": [
       {{"runs": [{{"text": "f{}", "size": 20}}]}}]}})",
-        i ? ", " : "", 5 + 55 * i,
-        *cases[i].first ? fmt::format(R"(, "firstBaseline": {})", cases[i].first) : "", i);
+        i ? ", " : "", 5 + 38 * i, *cases[i].field ? fmt::format(", {}", cases[i].field) : "", i);
   const auto elements = ReadTextElements(Export(Page(items)));
   ASSERT_EQ(elements.size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].first);
+    SCOPED_TRACE(cases[i].field);
     const auto e = std::find_if(elements.begin(), elements.end(), [&](const TextElement& e) {
       return e.markup.Text() == fmt::format("f{}", i);
     });
     ASSERT_NE(e, elements.end());
-    ASSERT_TRUE(e->markup.object.contains("firstBaselineOffset"));
-    EXPECT_EQ(e->markup.object.at("firstBaselineOffset"), cases[i].second);
+    ASSERT_TRUE(e->markup.object.contains(cases[i].attribute));
+    EXPECT_EQ(e->markup.object.at(cases[i].attribute), cases[i].value);
   }
 }
 

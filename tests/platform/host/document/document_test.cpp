@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <span>
 #include <utility>
 #include <variant>
@@ -505,6 +506,18 @@ TEST(DocumentModel, ATextFramesVerticalAlignmentIsDescribedAndStored) {
       << std::get<std::string>(refused);
 }
 
+// Checks the document, saves it as `name`, closes it, and checks it again as opened from the file.
+void ExpectKeptThroughSaving(IDataBase* db, const char* name, const std::function<void(IDataBase*)>& check) {
+  check(db);
+  const auto file = lumapage::testing::ScratchFolder() / name;
+  ASSERT_TRUE(host::SaveDataBase(db, file));
+  host::CloseDocument(db);
+  host::OpenResult opened = host::OpenDocument(file);
+  ASSERT_TRUE(opened.database) << opened.error;
+  check(opened.database);
+  host::CloseDocument(opened.database);
+}
+
 // A text frame keeps its first baseline and its stroke through saving and opening; what it cannot
 // take is refused where it stands.
 TEST(DocumentModel, ATextFramesFirstBaselineAndStrokeAreDescribedAndStored) {
@@ -539,19 +552,11 @@ TEST(DocumentModel, ATextFramesFirstBaselineAndStrokeAreDescribedAndStored) {
     auto loaded = load(c.field);
     ASSERT_TRUE(std::holds_alternative<host::LoadedDocument>(loaded)) << std::get<std::string>(loaded);
     IDataBase* db = std::get<host::LoadedDocument>(loaded).database;
-    auto expect = [&](IDataBase* database) {
+    ExpectKeptThroughSaving(db, "first-baseline.tsn", [&](IDataBase* database) {
       const UIDRef frame = ItemByID(database, "t");
       EXPECT_EQ(Query<ITextFrame>(frame)->GetFirstBaseline(), c.firstBaseline);
       EXPECT_EQ(Query<IGraphicStyle>(frame)->GetStroke(), c.stroke);
-    };
-    expect(db);
-    const auto file = lumapage::testing::ScratchFolder() / "first-baseline.tsn";
-    ASSERT_TRUE(host::SaveDataBase(db, file));
-    host::CloseDocument(db);
-    host::OpenResult opened = host::OpenDocument(file);
-    ASSERT_TRUE(opened.database) << opened.error;
-    expect(opened.database);
-    host::CloseDocument(opened.database);
+    });
   }
   const std::pair<const char*, const char*> refusals[] = {
       {R"(, "firstBaseline": {"offset": "middle"})", "items[0].firstBaseline.offset: \"middle\" is none of"},
