@@ -912,8 +912,12 @@ double TextFrameStrokeWeight(const UIDRef& frame) {
 std::vector<KXRect> ColumnsOf(const UIDRef& frame) {
   auto geometry = Query<IPathGeometry>(frame);
   KXRect content = geometry ? geometry->GetPathBounds() : KXRect{};
-  if (const double weight = TextFrameStrokeWeight(frame); weight > 0)
-    content = {content.left + weight, content.top + weight, content.right - weight, content.bottom - weight};
+  if (const double weight = TextFrameStrokeWeight(frame); weight > 0) {
+    // A stroke that fills the box leaves nothing about its middle.
+    const double across = std::min(weight, content.Width() / 2),
+                 down = std::min(weight, content.Height() / 2);
+    content = {content.left + across, content.top + down, content.right - across, content.bottom - down};
+  }
   if (auto inset = Query<ITextInset>(frame)) {
     const KXRect sides = inset->GetInset();
     content = {content.left + sides.left, content.top + sides.top, content.right - sides.right,

@@ -71,6 +71,12 @@ struct FrameGeometry {
   ContainerAttributes container;
 };
 
+// The box inside a stroke of this weight; one that the stroke fills is nothing about its middle.
+KXRect InsideStroke(const KXRect& box, double weight) {
+  const double across = std::min(weight, box.Width() / 2), down = std::min(weight, box.Height() / 2);
+  return {box.left + across, box.top + down, box.right - across, box.bottom - down};
+}
+
 // The weight of the frame's stroke, 0 when it has none.
 double StrokeWeight(const UIDRef& frame) {
   auto style = Query<IGraphicStyle>(frame);
@@ -82,9 +88,7 @@ double StrokeWeight(const UIDRef& frame) {
 FrameGeometry GetTextFrameGeometry(const UIDRef& frame) {
   FrameGeometry g;
   if (auto path = Query<IPathGeometry>(frame)) g.bounds = path->GetPathBounds();
-  if (const double weight = StrokeWeight(frame); weight > 1e-8)
-    g.bounds = {g.bounds.left + weight, g.bounds.top + weight, g.bounds.right - weight,
-                g.bounds.bottom - weight};
+  if (const double weight = StrokeWeight(frame); weight > 1e-8) g.bounds = InsideStroke(g.bounds, weight);
   g.width = g.bounds.Width();
   g.height = g.bounds.Height();
   ContainerAttributes& c = g.container;

@@ -447,25 +447,36 @@ TEST(PackageText, AStrokedFramesTextObjectLiesInsideItsStroke) {
     }
     return count;
   };
-  const std::pair<const char*, double> cases[] = {
-      {"", 0}, {R"(, "stroke": {"color": "#c02020", "width": 3, "dash": [6, 3]})", 3}};
-  for (const auto& [stroke, weight] : cases) {
-    SCOPED_TRACE(stroke);
+  // A stroke heavier than half the box leaves it no room: the object shrinks to nothing about the
+  // box's middle, and the text finds no room, as in the host.
+  struct Case {
+    const char* stroke;
+    std::array<double, 2> origin, size;
+    const char* text;
+  };
+  const Case cases[] = {{"", {40, 50}, {200, 100}, "stroked words"},
+                        {R"(, "stroke": {"color": "#c02020", "width": 3, "dash": [6, 3]})",
+                         {43, 53},
+                         {194, 94},
+                         "stroked words"},
+                        {R"(, "stroke": {"color": "#c02020", "width": 60})", {100, 100}, {80, 0}, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stroke);
     const auto package = Export(Page(fmt::format(
         R"({{"type": "text", "x": 40, "y": 50, "width": 200, "height": 100, "inset": [4, 6, 8, 10]{}, "paragraphs": [
       {{"runs": [{{"text": "stroked words"}}]}}]}})",
-        stroke)));
+        c.stroke)));
     const auto elements = ReadTextElements(package);
     ASSERT_EQ(elements.size(), 1u);
     const TextElement& e = elements[0];
-    EXPECT_EQ(e.markup.Text(), "stroked words");
-    EXPECT_EQ((std::array{e.matrix[4], e.matrix[5]}), (std::array{40 + weight, 50 + weight}));
-    EXPECT_EQ(e.size, (std::array{200 - 2 * weight, 100 - 2 * weight}));
+    EXPECT_EQ(e.markup.Text(), c.text);
+    EXPECT_EQ((std::array{e.matrix[4], e.matrix[5]}), c.origin);
+    EXPECT_EQ(e.size, c.size);
     const char* sides[] = {"paddingLeft", "paddingTop", "paddingRight", "paddingBottom"};
     const char* padding[] = {"4", "6", "8", "10"};
     for (std::size_t side = 0; side < 4; ++side)
       EXPECT_EQ(e.markup.object.at(sides[side]), padding[side]) << sides[side];
-    EXPECT_EQ(shapes(package), weight > 0 ? 1 : 0);
+    EXPECT_EQ(shapes(package), *c.stroke ? 1 : 0);
   }
 
   const auto elements = ReadTextElements(Export(Page(R"(
