@@ -386,10 +386,10 @@ TEST(PackageText, VerticalAndInsetFramesPlaceTheirTextObjectsOnTheirBoxes) {
   }
 }
 
-// Where a frame's lines sit, and its first baseline: a named one, or the distance of its first
-// line's capitals or x-height (Liberation Sans at 20 points: 1409 and 1082 of 2048 units), at least
-// its minimum, in points with two decimals.
-TEST(PackageText, EachFrameWritesWhereItsLinesAndItsFirstBaselineSit) {
+TEST(PackageText, EachFrameWritesWhereItsLinesSit) {
+  // Its vertical alignment, and its first baseline: a named one, or the distance of its first
+  // line's capitals or x-height (Liberation Sans at 20 points: 1409 and 1082 of 2048 units), at
+  // least its minimum, in points with two decimals.
   struct Case {
     const char* field;
     const char* attribute;
