@@ -858,13 +858,7 @@ class Composer {
 
 // The columns of a frame, inside its inset: of one width, with the gutter between them.
 std::vector<KXRect> ColumnsOf(const UIDRef& frame) {
-  auto geometry = Query<IPathGeometry>(frame);
-  KXRect content = geometry ? geometry->GetPathBounds() : KXRect{};
-  if (auto inset = Query<ITextInset>(frame)) {
-    const KXRect sides = inset->GetInset();
-    content = {content.left + sides.left, content.top + sides.top, content.right - sides.right,
-               content.bottom - sides.bottom};
-  }
+  const KXRect content = TextAreaBounds(Query<IPathGeometry>(frame).get());
   std::int32_t count = 1;
   double gutter = 0, width = content.Width();
   if (auto columns = Query<ITextColumns>(frame); columns && columns->GetColumnCount() > 1) {
@@ -929,6 +923,29 @@ struct LastLayout {
 };
 
 }  // namespace
+
+}  // namespace host::text
+
+KXRect TextAreaBounds(const IKXUnknown* frame) {
+  auto geometry = Query<IPathGeometry>(frame);
+  KXRect content = geometry ? geometry->GetPathBounds() : KXRect{};
+  if (auto inset = Query<ITextInset>(frame)) {
+    const KXRect sides = inset->GetInset();
+    content = {content.left + sides.left, content.top + sides.top, content.right - sides.right,
+               content.bottom - sides.bottom};
+  }
+  return content;
+}
+
+KXMatrix TextSpaceMatrix(const IKXUnknown* frame) {
+  const KXRect area = TextAreaBounds(frame);
+  auto options = Query<ITextFrameOptions>(frame);
+  KXMatrix space = options ? options->LineSpaceMatrix() : KXMatrix();
+  const bool vertical = options && options->IsVertical();
+  return space.Translate(vertical ? area.right : area.left, area.top);
+}
+
+namespace host::text {
 
 bool FindWord(const WideString& text, std::int32_t at, std::int32_t& start, std::int32_t& length) {
   const auto units = text.View();

@@ -352,33 +352,37 @@ TEST(PackageText, TheApplicationsHyphenationPlacesTheSameSoftHyphensAsTheDocumen
 }
 
 TEST(PackageText, VerticalAndInsetFramesPlaceTheirTextObjectsOnTheirBoxes) {
-  // A text object's padding keeps the inset free, so the object lies on the frame's whole box; a
-  // vertical one has its origin where its first column starts, at the box's top right. Its flow
-  // sets the columns itself, so the object is never turned: its width, height and padding are the
-  // box's own sides.
+  // A text object's padding keeps the inset free, so the object lies on the frame's whole box, from
+  // its top left: also a vertical one, whose text begins at its text area's top right in the turned
+  // space of its lines; its flow sets the columns itself, so the object is never turned by them. Its
+  // width, height and padding are the box's own sides. A frame's own transform is the object's.
   const auto elements = ReadTextElements(Export(Page(R"(
     {"type": "text", "x": 40, "y": 50, "width": 200, "height": 100, "inset": [4, 6, 8, 10], "paragraphs": [
       {"runs": [{"text": "inset words here"}]}]},
-    {"type": "text", "x": 300, "y": 40, "width": 120, "height": 300, "vertical": true, "inset": 5, "paragraphs": [
-      {"runs": [{"text": "vertical words here"}]}]})")));
-  ASSERT_EQ(elements.size(), 2u);
+    {"type": "text", "x": 300, "y": 40, "width": 120, "height": 300, "vertical": true, "inset": [4, 6, 8, 10],
+     "paragraphs": [{"runs": [{"text": "vertical words here"}]}]},
+    {"type": "text", "x": 10, "y": 20, "width": 60, "height": 90, "vertical": true, "inset": [3, 0, 7, 0],
+     "transform": [0.8, 0.6, -0.6, 0.8, 100, 150], "paragraphs": [{"runs": [{"text": "turned frame"}]}]})")));
+  ASSERT_EQ(elements.size(), 3u);
   struct Expected {
     const char* words;
     const char* progression;
-    std::array<double, 2> origin;
+    std::array<double, 6> matrix;
     std::array<double, 2> size;
     std::array<const char*, 4> padding;  // left, top, right, bottom
   };
-  const Expected expected[] = {{"inset words here", "tb", {40, 50}, {200, 100}, {"4", "6", "8", "10"}},
-                               {"vertical words here", "rl", {420, 40}, {120, 300}, {"5", "5", "5", "5"}}};
-  for (std::size_t i = 0; i < 2; ++i) {
+  // The turned frame's box corner (10, 20) through its transform.
+  const double tx = 0.8 * 10 - 0.6 * 20 + 100, ty = 0.6 * 10 + 0.8 * 20 + 150;
+  const Expected expected[] = {
+      {"inset words here", "tb", {1, 0, 0, 1, 40, 50}, {200, 100}, {"4", "6", "8", "10"}},
+      {"vertical words here", "rl", {1, 0, 0, 1, 300, 40}, {120, 300}, {"4", "6", "8", "10"}},
+      {"turned frame", "rl", {0.8, 0.6, -0.6, 0.8, tx, ty}, {60, 90}, {"3", "0", "7", "0"}}};
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(i);
     const TextElement& e = elements[i];
     EXPECT_EQ(Words(e.markup.Text()), Words(expected[i].words));
     EXPECT_EQ(e.markup.flow.at("blockProgression"), expected[i].progression);
-    EXPECT_EQ((std::array{e.matrix[0], e.matrix[1], e.matrix[2], e.matrix[3]}),
-              (std::array{1.0, 0.0, 0.0, 1.0}));
-    EXPECT_EQ((std::array{e.matrix[4], e.matrix[5]}), expected[i].origin);
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(e.matrix[k], expected[i].matrix[k], 1e-3) << k;
     EXPECT_EQ(e.size, expected[i].size);
     const char* sides[] = {"paddingLeft", "paddingTop", "paddingRight", "paddingBottom"};
     for (std::size_t side = 0; side < 4; ++side)
