@@ -226,6 +226,22 @@ const textPaints = (() => {
   return { items, svg: svg.join('\n') };
 })();
 
+// Text down vertical frames: Latin letters lie along their lines, turned a quarter turn clockwise,
+// the first line one ascent in from the frame's right edge (inside its inset).
+const verticalText = (() => {
+  const items = [], svg = [];
+  kFaces.forEach(({ font, ascent }, i) => {
+    const [x, y, width, size, inset] = [40 + i * 150, 10, 100, 24, 6];
+    const words = i ? 'Pages that move' : 'Lumapage motion';
+    items.push({ type: 'text', x, y, width, height: 220, vertical: true, inset,
+                 paragraphs: [{ runs: [{ text: words, font, size, color: '#202060' }] }] });
+    const baseline = x + width - inset - ascent * size;
+    svg.push(`<text transform="translate(${n(baseline)} ${y + inset}) rotate(90)" font-family="${font}" ` +
+             `font-size="${size}" fill="#202060">${words}</text>`);
+  });
+  return { items, svg: svg.join('\n') };
+})();
+
 // Links on a moved, a turned and a scaled rectangle: the border lies round the item where it is
 // painted.
 const links = (() => {
@@ -254,6 +270,9 @@ export const kScenes = [
   { name: 'image_lossless', page: { width: 260, height: 180 }, settings: ['raster-compression=lossless'], ...image },
   { name: 'text', page: { width: 360, height: 120 }, ...text },
   { name: 'text_paints', page: { width: 360, height: 120 }, ...textPaints },
+  { name: 'vertical_text', page: { width: 320, height: 240 }, ...verticalText },
+  { name: 'vertical_text_raster', page: { width: 320, height: 240 }, settings: ['text-export=raster'],
+    ...verticalText },
   { name: 'flattening', page: { width: 360, height: 200 }, ...flattening },
   { name: 'links', page: { width: 360, height: 200 }, ...links },
 ];
