@@ -111,6 +111,7 @@ struct TextElement {
   std::vector<std::pair<std::string, int>> links;  // live text: the ids it links to, and how
   std::string text;                                // static text
   double x = 0, y = 0;                             // static text: its origin
+  double letterSpacing = 0;                        // static text
 };
 
 std::vector<TextElement> ReadTextElements(const std::filesystem::path& package) {
@@ -143,6 +144,7 @@ std::vector<TextElement> ReadTextElements(const std::filesystem::path& package) 
       if (tag == "TextBlock") element->markup = ParseMarkup(at("a1"));
       if (tag == "MarkupElement") element->links.emplace_back(at("a1"), std::stoi(at("a3")));
       if (tag == "TextData") element->text += at("a1");
+      if (tag == "TextAttributes" && !element->live) element->letterSpacing = std::stod(at("a14"));
     };
     walk.end = [&](const std::string& tag) {
       if (tag == "TLFText" || tag == "StaticText") element = nullptr;
@@ -556,37 +558,54 @@ std::vector<std::array<double, 4>> OutlineBoxes(const std::filesystem::path& pac
   return boxes;
 }
 
-TEST(PackageText, EachUprightLetterOfAVerticalLineIsAStaticRecordWhereTheHostSetsIt) {
-  // "L", "I" and "T" have one outline each; set upright down a vertical line, each letter's static
-  // text box holds the outline that the host draws for it.
-  const std::string json = Page(R"(
-    {"type": "text", "x": 300, "y": 40, "width": 100, "height": 300, "vertical": true, "paragraphs": [
-      {"runs": [{"text": "LIT", "rotation": -270, "size": 20}]}]})");
-  const auto letters = OutlineBoxes(Export(json, {"--set", "text-export=vector"}));
-  ASSERT_EQ(letters.size(), 3u);
-  std::vector<const TextElement*> records;
-  const auto elements = ReadTextElements(Export(json, {"--set", "text-export=live"}));
-  for (const TextElement& e : elements) records.push_back(&e);
-  ASSERT_EQ(records.size(), 3u);
+TEST(PackageText, UprightLettersOfAVerticalLineAreOneStaticRecordSpacedAsTheHostSetsThem) {
+  // "L", "I" and "T" have one outline each, all as high as a capital. Set upright down a vertical
+  // line, evenly, they are one record standing upright at the first letter's em box; its letter
+  // spacing is what the host puts between the letters beyond their advance down the line.
   constexpr double kSize = 20, kSlack = 0.5;
-  for (std::size_t i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
-    const TextElement& r = *records[i];
-    EXPECT_EQ(r.text, std::string(1, "LIT"[i]));
-    // Upright: the record's line runs across the page.
-    EXPECT_NEAR(r.matrix[0], 1, 1e-6);
-    EXPECT_NEAR(r.matrix[1], 0, 1e-6);
-    const double left = r.x * r.matrix[0] + r.y * r.matrix[2] + r.matrix[4];
-    const double top = r.x * r.matrix[1] + r.y * r.matrix[3] + r.matrix[5];
-    const auto& letter = letters[i];
-    EXPECT_LE(left - kSlack, letter[0]);
-    EXPECT_LE(letter[2], left + kSize + kSlack);
-    EXPECT_LE(top - kSlack, letter[1]);
-    EXPECT_LE(letter[3], top + 1.2 * kSize + kSlack);
+  struct Layout {
+    std::vector<std::array<double, 4>> letters;  // each letter's outline, in page space
+    const TextElement* record = nullptr;
+    std::vector<TextElement> elements;
+  };
+  auto lay = [&](double tracking) {
+    const std::string json = Page(fmt::format(R"(
+      {{"type": "text", "x": 300, "y": 40, "width": 100, "height": 300, "vertical": true, "paragraphs": [
+        {{"runs": [{{"text": "LIT", "rotation": -270, "size": 20, "tracking": {}}}]}}]}})",
+                                              tracking));
+    Layout layout{OutlineBoxes(Export(json, {"--set", "text-export=vector"})), nullptr,
+                  ReadTextElements(Export(json, {"--set", "text-export=live"}))};
+    if (layout.elements.size() == 1) layout.record = &layout.elements.front();
+    return layout;
+  };
+  const Layout plain = lay(0);
+  ASSERT_EQ(plain.letters.size(), 3u);
+  ASSERT_TRUE(plain.record);
+  // How far the host moves each letter down the line without tracking: its advance.
+  const double advance = (plain.letters[2][1] - plain.letters[0][1]) / 2;
+  EXPECT_NEAR(plain.letters[1][1] - plain.letters[0][1], advance, 1e-3);
+  for (const double tracking : {0.0, 250.0}) {
+    SCOPED_TRACE(tracking);
+    const Layout layout = lay(tracking);
+    ASSERT_EQ(layout.letters.size(), 3u);
+    ASSERT_TRUE(layout.record) << layout.elements.size() << " records";
+    const TextElement& r = *layout.record;
+    EXPECT_EQ(r.text, "LIT");
+    EXPECT_NEAR(r.letterSpacing, tracking / 1000 * kSize, 1e-3);
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(r.matrix[k], k == 0 || k == 3 ? 1 : 0, 1e-6);
+    const double left = r.x + r.matrix[4], top = r.y + r.matrix[5];
+    for (std::size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      // The letter's em box: one size wide across the column, one advance and the spacing on.
+      const auto& letter = layout.letters[i];
+      const double emTop = top + double(i) * (advance + r.letterSpacing);
+      EXPECT_LE(left - kSlack, letter[0]);
+      EXPECT_LE(letter[2], left + kSize + kSlack);
+      EXPECT_LE(emTop - kSlack, letter[1]);
+      EXPECT_LE(letter[3], emTop + advance + kSlack);
+      EXPECT_NEAR(letter[1] - layout.letters[0][1], double(i) * (advance + r.letterSpacing), 1e-3);
+    }
   }
-  // Down the line, in order.
-  EXPECT_LT(letters[0][3], letters[1][1]);
-  EXPECT_LT(letters[1][3], letters[2][1]);
 }
 
 // How many elements of each name the package's symbols hold.
