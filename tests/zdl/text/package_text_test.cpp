@@ -392,6 +392,41 @@ TEST(PackageText, VerticalAndInsetFramesPlaceTheirTextObjectsOnTheirBoxes) {
   }
 }
 
+TEST(PackageText, AFrameInAnInlineItemLiesWithTheItemsOtherContents) {
+  // An inline group holds a rectangle and, inside it, a text frame. Its symbol holds the group from
+  // its top left as the group stands, also when it is set in a vertical line: the text object lies
+  // where the frame's box is beside the rectangle, and is turned no more than the rectangle is.
+  for (const bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical);
+    const auto package = Export(Page(fmt::format(R"(
+      {{"type": "text", "x": 200, "y": 40, "width": 200, "height": 300, "vertical": {}, "paragraphs": [
+        {{"runs": [{{"text": "Before "}}, {{"inline": {{"type": "group", "items": [
+          {{"type": "rect", "x": 10, "y": 5, "width": 60, "height": 30, "fill": "#2060c0"}},
+          {{"type": "text", "x": 20, "y": 12, "width": 40, "height": 20, "inset": [2, 3, 4, 5],
+           "paragraphs": [{{"runs": [{{"text": "in", "size": 8}}]}}]}}]}}}}, {{"text": " after"}}]}}]}})",
+                                                 vertical)));
+    const auto elements = ReadTextElements(package);
+    const TextElement* inner = nullptr;
+    for (const TextElement& e : elements)
+      if (e.live && e.symbol == "entries/InlineText.xml") inner = &e;
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(Words(inner->markup.Text()), Words("in"));
+    std::string rectangle;
+    for (const auto& [name, bytes] : testing::ReadPackage(package).value_or(testing::PackageEntries{})) {
+      if (name != "entries/InlineText.xml") continue;
+      XmlWalk walk;
+      walk.start = [&](const std::string& tag, const Attributes& a) {
+        if (tag == "Path" && rectangle.empty()) rectangle = a.at("a1");
+      };
+      walk.Parse(bytes);
+    }
+    EXPECT_EQ(rectangle, "M0 0L60 0L60 30L0 30L0 0z");
+    for (std::size_t k = 0; k < 6; ++k)
+      EXPECT_NEAR(inner->matrix[k], (std::array<double, 6>{1, 0, 0, 1, 10, 7})[k], 1e-6) << k;
+    EXPECT_EQ(inner->size, (std::array<double, 2>{40, 20}));
+  }
+}
+
 TEST(PackageText, EachFrameWritesWhereItsLinesSit) {
   const std::pair<const char*, const char*> cases[] = {
       {"", "top"}, {"top", "top"}, {"center", "middle"}, {"bottom", "bottom"}, {"justify", "justify"}};
