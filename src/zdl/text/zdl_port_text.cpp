@@ -100,15 +100,14 @@ FrameGeometry GetTextFrameGeometry(const UIDRef& frame) {
 }
 
 // The text object lies on the frame's box, its padding keeping the inset free. The frame begins in
-// its text space, at the text area's first corner and turned like its lines (Tessaryn's frame
+// its text space, at its text area's first corner and turned like its lines (Tessaryn's frame
 // options); M0 takes that corner back to the box's top left by the inset, and for a vertical frame
-// M1 first undoes the turn and goes back across the text area, which is as high, in the turned
-// space, as the area is wide.
-KXMatrix TextObjectMatrix(const FrameGeometry& g, const KXMatrix& state) {
+// M1 first undoes the turn and goes back across the text area by its height in the turned space.
+KXMatrix TextObjectMatrix(const FrameGeometry& g, const IKXUnknown* frame, const KXMatrix& state) {
   const ContainerAttributes& c = g.container;
   KXMatrix m1 = state;
   if (c.vertical) {
-    const double h = g.width - c.insetLeft - c.insetRight;
+    const double h = TextSpaceMatrix(frame).Inverse().TransformBounds(TextAreaBounds(frame)).Height();
     m1.PreRotate(-90).PreTranslate(-h, 0);
   }
   const KXMatrix m0(1, 0, 0, 1, -c.insetLeft, -c.insetTop);
@@ -186,7 +185,7 @@ zov::CZOVError ZDLPort::BeginTextFrame(IDataBase* database, UID story, UID frame
     context->root->AddSimpleChild(TextFlowKind::kElementMatrix)
         ->AddMatrixChild(inlineSpace
                              ? InlineTextObjectMatrix(geometry, textFrame.get(), frameStart, *inlineSpace)
-                             : TextObjectMatrix(geometry, frameStart));
+                             : TextObjectMatrix(geometry, textFrame.get(), frameStart));
     const ContainerAttributes& container = geometry.container;
     context->flow = MakeTextFlowNode(container);
     if (!context->flow) throw std::bad_alloc();
