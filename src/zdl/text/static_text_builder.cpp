@@ -1,5 +1,6 @@
 #include "static_text_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -45,6 +46,19 @@ struct Run {
     charMatrix = texts.GetCharMatrix(t);
     if (font) zov::Check(zov::Procs<drw::TranslatorProcs>().NewTranslator(font.get(), translator.Out()));
     return !glyphs.empty();
+  }
+
+  // Whether its characters can be read back: its own text, or else every glyph's printable ASCII
+  // character.
+  bool Readable() const {
+    std::u32string decoded;
+    if (DecodeUTF16Text(utf16.data(), utf16.size(), decoded)) return true;
+    if (!translator) return false;
+    const auto& translate = zov::Procs<drw::TranslatorProcs>();
+    return std::all_of(glyphs.begin(), glyphs.end(), [&](const GlyphEntry& g) {
+      const std::uint32_t c = translate.TranslateGlyphToCharacter(translator.get(), g.id);
+      return c >= 0x20 && c <= 0x7E;
+    });
   }
 
   // The glyph's characters: from the map, else from the font; none when neither knows them.
@@ -132,13 +146,19 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
   zov::Object first;
   zov::Check(lists.GetNthText(textList, 0, first.Out()));
   Run run;
-  if (!run.Read(first.get()) || !run.font) return false;
+  if (!run.Read(first.get()) || !run.font || !run.Readable()) return false;
   const KXMatrix charMatrix = ToKX(run.charMatrix);
   const double size = std::abs(charMatrix.GetYScale());
   if (std::abs(charMatrix.GetXScale() - size) >= kTolerance || size <= 0) return false;
   DRWFontDesc desc{};
   zov::Check(fonts.GetFontDesc(run.font.get(), &desc));
   if (desc.flags & kDRWFontNoStaticText) return false;
+  // A character that its font lacks is drawn as the font's missing glyph, which no character of
+  // static text would show.
+  constexpr std::uint32_t kMissingGlyph = 0;
+  if (std::any_of(run.glyphs.begin(), run.glyphs.end(),
+                  [](const GlyphEntry& g) { return (g.id & 0xFFFF) == kMissingGlyph; }))
+    return false;
   float ascent = 0.8f, descent = 0.2f, gap = 0;
   if (ZOVError error = fonts.GetPlatformHorizontalMetrics(run.font.get(), &ascent, &descent, &gap))
     zov::Release(error);

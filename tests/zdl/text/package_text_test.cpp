@@ -683,6 +683,13 @@ TEST(PackageText, StaticTextHoldsOnlyWhatItCanSet) {
       {"an outline",
        frame(R"({"runs": [{"text": "Outlined", "stroke": {"color": "#ff0000", "width": 0.5}}]})"),
        {{"StaticText", 0}, {"BitmapInstance", 0}, {"Shape", 2}, {"Stroke", 1}}},
+      // Text that cannot be read back, whose glyphs are not all plain ASCII either.
+      {"a character that the font lacks",
+       frame(R"({"runs": [{"text": "ab\u4e2dcd"}]})"),
+       {{"StaticText", 0}, {"BitmapInstance", 0}, {"Shape", 1}}},
+      {"a replacement character",
+       frame(R"({"runs": [{"text": "Odd \ufffd text"}]})"),
+       {{"StaticText", 0}, {"BitmapInstance", 0}, {"Shape", 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
