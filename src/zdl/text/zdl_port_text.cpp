@@ -116,8 +116,8 @@ KXMatrix TextObjectMatrix(const FrameGeometry& g, const IKXUnknown* frame, const
 
 // Inside an inline item the object stands in the item's inline symbol, whose origin is the item's
 // top left where it is drawn: the frame's box corner is carried from its text space, where the
-// frame began, through the drawing into the symbol, turned with the line when the item is set in a
-// vertical one.
+// frame began, through the drawing into the symbol. The symbol is laid out in the space that its
+// item is set in, a vertical line's turned space too, so the frame takes no turn of its own there.
 KXMatrix InlineTextObjectMatrix(const FrameGeometry& g, const IKXUnknown* frame, const KXMatrix& state,
                                 const DRWMatrix& inlineSpace) {
   const KXMatrix corner(1, 0, 0, 1, g.bounds.left, g.bounds.top);
