@@ -202,7 +202,7 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
   // (its own origin, half its width left of the box's top centre) tells.
   const KXMatrix upright = KXMatrix(size, 0, 0, -size, 0, 0).Inverse() * charMatrix;
   const KXMatrix intoRecord = upright.Inverse();
-  auto RecordOrigin = [&](const GlyphEntry& g) {
+  auto recordOrigin = [&](const GlyphEntry& g) {
     if (!vertical) return KXPoint{g.x, g.y - double(ascent) * size};
     const KXPoint at = intoRecord.Transform({g.x, g.y});
     const double halfWidth = double(fonts.GetGlyphAdvance(run.font.get(), g.id)) * size / 2;
@@ -217,7 +217,7 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
     if (chunk.text.IsEmpty()) return;
     StaticTextRecord r;
     r.text = chunk.text;
-    const KXPoint origin = RecordOrigin(run.glyphs[chunk.start]);
+    const KXPoint origin = recordOrigin(run.glyphs[chunk.start]);
     r.x = origin.x;
     r.y = origin.y;
     r.font = componentName(chunk.component);

@@ -101,17 +101,16 @@ FrameGeometry GetTextFrameGeometry(const UIDRef& frame) {
 
 // The text object lies on the frame's box, its padding keeping the inset free. The frame begins in
 // its text space, at its text area's first corner and turned like its lines (Tessaryn's frame
-// options); M0 takes that corner back to the box's top left by the inset, and for a vertical frame
-// M1 first undoes the turn and goes back across the text area by its height in the turned space.
+// options): a vertical frame's turn is undone and the object goes back across the text area by its
+// height in the turned space, and then back from the text area's corner to the box's by the inset.
 KXMatrix TextObjectMatrix(const FrameGeometry& g, const IKXUnknown* frame, const KXMatrix& state) {
   const ContainerAttributes& c = g.container;
-  KXMatrix m1 = state;
+  KXMatrix placed = state;
   if (c.vertical) {
     const double h = TextSpaceMatrix(frame).Inverse().TransformBounds(TextAreaBounds(frame)).Height();
-    m1.PreRotate(-90).PreTranslate(-h, 0);
+    placed.PreRotate(-90).PreTranslate(-h, 0);
   }
-  const KXMatrix m0(1, 0, 0, 1, -c.insetLeft, -c.insetTop);
-  return m0 * m1;
+  return KXMatrix(1, 0, 0, 1, -c.insetLeft, -c.insetTop) * placed;
 }
 
 // Inside an inline item the object stands in the item's inline symbol, whose origin is the item's
@@ -123,6 +122,7 @@ KXMatrix InlineTextObjectMatrix(const FrameGeometry& g, const IKXUnknown* frame,
   const KXMatrix corner(1, 0, 0, 1, g.bounds.left, g.bounds.top);
   return corner * TextSpaceMatrix(frame).Inverse() * state * ToKXMatrix(inlineSpace);
 }
+
 }  // namespace
 
 PortTextState& ZDLPort::textState() {

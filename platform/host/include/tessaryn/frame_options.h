@@ -7,14 +7,15 @@
 // quarter turn, so that a line's x runs down its column and its baseline's y runs from the right
 // edge leftwards (frame x = -line y, frame y = line x). `LineSpaceMatrix` maps line space into the
 // frame, so everything that the drawing context hears of lines, runs, cells and glyphs of a vertical
-// frame lies in line space, and the graphics state's matrix there includes the turn.
+// frame lies in line space, and the graphics state's matrix there includes the turn. Latin text lies
+// along the line (so it reads turned 90 degrees clockwise on the page); CJK characters and
+// tate-chu-yoko runs stand upright. A run set upright is a DRW text that answers yes to HasVertGlyphs
+// (a tate-chu-yoko run is set across its column and answers no; its characters carry `tateChuYoko`).
 //
 // A frame's drawing begins in its text space (`TextSpaceMatrix`): the line space's turn, with its
-// origin where the text area (the box inside the inset) starts its first column: its top left, or
-// for a vertical frame its top right. The frame's begin hears that space; its lines are placed in it. Latin
-// text lies along the line (so it reads turned 90 degrees clockwise on the page); CJK characters and
-// tate-chu-yoko runs stand upright. A run set upright is a DRW text that answers yes to HasVertGlyphs (a
-// tate-chu-yoko run is set across its column and answers no; its characters carry `tateChuYoko`).
+// origin where the text area (the box inside the inset) starts its first column, at its top left,
+// or for a vertical frame at its top right. The frame's begin hears that space; its lines are then
+// placed in it.
 
 #include "tessaryn/geometry.h"
 #include "tessaryn/unknown.h"
