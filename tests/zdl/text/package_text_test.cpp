@@ -643,6 +643,33 @@ TEST(PackageText, UprightLettersOfAVerticalLineAreOneStaticRecordSpacedAsTheHost
   }
 }
 
+TEST(PackageText, ATrackedRunIsOneStaticRecordSpacedAsTheHostSetsIt) {
+  // However far an even tracking spreads the letters, it is the record's letter spacing, and each
+  // letter stands that much further on per letter than untracked, as the host draws it.
+  constexpr double kSize = 20;
+  auto lay = [&](double tracking) {
+    const std::string json = Page(fmt::format(R"(
+      {{"type": "text", "x": 40, "y": 40, "width": 300, "height": 100, "paragraphs": [
+        {{"runs": [{{"text": "LIT", "size": 20, "tracking": {}}}]}}]}})",
+                                              tracking));
+    return std::pair{OutlineBoxes(Export(json, {"--set", "text-export=vector"})),
+                     ReadTextElements(Export(json, {"--set", "text-export=live"}))};
+  };
+  const auto plain = lay(0).first;
+  ASSERT_EQ(plain.size(), 3u);
+  for (const double tracking : {0.0, 50.0, 150.0}) {
+    SCOPED_TRACE(tracking);
+    const auto [letters, records] = lay(tracking);
+    ASSERT_EQ(letters.size(), 3u);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].text, "LIT");
+    const double spacing = records[0].letterSpacing;
+    EXPECT_NEAR(spacing, tracking / 1000 * kSize, 1e-3);
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_NEAR(letters[i][0] - plain[i][0], double(i) * spacing, 1e-3) << i;
+  }
+}
+
 // How many elements of each name the package's symbols hold.
 std::map<std::string, int> ElementCounts(const std::filesystem::path& package) {
   std::map<std::string, int> counts;
