@@ -13,9 +13,9 @@
 // (a tate-chu-yoko run is set across its column and answers no; its characters carry `tateChuYoko`).
 //
 // A frame's drawing begins in its text space (`TextSpaceMatrix`): the line space's turn, with its
-// origin where the text area (the box inside the inset) starts its first column, at its top left,
-// or for a vertical frame at its top right. The frame's begin hears that space; its lines are then
-// placed in it.
+// origin where the text area (the box inside the stroke and inset) starts its first column, at its
+// top left, or for a vertical frame at its top right. The frame's begin hears that space; its lines
+// are then placed in it.
 
 #include "tessaryn/geometry.h"
 #include "tessaryn/unknown.h"
@@ -36,7 +36,7 @@ class ITextFrameOptions : public IKXUnknown {
   ~ITextFrameOptions() = default;
 };
 
-// The frame's box inside its inset, in its inner coordinates.
+// The frame's box inside its stroke and inset, in its inner coordinates.
 KXRect TextAreaBounds(const IKXUnknown* frame);
 // The map from the frame's text space into its inner coordinates.
 KXMatrix TextSpaceMatrix(const IKXUnknown* frame);
