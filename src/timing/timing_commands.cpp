@@ -75,8 +75,7 @@ class TimingCommand : public Command {
   const char* nameKey_;
 };
 
-// The player waits at most this long; a stored document must not hold what no script or panel
-// could set.
+// Scripts and the panel set at most a minute; no other road, an import's included, may store more.
 bool IsHoldableDelay(double delay) { return IsValueInRange(delay, 0, kLongestTargetDelay); }
 
 // The group in which the target stands now, for the delay of a freshly added target.
