@@ -114,6 +114,10 @@ TEST_F(TimingConversionTest, TheButtonsOfADocumentWithoutASpreadListAreConverted
   EXPECT_EQ(spreads->GetSpreadCount(), 1);
   EXPECT_EQ(spreads->GetNthSpreadUID(0), spread);
   EXPECT_FALSE(Query<ISpreadUIDList>(root));
+  // The root refers to its spread once, through the list it has now.
+  EXPECT_EQ(std::ranges::count_if(opened.database->GetReferrers(spread),
+                                  [&](const auto& referrer) { return referrer.first == root.uid; }),
+            1);
   const Repairs repairs = RepairsIn(opened.database);
   EXPECT_TRUE(repairs.buttonConverted);
   EXPECT_TRUE(repairs.registered);

@@ -636,6 +636,8 @@ void DataBase::ChangeRootForm(ClassID from, ClassID to, ImplementationID spreads
     if (stored.id == spreadsFrom) stored.id = spreadsTo;
   Ref<Boss> changed = Ref<Boss>::Adopt(Boss::New(to, true));
   const bool modified = modified_;
+  // What the old root referred to is read again from the new one.
+  Uninstall(root_);
   Install(root_, to, changed);
   Restore(*changed, state);
   modified_ = modified;
