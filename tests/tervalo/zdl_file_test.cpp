@@ -275,6 +275,72 @@ TEST_F(TervaloPackage, InterleavedDocumentsAnEntryAndTheMainDocumentReadBackAsWr
   EXPECT_EQ(TervaloTestLiveHandles(), 0u);
 }
 
+// A finished entry is held deflated until the archive is written: it reads back as written while the
+// package is open, and an entry to be stored goes into the archive plain, whenever that was asked.
+TEST_F(TervaloPackage, FinishedEntriesReadBackWhileOpenAndAreStoredOrDeflatedAsAsked) {
+  Fixtures f;
+  CZDLFile* file = Open(CZDLFile::kCreate, Path());
+  ASSERT_NE(file, nullptr);
+  IZDLHandler* symbol = nullptr;
+  ASSERT_EQ(file->CreateZDLWriter(&symbol, false, f.symbolA.c_str(), 1), nullptr);
+  for (const Step& step : SymbolSteps(f, "A")) ASSERT_EQ(step(*symbol), nullptr);
+  EXPECT_EQ(file->ReleaseZDLWriter(&symbol), nullptr);
+
+  std::string binary;
+  for (int i = 0; i < 5000; ++i) binary += "frame " + std::to_string(i % 97) + '\n';
+  auto writeEntry = [&](const char* name, bool storeWhileOpen) {
+    ZZDLClientOutputStream* stream = nullptr;
+    EXPECT_EQ(file->OpenNamedOutputStream(name, &stream, 0, 0, 1, 0, 0, false), nullptr);
+    std::uint64_t id = 0;
+    EXPECT_EQ(file->FindEntry(name, &id, 0), nullptr);
+    if (storeWhileOpen) {
+      EXPECT_EQ(file->ModifyOp3(id, 0), nullptr);
+    }
+    EXPECT_EQ(stream->Write(binary.data(), binary.size(), nullptr), binary.size());
+    stream->Release();
+    return id;
+  };
+  const std::uint64_t deflated = writeEntry("deflated.bin", false);
+  const std::uint64_t storedLate = writeEntry("stored-late.bin", false);
+  writeEntry("stored-early.bin", true);
+  EXPECT_EQ(file->ModifyOp3(storedLate, 0), nullptr) << "asked once the entry is finished";
+
+  std::uint64_t symbolId = 0;
+  ASSERT_EQ(file->FindEntry(f.symbolA.c_str(), &symbolId, 0), nullptr);
+  RecordingZDLHandler parsed;
+  EXPECT_EQ(file->Parse(&parsed, symbolId), nullptr);
+  EXPECT_EQ(parsed.calls, Expected(SymbolSteps(f, "A")));
+  ZZDLClientInputStream* input = nullptr;
+  ASSERT_EQ(file->OpenInputStream(deflated, &input), nullptr);
+  EXPECT_EQ(ReadAll(*input), binary);
+  delete input;
+  EXPECT_EQ(CloseZDLFile(file, nullptr, 0, 0), nullptr);
+
+  // Read by the archive library, which inflates and checks each entry's checksum.
+  zip_t* zip = zip_open(Path().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
+  ASSERT_NE(zip, nullptr);
+  auto read = [&](const char* name, std::uint16_t method) {
+    zip_stat_t stat;
+    if (zip_stat(zip, name, 0, &stat) != 0) return std::string("<missing>");
+    EXPECT_EQ(stat.comp_method, method) << name;
+    std::string bytes(stat.size, '\0');
+    zip_file_t* entry = zip_fopen(zip, name, 0);
+    const zip_int64_t got = entry ? zip_fread(entry, bytes.data(), stat.size) : -1;
+    if (entry) zip_fclose(entry);
+    return got == zip_int64_t(stat.size) ? bytes : std::string("<unreadable>");
+  };
+  for (const char* name : {"entries/deflated.bin", "entries/stored-late.bin", "entries/stored-early.bin"}) {
+    const bool stored = std::string_view(name).find("stored") != std::string_view::npos;
+    EXPECT_EQ(read(name, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE), binary) << name;
+  }
+  const std::string manifest = read("manifest.xml", ZIP_CM_DEFLATE);
+  EXPECT_NE(manifest.find("name=\"entries/deflated.bin\" size=\"" + std::to_string(binary.size()) + "\""),
+            std::string::npos)
+      << manifest;
+  zip_discard(zip);
+  EXPECT_EQ(TervaloTestLiveHandles(), 0u);
+}
+
 TEST_F(TervaloPackage, AReadOnlyPackageRefusesEveryChange) {
   CZDLFile* created = Open(CZDLFile::kCreate, Path());
   ZZDLClientOutputStream* stream = nullptr;

@@ -1,11 +1,12 @@
 // The movie's bytes: a compressed version 10 file whose first tag is the file attributes, and whose
 // characters are each written once, before the first tag that uses them.
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include "swf_model.h"
@@ -17,8 +18,22 @@ ZOVError EncodeJPEG(const Image& image, std::uint32_t quality, std::vector<std::
 namespace drwlib::swf {
 namespace {
 
-// Above the default level, deflate takes much longer for a few bytes less.
-constexpr int kDeflateLevel = Z_DEFAULT_COMPRESSION;
+// A movie comes out a little smaller than at zlib's default level, in a third of its time; above
+// this level, deflate takes much longer for a few bytes less.
+constexpr int kDeflateLevel = 6;
+
+// `data` as a zlib stream, appended to `out`; false when the compressor cannot be made.
+bool ZlibCompress(const std::vector<std::uint8_t>& data, std::vector<std::uint8_t>& out) {
+  std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+      libdeflate_alloc_compressor(kDeflateLevel), &libdeflate_free_compressor);
+  if (!compressor) return false;
+  const std::size_t start = out.size();
+  out.resize(start + libdeflate_zlib_compress_bound(compressor.get(), data.size()));
+  const std::size_t size = libdeflate_zlib_compress(compressor.get(), data.data(), data.size(),
+                                                    out.data() + start, out.size() - start);
+  out.resize(start + size);
+  return size != 0;
+}
 
 enum Tag : std::uint16_t {
   kEnd = 0,
@@ -444,11 +459,8 @@ class MovieWriter {
   }
 
   static std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& data) {
-    uLongf size = compressBound(uLong(data.size()));
-    std::vector<std::uint8_t> out(size);
-    if (compress2(out.data(), &size, data.data(), uLong(data.size()), kDeflateLevel) != Z_OK)
-      throw Failure{zov::ErrorID::kFailure, "compression failed"};
-    out.resize(size);
+    std::vector<std::uint8_t> out;
+    if (!ZlibCompress(data, out)) throw Failure{zov::ErrorID::kFailure, "compression failed"};
     return out;
   }
 
@@ -704,10 +716,6 @@ ZOVError WriteMovie(Movie& movie, std::vector<std::uint8_t>& out) {
     std::vector<std::uint8_t> body = writer.Body();
     std::uint64_t total = body.size() + 8;
     if (total > 0xFFFFFFFFu) return MakeError(zov::ErrorID::kLimitExceeded, "movie larger than 4 GiB");
-    uLongf size = compressBound(uLong(body.size()));
-    std::vector<std::uint8_t> packed(size);
-    if (compress2(packed.data(), &size, body.data(), uLong(body.size()), kDeflateLevel) != Z_OK)
-      return MakeError(zov::ErrorID::kFailure, "compression failed");
     out = {'C',
            'W',
            'S',
@@ -716,7 +724,7 @@ ZOVError WriteMovie(Movie& movie, std::vector<std::uint8_t>& out) {
            std::uint8_t(total >> 8),
            std::uint8_t(total >> 16),
            std::uint8_t(total >> 24)};
-    out.insert(out.end(), packed.begin(), packed.begin() + std::ptrdiff_t(size));
+    if (!ZlibCompress(body, out)) return MakeError(zov::ErrorID::kFailure, "compression failed");
     return nullptr;
   } catch (const Failure& failure) {
     return MakeError(failure.id, failure.message);

@@ -1,5 +1,6 @@
 #pragma once
-// An open package: its entries held in memory until the archive is written in one piece.
+// An open package: its entries held in memory, each deflated once finished, until the archive is
+// written in one piece.
 //
 // Archive layout: "document.xml" the main document, "template" the template entry, "script.xml"
 // the JSX document, "manifest.xml" the list of entries, and "entries/<path>" every entry that a
@@ -22,13 +23,31 @@ inline constexpr const char* kManifestName = "manifest.xml";
 inline constexpr const char* kEntriesFolder = "entries/";
 inline constexpr std::uint64_t kMainDocument = 0;
 
+// An entry is held plain while it is written and deflated once it is finished, as the archive
+// will store it: a finished document takes a fraction of its text until the archive is written.
 struct Entry {
   std::uint64_t id = 0;
-  std::string name;  // in the archive
-  std::string bytes;
+  std::string name;               // in the archive
   bool open = false;              // a writer or stream is still at work on it
   std::int32_t compression = -1;  // the archive's default
   std::time_t modified = 0;       // 0: when the archive is written
+
+  // The bytes, inflated first when the entry is held deflated.
+  std::string& Plain();
+  std::uint64_t Size() const { return deflated_ ? size_ : plain_.size(); }
+  void Clear();
+  // Deflates the plain bytes, unless the entry is to be stored; they stay plain when that fails.
+  void Pack();
+  // The raw deflate stream and the checksum of the plain bytes, or null when the entry is plain.
+  const std::string* Deflated() const { return deflated_ ? &packed_ : nullptr; }
+  std::uint32_t Checksum() const { return crc_; }
+
+ private:
+  std::string plain_;
+  std::string packed_;
+  bool deflated_ = false;
+  std::uint64_t size_ = 0;
+  std::uint32_t crc_ = 0;
 };
 
 class Writer;
