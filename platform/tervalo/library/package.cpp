@@ -98,6 +98,9 @@ class DeflatedSource {
   zip_error_t error_;
 };
 
+// Gives the text's memory back: assigning an empty string keeps it.
+void Free(std::string& text) { std::string().swap(text); }
+
 }  // namespace
 
 std::string& Entry::Plain() {
@@ -109,15 +112,15 @@ std::string& Entry::Plain() {
     if (libdeflate_deflate_decompress(decompressor.get(), packed_.data(), packed_.size(), plain_.data(),
                                       plain_.size(), nullptr) != LIBDEFLATE_SUCCESS)
       throw std::runtime_error("the held entry " + name + " cannot be inflated");
-    packed_ = std::string();
+    Free(packed_);
     deflated_ = false;
   }
   return plain_;
 }
 
 void Entry::Clear() {
-  plain_ = std::string();
-  packed_ = std::string();
+  Free(plain_);
+  Free(packed_);
   deflated_ = false;
 }
 
@@ -135,7 +138,7 @@ void Entry::Pack() {
   crc_ = std::uint32_t(libdeflate_crc32(0, plain_.data(), plain_.size()));
   size_ = plain_.size();
   packed_ = std::move(packed);
-  plain_ = std::string();
+  Free(plain_);
   deflated_ = true;
 }
 
