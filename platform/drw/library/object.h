@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -142,7 +143,7 @@ struct Atom : ZOVObjectRec {
   Atom* AsAtom() final { return this; }
   std::string text;
 };
-Ref<Atom> Intern(const std::string& text);
+Ref<Atom> Intern(std::string_view text);
 // The text of an atom, or null.
 const char* AtomText(ZOVObject atom);
 
