@@ -4,6 +4,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -64,19 +65,25 @@ struct Failure {
 
 class BitWriter {
  public:
+  // The low `count` bits of `value`, the highest first.
   void Bits(std::uint32_t value, int count) {
-    for (int i = count - 1; i >= 0; --i) {
-      current_ = std::uint8_t((current_ << 1) | ((value >> i) & 1));
-      if (++used_ == 8) Flush();
+    if (count <= 0) return;
+    pending_ = (pending_ << count) | (std::uint64_t(value) & ((std::uint64_t{1} << count) - 1));
+    used_ += count;
+    while (used_ >= 8) {
+      used_ -= 8;
+      bytes.push_back(std::uint8_t(pending_ >> used_));
     }
+    pending_ &= (std::uint64_t{1} << used_) - 1;
   }
   void Signed(std::int32_t value, int count) {
     Bits(std::uint32_t(value) & ((count == 32) ? ~0u : ((1u << count) - 1)), count);
   }
   void Align() {
     if (used_) {
-      current_ = std::uint8_t(current_ << (8 - used_));
-      Flush();
+      bytes.push_back(std::uint8_t(pending_ << (8 - used_)));
+      pending_ = 0;
+      used_ = 0;
     }
   }
   void U8(std::uint32_t v) {
@@ -103,12 +110,7 @@ class BitWriter {
   std::vector<std::uint8_t> bytes;
 
  private:
-  void Flush() {
-    bytes.push_back(current_);
-    current_ = 0;
-    used_ = 0;
-  }
-  std::uint8_t current_ = 0;
+  std::uint64_t pending_ = 0;  // the `used_` bits not yet in a byte, in its low bits
   int used_ = 0;
 };
 
@@ -623,14 +625,17 @@ class MovieWriter {
     struct Bezier {
       double x[4], y[4];
     };
-    std::vector<std::pair<Bezier, int>> stack{
-        {{{double(pen.x), c1.x, c2.x, p.x}, {double(pen.y), c1.y, c2.y, p.y}}, 0}};
-    while (!stack.empty()) {
-      auto [b, depth] = stack.back();
-      stack.pop_back();
+    // Halves are taken depth first, the left one first: never more than the depth limit and one
+    // wait their turn.
+    constexpr int kDeepest = 16;
+    std::array<std::pair<Bezier, int>, kDeepest + 2> stack;
+    std::size_t waiting = 0;
+    stack[waiting++] = {{{double(pen.x), c1.x, c2.x, p.x}, {double(pen.y), c1.y, c2.y, p.y}}, 0};
+    while (waiting) {
+      auto [b, depth] = stack[--waiting];
       double ex = b.x[3] - 3 * b.x[2] + 3 * b.x[1] - b.x[0], ey = b.y[3] - 3 * b.y[2] + 3 * b.y[1] - b.y[0];
       double error = std::sqrt(3.0) / 36 * std::hypot(ex, ey);
-      if (error <= tolerance || depth >= 16) {
+      if (error <= tolerance || depth >= kDeepest) {
         double qx = (3 * (b.x[1] + b.x[2]) - b.x[0] - b.x[3]) / 4,
                qy = (3 * (b.y[1] + b.y[2]) - b.y[0] - b.y[3]) / 4;
         Curved(out, pen, qx, qy, b.x[3], b.y[3]);
@@ -645,8 +650,8 @@ class MovieWriter {
       };
       split(b.x, left.x, right.x);
       split(b.y, left.y, right.y);
-      stack.push_back({right, depth + 1});
-      stack.push_back({left, depth + 1});
+      stack[waiting++] = {right, depth + 1};
+      stack[waiting++] = {left, depth + 1};
     }
   }
 
