@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -114,15 +115,18 @@ class BitWriter {
   int used_ = 0;
 };
 
-int SignedBits(std::int64_t value) {
-  int bits = 1;
-  while (value < -(std::int64_t{1} << (bits - 1)) || value >= (std::int64_t{1} << (bits - 1))) ++bits;
-  return bits;
-}
-int UnsignedBits(std::uint32_t value) {
-  int bits = 0;
-  while (bits < 32 && (value >> bits)) ++bits;
-  return bits;
+int SignedBits(std::int64_t value) { return std::bit_width(std::uint64_t(value < 0 ? ~value : value)) + 1; }
+int UnsignedBits(std::uint32_t value) { return std::bit_width(value); }
+
+// std::llround, without the call: every anchor and control point of every edge is rounded. Half
+// away from zero; the difference from the truncated value is exact.
+std::int64_t RoundToInteger(double value) {
+  if (!(std::fabs(value) < 0x1p62)) return std::llround(value);
+  auto whole = std::int64_t(value);
+  const double rest = value - double(whole);
+  if (rest >= 0.5) ++whole;
+  if (rest <= -0.5) --whole;
+  return whole;
 }
 
 void Rect(BitWriter& out, std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1) {
@@ -133,7 +137,7 @@ void Rect(BitWriter& out, std::int32_t x0, std::int32_t x1, std::int32_t y0, std
 }
 
 std::int32_t Fixed16(float v) { return std::int32_t(std::lround(double(v) * 65536)); }
-std::int32_t Twips(double v) { return std::int32_t(std::lround(v)); }
+std::int32_t Twips(double v) { return std::int32_t(RoundToInteger(v)); }
 
 // Two signed values in the fewest bits that hold both, after that count in five bits.
 void SignedPair(BitWriter& out, std::int32_t first, std::int32_t second) {
@@ -593,7 +597,8 @@ class MovieWriter {
   }
 
   void Curved(BitWriter& out, Pen& pen, double cx, double cy, double x, double y, int depth = 0) {
-    std::int64_t ix = std::llround(x), iy = std::llround(y), icx = std::llround(cx), icy = std::llround(cy);
+    std::int64_t ix = RoundToInteger(x), iy = RoundToInteger(y), icx = RoundToInteger(cx),
+                 icy = RoundToInteger(cy);
     std::int64_t cdx = icx - pen.x, cdy = icy - pen.y, adx = ix - icx, ady = iy - icy;
     std::int64_t biggest = std::max({std::llabs(cdx), std::llabs(cdy), std::llabs(adx), std::llabs(ady)});
     if (biggest > 65535 && depth < 24) {
@@ -664,7 +669,7 @@ class MovieWriter {
     ForEachSegment(path, [&](std::uint32_t kind, const DRWPoint* p) {
       switch (kind) {
         case kDRWMoveTo: {
-          std::int64_t x = std::llround(p[0].x), y = std::llround(p[0].y);
+          std::int64_t x = RoundToInteger(p[0].x), y = RoundToInteger(p[0].y);
           out.Bits(0, 1);
           std::uint32_t flags = 0x01;  // move to
           if (first) flags |= (fillBits ? 0x02 : 0) | (fillBits ? 0x04 : 0) | (lineBits ? 0x08 : 0);
@@ -689,7 +694,7 @@ class MovieWriter {
           break;
         }
         case kDRWLineTo:
-        case kDRWClosePath: Straight(out, pen, std::llround(p[0].x), std::llround(p[0].y)); break;
+        case kDRWClosePath: Straight(out, pen, RoundToInteger(p[0].x), RoundToInteger(p[0].y)); break;
         case kDRWCurveTo: Cubic(out, pen, p[0], p[1], p[2], tolerance); break;
       }
     });
