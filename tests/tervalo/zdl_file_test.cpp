@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -338,6 +339,77 @@ TEST_F(TervaloPackage, FinishedEntriesReadBackWhileOpenAndAreStoredOrDeflatedAsA
             std::string::npos)
       << manifest;
   zip_discard(zip);
+  EXPECT_EQ(TervaloTestLiveHandles(), 0u);
+}
+
+// Entries are deflated while the client goes on: one removed, copied over, rewritten or read the
+// moment it is finished comes out as the client left it.
+TEST_F(TervaloPackage, EntriesChangedTheMomentTheyAreFinishedComeOutAsLeft) {
+  CZDLFile* file = Open(CZDLFile::kCreate, Path());
+  ASSERT_NE(file, nullptr);
+  auto text = [](int n) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i)
+      bytes += "entry " + std::to_string(n) + " line " + std::to_string(i) + '\n';
+    return bytes;
+  };
+  auto write = [&](ZZDLClientOutputStream* stream, const std::string& bytes) {
+    EXPECT_EQ(stream->Write(bytes.data(), bytes.size(), nullptr), bytes.size());
+    stream->Release();
+  };
+  std::map<std::string, std::string> expected;
+  std::uint64_t previous = 0;
+  for (int n = 0; n < 24; ++n) {
+    const std::string name = "e" + std::to_string(n) + ".txt";
+    ZZDLClientOutputStream* stream = nullptr;
+    ASSERT_EQ(file->OpenNamedOutputStream(name.c_str(), &stream, 0, 0, 1, 0, 0, false), nullptr);
+    write(stream, text(n));
+    std::uint64_t id = 0;
+    ASSERT_EQ(file->FindEntry(name.c_str(), &id, 0), nullptr);
+    expected["entries/" + name] = text(n);
+    switch (n % 4) {
+      case 0: {
+        ZZDLClientInputStream* input = nullptr;
+        ASSERT_EQ(file->OpenInputStream(id, &input), nullptr);
+        EXPECT_EQ(ReadAll(*input), text(n));
+        delete input;
+        break;
+      }
+      case 1:  // over the one just read
+        EXPECT_EQ(file->ModifyOp2(id, previous), nullptr);
+        expected["entries/e" + std::to_string(n - 1) + ".txt"] = text(n);
+        break;
+      case 2:
+        ASSERT_EQ(file->OpenOutputStreamEx(id, &stream, 0, 0, false), nullptr);
+        write(stream, text(100 + n));
+        expected["entries/" + name] = text(100 + n);
+        break;
+      case 3:
+        EXPECT_EQ(file->ModifyOp1(id), nullptr);
+        expected.erase("entries/" + name);
+        break;
+    }
+    previous = id;
+  }
+  EXPECT_EQ(CloseZDLFile(file, nullptr, 0, 0), nullptr);
+
+  zip_t* zip = zip_open(Path().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
+  ASSERT_NE(zip, nullptr);
+  std::map<std::string, std::string> found;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+    const std::string name = zip_get_name(zip, i, 0);
+    if (!name.starts_with("entries/")) continue;
+    zip_stat_t stat;
+    ASSERT_EQ(zip_stat_index(zip, i, 0, &stat), 0);
+    std::string bytes(stat.size, '\0');
+    zip_file_t* entry = zip_fopen_index(zip, i, 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(zip_fread(entry, bytes.data(), stat.size), zip_int64_t(stat.size)) << name;
+    zip_fclose(entry);
+    found[name] = bytes;
+  }
+  zip_discard(zip);
+  EXPECT_EQ(found, expected);
   EXPECT_EQ(TervaloTestLiveHandles(), 0u);
 }
 

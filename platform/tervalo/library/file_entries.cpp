@@ -288,7 +288,7 @@ TervaloError* CopyEntry(void* file, std::uint64_t from, std::uint64_t to, std::u
   if (TervaloError* error = CompleteEntry(package, from, &source)) return error;
   if (TervaloError* error = CompleteEntry(package, to, &target)) return error;
   target->Plain() = source->Plain();
-  target->Pack();
+  package->Finished(*target);
   return gate.Answer(nullptr);
 }
 

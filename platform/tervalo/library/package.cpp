@@ -105,6 +105,7 @@ void Free(std::string& text) { std::string().swap(text); }
 }  // namespace
 
 std::string& Entry::Plain() {
+  Settle();
   if (deflated_) {
     std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> decompressor(
         libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
@@ -119,14 +120,41 @@ std::string& Entry::Plain() {
   return plain_;
 }
 
+std::uint64_t Entry::Size() const {
+  Settle();
+  return deflated_ ? size_ : plain_.size();
+}
+
+const std::string* Entry::Deflated() const {
+  Settle();
+  return deflated_ ? &packed_ : nullptr;
+}
+
+std::uint32_t Entry::Checksum() const {
+  Settle();
+  return crc_;
+}
+
 void Entry::Clear() {
+  Settle();
   Free(plain_);
   Free(packed_);
   deflated_ = false;
 }
 
 void Entry::Pack() {
-  if (deflated_ || (compression >= 0 && compression != ZIP_CM_DEFLATE)) return;
+  Settle();
+  if (!deflated_ && (compression < 0 || compression == ZIP_CM_DEFLATE)) Deflate();
+}
+
+void Entry::Settle() const {
+  if (deflater_) deflater_->Wait(*this);
+}
+
+// Touches nothing but the bytes, so that the deflater's thread may run it while the client works
+// on other entries.
+void Entry::Deflate() {
+  if (deflated_) return;
   std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
       libdeflate_alloc_compressor(kDeflateLevel), &libdeflate_free_compressor);
   if (!compressor) return;
@@ -141,6 +169,52 @@ void Entry::Pack() {
   packed_ = std::move(packed);
   Free(plain_);
   deflated_ = true;
+}
+
+Deflater::~Deflater() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    // What still waits stays plain: the package goes without writing its archive.
+    queue_.clear();
+    changed_.notify_all();
+  }
+  if (thread_.joinable()) thread_.join();
+}
+
+void Deflater::Add(Entry& entry) {
+  std::lock_guard lock(mutex_);
+  entry.deflater_ = this;
+  queue_.push_back(&entry);
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  changed_.notify_all();
+}
+
+void Deflater::Wait(const Entry& entry) const {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] {
+    return working_ != &entry && std::find(queue_.begin(), queue_.end(), &entry) == queue_.end();
+  });
+}
+
+void Deflater::Run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;
+    Entry* entry = queue_.front();
+    queue_.pop_front();
+    working_ = entry;
+    lock.unlock();
+    try {
+      entry->Deflate();
+    } catch (const std::bad_alloc&) {
+      // Without the memory to deflate it now, the entry is deflated when the archive is written.
+    }
+    lock.lock();
+    working_ = nullptr;
+    changed_.notify_all();
+  }
 }
 
 Registry<Package>& Packages() {
@@ -246,9 +320,14 @@ TervaloError* Package::Add(const std::string& name, Entry** entry) {
   return nullptr;
 }
 
+void Package::Finished(Entry& entry) {
+  if (entry.compression < 0 || entry.compression == ZIP_CM_DEFLATE) deflater_.Add(entry);
+}
+
 void Package::Remove(std::uint64_t id) {
   auto found = entries_.find(id);
   if (found == entries_.end()) return;
+  deflater_.Wait(found->second);
   byName_.erase(found->second.name);
   entries_.erase(found);
 }

@@ -132,7 +132,7 @@ Stream::~Stream() {
   package_->streams().erase(this);
   if (Entry* entry = output_ ? package_->Find(entry_) : nullptr) {
     entry->open = false;
-    entry->Pack();
+    package_->Finished(*entry);
   }
 }
 

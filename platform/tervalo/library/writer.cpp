@@ -84,7 +84,7 @@ TervaloError* Writer::Finish() {
     if (!entry) return Failure(Fault::kClosed, "the package of this writer was released");
     entry->Plain() = std::move(text);
     entry->open = false;
-    entry->Pack();
+    package_->Finished(*entry);
   }
   finished_ = true;
   document_.Clear();
