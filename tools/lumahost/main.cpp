@@ -112,6 +112,7 @@ int RunScript(const std::string& doc, const std::string& requestsFile, const std
     std::cout << answer.dump() << "\n";
   }
   std::cout.flush();
+  dispatcher.EndGesture();
   if (!save.empty()) {
     if (host::Status saved = host::SaveDataBase(document, save); !saved) return Fail(saved.message);
   }
