@@ -44,6 +44,27 @@ std::map<std::uint32_t, Ref<IScriptProvider>>& Providers() {
   return providers;
 }
 
+// The one item inside a page item that a path step names by its script class: an unlabelled
+// frame's video is "frame/media", as its path is answered. Null when none or several are.
+Ref<IScript> ItemInsideByClass(IScript* object, std::string_view name) {
+  const HostScriptClass* wanted = FindHostScriptClass(name);
+  auto boss = Query<IBoss>(object);
+  const UIDRef ref = boss ? boss->GetUIDRef() : UIDRef();
+  auto hierarchy = ref.database ? Query<IHierarchy>(ref) : nullptr;
+  if (!wanted || !hierarchy ||
+      !ScriptClassIsA(ScriptClassOf(ref, ref.database->GetClass(ref.uid)),
+                      FindHostScriptClass("page-item")->id))
+    return {};
+  Ref<IScript> found;
+  for (std::int32_t i = 0; i < hierarchy->GetChildCount(); ++i) {
+    const UIDRef child{ref.database, hierarchy->GetChildUID(i)};
+    if (ScriptClassOf(child, ref.database->GetClass(child.uid)) != wanted->id) continue;
+    if (found) return {};
+    found = Query<IScript>(child);
+  }
+  return found;
+}
+
 struct HostErrorText {
   ErrorCode code;
   const char* text;
@@ -206,6 +227,11 @@ std::variant<ScriptDispatcher::Target, ScriptFailure> ScriptDispatcher::Resolve(
       return ScriptFailure{kScriptNoSuchObjectError, fmt::format("{}: pick one first", path)};
     auto [name, pick] = SplitSelector(steps[i]);
     const ObjectElement* child = elements_.FindChild(ClassOf(target.object.get()), name);
+    if (!child && !pick)
+      if (Ref<IScript> inside = ItemInsideByClass(target.object.get(), name)) {
+        target.object = inside;
+        continue;
+      }
     if (!child) return ScriptFailure{kScriptNoSuchObjectError, fmt::format("{}: no such child", steps[i])};
     if (!child->collection) {
       if (pick) return ScriptFailure{kScriptNoSuchObjectError, fmt::format("{}: not a collection", steps[i])};

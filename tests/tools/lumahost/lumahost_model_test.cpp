@@ -206,6 +206,33 @@ TEST(LumahostModel, DeletingAPageLoadEventClearsTheVideosFlagInTheSavedDocument)
   host::CloseDocument(opened.database);
 }
 
+// A video is the content of the frame that carries its id: the answers name it "clip/media", and
+// that path reaches it, so it can be timed like any other item.
+TEST(LumahostModel, AVideoIsReachedByThePathItsAnswersGive) {
+  WriteFile("clip.mp4", "not really a movie");
+  const auto doc = WriteFile("video-path.json", R"({"page": {"width": 800, "height": 600},
+    "spreads": [{"pages": [{"items": [{"type": "video", "id": "clip", "file": "clip.mp4",
+      "x": 40, "y": 40, "width": 320, "height": 240}]}]}]})");
+  const auto answers = Script(doc, "video-path", R"([
+    {"on": "spread:1/timing", "get": ["untimed-items"]},
+    {"on": "spread:1/timing/events", "call": "create", "with": {"event": "page-load"}},
+    {"on": "spread:1/timing/events:1/groups", "call": "create",
+     "with": {"item": {"object": "clip/media"}, "delay": 1.5}},
+    {"on": "spread:1/timing/events:1/groups:1/targets:1", "get": ["item", "delay"]},
+    {"on": "spread:1/timing", "get": ["untimed-items"]},
+    {"on": "clip/media/animation", "get": ["preset"]},
+    {"on": "clip/image", "get": ["name"]}])",
+                              DataHome("video-path"));
+  ASSERT_EQ(answers.size(), 7u);
+  const ojson video{{"object", "clip/media"}};
+  EXPECT_EQ(answers[0]["value"]["untimed-items"], ojson::array({video})) << answers[0];
+  EXPECT_EQ(answers[2], (ojson{{"value", {{"object", "spread:1/timing/events:1/groups:1"}}}})) << answers[2];
+  EXPECT_EQ(answers[3]["value"], (ojson{{"item", video}, {"delay", 1.5}})) << answers[3];
+  EXPECT_EQ(answers[4]["value"]["untimed-items"], ojson::array()) << answers[4];
+  EXPECT_EQ(answers[5]["error"], 30614) << answers[5];
+  EXPECT_EQ(answers[6]["error"], 30475) << answers[6];
+}
+
 // What docs/scripting.md promises: a state's own timing, a button's targets as the items they play,
 // and a built-in preset by the name the user sees.
 TEST(LumahostModel, StatesButtonsAndPresetNamesAnswerAsTheUserSeesThem) {
