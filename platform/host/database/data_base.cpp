@@ -294,7 +294,8 @@ void DataBase::PreDirty(Boss& boss, ImplementationID implementation) {
   modified_ = true;
   MarkStale(uid, implementation);
   InterfaceID iid = boss.Layout().InterfaceOf(implementation);
-  WritableJournal().preDirty.push_back({this, uid, iid, implementation});
+  if (testing::Journal* journal = KeptJournal())
+    journal->preDirty.push_back({this, uid, iid, implementation});
   if (!processor.Records(*this)) return;
   UndoStep& step = processor.StepFor(*this);
   if (!step.created.contains(uid) && boss.ReadWriteOf(implementation) &&
@@ -329,7 +330,7 @@ ObjectState DataBase::Capture(Boss& boss) {
   ObjectState state;
   for (auto [id, readWrite] : boss.PersistentImplementations())
     state.implementations.push_back({id, Capture(boss, id)});
-  for (const auto& preserved : boss.Preserved()) state.implementations.push_back(preserved);
+  for (const auto& preserved : std::as_const(boss).Preserved()) state.implementations.push_back(preserved);
   return state;
 }
 
@@ -410,11 +411,10 @@ void DataBase::PushUndoStep(UndoStep step) {
   if (undo_.size() > kMaxUndoSteps) undo_.erase(undo_.begin());
 }
 
-void DataBase::MarkStale(Boss& boss) {
-  for (const auto& [id, readWrite] : boss.Layout().persistent) MarkStale(boss.GetUID(), id);
-}
+void DataBase::MarkStale(Boss& boss) { MarkStale(boss.GetUID(), kInvalidImpl); }
 
 void DataBase::MarkStale(UID uid, ImplementationID implementation) const {
+  if (uid >= freshFrom_) return;  // the whole object is read again
   if (!stale_.empty() && stale_.back() == std::pair(uid, implementation)) return;
   stale_.emplace_back(uid, implementation);
   // The same object changed over and over within one command marks it again each time.
@@ -454,31 +454,52 @@ void DataBase::ForgetReferences(UID holder) const {
   staleCompacted_ = std::min(staleCompacted_, stale_.size());
 }
 
+void DataBase::RereadReferences(UID uid, ImplementationID implementation, ReadWriteProc readWrite,
+                                IKXUnknown* object) const {
+  if (!object || !readWrite) {
+    SetReferences(uid, implementation, {});
+    return;
+  }
+  ByteStream sink = ByteStream::Discarding();
+  ReferenceCollector collector;
+  sink.SetReferenceRecorder(&collector);
+  try {
+    readWrite(object, &sink, implementation);
+  } catch (...) {
+    return;
+  }
+  SetReferences(uid, implementation, std::move(collector.referenced));
+}
+
+// An implementation that was never made holds its defaults, which refer to nothing.
+void DataBase::RereadReferences(UID uid) const {
+  Boss* boss = Find(uid);
+  if (!boss) return;
+  for (const auto& [implementation, readWrite] : boss->PersistentImplementations())
+    RereadReferences(uid, implementation, readWrite, boss->Existing(implementation));
+}
+
 void DataBase::RefreshReferences() const {
   CompactStale();
   for (std::size_t i = 0; i < stale_.size(); ++i) {
     const auto [uid, implementation] = stale_[i];
+    if (!implementation.IsValid()) {
+      RereadReferences(uid);
+      continue;
+    }
     Boss* boss = Find(uid);
     ReadWriteProc readWrite = boss ? boss->ReadWriteOf(implementation) : nullptr;
-    IKXUnknown* object = readWrite ? boss->Instance(implementation) : nullptr;
-    if (!object) {
-      SetReferences(uid, implementation, {});
-      continue;
-    }
-    ByteStream sink = ByteStream::Discarding();
-    ReferenceCollector collector;
-    sink.SetReferenceRecorder(&collector);
-    try {
-      readWrite(object, &sink, implementation);
-    } catch (...) {
-      continue;
-    }
-    SetReferences(uid, implementation, std::move(collector.referenced));
+    RereadReferences(uid, implementation, readWrite, readWrite ? boss->Instance(implementation) : nullptr);
   }
+  std::vector<UID> fresh;
+  for (auto entry = entries_.lower_bound(freshFrom_); entry != entries_.end(); ++entry)
+    fresh.push_back(entry->first);
+  for (UID uid : fresh) RereadReferences(uid);
   // Inside a command the data may change again after this question without a further PreDirty.
   if (!CommandProcessor::Get().InCommand()) {
     stale_.clear();
     staleCompacted_ = 0;
+    freshFrom_ = UID(nextUID_);
   }
 }
 
@@ -509,9 +530,10 @@ Status DataBase::Save(const std::filesystem::path& file) {
   for (const auto& [uid, entry] : entries_) {
     Boss& boss = *entry.boss;
     auto persistent = boss.PersistentImplementations();
+    const std::vector<StoredImplementation>& preserved = std::as_const(boss).Preserved();
     out.Put32(uid.Get());
     out.Put32(entry.cls.Get());
-    out.Put32(std::uint32_t(persistent.size() + boss.Preserved().size()));
+    out.Put32(std::uint32_t(persistent.size() + preserved.size()));
     for (auto [id, readWrite] : persistent) {
       std::vector<std::uint8_t> bytes;
       if (!Write(boss, id, readWrite, bytes))
@@ -521,10 +543,10 @@ Status DataBase::Save(const std::filesystem::path& file) {
       out.Put32(std::uint32_t(bytes.size()));
       out.PutBytes(bytes);
     }
-    for (const auto& preserved : boss.Preserved()) {
-      out.Put32(preserved.id.Get());
-      out.Put32(std::uint32_t(preserved.bytes.size()));
-      out.PutBytes(preserved.bytes);
+    for (const auto& kept : preserved) {
+      out.Put32(kept.id.Get());
+      out.Put32(std::uint32_t(kept.bytes.size()));
+      out.PutBytes(kept.bytes);
     }
   }
   out.Put32(Checksum(out.Bytes()));
@@ -587,6 +609,7 @@ std::string DataBase::Load(std::vector<StoredObject>& objects) {
   }
   stale_.clear();
   staleCompacted_ = 0;
+  freshFrom_ = UID(nextUID_);
   for (auto& object : objects) {
     Boss& boss = *Find(object.uid);
     for (auto& stored : object.implementations) {

@@ -25,6 +25,8 @@ struct ClassLayout {
   std::vector<InterfaceBinding> bindings;
   // Distinct implementations in the order they were first bound.
   std::vector<ImplementationID> implementations;
+  // The procedures of each, parallel to them; null for one not registered when the layout was made.
+  std::vector<const ImplementationProcs*> procs;
   // Each interface with the index of its implementation, sorted by interface: queries are hot.
   std::vector<std::pair<InterfaceID, std::uint32_t>> lookup;
   // The implementations that the host streams, in class order, with their ReadWrite: asked for each
