@@ -27,44 +27,61 @@ const std::vector<StoredImplementation>& NothingPreserved() {
 
 }  // namespace
 
-// One allocation: this header, then a slot for each implementation of the class (in the layout's
-// order, then those the class no longer has), their IDs, and the slots in the order their objects
-// were made, so that they are destroyed in reverse.
+// One allocation: this header, then for each implementation of the class (in the layout's order,
+// then those the class no longer has) its object, the IDs of those the class no longer has, the
+// slots in the order their objects were made (destroyed in reverse), and where in its memory each
+// object lies, which is how its memory is found again.
 class alignas(void*) Boss::Slots {
  public:
-  static Slots* Make(std::size_t count) {
-    void* memory = ::operator new(sizeof(Slots) +
-                                  count * (sizeof(Slot) + sizeof(ImplementationID) + sizeof(std::uint16_t)));
-    return new (memory) Slots(count);
+  static constexpr std::size_t kMaxOffset = 0xFF;
+
+  static Slots* Make(std::size_t count, std::size_t indexed) {
+    void* memory =
+        ::operator new(sizeof(Slots) + count * (sizeof(IKXUnknown*) + 2 * sizeof(std::uint16_t) + 1) +
+                       (count - indexed) * sizeof(ImplementationID));
+    return new (memory) Slots(count, indexed);
   }
   static void Free(Slots* slots) { ::operator delete(slots); }
 
   std::size_t Count() const { return count_; }
-  Slot& At(std::size_t i) { return SlotArray()[i]; }
-  ImplementationID& IdAt(std::size_t i) { return Ids()[i]; }
-  std::size_t IndexOf(const Slot& slot) { return std::size_t(&slot - SlotArray()); }
-  Slot* Find(ImplementationID id) {
-    for (std::size_t i = 0; i < count_; ++i)
-      if (Ids()[i] == id) return &At(i);
-    return nullptr;
+  std::size_t Indexed() const { return indexed_; }
+  IKXUnknown*& ObjectAt(std::size_t i) { return Objects()[i]; }
+  ImplementationID& OrphanAt(std::size_t i) { return Orphans()[i - indexed_]; }
+  void* MemoryAt(std::size_t i) { return reinterpret_cast<char*>(Objects()[i]) - Offsets()[i]; }
+  std::size_t FindOrphan(ImplementationID id) {
+    for (std::size_t i = indexed_; i < count_; ++i)
+      if (OrphanAt(i) == id) return i;
+    return kNoSlot;
   }
 
-  void Constructed(std::size_t i) { Order()[constructed_++] = std::uint16_t(i); }
+  void Made(std::size_t i, IKXUnknown* object, std::size_t offset) {
+    Objects()[i] = object;
+    Offsets()[i] = std::uint8_t(offset);
+    Order()[constructed_++] = std::uint16_t(i);
+  }
+  void Move(std::size_t i, Slots& to, std::size_t at) {
+    to.Objects()[at] = Objects()[i];
+    to.Offsets()[at] = Offsets()[i];
+  }
   std::size_t ConstructedCount() const { return constructed_; }
   std::size_t ConstructedAt(std::size_t n) { return Order()[n]; }
+  void Constructed(std::size_t i) { Order()[constructed_++] = std::uint16_t(i); }
   // The slot made last, taken off the order; the count of slots made must be above 0.
   std::size_t PopConstructed() { return Order()[--constructed_]; }
 
  private:
-  explicit Slots(std::size_t count) : count_(std::uint16_t(count)) {
-    std::uninitialized_default_construct_n(SlotArray(), count);
-    std::uninitialized_value_construct_n(Ids(), count);
+  Slots(std::size_t count, std::size_t indexed)
+      : count_(std::uint16_t(count)), indexed_(std::uint16_t(indexed)) {
+    std::uninitialized_value_construct_n(Objects(), count);
+    std::uninitialized_value_construct_n(Orphans(), count - indexed);
   }
-  Slot* SlotArray() { return reinterpret_cast<Slot*>(this + 1); }
-  ImplementationID* Ids() { return reinterpret_cast<ImplementationID*>(SlotArray() + count_); }
-  std::uint16_t* Order() { return reinterpret_cast<std::uint16_t*>(Ids() + count_); }
+  IKXUnknown** Objects() { return reinterpret_cast<IKXUnknown**>(this + 1); }
+  ImplementationID* Orphans() { return reinterpret_cast<ImplementationID*>(Objects() + count_); }
+  std::uint16_t* Order() { return reinterpret_cast<std::uint16_t*>(Orphans() + (count_ - indexed_)); }
+  std::uint8_t* Offsets() { return reinterpret_cast<std::uint8_t*>(Order() + count_); }
 
   std::uint16_t count_;
+  std::uint16_t indexed_;
   std::uint16_t constructed_ = 0;
 };
 
@@ -102,6 +119,11 @@ void Boss::Unlink() {
   previous_ = next_ = nullptr;
 }
 
+IKXUnknown* Boss::Constructing() {
+  static char constructing;
+  return reinterpret_cast<IKXUnknown*>(&constructing);
+}
+
 IKXUnknown* Boss::Failed() {
   static char failed;
   return reinterpret_cast<IKXUnknown*>(&failed);
@@ -116,19 +138,24 @@ void Boss::Release() const {
   if (--references_ == 0) delete this;
 }
 
+ImplementationID Boss::IdAt(std::size_t slot) const {
+  return slot < slots_->Indexed() ? layout_->implementations[slot] : slots_->OrphanAt(slot);
+}
+
+const ImplementationProcs* Boss::ProcsAt(std::size_t slot) const {
+  if (slot < slots_->Indexed() && layout_->procs[slot]) return layout_->procs[slot];
+  const ImplementationRecord* record = ObjectModel::Get().FindImplementation(IdAt(slot));
+  return record ? &record->procs : nullptr;
+}
+
 void Boss::DestroyAll() const {
   if (!slots_) return;
   while (slots_->ConstructedCount() > 0) {
     const std::size_t at = slots_->PopConstructed();
-    Slot& slot = slots_->At(at);
-    const std::vector<const ImplementationProcs*>* procs = layout_ ? &layout_->procs : nullptr;
-    const ImplementationProcs* own = procs && at < procs->size() ? (*procs)[at] : nullptr;
-    if (!own)
-      if (const ImplementationRecord* record = ObjectModel::Get().FindImplementation(slots_->IdAt(at)))
-        own = &record->procs;
-    if (own) own->destroy(slot.object);
-    ::operator delete(slot.memory);
-    slot = {nullptr, Failed()};
+    void* memory = slots_->MemoryAt(at);
+    if (const ImplementationProcs* procs = ProcsAt(at)) procs->destroy(slots_->ObjectAt(at));
+    ::operator delete(memory);
+    slots_->ObjectAt(at) = Failed();
   }
 }
 
@@ -143,22 +170,24 @@ void Boss::Refresh() const {
   if (!layout || layout == layout_) return;
   if (slots_) {
     const std::vector<ImplementationID>& now = layout->implementations;
-    std::vector<std::size_t> kept;  // old slots with objects that the new layout lacks
+    std::vector<std::size_t> kept;  // slots with objects that the new layout lacks
     for (std::size_t i = 0; i < slots_->Count(); ++i) {
-      const Slot& slot = slots_->At(i);
-      if (slot.object && slot.object != Failed() &&
-          std::find(now.begin(), now.end(), slots_->IdAt(i)) == now.end())
+      IKXUnknown* object = slots_->ObjectAt(i);
+      if (object && object != Failed() && std::find(now.begin(), now.end(), IdAt(i)) == now.end())
         kept.push_back(i);
     }
-    Slots* block = Slots::Make(now.size() + kept.size());
-    std::vector<std::size_t> moved(slots_->Count());
-    for (std::size_t i = 0; i < now.size(); ++i) block->IdAt(i) = now[i];
-    for (std::size_t i = 0; i < kept.size(); ++i) block->IdAt(now.size() + i) = slots_->IdAt(kept[i]);
-    for (std::size_t i = 0; i < slots_->Count(); ++i)
-      if (Slot* to = block->Find(slots_->IdAt(i))) {
-        *to = slots_->At(i);
-        moved[i] = block->IndexOf(*to);
-      }
+    Slots* block = Slots::Make(now.size() + kept.size(), now.size());
+    std::vector<std::size_t> moved(slots_->Count(), kNoSlot);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      block->OrphanAt(now.size() + i) = IdAt(kept[i]);
+      moved[kept[i]] = now.size() + i;
+    }
+    for (std::size_t i = 0; i < slots_->Count(); ++i) {
+      if (moved[i] == kNoSlot)
+        if (auto found = std::find(now.begin(), now.end(), IdAt(i)); found != now.end())
+          moved[i] = std::size_t(found - now.begin());
+      if (moved[i] != kNoSlot) slots_->Move(i, *block, moved[i]);
+    }
     for (std::size_t n = 0; n < slots_->ConstructedCount(); ++n)
       block->Constructed(moved[slots_->ConstructedAt(n)]);
     Slots::Free(slots_);
@@ -172,63 +201,66 @@ const ClassLayout& Boss::Layout() const {
   return layout_ ? *layout_ : EmptyLayout();
 }
 
-Boss::Slot* Boss::FindSlot(ImplementationID id) const {
-  if (slots_)
-    if (Slot* slot = slots_->Find(id)) return slot;
-  if (!layout_) return nullptr;
+std::size_t Boss::FindSlot(ImplementationID id) const {
+  if (!layout_) return kNoSlot;
   const std::vector<ImplementationID>& implementations = layout_->implementations;
-  const auto found = std::find(implementations.begin(), implementations.end(), id);
-  return found == implementations.end() ? nullptr : SlotAt(std::size_t(found - implementations.begin()));
+  if (auto found = std::find(implementations.begin(), implementations.end(), id);
+      found != implementations.end())
+    return std::size_t(found - implementations.begin());
+  return slots_ ? slots_->FindOrphan(id) : kNoSlot;
 }
 
-Boss::Slot* Boss::SlotAt(std::size_t layoutIndex) const {
-  if (!slots_) {
-    const std::vector<ImplementationID>& implementations = layout_->implementations;
-    slots_ = Slots::Make(implementations.size());
-    for (std::size_t i = 0; i < implementations.size(); ++i) slots_->IdAt(i) = implementations[i];
-  }
-  return &slots_->At(layoutIndex);
+void Boss::MakeSlots() const {
+  if (!slots_) slots_ = Slots::Make(layout_->implementations.size(), layout_->implementations.size());
 }
 
 IKXUnknown* Boss::Instance(ImplementationID implementation) const {
   if (shed_ || dying_) return nullptr;
-  Slot* slot = FindSlot(implementation);
-  return slot ? Instance(slots_->IndexOf(*slot)) : nullptr;
+  const std::size_t slot = FindSlot(implementation);
+  if (slot == kNoSlot) return nullptr;
+  MakeSlots();
+  return Instance(slot);
 }
 
 IKXUnknown* Boss::Existing(ImplementationID implementation) const {
-  const Slot* slot = slots_ && !shed_ && !dying_ ? slots_->Find(implementation) : nullptr;
-  return slot && slot->object != Failed() ? slot->object : nullptr;
+  if (!slots_ || shed_ || dying_) return nullptr;
+  const std::size_t slot = FindSlot(implementation);
+  IKXUnknown* object = slot == kNoSlot ? nullptr : slots_->ObjectAt(slot);
+  return object == Failed() || object == Constructing() ? nullptr : object;
 }
 
 IKXUnknown* Boss::Instance(std::size_t at) const {
   if (shed_ || dying_) return nullptr;
-  Slot& wanted = slots_->At(at);
-  if (wanted.object) return wanted.object == Failed() ? nullptr : wanted.object;
-  if (wanted.memory) return nullptr;  // its constructor asks for it
-  const ImplementationID id = slots_->IdAt(at);
-  const ImplementationProcs* procs = layout_ && at < layout_->procs.size() ? layout_->procs[at] : nullptr;
-  if (!procs)
-    if (const ImplementationRecord* record = ObjectModel::Get().FindImplementation(id))
-      procs = &record->procs;
+  if (IKXUnknown* object = slots_->ObjectAt(at))
+    return object == Failed() || object == Constructing() ? nullptr : object;
+  const ImplementationID id = IdAt(at);
+  const ImplementationProcs* procs = ProcsAt(at);
   if (!procs) return nullptr;  // perhaps registered later
-  wanted.memory = ::operator new(std::max<std::size_t>(procs->size(), 1));
+  const std::size_t size = std::max<std::size_t>(procs->size(), 1);
+  void* memory = ::operator new(size);
   IKXUnknown* object = nullptr;
+  slots_->ObjectAt(at) = Constructing();
   ++constructing_;
   try {
-    object = procs->create(wanted.memory, const_cast<Boss*>(this));
+    object = procs->create(memory, const_cast<Boss*>(this));
   } catch (...) {
     std::fprintf(stderr, "host: implementation 0x%X failed to construct\n", id.Get());
   }
   --constructing_;
-  Slot& slot = slots_->At(at);
+  // The memory is found again from the object.
+  const std::uintptr_t offset =
+      object ? reinterpret_cast<std::uintptr_t>(object) - reinterpret_cast<std::uintptr_t>(memory) : 0;
+  if (object && (offset >= size || offset > Slots::kMaxOffset)) {
+    std::fprintf(stderr, "host: implementation 0x%X is not made in the memory the host gives it\n", id.Get());
+    procs->destroy(object);
+    object = nullptr;
+  }
   if (!object) {
-    ::operator delete(slot.memory);
-    slot = {nullptr, Failed()};
+    ::operator delete(memory);
+    slots_->ObjectAt(at) = Failed();
     return nullptr;
   }
-  slot.object = object;
-  slots_->Constructed(at);
+  slots_->Made(at, object, offset);
   return object;
 }
 
@@ -241,7 +273,7 @@ IKXUnknown* Boss::QueryInterface(InterfaceID iid) const {
   if (shed_) return nullptr;
   auto index = Layout().IndexOf(iid);
   if (!index) return nullptr;
-  SlotAt(*index);
+  MakeSlots();
   IKXUnknown* object = Instance(*index);
   if (object) AddRef();
   return object;
@@ -258,7 +290,7 @@ void Boss::PreDirty(const IKXUnknown* implementation, ImplementationID property,
   ImplementationID id = property;
   if (slots_)
     for (std::size_t i = 0; i < slots_->Count(); ++i)
-      if (slots_->At(i).object == implementation) id = slots_->IdAt(i);
+      if (slots_->ObjectAt(i) == implementation) id = IdAt(i);
   if (id.IsValid()) database_->PreDirty(*this, id);
 }
 
@@ -272,14 +304,9 @@ std::vector<std::pair<ImplementationID, ReadWriteProc>> Boss::PersistentImplemen
 }
 
 ReadWriteProc Boss::ReadWriteOf(ImplementationID implementation) const {
-  Slot* slot = slots_ ? slots_->Find(implementation) : nullptr;
-  if (slot && slot->object && slot->object != Failed()) {
-    const std::size_t at = slots_->IndexOf(*slot);
-    if (layout_ && at < layout_->procs.size() && layout_->procs[at]) return layout_->procs[at]->readWrite;
-  } else if (!slot && (!layout_ || std::find(layout_->implementations.begin(), layout_->implementations.end(),
-                                             implementation) == layout_->implementations.end())) {
-    return nullptr;
-  }
+  const std::size_t slot = FindSlot(implementation);
+  if (slot == kNoSlot) return nullptr;
+  if (slot < layout_->procs.size() && layout_->procs[slot]) return layout_->procs[slot]->readWrite;
   const ImplementationRecord* record = ObjectModel::Get().FindImplementation(implementation);
   return record ? record->procs.readWrite : nullptr;
 }

@@ -62,22 +62,23 @@ class Boss final : public IBoss {
   static std::size_t LiveCount();
 
  private:
-  // The object of one implementation; the slots of a boss lie in one block (below), made when the
-  // boss is first asked for an implementation: a document holds many bosses.
-  struct Slot {
-    void* memory = nullptr;        // from construction on
-    IKXUnknown* object = nullptr;  // once constructed, or Failed()
-  };
+  // The objects of a boss lie in one block (boss.cpp), made when it is first asked for one: a
+  // document holds many bosses.
   class Slots;
+  static constexpr std::size_t kNoSlot = ~std::size_t{0};
 
   Boss(ClassID cls, std::shared_ptr<const ClassLayout> layout);
   ~Boss();
+  // What a slot holds while its object is made, and once it cannot be.
+  static IKXUnknown* Constructing();
   static IKXUnknown* Failed();
   void Refresh() const;
-  // The slot of an implementation: one of the layout's, or one that the class no longer has but the
-  // boss made before; null for one it never had.
-  Slot* FindSlot(ImplementationID id) const;
-  Slot* SlotAt(std::size_t layoutIndex) const;
+  // The slot of an implementation: one of the layout's (at its index there), or one that the class
+  // no longer has but the boss made before; kNoSlot for one it never had.
+  std::size_t FindSlot(ImplementationID id) const;
+  ImplementationID IdAt(std::size_t slot) const;
+  const ImplementationProcs* ProcsAt(std::size_t slot) const;
+  void MakeSlots() const;
   IKXUnknown* Instance(std::size_t slot) const;
   // Destroys every implementation, the last made first.
   void DestroyAll() const;
