@@ -192,7 +192,7 @@ DataBase::~DataBase() {
   undo_.clear();
   redo_.clear();
   // Implementations may look at the database while they are destroyed: it is empty by then.
-  std::map<UID, Entry> entries = std::move(entries_);
+  std::pmr::map<UID, Entry> entries = std::move(entries_);
   entries_.clear();
   entries.clear();
   Boss::Unplace(this);

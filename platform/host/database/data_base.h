@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../commands/undo_step.h"
+#include "../object_model/object_memory.h"
 #include "stored_object.h"
 #include "tessaryn/host_database.h"
 
@@ -116,7 +117,7 @@ class DataBase final : public IDataBase {
   std::string Load(std::vector<StoredObject>& objects);
 
   Kind kind_;
-  std::map<UID, Entry> entries_;
+  std::pmr::map<UID, Entry> entries_{&ObjectMemory::Get()};
   UID root_ = kInvalidUID;
   UID workspace_ = kInvalidUID;
   std::uint32_t nextUID_ = 1;

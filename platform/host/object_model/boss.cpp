@@ -5,10 +5,14 @@
 #include <new>
 
 #include "../database/data_base.h"
+#include "object_memory.h"
 
 namespace host {
 
 namespace {
+
+// Enough for any object an implementation makes in place.
+constexpr std::size_t kObjectAlignment = alignof(std::max_align_t);
 
 Boss*& FirstLiveBoss() {
   static Boss* first = nullptr;
@@ -36,12 +40,11 @@ class alignas(void*) Boss::Slots {
   static constexpr std::size_t kMaxOffset = 0xFF;
 
   static Slots* Make(std::size_t count, std::size_t indexed) {
-    void* memory =
-        ::operator new(sizeof(Slots) + count * (sizeof(IKXUnknown*) + 2 * sizeof(std::uint16_t) + 1) +
-                       (count - indexed) * sizeof(ImplementationID));
-    return new (memory) Slots(count, indexed);
+    return new (ObjectMemory::Get().allocate(Bytes(count, indexed), alignof(Slots))) Slots(count, indexed);
   }
-  static void Free(Slots* slots) { ::operator delete(slots); }
+  static void Free(Slots* slots) {
+    if (slots) ObjectMemory::Get().deallocate(slots, Bytes(slots->count_, slots->indexed_), alignof(Slots));
+  }
 
   std::size_t Count() const { return count_; }
   std::size_t Indexed() const { return indexed_; }
@@ -70,6 +73,10 @@ class alignas(void*) Boss::Slots {
   std::size_t PopConstructed() { return Order()[--constructed_]; }
 
  private:
+  static std::size_t Bytes(std::size_t count, std::size_t indexed) {
+    return sizeof(Slots) + count * (sizeof(IKXUnknown*) + 2 * sizeof(std::uint16_t) + 1) +
+           (count - indexed) * sizeof(ImplementationID);
+  }
   Slots(std::size_t count, std::size_t indexed)
       : count_(std::uint16_t(count)), indexed_(std::uint16_t(indexed)) {
     std::uninitialized_value_construct_n(Objects(), count);
@@ -89,6 +96,12 @@ Boss* Boss::New(ClassID cls, bool evenIfUnknown) {
   auto layout = ObjectModel::Get().Layout(cls);
   if (!layout && !evenIfUnknown) return nullptr;
   return new Boss(cls, std::move(layout));
+}
+
+void* Boss::operator new(std::size_t size) { return ObjectMemory::Get().allocate(size, alignof(Boss)); }
+
+void Boss::operator delete(void* memory, std::size_t size) {
+  ObjectMemory::Get().deallocate(memory, size, alignof(Boss));
 }
 
 Boss::Boss(ClassID cls, std::shared_ptr<const ClassLayout> layout)
@@ -153,8 +166,12 @@ void Boss::DestroyAll() const {
   while (slots_->ConstructedCount() > 0) {
     const std::size_t at = slots_->PopConstructed();
     void* memory = slots_->MemoryAt(at);
-    if (const ImplementationProcs* procs = ProcsAt(at)) procs->destroy(slots_->ObjectAt(at));
-    ::operator delete(memory);
+    // Its record stays until every boss has shed: found, unless a plug-in was forgotten too early.
+    if (const ImplementationProcs* procs = ProcsAt(at)) {
+      const std::size_t size = std::max<std::size_t>(procs->size(), 1);
+      procs->destroy(slots_->ObjectAt(at));
+      ObjectMemory::Get().deallocate(memory, size, kObjectAlignment);
+    }
     slots_->ObjectAt(at) = Failed();
   }
 }
@@ -237,7 +254,7 @@ IKXUnknown* Boss::Instance(std::size_t at) const {
   const ImplementationProcs* procs = ProcsAt(at);
   if (!procs) return nullptr;  // perhaps registered later
   const std::size_t size = std::max<std::size_t>(procs->size(), 1);
-  void* memory = ::operator new(size);
+  void* memory = ObjectMemory::Get().allocate(size, kObjectAlignment);
   IKXUnknown* object = nullptr;
   slots_->ObjectAt(at) = Constructing();
   ++constructing_;
@@ -256,7 +273,7 @@ IKXUnknown* Boss::Instance(std::size_t at) const {
     object = nullptr;
   }
   if (!object) {
-    ::operator delete(memory);
+    ObjectMemory::Get().deallocate(memory, size, kObjectAlignment);
     slots_->ObjectAt(at) = Failed();
     return nullptr;
   }
@@ -325,6 +342,7 @@ void Boss::Shed() {
   AddRef();  // implementations may let go of their own boss while they are destroyed
   shed_ = true;
   DestroyAll();
+  Slots::Free(std::exchange(slots_, nullptr));
   Release();
 }
 

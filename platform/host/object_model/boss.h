@@ -61,6 +61,9 @@ class Boss final : public IBoss {
   static void Unplace(const DataBase* database);
   static std::size_t LiveCount();
 
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size);
+
  private:
   // The objects of a boss lie in one block (boss.cpp), made when it is first asked for one: a
   // document holds many bosses.

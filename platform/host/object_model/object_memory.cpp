@@ -1,0 +1,53 @@
+#include "object_memory.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+namespace host {
+
+ObjectMemory& ObjectMemory::Get() {
+  static ObjectMemory memory;
+  return memory;
+}
+
+ObjectMemory::~ObjectMemory() { Release(); }
+
+void ObjectMemory::ReleaseIfUnused() {
+  if (inUse_ == 0) Release();
+}
+
+void ObjectMemory::Release() {
+  for (void* chunk : chunks_) ::operator delete(chunk);
+  chunks_.clear();
+  free_.fill(nullptr);
+  next_ = end_ = nullptr;
+}
+
+void* ObjectMemory::do_allocate(std::size_t bytes, std::size_t alignment) {
+  if (bytes > kLargest || alignment > kGrain) return ::operator new(bytes, std::align_val_t(alignment));
+  const std::size_t size = (std::max<std::size_t>(bytes, 1) + kGrain - 1) / kGrain * kGrain;
+  inUse_ += size;
+  FreeBlock*& reusable = free_[size / kGrain - 1];
+  if (FreeBlock* block = reusable) {
+    reusable = block->next;
+    return block;
+  }
+  if (std::size_t(end_ - next_) < size) {
+    chunks_.reserve(chunks_.size() + 1);
+    next_ = static_cast<char*>(::operator new(kChunkSize));
+    end_ = next_ + kChunkSize;
+    chunks_.push_back(next_);
+  }
+  return std::exchange(next_, next_ + size);
+}
+
+void ObjectMemory::do_deallocate(void* memory, std::size_t bytes, std::size_t alignment) {
+  if (bytes > kLargest || alignment > kGrain) return ::operator delete(memory, std::align_val_t(alignment));
+  const std::size_t size = (std::max<std::size_t>(bytes, 1) + kGrain - 1) / kGrain * kGrain;
+  inUse_ -= size;
+  FreeBlock*& reusable = free_[size / kGrain - 1];
+  reusable = new (memory) FreeBlock{reusable};
+}
+
+}  // namespace host
