@@ -105,7 +105,7 @@ void Boss::operator delete(void* memory, std::size_t size) {
 }
 
 Boss::Boss(ClassID cls, std::shared_ptr<const ClassLayout> layout)
-    : class_(cls), layout_(std::move(layout)), generation_(ObjectModel::Get().Generation()) {
+    : class_(cls), layout_(std::move(layout)), generation_(ObjectModel::Generation()) {
   Link();
 }
 
@@ -178,7 +178,7 @@ void Boss::DestroyAll() const {
 
 // Picks up add-ins declared after the boss was made (plug-in add-ins on the session, say). Objects
 // made already keep their place; those the class no longer has stay until the end.
-void Boss::Refresh() const {
+void Boss::Rebind() const {
   const ObjectModel& model = ObjectModel::Get();
   // A constructor may be running with a slot of the block in hand: the block stays until it is done.
   if (generation_ == model.Generation() || constructing_ > 0) return;

@@ -75,7 +75,10 @@ class Boss final : public IBoss {
   // What a slot holds while its object is made, and once it cannot be.
   static IKXUnknown* Constructing();
   static IKXUnknown* Failed();
-  void Refresh() const;
+  void Refresh() const {
+    if (generation_ != ObjectModel::Generation()) Rebind();
+  }
+  void Rebind() const;
   // The slot of an implementation: one of the layout's (at its index there), or one that the class
   // no longer has but the boss made before; kNoSlot for one it never had.
   std::size_t FindSlot(ImplementationID id) const;

@@ -60,7 +60,8 @@ class ObjectModel {
   std::optional<ClassID> FindClassNamed(std::string_view name) const;
   std::vector<ClassID> ServiceProviders(ServiceID service) const;
   // Moves whenever a declaration changes, so that live bosses pick up new add-ins.
-  std::uint64_t Generation() const { return generation_; }
+  // Asked at every query: a plain read, without the singleton.
+  static std::uint64_t Generation() { return generation_; }
 
  private:
   struct ClassRecord {
@@ -89,7 +90,7 @@ class ObjectModel {
   std::unordered_map<InterfaceID, ImplementationID> defaults_;
   std::vector<Service> services_;
   mutable std::unordered_map<ClassID, std::shared_ptr<const ClassLayout>> layouts_;
-  std::uint64_t generation_ = 1;
+  static inline std::uint64_t generation_ = 1;
 };
 
 }  // namespace host
