@@ -6,6 +6,22 @@
 
 namespace host {
 
+namespace {
+// Under the address sanitizer every object comes from the general allocator, so that the sanitizer
+// sees the use and the leak of each one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+}  // namespace
+
 ObjectMemory& ObjectMemory::Get() {
   static ObjectMemory memory;
   return memory;
@@ -25,9 +41,10 @@ void ObjectMemory::Release() {
 }
 
 void* ObjectMemory::do_allocate(std::size_t bytes, std::size_t alignment) {
-  if (bytes > kLargest || alignment > kGrain) return ::operator new(bytes, std::align_val_t(alignment));
   const std::size_t size = (std::max<std::size_t>(bytes, 1) + kGrain - 1) / kGrain * kGrain;
   inUse_ += size;
+  if (!kPooled || size > kLargest || alignment > kGrain)
+    return ::operator new(size, std::align_val_t(alignment));
   FreeBlock*& reusable = free_[size / kGrain - 1];
   if (FreeBlock* block = reusable) {
     reusable = block->next;
@@ -43,9 +60,10 @@ void* ObjectMemory::do_allocate(std::size_t bytes, std::size_t alignment) {
 }
 
 void ObjectMemory::do_deallocate(void* memory, std::size_t bytes, std::size_t alignment) {
-  if (bytes > kLargest || alignment > kGrain) return ::operator delete(memory, std::align_val_t(alignment));
   const std::size_t size = (std::max<std::size_t>(bytes, 1) + kGrain - 1) / kGrain * kGrain;
   inUse_ -= size;
+  if (!kPooled || size > kLargest || alignment > kGrain)
+    return ::operator delete(memory, size, std::align_val_t(alignment));
   FreeBlock*& reusable = free_[size / kGrain - 1];
   reusable = new (memory) FreeBlock{reusable};
 }

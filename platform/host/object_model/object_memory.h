@@ -14,7 +14,11 @@ namespace host {
 
 class ObjectMemory final : public std::pmr::memory_resource {
  public:
+  // The one of the process; tests make their own.
   static ObjectMemory& Get();
+  ObjectMemory() = default;
+  ObjectMemory(const ObjectMemory&) = delete;
+  ObjectMemory& operator=(const ObjectMemory&) = delete;
   ~ObjectMemory() override;
   // Gives every chunk back to the system, when none of it is in use: at the end of a session.
   void ReleaseIfUnused();

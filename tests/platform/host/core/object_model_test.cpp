@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <thread>
 
 #include "core_fixture.h"
 #include "object_model/boss.h"
 #include "object_model/host_registry.h"
+#include "object_model/object_memory.h"
 #include "object_model/resource_file.h"
 #include "tessaryn/class_info.h"
 #include "tessaryn/conversion.h"
@@ -48,6 +50,43 @@ class Probe : public CKXUnknown<Interface> {
   ~Probe() override { ProbeLog().push_back("unmake " + std::to_string(kTag)); }
   int Tag() const override { return kTag; }
 };
+
+// Blocks of many sizes, made and freed in turns over several chunks: each keeps its bytes and its
+// alignment, and none overlaps another or a freed one.
+TEST(ObjectMemoryTest, BlocksKeepTheirBytesAndAlignmentThroughReuse) {
+  host::ObjectMemory memory;
+  struct Block {
+    unsigned char* at;
+    std::size_t size;
+    unsigned char fill;
+  };
+  constexpr std::size_t kAlignment = alignof(std::max_align_t);
+  const std::size_t sizes[] = {1, 8, 16, 24, 48, 96, 200, 512, 513, 5000};
+  std::vector<Block> live;
+  unsigned char fill = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < 3000; ++i) {
+      const std::size_t size = sizes[i % std::size(sizes)];
+      auto* at = static_cast<unsigned char*>(memory.allocate(size, kAlignment));
+      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(at) % kAlignment, 0u);
+      std::memset(at, ++fill, size);
+      live.push_back({at, size, fill});
+    }
+    std::vector<Block> kept;
+    for (std::size_t i = 0; i < live.size(); ++i)
+      if (i % 3 == 0)
+        memory.deallocate(live[i].at, live[i].size, kAlignment);
+      else
+        kept.push_back(live[i]);
+    live = std::move(kept);
+  }
+  for (const Block& block : live)
+    ASSERT_EQ(std::size_t(std::count(block.at, block.at + block.size, block.fill)), block.size);
+  EXPECT_GT(memory.BytesInUse(), 0u);
+  for (const Block& block : live) memory.deallocate(block.at, block.size, kAlignment);
+  EXPECT_EQ(memory.BytesInUse(), 0u);
+  memory.ReleaseIfUnused();
+}
 
 TEST_F(ObjectModelTest, ABossKeepsItsObjectsThroughLaterAddInsAndUnmakesTheLastMadeFirst) {
   static const bool declared = [] {
