@@ -11,9 +11,6 @@ namespace host {
 
 namespace {
 
-// Enough for any object an implementation makes in place.
-constexpr std::size_t kObjectAlignment = alignof(std::max_align_t);
-
 Boss*& FirstLiveBoss() {
   static Boss* first = nullptr;
   return first;
@@ -170,7 +167,7 @@ void Boss::DestroyAll() const {
     if (const ImplementationProcs* procs = ProcsAt(at)) {
       const std::size_t size = std::max<std::size_t>(procs->size(), 1);
       procs->destroy(slots_->ObjectAt(at));
-      ObjectMemory::Get().deallocate(memory, size, kObjectAlignment);
+      ObjectMemory::Get().deallocate(memory, size, ObjectMemory::AlignmentFor(size));
     }
     slots_->ObjectAt(at) = Failed();
   }
@@ -254,7 +251,7 @@ IKXUnknown* Boss::Instance(std::size_t at) const {
   const ImplementationProcs* procs = ProcsAt(at);
   if (!procs) return nullptr;  // perhaps registered later
   const std::size_t size = std::max<std::size_t>(procs->size(), 1);
-  void* memory = ObjectMemory::Get().allocate(size, kObjectAlignment);
+  void* memory = ObjectMemory::Get().allocate(size, ObjectMemory::AlignmentFor(size));
   IKXUnknown* object = nullptr;
   slots_->ObjectAt(at) = Constructing();
   ++constructing_;
@@ -273,7 +270,7 @@ IKXUnknown* Boss::Instance(std::size_t at) const {
     object = nullptr;
   }
   if (!object) {
-    ObjectMemory::Get().deallocate(memory, size, kObjectAlignment);
+    ObjectMemory::Get().deallocate(memory, size, ObjectMemory::AlignmentFor(size));
     slots_->ObjectAt(at) = Failed();
     return nullptr;
   }

@@ -1,6 +1,7 @@
 #include "object_memory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -40,29 +41,33 @@ void ObjectMemory::Release() {
   next_ = end_ = nullptr;
 }
 
+// A block of a size class has that size's alignment: blocks freed for reuse keep it.
 void* ObjectMemory::do_allocate(std::size_t bytes, std::size_t alignment) {
   const std::size_t size = (std::max<std::size_t>(bytes, 1) + kGrain - 1) / kGrain * kGrain;
+  const std::size_t natural = AlignmentFor(size);
   inUse_ += size;
-  if (!kPooled || size > kLargest || alignment > kGrain)
+  if (!kPooled || size > kLargest || alignment > natural)
     return ::operator new(size, std::align_val_t(alignment));
   FreeBlock*& reusable = free_[size / kGrain - 1];
   if (FreeBlock* block = reusable) {
     reusable = block->next;
     return block;
   }
-  if (std::size_t(end_ - next_) < size) {
+  char* at = next_ ? next_ + ((0 - reinterpret_cast<std::uintptr_t>(next_)) & (natural - 1)) : nullptr;
+  if (!at || at > end_ || std::size_t(end_ - at) < size) {
     chunks_.reserve(chunks_.size() + 1);
-    next_ = static_cast<char*>(::operator new(kChunkSize));
-    end_ = next_ + kChunkSize;
-    chunks_.push_back(next_);
+    at = static_cast<char*>(::operator new(kChunkSize));
+    end_ = at + kChunkSize;
+    chunks_.push_back(at);
   }
-  return std::exchange(next_, next_ + size);
+  next_ = at + size;
+  return at;
 }
 
 void ObjectMemory::do_deallocate(void* memory, std::size_t bytes, std::size_t alignment) {
   const std::size_t size = (std::max<std::size_t>(bytes, 1) + kGrain - 1) / kGrain * kGrain;
   inUse_ -= size;
-  if (!kPooled || size > kLargest || alignment > kGrain)
+  if (!kPooled || size > kLargest || alignment > AlignmentFor(size))
     return ::operator delete(memory, size, std::align_val_t(alignment));
   FreeBlock*& reusable = free_[size / kGrain - 1];
   reusable = new (memory) FreeBlock{reusable};

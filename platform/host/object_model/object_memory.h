@@ -5,6 +5,7 @@
 // reuse once freed, cost less per object than the general allocator, and the end of a session
 // hands all the chunks back at once.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory_resource>
@@ -23,9 +24,13 @@ class ObjectMemory final : public std::pmr::memory_resource {
   // Gives every chunk back to the system, when none of it is in use: at the end of a session.
   void ReleaseIfUnused();
   std::size_t BytesInUse() const { return inUse_; }
+  // The alignment that any object of `size` bytes may need (its alignment divides its size).
+  static constexpr std::size_t AlignmentFor(std::size_t size) {
+    return size == 0 ? 1 : std::min<std::size_t>(alignof(std::max_align_t), size & (~size + 1));
+  }
 
  private:
-  static constexpr std::size_t kGrain = 16;
+  static constexpr std::size_t kGrain = 8;
   static constexpr std::size_t kLargest = 512;  // larger blocks come from the general allocator
   static constexpr std::size_t kChunkSize = 64 * 1024;
   struct FreeBlock {

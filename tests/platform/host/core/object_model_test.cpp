@@ -60,22 +60,22 @@ TEST(ObjectMemoryTest, BlocksKeepTheirBytesAndAlignmentThroughReuse) {
     std::size_t size;
     unsigned char fill;
   };
-  constexpr std::size_t kAlignment = alignof(std::max_align_t);
-  const std::size_t sizes[] = {1, 8, 16, 24, 48, 96, 200, 512, 513, 5000};
+  const std::size_t sizes[] = {1, 8, 12, 16, 24, 40, 48, 96, 200, 512, 513, 5000};
   std::vector<Block> live;
   unsigned char fill = 0;
   for (int round = 0; round < 3; ++round) {
     for (std::size_t i = 0; i < 3000; ++i) {
       const std::size_t size = sizes[i % std::size(sizes)];
-      auto* at = static_cast<unsigned char*>(memory.allocate(size, kAlignment));
-      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(at) % kAlignment, 0u);
+      const std::size_t alignment = host::ObjectMemory::AlignmentFor(size);
+      auto* at = static_cast<unsigned char*>(memory.allocate(size, alignment));
+      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(at) % alignment, 0u) << size;
       std::memset(at, ++fill, size);
       live.push_back({at, size, fill});
     }
     std::vector<Block> kept;
     for (std::size_t i = 0; i < live.size(); ++i)
       if (i % 3 == 0)
-        memory.deallocate(live[i].at, live[i].size, kAlignment);
+        memory.deallocate(live[i].at, live[i].size, host::ObjectMemory::AlignmentFor(live[i].size));
       else
         kept.push_back(live[i]);
     live = std::move(kept);
@@ -83,7 +83,8 @@ TEST(ObjectMemoryTest, BlocksKeepTheirBytesAndAlignmentThroughReuse) {
   for (const Block& block : live)
     ASSERT_EQ(std::size_t(std::count(block.at, block.at + block.size, block.fill)), block.size);
   EXPECT_GT(memory.BytesInUse(), 0u);
-  for (const Block& block : live) memory.deallocate(block.at, block.size, kAlignment);
+  for (const Block& block : live)
+    memory.deallocate(block.at, block.size, host::ObjectMemory::AlignmentFor(block.size));
   EXPECT_EQ(memory.BytesInUse(), 0u);
   memory.ReleaseIfUnused();
 }
