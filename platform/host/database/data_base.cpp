@@ -194,13 +194,18 @@ DataBase::~DataBase() {
   // Implementations may look at the database while they are destroyed: it is empty by then.
   std::pmr::map<UID, Entry> entries = std::move(entries_);
   entries_.clear();
+  lastFound_ = {};
   entries.clear();
   Boss::Unplace(this);
 }
 
 Boss* DataBase::Find(UID uid) const {
+  // Callers ask for one object many times in a row, an interface at a time.
+  if (lastFound_.uid == uid && uid.IsValid()) return lastFound_.boss;
   auto entry = entries_.find(uid);
-  return entry == entries_.end() ? nullptr : entry->second.boss.get();
+  Boss* boss = entry == entries_.end() ? nullptr : entry->second.boss.get();
+  lastFound_ = {uid, boss};
+  return boss;
 }
 
 IKXUnknown* DataBase::Instantiate(UID uid, InterfaceID iid) {
@@ -242,6 +247,7 @@ UID DataBase::Install(UID uid, ClassID cls, const Ref<Boss>& boss) {
   boss->Place(this, uid);
   nextUID_ = std::max(nextUID_, uid.Get() + 1);
   entries_[uid] = Entry{cls, boss};
+  lastFound_ = {};
   MarkStale(*boss);
   modified_ = true;
   return uid;
@@ -252,6 +258,7 @@ Ref<Boss> DataBase::Uninstall(UID uid) {
   if (entry == entries_.end()) return {};
   Ref<Boss> boss = std::move(entry->second.boss);
   entries_.erase(entry);
+  lastFound_ = {};
   ForgetReferences(uid);
   modified_ = true;
   return boss;
@@ -584,6 +591,7 @@ std::unique_ptr<DataBase> DataBase::Open(const std::filesystem::path& file, Kind
 
   auto classesOf = [&](const std::vector<StoredObject>& objects) {
     database->entries_.clear();
+    database->lastFound_ = {};
     for (const auto& object : objects) database->entries_[object.uid] = Entry{object.cls, {}};
   };
   SetDataBaseBeingConverted(database.get());

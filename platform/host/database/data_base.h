@@ -118,6 +118,11 @@ class DataBase final : public IDataBase {
 
   Kind kind_;
   std::pmr::map<UID, Entry> entries_{&ObjectMemory::Get()};
+  struct Found {
+    UID uid = kInvalidUID;
+    Boss* boss = nullptr;
+  };
+  mutable Found lastFound_;  // the entry that Find answered last; forgotten when entries change
   UID root_ = kInvalidUID;
   UID workspace_ = kInvalidUID;
   std::uint32_t nextUID_ = 1;
