@@ -68,7 +68,7 @@ void ObjectMemory::do_deallocate(void* memory, std::size_t bytes, std::size_t al
   const std::size_t size = (std::max<std::size_t>(bytes, 1) + kGrain - 1) / kGrain * kGrain;
   inUse_ -= size;
   if (!kPooled || size > kLargest || alignment > AlignmentFor(size))
-    return ::operator delete(memory, size, std::align_val_t(alignment));
+    return ::operator delete(memory, std::align_val_t(alignment));
   FreeBlock*& reusable = free_[size / kGrain - 1];
   reusable = new (memory) FreeBlock{reusable};
 }
