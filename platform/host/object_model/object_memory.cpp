@@ -23,8 +23,10 @@ constexpr bool kPooled = true;
 #endif
 }  // namespace
 
+// Never destroyed: a boss that a static object still holds may be released after every static of
+// this library is gone. The end of a session hands the chunks back when nothing is left in them.
 ObjectMemory& ObjectMemory::Get() {
-  static ObjectMemory memory;
+  static ObjectMemory& memory = *new ObjectMemory;
   return memory;
 }
 
