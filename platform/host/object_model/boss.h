@@ -61,6 +61,7 @@ class Boss final : public IBoss {
   static void Unplace(const DataBase* database);
   static std::size_t LiveCount();
 
+  // Bosses live in the object model's pool (object_memory.h).
   static void* operator new(std::size_t size);
   static void operator delete(void* memory, std::size_t size);
 
@@ -75,6 +76,7 @@ class Boss final : public IBoss {
   // What a slot holds while its object is made, and once it cannot be.
   static IKXUnknown* Constructing();
   static IKXUnknown* Failed();
+  // Takes the class's layout anew once the model's declarations changed: asked at every query.
   void Refresh() const {
     if (generation_ != ObjectModel::Generation()) Rebind();
   }
