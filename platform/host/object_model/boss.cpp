@@ -160,6 +160,7 @@ const ImplementationProcs* Boss::ProcsAt(std::size_t slot) const {
 
 void Boss::DestroyAll() const {
   if (!slots_) return;
+  ++slotsHeld_;
   while (slots_->ConstructedCount() > 0) {
     const std::size_t at = slots_->PopConstructed();
     void* memory = slots_->MemoryAt(at);
@@ -171,14 +172,16 @@ void Boss::DestroyAll() const {
     }
     slots_->ObjectAt(at) = Failed();
   }
+  --slotsHeld_;
 }
 
 // Picks up add-ins declared after the boss was made (plug-in add-ins on the session, say). Objects
 // made already keep their place; those the class no longer has stay until the end.
 void Boss::Rebind() const {
   const ObjectModel& model = ObjectModel::Get();
-  // A constructor may be running with a slot of the block in hand: the block stays until it is done.
-  if (generation_ == model.Generation() || constructing_ > 0) return;
+  // A constructor or destructor may be running with a slot of the block in hand: the block stays
+  // until it is done.
+  if (generation_ == model.Generation() || slotsHeld_ > 0) return;
   generation_ = model.Generation();
   auto layout = model.Layout(class_);
   if (!layout || layout == layout_) return;
@@ -254,13 +257,13 @@ IKXUnknown* Boss::Instance(std::size_t at) const {
   void* memory = ObjectMemory::Get().allocate(size, ObjectMemory::AlignmentFor(size));
   IKXUnknown* object = nullptr;
   slots_->ObjectAt(at) = Constructing();
-  ++constructing_;
+  ++slotsHeld_;
   try {
     object = procs->create(memory, const_cast<Boss*>(this));
   } catch (...) {
     std::fprintf(stderr, "host: implementation 0x%X failed to construct\n", id.Get());
   }
-  --constructing_;
+  --slotsHeld_;
   // The memory is found again from the object.
   const std::uintptr_t offset =
       object ? reinterpret_cast<std::uintptr_t>(object) - reinterpret_cast<std::uintptr_t>(memory) : 0;

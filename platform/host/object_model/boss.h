@@ -104,7 +104,7 @@ class Boss final : public IBoss {
   Boss* previous_ = nullptr;
   Boss* next_ = nullptr;
   mutable std::int32_t references_ = 1;
-  mutable std::uint16_t constructing_ = 0;
+  mutable std::uint16_t slotsHeld_ = 0;  // while objects are made or destroyed: the block stays put
   bool shed_ = false;
   mutable bool dying_ = false;
 };
