@@ -47,8 +47,9 @@ ErrorCode CommandProcessor::Process(ICommand* command) {
     return CurrentError();  // nothing more runs until the caller clears the failure
   int depth = commandDepth_ + int(sequences_.size());
   bool topLevel = commandDepth_ == 0;
-  std::size_t journalEntry = WritableJournal().commands.size();
-  WritableJournal().commands.push_back({ClassOf(command), {}, kSuccess, depth});
+  testing::Journal* journal = KeptJournal();
+  const std::size_t journalEntry = journal ? journal->commands.size() : 0;
+  if (journal) journal->commands.push_back({ClassOf(command), {}, kSuccess, depth});
 
   ++commandDepth_;
   command->SetUpTarget();
@@ -77,9 +78,9 @@ ErrorCode CommandProcessor::Process(ICommand* command) {
     command->SetCommandState(CommandState::kNotDone);
   }
   if (outermost) code = End(code, nullptr);
-  if (journalEntry < WritableJournal().commands.size()) {
-    WritableJournal().commands[journalEntry].name = name.GetUTF8String();
-    WritableJournal().commands[journalEntry].result = code;
+  if (journal && journal == KeptJournal() && journalEntry < journal->commands.size()) {
+    journal->commands[journalEntry].name = name.GetUTF8String();
+    journal->commands[journalEntry].result = code;
   }
   return code;
 }
@@ -107,7 +108,8 @@ ErrorCode CommandProcessor::EndSequence(ICommandSequence* sequence) {
   ErrorCode code = CurrentError();
   int depth = commandDepth_ + int(sequences_.size());
   if (transaction_ && transaction_->owner == ended.get()) code = End(code, &name);
-  WritableJournal().sequences.push_back({name.GetUTF8String(), code, depth});
+  if (testing::Journal* journal = KeptJournal())
+    journal->sequences.push_back({name.GetUTF8String(), code, depth});
   return code;
 }
 
