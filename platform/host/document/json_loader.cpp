@@ -975,6 +975,12 @@ class Loader {
     a.language = KXString::FromUTF8(fields.Text("language", "en"));
     a.tateChuYoko = fields.Boolean("tateChuYoko", false);
     a.rotation = ReadRotation(fields);
+    a.kerning = fields.Boolean("kerning", true);
+    static constexpr std::pair<const char*, CharacterAttributes::Ligatures> kLigatures[] = {
+        {"none", CharacterAttributes::Ligatures::kNone},
+        {"common", CharacterAttributes::Ligatures::kCommon},
+        {"all", CharacterAttributes::Ligatures::kAll}};
+    a.ligatures = Choose(fields.Text("ligatures", "common"), kLigatures, fields.At("ligatures"));
     fields.Done();
     return run;
   }

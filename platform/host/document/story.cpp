@@ -32,6 +32,8 @@ void XferCharacterAttributes(IKXStream* stream, CharacterAttributes& a) {
   XferPaint(stream, a.gradient);
   XferPaint(stream, a.stroke.paint);
   stream->XferRealNumber(a.stroke.width);
+  stream->XferBool(a.kerning);
+  XferEnum(stream, a.ligatures);
 }
 
 void XferParagraphAttributes(IKXStream* stream, ParagraphAttributes& a) {

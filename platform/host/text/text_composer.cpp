@@ -203,6 +203,9 @@ zov::Object ShapeText(IDataBase* database, const CharacterAttributes& a, const s
   DRWMatrix em{float(size), 0, 0, float(-size), 0, 0};
   if (orientation != Orientation::kAlong) em = {0, float(-size), float(-size), 0, 0, 0};
   if (orientation == Orientation::kUpright) options.flags = kGQTextVertical;
+  if (!a.kerning) options.flags |= kGQTextNoKerning;
+  if (a.ligatures == CharacterAttributes::Ligatures::kNone) options.flags |= kGQTextNoLigatures;
+  if (a.ligatures == CharacterAttributes::Ligatures::kAll) options.flags |= kGQTextAllLigatures;
   if (orientation == Orientation::kAcross) options.tracking = 0;
   zov::Object text;
   auto make = [&](float px, float py) {

@@ -74,6 +74,16 @@ void WriteFontAttributes(ITextFlowNode& span, const CharacterAttributes& a, std:
   if (fonts && std::find(fonts->begin(), fonts->end(), font) == fonts->end()) fonts->push_back(font);
 }
 
+// "exotic" with the discretionary and historical ligatures, "common" with the standard ones alone.
+const char16_t* LigatureLevel(const CharacterAttributes& a) {
+  switch (a.ligatures) {
+    case CharacterAttributes::Ligatures::kAll: return u"exotic";
+    case CharacterAttributes::Ligatures::kCommon: return u"common";
+    case CharacterAttributes::Ligatures::kNone: break;
+  }
+  return u"minimum";
+}
+
 void WriteLineHeight(ITextFlowNode& span, const ParagraphAttributes* paragraph) {
   const double leading = paragraph ? paragraph->leading : 0;
   span.SetStringValue(u"lineHeight", FormatLineHeight(leading <= 0, leading, kAutoLeadingFactor));
@@ -250,12 +260,13 @@ void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& a,
     span.SetStringValue(u"digitCase", digits.digitCase);
     span.SetStringValue(u"digitWidth", digits.digitWidth);
   }
-  span.SetStringValue(u"kerning", u"auto");
+  // The font's own kerning, or none.
+  span.SetStringValue(u"kerning", a.kerning ? u"auto" : u"off");
   // Tracking in thousandths of an em, written in per cent of it; the text's own side takes it.
   const WideString tracking = Percent(a.tracking / 10);
   span.SetStringValue(s.rightToLeftRun ? u"trackingRight" : u"trackingLeft", tracking);
   span.SetStringValue(s.rightToLeftRun ? u"trackingLeft" : u"trackingRight", Percent(0));
-  span.SetStringValue(u"ligatureLevel", u"common");
+  span.SetStringValue(u"ligatureLevel", LigatureLevel(a));
   if (s.verticalFrame && std::abs(a.rotation - kUpright) < 1e-8)
     span.SetStringValue(u"textRotation", u"rotate270");
 }
@@ -269,7 +280,7 @@ void WriteShortSpanAttributes(ITextFlowNode& span, const CharacterAttributes& a,
   ApplyTextPositionScaling(positions, PositionCode(a.position), std::int32_t(a.capitals), shift, size);
   span.SetNumberValue(u"fontSize", size);
   WriteLineHeight(span, paragraph);
-  span.SetStringValue(u"ligatureLevel", u"common");
+  span.SetStringValue(u"ligatureLevel", LigatureLevel(a));
 }
 
 void WriteListMarkerSpan(ITextFlowNode& paragraph, std::int32_t position, const ListAttributes& list,

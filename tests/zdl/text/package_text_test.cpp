@@ -585,6 +585,79 @@ TEST(PackageText, EachUprightLetterOfAVerticalLineIsAStaticRecordWhereTheHostSet
   EXPECT_LT(letters[1][3], letters[2][1]);
 }
 
+TEST(PackageText, KerningAndLigaturesSetTheDrawnTextAndItsSpans) {
+  // "AV" closes up with kerning; "ffi" is one glyph of one contour where ligatures join it.
+  struct Case {
+    const char* what;
+    const char* fields;
+    const char* kerning;
+    const char* ligatureLevel;
+  };
+  const Case cases[] = {
+      {"the defaults", "", "auto", "common"},
+      {"no kerning", R"(, "kerning": false)", "off", "common"},
+      {"no ligatures", R"(, "ligatures": "none")", "auto", "minimum"},
+      {"every ligature", R"(, "ligatures": "all")", "auto", "exotic"},
+  };
+  auto frame = [](const Case& c) {
+    return fmt::format(R"({{"type": "text", "x": 40, "y": 40, "width": 500, "height": 100, "paragraphs": [
+      {{"runs": [{{"text": "AVAV office", "font": "DejaVu Serif", "size": 40{}}}]}}]}})",
+                       c.fields);
+  };
+  struct Drawn {
+    std::size_t contours;
+    double right;
+  };
+  std::vector<Drawn> drawn;
+  std::string frames;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto boxes = OutlineBoxes(Export(Page(frame(c)), {"--set", "text-export=vector"}));
+    ASSERT_FALSE(boxes.empty());
+    double right = 0;
+    for (const auto& box : boxes) right = std::max(right, box[2]);
+    drawn.push_back({boxes.size(), right});
+    frames += (frames.empty() ? "" : ",") + frame(c);
+  }
+  EXPECT_GT(drawn[1].right, drawn[0].right + 1) << "without kerning the text is wider";
+  EXPECT_EQ(drawn[1].contours, drawn[0].contours);
+  EXPECT_EQ(drawn[2].contours, drawn[0].contours + 1) << "without ligatures \"ffi\" is three glyphs";
+  EXPECT_NEAR(drawn[3].right, drawn[0].right, 1e-3);
+
+  // The same from the description and from its stored form.
+  const auto doc = WriteFile("kerning.json", Page(frames));
+  const auto stored = testing::ScratchFolder() / "kerning.tsdoc";
+  ASSERT_EQ(RunLumahost({"script", doc.string(), WriteFile("kerning-requests.json", "[]").string(), "--save",
+                         stored.string()})
+                .status,
+            0);
+  for (const std::filesystem::path& source : {doc, stored}) {
+    SCOPED_TRACE(source.string());
+    const auto out = testing::ScratchFolder() / (source.filename().string() + ".vxd");
+    ASSERT_EQ(RunLumahost({"export", source.string(), "-o", out.string()}).status, 0);
+    const auto elements = ReadTextElements(out);
+    ASSERT_EQ(elements.size(), std::size(cases));
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      SCOPED_TRACE(cases[i].what);
+      ASSERT_EQ(elements[i].markup.paragraphs.size(), 1u);
+      ASSERT_EQ(elements[i].markup.paragraphs[0].spans.size(), 1u);
+      const Attributes& span = elements[i].markup.paragraphs[0].spans[0].attributes;
+      EXPECT_EQ(span.at("kerning"), cases[i].kerning);
+      EXPECT_EQ(span.at("ligatureLevel"), cases[i].ligatureLevel);
+    }
+  }
+
+  const auto run = RunLumahost({"export",
+                                WriteFile("ligatures.json", Page(R"(
+    {"type": "text", "x": 0, "y": 0, "width": 100, "height": 100, "paragraphs": [
+      {"runs": [{"text": "fi", "ligatures": "some"}]}]})"))
+                                    .string(),
+                                "-o", (testing::ScratchFolder() / "ligatures.vxd").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("spreads[0].pages[0].items[0].paragraphs[0].runs[0].ligatures"), std::string::npos)
+      << run.err;
+}
+
 // How many elements of each name the package's symbols hold.
 std::map<std::string, int> ElementCounts(const std::filesystem::path& package) {
   std::map<std::string, int> counts;

@@ -27,6 +27,11 @@ struct CharacterAttributes {
   bool tateChuYoko = false;
   // Degrees the characters are turned against a vertical line: -270 sets them upright.
   double rotation = 0;
+  // Whether the font's kerning sets the characters, and which of its ligatures join them: none,
+  // the standard ones, or the discretionary and historical ones besides.
+  enum class Ligatures : std::uint8_t { kNone = 0, kCommon = 1, kAll = 2 };
+  bool kerning = true;
+  Ligatures ligatures = Ligatures::kCommon;
   // A gradient over the characters, in the frame's coordinates, in place of `color`; kNone: none.
   Paint gradient;
   // An outline drawn over the characters: its paint (kNone: none) and width.
