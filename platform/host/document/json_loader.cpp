@@ -981,6 +981,7 @@ class Loader {
         {"common", CharacterAttributes::Ligatures::kCommon},
         {"all", CharacterAttributes::Ligatures::kAll}};
     a.ligatures = Choose(fields.Text("ligatures", "common"), kLigatures, fields.At("ligatures"));
+    a.noBreak = fields.Boolean("noBreak", false);
     fields.Done();
     return run;
   }

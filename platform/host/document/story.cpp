@@ -34,6 +34,7 @@ void XferCharacterAttributes(IKXStream* stream, CharacterAttributes& a) {
   stream->XferRealNumber(a.stroke.width);
   stream->XferBool(a.kerning);
   XferEnum(stream, a.ligatures);
+  stream->XferBool(a.noBreak);
 }
 
 void XferParagraphAttributes(IKXStream* stream, ParagraphAttributes& a) {

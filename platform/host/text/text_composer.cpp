@@ -298,6 +298,14 @@ std::vector<std::size_t> BreakOpportunities(const ParagraphText& p) {
     std::sort(breaks.begin(), breaks.end());
     breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
   }
+  // Text kept on one line breaks only where a forced break ends a line.
+  auto keptTogether = [&](std::size_t b) {
+    if (b == 0 || b >= p.chars.size() || IsBreakCharacter(p.chars[b - 1])) return false;
+    const TextRun* before = RunAt(p, b - 1);
+    const TextRun* after = RunAt(p, b);
+    return before && after && before->attributes.noBreak && after->attributes.noBreak;
+  };
+  breaks.erase(std::remove_if(breaks.begin(), breaks.end(), keptTogether), breaks.end());
   return breaks;
 }
 

@@ -250,6 +250,7 @@ void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& a,
   span.SetBoolValue(u"lineThrough", a.strikethrough);
   if (a.capitals == CharacterAttributes::Capitals::kAllCaps)
     span.SetStringValue(u"typographicCase", u"uppercase");
+  if (a.noBreak) span.SetStringValue(u"breakOpportunity", u"none");
   if (s.compactFontRendering) {
     span.SetStringValue(u"renderingMode", u"cff");
     span.SetStringValue(u"cffHinting", u"horizontalStem");

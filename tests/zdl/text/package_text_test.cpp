@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -656,6 +657,36 @@ TEST(PackageText, KerningAndLigaturesSetTheDrawnTextAndItsSpans) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("spreads[0].pages[0].items[0].paragraphs[0].runs[0].ligatures"), std::string::npos)
       << run.err;
+}
+
+TEST(PackageText, TextKeptOnOneLineIsSetSoAndSaysSo) {
+  auto json = [](bool kept) {
+    return Page(
+        fmt::format(R"({{"type": "text", "x": 40, "y": 40, "width": 150, "height": 300, "paragraphs": [
+      {{"runs": [{{"text": "Start with these "}}, {{"text": "words kept together", "noBreak": {}}},
+                 {{"text": " and more words after"}}]}}]}})",
+                    kept));
+  };
+  // The lines that the host sets the run's words on, from its static text records.
+  auto linesOfRun = [](const std::filesystem::path& package) {
+    std::set<double> lines;
+    for (const TextElement& e : ReadTextElements(package))
+      if (!e.live &&
+          (e.text.find("kept") != std::string::npos || e.text.find("together") != std::string::npos))
+        lines.insert(e.y);
+    return lines.size();
+  };
+  EXPECT_EQ(linesOfRun(Export(json(false), {"--set", "text-export=live"})), 2u) << "the frame breaks it";
+  EXPECT_EQ(linesOfRun(Export(json(true), {"--set", "text-export=live"})), 1u);
+
+  const auto elements = ReadTextElements(Export(json(true)));
+  ASSERT_EQ(elements.size(), 1u);
+  ASSERT_EQ(elements[0].markup.paragraphs.size(), 1u);
+  std::map<std::string, std::string> breaks;  // of the spans that say how they break
+  for (const Span& span : elements[0].markup.paragraphs[0].spans)
+    if (span.attributes.contains("breakOpportunity"))
+      breaks[span.text] = span.attributes.at("breakOpportunity");
+  EXPECT_EQ(breaks, (std::map<std::string, std::string>{{"words kept together", "none"}}));
 }
 
 // How many elements of each name the package's symbols hold.

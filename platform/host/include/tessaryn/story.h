@@ -32,6 +32,8 @@ struct CharacterAttributes {
   enum class Ligatures : std::uint8_t { kNone = 0, kCommon = 1, kAll = 2 };
   bool kerning = true;
   Ligatures ligatures = Ligatures::kCommon;
+  // The run's text is kept on one line: no line breaks inside it.
+  bool noBreak = false;
   // A gradient over the characters, in the frame's coordinates, in place of `color`; kNone: none.
   Paint gradient;
   // An outline drawn over the characters: its paint (kNone: none) and width.
