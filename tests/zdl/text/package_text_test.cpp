@@ -160,14 +160,6 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-// The words of each live text element that holds any, in the package's order.
-std::vector<std::vector<std::string>> LiveWords(const std::vector<TextElement>& elements) {
-  std::vector<std::vector<std::string>> out;
-  for (const TextElement& e : elements)
-    if (e.live && !e.markup.Text().empty()) out.push_back(Words(e.markup.Text()));
-  return out;
-}
-
 std::filesystem::path Export(const std::string& json, const std::vector<std::string>& options = {}) {
   static int count = 0;
   ++count;
@@ -252,35 +244,38 @@ TEST(PackageText, EachWordOfAThreadIsWrittenOnceInOrderInItsFrame) {
     const char* what;
     std::string json;
     std::vector<std::string> options;
-    std::vector<std::vector<std::string>> expected;
+    std::map<double, std::vector<std::string>> expected;  // by the height of the frame that holds them
   };
+  // The first frame is 40 high, the second 200; a merged thread's text lies in the frame that
+  // completes it.
+  const std::map<double, std::vector<std::string>> apart{{40, layout[0]}, {200, layout[1]}};
   const Case cases[] = {
-      {"the whole thread, merged", Page(kThread), {}, {all}},
-      {"the first frame selected", Page(kThread), {"--select", "first"}, {layout[0]}},
-      {"the second frame selected", Page(kThread), {"--select", "second"}, {layout[1]}},
-      {"the second frame animated", Page(kThread, animated), {}, {layout[0], layout[1]}},
+      {"the whole thread, merged", Page(kThread), {}, {{200, all}}},
+      {"the first frame selected", Page(kThread), {"--select", "first"}, {{40, layout[0]}}},
+      {"the second frame selected", Page(kThread), {"--select", "second"}, {{200, layout[1]}}},
+      {"the second frame animated", Page(kThread, animated), {}, apart},
       {"the first frame animated",
        Page(kThread, R"([{"on": "first/animation", "set": {"preset": "fade-in"}}])"),
        {},
-       {layout[0], layout[1]}},
-      {"the second frame in a multi-state object", Page(kThreadIntoStates), {}, {layout[0], layout[1]}},
-      {"the second frame in a half transparent group",
-       Page(ThreadIntoGroup(R"("opacity": 0.5)")),
-       {},
-       {layout[0], layout[1]}},
+       apart},
+      {"the second frame in a multi-state object", Page(kThreadIntoStates), {}, apart},
+      {"the second frame in a half transparent group", Page(ThreadIntoGroup(R"("opacity": 0.5)")), {}, apart},
       {"the second frame in an animated group",
        Page(ThreadIntoGroup(R"("id": "animated")"),
             R"([{"on": "animated/animation", "set": {"preset": "fade-in"}}])"),
        {},
-       {layout[0], layout[1]}},
+       apart},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto words = LiveWords(ReadTextElements(Export(c.json, c.options)));
-    auto expected = c.expected;
-    std::sort(words.begin(), words.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(words, expected);
+    // Each frame's words in the text object of that frame's height.
+    std::map<double, std::vector<std::string>> words;
+    for (const TextElement& e : ReadTextElements(Export(c.json, c.options)))
+      if (e.live && !e.markup.Text().empty()) {
+        EXPECT_FALSE(words.contains(e.size[1])) << e.symbol;
+        words[e.size[1]] = Words(e.markup.Text());
+      }
+    EXPECT_EQ(words, c.expected);
   }
 }
 
