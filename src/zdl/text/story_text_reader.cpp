@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "lumapage/item_geometry.h"
 #include "lumapage/motion/i_animation_data.h"
 #include "lumapage/public_utils.h"
 #include "tessaryn/document.h"
@@ -84,6 +85,11 @@ bool IsFrameInSpecialContainer(const UIDRef& frame) {
       return true;
   }
   return false;
+}
+
+// A master's frames are drawn again on every page that uses it, each time with its own text.
+bool IsOnMasterSpread(const UIDRef& frame) {
+  return Query<IMasterSpreadState>(GetParentItem(frame)) != nullptr;
 }
 
 // Ten code points per set, from set 2; all but set 3 are consecutive.
@@ -257,7 +263,8 @@ bool StartsWithLinkedItem(const UIDRef& frame) {
 bool IsFrameExcludedFromThread(const UIDRef& frame, const UIDList& exported, bool skipContentTests) {
   if (!exported.empty() && !IsWithin(frame, exported)) return true;
   if (skipContentTests) return false;
-  return StartsWithLinkedItem(frame) || IsFrameAnimated(frame) || IsFrameInSpecialContainer(frame);
+  return StartsWithLinkedItem(frame) || IsOnMasterSpread(frame) || IsFrameAnimated(frame) ||
+         IsFrameInSpecialContainer(frame);
 }
 
 UID PreviousFrameOnSpread(const UIDRef& frame, const UIDList& exported, bool skipContentTests) {

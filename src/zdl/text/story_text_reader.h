@@ -94,8 +94,8 @@ std::optional<ThreadFrameSet> GetThreadFrameSet(const UIDRef& story, UID frame, 
 bool StartsWithLinkedItem(const UIDRef& frame);
 
 // Whether a frame stands apart from its neighbours in the thread: it is not exported, or (unless
-// `skipContentTests`) its text starts with a linked item, it is animated, or it lies in a button, a
-// multi-state object or a transparency group.
+// `skipContentTests`) its text starts with a linked item, it lies on a master spread, it is
+// animated, or it lies in a button, a multi-state object or a transparency group.
 bool IsFrameExcludedFromThread(const UIDRef& frame, const UIDList& exported, bool skipContentTests);
 
 // The frames before and after `frame` in its thread that lie on its spread and are not left out.

@@ -177,6 +177,12 @@ std::string Page(const std::string& items, const std::string& script = "") {
          (script.empty() ? "" : R"(, "script": )" + script) + "}";
 }
 
+// The same items on the master of the only page.
+std::string OnMaster(const std::string& items) {
+  return R"({"page": {"width": 600, "height": 400}, "masters": [{"name": "A", "pages": [{"items": [)" +
+         items + R"(]}]}], "spreads": [{"pages": [{"master": "A", "items": []}]}]})";
+}
+
 // Two frames of one story side by side; the first holds two lines of it.
 const std::string kThread = R"(
   {"type": "text", "id": "first", "x": 40, "y": 40, "width": 200, "height": 40, "next": "second", "paragraphs": [
@@ -265,6 +271,7 @@ TEST(PackageText, EachWordOfAThreadIsWrittenOnceInOrderInItsFrame) {
             R"([{"on": "animated/animation", "set": {"preset": "fade-in"}}])"),
        {},
        apart},
+      {"both frames on the page's master", OnMaster(kThread), {}, apart},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -281,9 +288,11 @@ TEST(PackageText, EachWordOfAThreadIsWrittenOnceInOrderInItsFrame) {
 
 TEST(PackageText, AFrameThatStandsApartLinksToNoNeighbour) {
   // Selected alone, the first frame is all that is exported; animated, the second frame's text
-  // moves with its motion object and flows into no other frame.
+  // moves with its motion object and flows into no other frame; a master's frames are drawn anew
+  // on each of its pages.
   for (const auto& [json, options] :
        {std::pair{Page(kThread), std::vector<std::string>{"--select", "first"}},
+        std::pair{OnMaster(kThread), std::vector<std::string>{}},
         std::pair{Page(kThread, R"([{"on": "second/animation", "set": {"preset": "fade-in"}}])"),
                   std::vector<std::string>{}}}) {
     for (const TextElement& e : ReadTextElements(Export(json, options))) {
