@@ -370,20 +370,23 @@ class Loader {
     }
     if (!value->is_array() || value->empty()) Fail("layers", "is a list of at least one name");
     for (std::size_t i = 0; i < value->size(); ++i) {
-      // A name, or {"name", "color"}.
+      // A name, or {"name", "color", "threads"}.
       const ojson& entry = (*value)[i];
       std::string name;
       std::optional<RGBColor> color;
+      bool threads = true;
       if (entry.is_object()) {
         Fields layer(entry, Index("layers", i));
         name = layer.Text("name");
         if (const ojson* c = layer.Find("color")) color = ParseNamedColor(*c, layer.At("color"));
+        threads = layer.Boolean("threads", true);
         layer.Done();
       } else {
         name = Fields::AsText(entry, Index("layers", i));
       }
       if (layers_.contains(name)) Fail(Index("layers", i), fmt::format("\"{}\" is given twice", name));
       layers_[name] = MakeDocumentLayer(db_, KXString::FromUTF8(name), color ? &*color : nullptr);
+      if (!threads) Query<IDocumentLayer>(UIDRef{db_, layers_[name]})->SetAllowsTextThreads(false);
       if (!firstLayer_.IsValid()) firstLayer_ = layers_[name];
     }
   }

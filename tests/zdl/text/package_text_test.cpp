@@ -177,6 +177,15 @@ std::string Page(const std::string& items, const std::string& script = "") {
          (script.empty() ? "" : R"(, "script": )" + script) + "}";
 }
 
+// The same on two layers, of which the second keeps its text frames out of threads.
+std::string OnUnthreadedLayer(const std::string& items) {
+  std::string page = Page(items);
+  page.insert(1, R"("layers": ["Body", {"name": "Notes", "threads": false}], )");
+  const std::string second = R"("id": "second", )";
+  page.insert(page.find(second) + second.size(), R"("layer": "Notes", )");
+  return page;
+}
+
 // The same items on the master of the only page.
 std::string OnMaster(const std::string& items) {
   return R"({"page": {"width": 600, "height": 400}, "masters": [{"name": "A", "pages": [{"items": [)" +
@@ -272,6 +281,7 @@ TEST(PackageText, EachWordOfAThreadIsWrittenOnceInOrderInItsFrame) {
        {},
        apart},
       {"both frames on the page's master", OnMaster(kThread), {}, apart},
+      {"the second frame on a layer without threads", OnUnthreadedLayer(kThread), {}, apart},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -289,10 +299,11 @@ TEST(PackageText, EachWordOfAThreadIsWrittenOnceInOrderInItsFrame) {
 TEST(PackageText, AFrameThatStandsApartLinksToNoNeighbour) {
   // Selected alone, the first frame is all that is exported; animated, the second frame's text
   // moves with its motion object and flows into no other frame; a master's frames are drawn anew
-  // on each of its pages.
+  // on each of its pages; a layer may keep its frames out of threads.
   for (const auto& [json, options] :
        {std::pair{Page(kThread), std::vector<std::string>{"--select", "first"}},
         std::pair{OnMaster(kThread), std::vector<std::string>{}},
+        std::pair{OnUnthreadedLayer(kThread), std::vector<std::string>{}},
         std::pair{Page(kThread, R"([{"on": "second/animation", "set": {"preset": "fade-in"}}])"),
                   std::vector<std::string>{}}}) {
     for (const TextElement& e : ReadTextElements(Export(json, options))) {
