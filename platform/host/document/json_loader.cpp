@@ -977,6 +977,14 @@ class Loader {
     a.capitals = Choose(fields.Text("capitals", "normal"), kCapitals, fields.At("capitals"));
     a.language = KXString::FromUTF8(fields.Text("language", "en"));
     a.tateChuYoko = fields.Boolean("tateChuYoko", false);
+    if (const ojson* automatic = fields.Find("autoTateChuYoko")) {
+      Fields across(*automatic, fields.At("autoTateChuYoko"));
+      const double digits = across.Number("digits", 2);
+      if (digits < 1 || digits > 9 || digits != std::floor(digits)) Fail(across.At("digits"), "is 1 to 9");
+      a.autoTateChuYokoDigits = std::int32_t(digits);
+      a.autoTateChuYokoLetters = across.Boolean("letters", false);
+      across.Done();
+    }
     a.rotation = ReadRotation(fields);
     a.kerning = fields.Boolean("kerning", true);
     static constexpr std::pair<const char*, CharacterAttributes::Ligatures> kLigatures[] = {

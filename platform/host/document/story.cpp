@@ -35,6 +35,8 @@ void XferCharacterAttributes(IKXStream* stream, CharacterAttributes& a) {
   stream->XferBool(a.kerning);
   XferEnum(stream, a.ligatures);
   stream->XferBool(a.noBreak);
+  stream->XferInt32(a.autoTateChuYokoDigits);
+  stream->XferBool(a.autoTateChuYokoLetters);
 }
 
 void XferParagraphAttributes(IKXStream* stream, ParagraphAttributes& a) {

@@ -169,10 +169,24 @@ bool IsTurnedUpright(const ParagraphText& p, const TextRun* run) {
   return (p.paragraph && p.paragraph->attributes.rotated) || (run && run->attributes.rotation == kUpright);
 }
 
+// A short run of digits (and letters, where it lets them) that its attributes set across the column.
+bool IsSetAcrossByItsLength(const TextRun& run) {
+  const CharacterAttributes& a = run.attributes;
+  if (a.autoTateChuYokoDigits < 1 || run.text.IsEmpty()) return false;
+  const icu::UnicodeString text(run.text.View().data(), std::int32_t(run.text.Length()));
+  if (text.countChar32() > a.autoTateChuYokoDigits) return false;
+  for (std::int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+    const UChar32 c = text.char32At(i);
+    const bool digit = c >= '0' && c <= '9';
+    if (!digit && !(a.autoTateChuYokoLetters && u_isalpha(c))) return false;
+  }
+  return true;
+}
+
 Orientation OrientationAt(const ParagraphText& p, std::size_t at, bool vertical) {
   if (!vertical) return Orientation::kAlong;
   const TextRun* run = RunAt(p, at);
-  if (run && run->attributes.tateChuYoko) return Orientation::kAcross;
+  if (run && (run->attributes.tateChuYoko || IsSetAcrossByItsLength(*run))) return Orientation::kAcross;
   if (IsTurnedUpright(p, run)) return Orientation::kUpright;
   UChar32 c = p.chars[at];
   if (U16_IS_LEAD(c) && at + 1 < p.chars.size() && U16_IS_TRAIL(p.chars[at + 1]))

@@ -245,7 +245,18 @@ void AppendRunCharacter(char32_t c, const CharacterAttributes& a, const Paragrap
 }
 
 bool IsTateChuYokoRun(const CharacterAttributes& a, const WideString& text) {
-  return !text.IsEmpty() && a.tateChuYoko;
+  if (text.IsEmpty()) return false;
+  if (a.tateChuYoko) return true;
+  // Set across by its length: no more characters than the attribute allows, each a Roman digit or,
+  // where it lets them, a letter.
+  std::u32string characters;
+  for (std::int32_t at = 0, units = 1; at < std::int32_t(text.Length()); at += units)
+    characters.push_back(CodePointAt(text, at, units));
+  if (a.autoTateChuYokoDigits < 1 || std::int32_t(characters.size()) > a.autoTateChuYokoDigits) return false;
+  return std::all_of(characters.begin(), characters.end(), [&](char32_t c) {
+    return UnicodeClass::IsRomanDigit(c) ||
+           (a.autoTateChuYokoLetters && (UnicodeClass::GetCharacterType(c) & UnicodeClass::kLetter) != 0);
+  });
 }
 
 bool WriteTLFRunText(ZDLPort& port) {

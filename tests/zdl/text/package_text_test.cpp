@@ -59,6 +59,7 @@ struct XmlWalk {
 struct Span {
   std::string text;
   Attributes attributes;
+  bool tcy = false;  // inside a "tcy": set across a vertical line
 };
 struct MarkupParagraph {
   Attributes attributes;
@@ -83,16 +84,19 @@ struct Markup {
 Markup ParseMarkup(const std::string& text) {
   Markup markup;
   Span* span = nullptr;
+  bool tcy = false;
   XmlWalk walk;
   walk.start = [&](const std::string& name, const Attributes& a) {
     if (name == "tlfTextObject") markup.object = a;
     if (name == "TextFlow") markup.flow = a;
     if (name == "p") markup.paragraphs.push_back({a, {}});
+    if (name == "tcy") tcy = true;
     if (name == "span" && !markup.paragraphs.empty())
-      span = &markup.paragraphs.back().spans.emplace_back(Span{"", a});
+      span = &markup.paragraphs.back().spans.emplace_back(Span{"", a, tcy});
   };
   walk.end = [&](const std::string& name) {
     if (name == "span") span = nullptr;
+    if (name == "tcy") tcy = false;
   };
   walk.text = [&](const std::string& s) {
     if (span) span->text += s;
@@ -702,6 +706,50 @@ TEST(PackageText, TextKeptOnOneLineIsSetSoAndSaysSo) {
     if (span.attributes.contains("breakOpportunity"))
       breaks[span.text] = span.attributes.at("breakOpportunity");
   EXPECT_EQ(breaks, (std::map<std::string, std::string>{{"words kept together", "none"}}));
+}
+
+TEST(PackageText, AShortRunOfDigitsIsSetAcrossItsVerticalLine) {
+  struct Case {
+    const char* text;
+    const char* across;  // the run's autoTateChuYoko
+    bool tcy;
+  };
+  const Case cases[] = {
+      {"12", R"({"digits": 2})", true},
+      {"123", R"({"digits": 2})", false},
+      {"123", R"({"digits": 3})", true},
+      {"1a", R"({"digits": 2})", false},
+      {"1a", R"({"digits": 2, "letters": true})", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + c.across);
+    const std::string json = Page(fmt::format(
+        R"({{"type": "text", "x": 300, "y": 40, "width": 100, "height": 300, "vertical": true, "paragraphs": [
+          {{"runs": [{{"text": "{}", "size": 20, "autoTateChuYoko": {}}}]}}]}})",
+        c.text, c.across));
+    const auto elements = ReadTextElements(Export(json));
+    ASSERT_EQ(elements.size(), 1u);
+    ASSERT_EQ(elements[0].markup.paragraphs.size(), 1u);
+    const auto& spans = elements[0].markup.paragraphs[0].spans;
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(spans[0].text, c.text);
+    EXPECT_EQ(spans[0].tcy, c.tcy);
+    // Drawn across, its first and last glyphs stand side by side; along the line, one below the other.
+    const auto boxes = OutlineBoxes(Export(json, {"--set", "text-export=vector"}));
+    ASSERT_GE(boxes.size(), 2u);
+    const auto &first = boxes.front(), &last = boxes.back();
+    const bool sideBySide = last[0] >= first[2] - 0.5 && last[1] < first[3] && first[1] < last[3];
+    EXPECT_EQ(sideBySide, c.tcy);
+  }
+
+  const auto run = RunLumahost({"export",
+                                WriteFile("across.json", Page(R"(
+    {"type": "text", "x": 0, "y": 0, "width": 100, "height": 100, "vertical": true, "paragraphs": [
+      {"runs": [{"text": "12", "autoTateChuYoko": {"digits": 0}}]}]})"))
+                                    .string(),
+                                "-o", (testing::ScratchFolder() / "across.vxd").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("runs[0].autoTateChuYoko.digits: is 1 to 9"), std::string::npos) << run.err;
 }
 
 // How many elements of each name the package's symbols hold.

@@ -25,6 +25,10 @@ struct CharacterAttributes {
   KXString language = "en";
   // Set upright, across the line, in vertical text.
   bool tateChuYoko = false;
+  // Set so when the run is no longer than this many characters, all Roman digits, or with
+  // `autoTateChuYokoLetters` digits and letters; 0: never.
+  std::int32_t autoTateChuYokoDigits = 0;
+  bool autoTateChuYokoLetters = false;
   // Degrees the characters are turned against a vertical line: -270 sets them upright.
   double rotation = 0;
   // Whether the font's kerning sets the characters, and which of its ligatures join them: none,
