@@ -125,15 +125,29 @@ bool EndsInHyphen(const ParagraphText& p, std::size_t end) {
          std::binary_search(p.hyphenBreaks.begin(), p.hyphenBreaks.end(), end);
 }
 
-// The text as drawn: capitals applied, soft hyphens left out, a tab as a blank.
+// The digit that stands in for the Roman digit `c` in digit set `set` (2 to 18), or `c`. Each set
+// is ten consecutive code points but set 3, the Arabic-Indic digits with the extended 4, 5 and 6.
+char16_t NativeDigit(std::int32_t set, char16_t c) {
+  static constexpr char16_t kZero[] = {0x0660, 0,      0x06F0, 0x0E50, 0x0ED0, 0x0966, 0x09E6, 0x0A66, 0x0AE6,
+                                       0x0B66, 0x0BE6, 0x0C66, 0x0CE6, 0x0D66, 0x0F20, 0x17E0, 0x1040};
+  static constexpr char16_t kMixed[] = {0x0660, 0x0661, 0x0662, 0x0663, 0x06F4,
+                                        0x06F5, 0x06F6, 0x0667, 0x0668, 0x0669};
+  if (c < u'0' || c > u'9' || set < 2 || set > 18) return c;
+  const std::size_t d = std::size_t(c - u'0');
+  return set == 3 ? kMixed[d] : char16_t(kZero[std::size_t(set - 2)] + d);
+}
+
+// The text as drawn: capitals applied, soft hyphens left out, a tab as a blank, digits in the
+// paragraph's digit set.
 std::u16string Drawn(const ParagraphText& p, std::size_t from, std::size_t to, const CharacterAttributes& a) {
   std::u16string drawn;
+  const std::int32_t digits = p.paragraph ? p.paragraph->attributes.digitSet : 0;
   for (std::size_t at = from; at < to; ++at) {
     const char16_t c = p.chars[at];
     if (IsSpecialCharacter(c))
       drawn.append(p.specialText(at).View());
     else if (c != kSoftHyphen)
-      drawn.push_back(IsTab(c) ? u' ' : c);
+      drawn.push_back(IsTab(c) ? u' ' : NativeDigit(digits, c));
   }
   if (a.capitals == CharacterAttributes::Capitals::kNormal) return drawn;
   icu::UnicodeString upper(drawn.data(), std::int32_t(drawn.size()));

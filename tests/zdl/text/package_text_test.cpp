@@ -752,6 +752,32 @@ TEST(PackageText, AShortRunOfDigitsIsSetAcrossItsVerticalLine) {
   EXPECT_NE(run.err.find("runs[0].autoTateChuYoko.digits: is 1 to 9"), std::string::npos) << run.err;
 }
 
+TEST(PackageText, NativeDigitsAreDrawnAsTheTextSaysThem) {
+  const struct {
+    int set;
+    const char* digits;  // "1234" in that set
+  } cases[] = {{0, "1234"},
+               {2, "\u0661\u0662\u0663\u0664"},
+               {3, "\u0661\u0662\u0663\u06F4"},
+               {18, "\u1041\u1042\u1043\u1044"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
+    const std::string json =
+        Page(fmt::format(R"({{"type": "text", "x": 40, "y": 40, "width": 300, "height": 100,
+      "paragraphs": [{{"digitSet": {}, "runs": [{{"text": "No 1234", "font": "DejaVu Sans"}}]}}]}})",
+                         c.set));
+    const std::string expected = std::string("No ") + c.digits;
+    const auto live = ReadTextElements(Export(json));
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0].markup.Text(), expected);
+    // The host draws the same characters.
+    std::string drawn;
+    for (const TextElement& e : ReadTextElements(Export(json, {"--set", "text-export=live"})))
+      drawn += e.text;
+    EXPECT_EQ(drawn, expected);
+  }
+}
+
 // How many elements of each name the package's symbols hold.
 std::map<std::string, int> ElementCounts(const std::filesystem::path& package) {
   std::map<std::string, int> counts;
