@@ -855,6 +855,7 @@ class Loader {
     if (a.digitSet != 0 && (a.digitSet < 2 || a.digitSet > 18))
       Fail(fields.At("digitSet"), "is 0 or 2 to 18");
     a.rotated = ReadRotation(fields) != 0;
+    a.breakAnywhere = fields.Boolean("breakAnywhere", false);
     if (const ojson* stops = fields.Find("tabStops"))
       a.tabStops = ReadTabStops(*stops, fields.At("tabStops"));
     if (const ojson* list = fields.Find("list")) a.list = ReadList(*list, fields.At("list"));

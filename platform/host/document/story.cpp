@@ -83,6 +83,7 @@ void XferParagraphAttributes(IKXStream* stream, ParagraphAttributes& a) {
     *length = std::clamp(*length, 1, 100);
   }
   stream->XferBool(a.rotated);
+  stream->XferBool(a.breakAnywhere);
 }
 
 void XferTable(IKXStream* stream, TextTable& table);

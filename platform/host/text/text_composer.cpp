@@ -320,6 +320,14 @@ std::vector<std::size_t> BreakOpportunities(const ParagraphText& p) {
   it->setText(text);
   for (std::int32_t at = it->next(); at != icu::BreakIterator::DONE; at = it->next())
     breaks.push_back(std::size_t(at));
+  // A paragraph that breaks anywhere also breaks between the characters of a word, never inside one
+  // character's code units.
+  if (p.paragraph && p.paragraph->attributes.breakAnywhere) {
+    for (std::int32_t at = text.moveIndex32(0, 1); at < text.length(); at = text.moveIndex32(at, 1))
+      breaks.push_back(std::size_t(at));
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+  }
   if (breaks.empty() || breaks.back() != p.chars.size()) breaks.push_back(p.chars.size());
   if (!p.hyphenBreaks.empty()) {
     breaks.insert(breaks.end(), p.hyphenBreaks.begin(), p.hyphenBreaks.end());

@@ -227,7 +227,7 @@ void WriteParagraphAttributes(ITextFlowNode& p, const ParagraphAttributes& a,
   if (WideString stops = FormatTabStops(a.tabStops, setting.tabLimit, a.leftIndent); !stops.IsEmpty())
     p.SetStringValue(u"tabStops", stops);
   p.SetStringValue(u"textRotation", setting.verticalFrame && a.rotated ? u"rotate270" : u"auto");
-  p.SetStringValue(u"breakOpportunity", u"auto");
+  p.SetStringValue(u"breakOpportunity", a.breakAnywhere ? u"any" : u"auto");
   if (WideString model = GetLeadingModelValue(setting.leadingModel); !model.IsEmpty())
     p.SetStringValue(u"leadingModel", model);
   p.SetStringValue(u"dominantBaseline", MapDominantBaseline(0));

@@ -778,6 +778,28 @@ TEST(PackageText, NativeDigitsAreDrawnAsTheTextSaysThem) {
   }
 }
 
+TEST(PackageText, AParagraphThatBreaksAnywhereBreaksItsWords) {
+  for (const bool anywhere : {false, true}) {
+    SCOPED_TRACE(anywhere);
+    const std::string json =
+        Page(fmt::format(R"({{"type": "text", "x": 40, "y": 40, "width": 80, "height": 300,
+      "paragraphs": [{{"breakAnywhere": {}, "runs": [{{"text": "Supercalifragilistic"}}]}}]}})",
+                         anywhere));
+    std::set<double> lines;
+    std::string drawn;
+    for (const TextElement& e : ReadTextElements(Export(json, {"--set", "text-export=live"}))) {
+      lines.insert(e.y);
+      drawn += e.text;
+    }
+    EXPECT_EQ(drawn, "Supercalifragilistic");
+    EXPECT_EQ(lines.size() > 1, anywhere);
+    const auto live = ReadTextElements(Export(json));
+    ASSERT_EQ(live.size(), 1u);
+    ASSERT_EQ(live[0].markup.paragraphs.size(), 1u);
+    EXPECT_EQ(live[0].markup.paragraphs[0].attributes.at("breakOpportunity"), anywhere ? "any" : "auto");
+  }
+}
+
 // How many elements of each name the package's symbols hold.
 std::map<std::string, int> ElementCounts(const std::filesystem::path& package) {
   std::map<std::string, int> counts;

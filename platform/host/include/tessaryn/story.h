@@ -123,6 +123,8 @@ struct ParagraphAttributes {
   HyphenationSettings hyphenation;
   // In a vertical frame every character of the paragraph stands upright.
   bool rotated = false;
+  // Lines may break between any two characters, not only where the line-break rules allow.
+  bool breakAnywhere = false;
   bool operator==(const ParagraphAttributes&) const = default;
 };
 
