@@ -242,6 +242,37 @@ const links = (() => {
   return { items, svg: svg.join('\n') };
 })();
 
+// A frame whose first baseline lies one cap height (1409 of 2048 units) below its top, a frame
+// with a dashed stroke round its box, which keeps its text the stroke's weight further in, and a
+// justified frame whose last line ends at its foot (one descent, 434 units, below the baseline).
+const textFrames = (() => {
+  const { font, ascent } = kFaces[0];
+  const size = 24, capHeight = 1409 / 2048, descent = 434 / 2048, weight = 4, inset = 6;
+  const items = [
+    { type: 'text', x: 20, y: 20, width: 320, height: 40, firstBaseline: { offset: 'cap-height' },
+      paragraphs: [{ runs: [{ text: 'Capitals at the top', font, size, color: '#202060' }] }] },
+    { type: 'text', x: 20, y: 80, width: 320, height: 60, inset,
+      stroke: { color: '#a02020', width: weight, dash: [12, 6] },
+      paragraphs: [{ runs: [{ text: 'Inside the stroke', font, size, color: '#206020' }] }] },
+    { type: 'text', x: 20, y: 160, width: 320, height: 80, verticalAlign: 'justify', paragraphs: [
+      { runs: [{ text: 'First at the top', font, size, color: '#602060' }] },
+      { runs: [{ text: 'Last at the foot', font, size, color: '#602060' }] }] },
+  ];
+  const svg = [
+    `<text x="20" y="${n(20 + capHeight * size)}" font-family="${font}" font-size="${size}" fill="#202060">` +
+      'Capitals at the top</text>',
+    `<rect x="20" y="80" width="320" height="60" fill="none" stroke="#a02020" stroke-width="${weight}" ` +
+      'stroke-dasharray="12 6" stroke-miterlimit="10"/>',
+    `<text x="${20 + weight + inset}" y="${n(80 + weight + inset + ascent * size)}" font-family="${font}" ` +
+      `font-size="${size}" fill="#206020">Inside the stroke</text>`,
+    `<text x="20" y="${n(160 + ascent * size)}" font-family="${font}" font-size="${size}" fill="#602060">` +
+      'First at the top</text>',
+    `<text x="20" y="${n(240 - descent * size)}" font-family="${font}" font-size="${size}" fill="#602060">` +
+      'Last at the foot</text>',
+  ];
+  return { items, svg: svg.join('\n') };
+})();
+
 export const kScenes = [
   { name: 'blobs', page: { width: 360, height: 200 }, ...blobs() },
   { name: 'thin', page: { width: 300, height: 200 }, ...thinScene() },
@@ -256,6 +287,7 @@ export const kScenes = [
   { name: 'text_paints', page: { width: 360, height: 120 }, ...textPaints },
   { name: 'flattening', page: { width: 360, height: 200 }, ...flattening },
   { name: 'links', page: { width: 360, height: 200 }, ...links },
+  { name: 'text_frames', page: { width: 360, height: 250 }, ...textFrames },
 ];
 
 export function sceneDocument(scene) {

@@ -191,6 +191,13 @@ class TextModel : public CKXUnknown<ITextModel> {
           return Query<ITextFrame>(UIDRef{GetDataBase(), frame.frame});
     return nullptr;
   }
+  std::optional<LineHeights> GetFirstLineHeights(UID frame) const override {
+    const StoryLayout layout = ComposeStory(GetUIDRef());
+    for (const ComposedFrame& composed : layout.frames)
+      if (composed.frame == frame && !composed.lines.empty())
+        return LineHeights{composed.lines.front().capHeight, composed.lines.front().xHeight};
+    return std::nullopt;
+  }
   bool GetSpanAt(std::int32_t index, std::int32_t& start, std::int32_t& length) const override {
     std::int32_t at = 0;
     for (const Paragraph& paragraph : Story()->GetParagraphs()) {

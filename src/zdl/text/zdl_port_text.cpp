@@ -71,10 +71,24 @@ struct FrameGeometry {
   ContainerAttributes container;
 };
 
-// The frame's box, and its inset and columns as the container's padding and columns.
+// The box inside a stroke of this weight; one that the stroke fills is nothing about its middle.
+KXRect InsideStroke(const KXRect& box, double weight) {
+  const double across = std::min(weight, box.Width() / 2), down = std::min(weight, box.Height() / 2);
+  return {box.left + across, box.top + down, box.right - across, box.bottom - down};
+}
+
+// The weight of the frame's stroke, 0 when it has none.
+double StrokeWeight(const UIDRef& frame) {
+  auto style = Query<IGraphicStyle>(frame);
+  return style && style->GetStroke().paint.kind != Paint::Kind::kNone ? style->GetStroke().width : 0;
+}
+
+// The frame's box, and its inset and columns as the container's padding and columns. The host sets
+// the text of a stroked frame the stroke's weight further in: the box loses it on each side.
 FrameGeometry GetTextFrameGeometry(const UIDRef& frame) {
   FrameGeometry g;
   if (auto path = Query<IPathGeometry>(frame)) g.bounds = path->GetPathBounds();
+  if (const double weight = StrokeWeight(frame); weight > 1e-8) g.bounds = InsideStroke(g.bounds, weight);
   g.width = g.bounds.Width();
   g.height = g.bounds.Height();
   ContainerAttributes& c = g.container;
@@ -96,6 +110,7 @@ FrameGeometry GetTextFrameGeometry(const UIDRef& frame) {
   }
   if (auto textFrame = Query<ITextFrame>(frame))
     c.verticalJustification = std::int32_t(textFrame->GetVerticalJustification());
+  c.firstBaselineOffset = FormatFirstBaselineOffset(frame);
   return g;
 }
 

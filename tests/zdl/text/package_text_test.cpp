@@ -407,26 +407,113 @@ TEST(PackageText, VerticalAndInsetFramesPlaceTheirTextObjectsOnTheirBoxes) {
 }
 
 TEST(PackageText, EachFrameWritesWhereItsLinesSit) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"", "top"}, {"top", "top"}, {"center", "middle"}, {"bottom", "bottom"}, {"justify", "justify"}};
+  // Its vertical alignment, and its first baseline: a named one, or the distance of its first
+  // line's capitals or x-height (Liberation Sans at 20 points: 1409 and 1082 of 2048 units), at
+  // least its minimum, in points with two decimals.
+  struct Case {
+    const char* field;
+    const char* attribute;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"", "verticalAlign", "top"},
+      {R"("verticalAlign": "top")", "verticalAlign", "top"},
+      {R"("verticalAlign": "center")", "verticalAlign", "middle"},
+      {R"("verticalAlign": "bottom")", "verticalAlign", "bottom"},
+      {R"("verticalAlign": "justify")", "verticalAlign", "justify"},
+      {"", "firstBaselineOffset", "ascent"},
+      {R"("firstBaseline": {"offset": "ascent", "minimum": 40})", "firstBaselineOffset", "ascent"},
+      {R"("firstBaseline": {"offset": "leading"})", "firstBaselineOffset", "lineHeight"},
+      {R"("firstBaseline": {"offset": "em-box"})", "firstBaselineOffset", "auto"},
+      {R"("firstBaseline": {"offset": "cap-height"})", "firstBaselineOffset", "13.76"},
+      {R"("firstBaseline": {"offset": "cap-height", "minimum": 5})", "firstBaselineOffset", "13.76"},
+      {R"("firstBaseline": {"offset": "x-height"})", "firstBaselineOffset", "10.57"},
+      {R"("firstBaseline": {"offset": "x-height", "minimum": 12})", "firstBaselineOffset", "12.00"},
+      {R"("firstBaseline": {"offset": "fixed", "minimum": 31})", "firstBaselineOffset", "31.00"},
+      {R"("firstBaseline": {"offset": "fixed", "minimum": 1200})", "firstBaselineOffset", "1200.00"},
+  };
   std::string items;
   for (std::size_t i = 0; i < std::size(cases); ++i)
-    items +=
-        fmt::format(R"({}{{"type": "text", "x": {}, "y": 40, "width": 100, "height": 200{}, "paragraphs": [
-      {{"runs": [{{"text": "frame {}"}}]}}]}})",
-                    i ? ", " : "", 10 + 110 * i,
-                    *cases[i].first ? fmt::format(R"(, "verticalAlign": "{}")", cases[i].first) : "", i);
+    items += fmt::format(
+        R"({}{{"type": "text", "x": {}, "y": 40, "width": 36, "height": 1300{}, "paragraphs": [
+      {{"runs": [{{"text": "f{}", "size": 20}}]}}]}})",
+        i ? ", " : "", 5 + 38 * i, *cases[i].field ? fmt::format(", {}", cases[i].field) : "", i);
   const auto elements = ReadTextElements(Export(Page(items)));
   ASSERT_EQ(elements.size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].first);
+    SCOPED_TRACE(cases[i].field);
     const auto e = std::find_if(elements.begin(), elements.end(), [&](const TextElement& e) {
-      return e.markup.Text() == fmt::format("frame {}", i);
+      return e.markup.Text() == fmt::format("f{}", i);
     });
     ASSERT_NE(e, elements.end());
-    ASSERT_TRUE(e->markup.object.contains("verticalAlign"));
-    EXPECT_EQ(e->markup.object.at("verticalAlign"), cases[i].second);
+    ASSERT_TRUE(e->markup.object.contains(cases[i].attribute));
+    EXPECT_EQ(e->markup.object.at(cases[i].attribute), cases[i].value);
   }
+}
+
+// A stroked frame's text object loses the stroke's weight on each side of its box and keeps its
+// padding, where the host sets the text; the stroke itself is a shape of the page. So does a frame
+// set in a line of another, in the symbol that the line places.
+TEST(PackageText, AStrokedFramesTextObjectLiesInsideItsStroke) {
+  auto shapes = [](const std::filesystem::path& package) {
+    int count = 0;
+    const auto entries = testing::ReadPackage(package, true).value_or(testing::PackageEntries{});
+    EXPECT_FALSE(entries.empty());
+    for (const auto& [name, bytes] : entries) {
+      if (!name.starts_with("entries/")) continue;
+      XmlWalk walk;
+      walk.start = [&](const std::string& tag, const Attributes&) { count += tag == "Shape"; };
+      EXPECT_TRUE(walk.Parse(bytes)) << name;
+    }
+    return count;
+  };
+  // A stroke heavier than half the box leaves it no room: the object shrinks to nothing about the
+  // box's middle, and the text finds no room, as in the host.
+  struct Case {
+    const char* stroke;
+    std::array<double, 2> origin, size;
+    const char* text;
+  };
+  const Case cases[] = {{"", {40, 50}, {200, 100}, "stroked words"},
+                        {R"(, "stroke": {"color": "#c02020", "width": 3, "dash": [6, 3]})",
+                         {43, 53},
+                         {194, 94},
+                         "stroked words"},
+                        {R"(, "stroke": {"color": "#c02020", "width": 60})", {100, 100}, {80, 0}, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stroke);
+    const auto package = Export(Page(fmt::format(
+        R"({{"type": "text", "x": 40, "y": 50, "width": 200, "height": 100, "inset": [4, 6, 8, 10]{}, "paragraphs": [
+      {{"runs": [{{"text": "stroked words"}}]}}]}})",
+        c.stroke)));
+    const auto elements = ReadTextElements(package);
+    ASSERT_EQ(elements.size(), 1u);
+    const TextElement& e = elements[0];
+    EXPECT_EQ(e.markup.Text(), c.text);
+    EXPECT_EQ((std::array{e.matrix[4], e.matrix[5]}), c.origin);
+    EXPECT_EQ(e.size, c.size);
+    const char* sides[] = {"paddingLeft", "paddingTop", "paddingRight", "paddingBottom"};
+    const char* padding[] = {"4", "6", "8", "10"};
+    for (std::size_t side = 0; side < 4; ++side)
+      EXPECT_EQ(e.markup.object.at(sides[side]), padding[side]) << sides[side];
+    EXPECT_EQ(shapes(package), *c.stroke ? 1 : 0);
+  }
+
+  const auto elements = ReadTextElements(Export(Page(R"(
+    {"type": "text", "x": 20, "y": 20, "width": 360, "height": 200, "paragraphs": [{"runs": [{"text": "Before "},
+      {"inline": {"type": "text", "x": 0, "y": 0, "width": 100, "height": 40, "inset": [2, 3, 4, 5],
+                  "stroke": {"color": "#c02020", "width": 3}, "paragraphs": [{"runs": [{"text": "inner words"}]}]}},
+      {"text": " after"}]}]})")));
+  const auto inner = std::find_if(elements.begin(), elements.end(),
+                                  [](const TextElement& e) { return e.markup.Text() == "inner words"; });
+  ASSERT_NE(inner, elements.end());
+  EXPECT_NE(inner->symbol, "entries/Spread_1.xml");
+  EXPECT_EQ((std::array{inner->matrix[4], inner->matrix[5]}), (std::array{3.0, 3.0}));
+  EXPECT_EQ(inner->size, (std::array{94.0, 34.0}));
+  const char* sides[] = {"paddingLeft", "paddingTop", "paddingRight", "paddingBottom"};
+  const char* padding[] = {"2", "3", "4", "5"};
+  for (std::size_t side = 0; side < 4; ++side)
+    EXPECT_EQ(inner->markup.object.at(sides[side]), padding[side]) << sides[side];
 }
 
 TEST(PackageText, EverySpanAsksForTheSessionsTextRendering) {
