@@ -872,8 +872,9 @@ class Loader {
                                                                             {"default", 4}};
     a.digitStyle = Choose(fields.Text("digitStyle", "font"), kDigitStyles, fields.At("digitStyle"));
     a.digitSet = std::int32_t(fields.Number("digitSet", 0));
-    if (a.digitSet != 0 && (a.digitSet < 2 || a.digitSet > 18))
-      Fail(fields.At("digitSet"), "is 0 or 2 to 18");
+    if (a.digitSet != 0 && a.digitSet != ParagraphAttributes::kDigitSetOfLanguage &&
+        (a.digitSet < 2 || a.digitSet > 18))
+      Fail(fields.At("digitSet"), "is -1, 0 or 2 to 18");
     a.rotated = ReadRotation(fields) != 0;
     a.breakAnywhere = fields.Boolean("breakAnywhere", false);
     if (const ojson* stops = fields.Find("tabStops"))

@@ -362,6 +362,19 @@ TabStop TabStopTable::GetTabStopAfter(double position) const {
   return next;
 }
 
+std::int32_t LanguageToDigitSet(const KXString& language, bool native) {
+  static constexpr std::pair<std::string_view, std::int32_t> kSets[] = {
+      {"ar", 2},  {"fa", 4},  {"ur", 4},  {"th", 5},  {"lo", 6},  {"hi", 7},  {"mr", 7},
+      {"ne", 7},  {"bn", 8},  {"pa", 9},  {"gu", 10}, {"or", 11}, {"ta", 12}, {"te", 13},
+      {"kn", 14}, {"ml", 15}, {"bo", 16}, {"km", 17}, {"my", 18}};
+  if (!native) return 0;
+  const std::string tag = language.GetUTF8String();
+  const std::string_view primary = std::string_view(tag).substr(0, tag.find_first_of("-_"));
+  for (const auto& [name, set] : kSets)
+    if (name == primary) return set;
+  return 0;
+}
+
 WideString GetListMarkerText(const std::vector<Paragraph>& paragraphs, std::size_t paragraph) {
   if (paragraph >= paragraphs.size()) return {};
   const ListAttributes& list = paragraphs[paragraph].attributes.list;

@@ -152,7 +152,8 @@ char16_t NativeDigit(std::int32_t set, char16_t c) {
 // paragraph's digit set.
 std::u16string Drawn(const ParagraphText& p, std::size_t from, std::size_t to, const CharacterAttributes& a) {
   std::u16string drawn;
-  const std::int32_t digits = p.paragraph ? p.paragraph->attributes.digitSet : 0;
+  std::int32_t digits = p.paragraph ? p.paragraph->attributes.digitSet : 0;
+  if (digits == ParagraphAttributes::kDigitSetOfLanguage) digits = LanguageToDigitSet(a.language, true);
   for (std::size_t at = from; at < to; ++at) {
     const char16_t c = p.chars[at];
     if (IsSpecialCharacter(c))

@@ -235,7 +235,13 @@ void AppendRunCharacter(char32_t c, const CharacterAttributes& a, const Paragrap
     return;
   }
   if (c == 8) c = u'\t';
-  if (c >= U'0' && c <= U'9' && paragraph.digitSet != 0) c = SubstituteNativeDigit(paragraph.digitSet, c);
+  if (c >= U'0' && c <= U'9') {
+    // A paragraph without a set of its own takes its language's, where it asks for native digits.
+    std::int32_t set = paragraph.digitSet;
+    if (set == 0 || set == ParagraphAttributes::kDigitSetOfLanguage)
+      set = LanguageToDigitSet(a.language, set == ParagraphAttributes::kDigitSetOfLanguage);
+    c = SubstituteNativeDigit(set, c);
+  }
   if (a.capitals == CharacterAttributes::Capitals::kSmallCaps && UnicodeClass::IsLowerCase(c)) {
     c = UnicodeClass::ToUpper(c);
     smallCaps = true;

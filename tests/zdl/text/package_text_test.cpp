@@ -842,17 +842,21 @@ TEST(PackageText, AShortRunOfDigitsIsSetAcrossItsVerticalLine) {
 TEST(PackageText, NativeDigitsAreDrawnAsTheTextSaysThem) {
   const struct {
     int set;
+    const char* language;
     const char* digits;  // "1234" in that set
-  } cases[] = {{0, "1234"},
-               {2, "\u0661\u0662\u0663\u0664"},
-               {3, "\u0661\u0662\u0663\u06F4"},
-               {18, "\u1041\u1042\u1043\u1044"}};
+  } cases[] = {{0, "ar", "1234"},
+               {2, "en", "\u0661\u0662\u0663\u0664"},
+               {3, "en", "\u0661\u0662\u0663\u06F4"},
+               {18, "en", "\u1041\u1042\u1043\u1044"},
+               {-1, "en", "1234"},
+               {-1, "ar", "\u0661\u0662\u0663\u0664"},
+               {-1, "th-TH", "\u0E51\u0E52\u0E53\u0E54"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.set);
+    SCOPED_TRACE(fmt::format("{} {}", c.set, c.language));
     const std::string json =
         Page(fmt::format(R"({{"type": "text", "x": 40, "y": 40, "width": 300, "height": 100,
-      "paragraphs": [{{"digitSet": {}, "runs": [{{"text": "No 1234", "font": "DejaVu Sans"}}]}}]}})",
-                         c.set));
+      "paragraphs": [{{"digitSet": {}, "runs": [{{"text": "No 1234", "font": "DejaVu Sans", "language": "{}"}}]}}]}})",
+                         c.set, c.language));
     const std::string expected = std::string("No ") + c.digits;
     const auto live = ReadTextElements(Export(json));
     ASSERT_EQ(live.size(), 1u);

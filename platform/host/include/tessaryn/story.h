@@ -116,7 +116,9 @@ struct ParagraphAttributes {
   // How digits are set: -1 as the font has them, 0 lining tabular, 1 old-style proportional,
   // 2 lining proportional, 3 old-style tabular, 4 the font's default.
   std::int32_t digitStyle = -1;
-  // 0 Roman digits; 2 to 18 a set of native digits that stand in for them.
+  // 0 Roman digits; 2 to 18 a set of native digits that stand in for them; kDigitSetOfLanguage
+  // those of each character's language.
+  static constexpr std::int32_t kDigitSetOfLanguage = -1;
   std::int32_t digitSet = 0;
   TabStopTable tabStops;
   ListAttributes list;
@@ -188,6 +190,10 @@ class IStoryText : public IKXUnknown {
  protected:
   ~IStoryText() = default;
 };
+
+// The digit set (2 to 18) of a language's own digits, such as 2 for "ar" or 5 for "th", or 0 for a
+// language that writes Roman digits or when `native` is false.
+std::int32_t LanguageToDigitSet(const KXString& language, bool native);
 
 // The marker text of a list paragraph (the bullet or the number, and the tab after it), or empty.
 // Numbers count the numbered paragraphs of a level since the list began, or since a paragraph of a
