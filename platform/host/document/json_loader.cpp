@@ -877,6 +877,10 @@ class Loader {
       Fail(fields.At("digitSet"), "is -1, 0 or 2 to 18");
     a.rotated = ReadRotation(fields) != 0;
     a.breakAnywhere = fields.Boolean("breakAnywhere", false);
+    static constexpr std::pair<const char*, ParagraphAttributes::Composer> kComposers[] = {
+        {"latin", ParagraphAttributes::Composer::kLatin},
+        {"east-asian", ParagraphAttributes::Composer::kEastAsian}};
+    a.composer = Choose(fields.Text("composer", "latin"), kComposers, fields.At("composer"));
     if (const ojson* stops = fields.Find("tabStops"))
       a.tabStops = ReadTabStops(*stops, fields.At("tabStops"));
     if (const ojson* list = fields.Find("list")) a.list = ReadList(*list, fields.At("list"));
@@ -1015,6 +1019,12 @@ class Loader {
         {"all", CharacterAttributes::Ligatures::kAll}};
     a.ligatures = Choose(fields.Text("ligatures", "common"), kLigatures, fields.At("ligatures"));
     a.noBreak = fields.Boolean("noBreak", false);
+    static constexpr std::pair<const char*, CharacterAttributes::Alignment> kAlignments[] = {
+        {"roman", CharacterAttributes::Alignment::kRoman},
+        {"center", CharacterAttributes::Alignment::kCenter},
+        {"bottom", CharacterAttributes::Alignment::kBottom},
+        {"top", CharacterAttributes::Alignment::kTop}};
+    a.alignment = Choose(fields.Text("alignment", "roman"), kAlignments, fields.At("alignment"));
     fields.Done();
     return run;
   }

@@ -38,6 +38,7 @@ void XferCharacterAttributes(IKXStream* stream, CharacterAttributes& a) {
   stream->XferBool(a.noBreak);
   stream->XferInt32(a.autoTateChuYokoDigits);
   stream->XferBool(a.autoTateChuYokoLetters);
+  XferEnum(stream, a.alignment);
 }
 
 void XferParagraphAttributes(IKXStream* stream, ParagraphAttributes& a) {
@@ -85,6 +86,7 @@ void XferParagraphAttributes(IKXStream* stream, ParagraphAttributes& a) {
   }
   stream->XferBool(a.rotated);
   stream->XferBool(a.breakAnywhere);
+  XferEnum(stream, a.composer);
 }
 
 void XferTable(IKXStream* stream, TextTable& table);

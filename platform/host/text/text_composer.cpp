@@ -223,6 +223,42 @@ Orientation OrientationAt(const ParagraphText& p, std::size_t at, bool vertical)
   return vo == U_VO_UPRIGHT || vo == U_VO_TRANSFORMED_UPRIGHT ? Orientation::kUpright : Orientation::kAlong;
 }
 
+// An em box about the baseline, y downwards: its top above it and its bottom below it.
+struct EmBox {
+  double top = 0;
+  double bottom = 0;
+};
+
+EmBox EmBoxOf(IDataBase* database, const CharacterAttributes& a) {
+  const FontMetrics& font = FontFor(database, a);
+  const double size = DrawnSize(a);
+  return {font.EmBoxTop() * size, (1 - font.EmBoxTop()) * size};
+}
+
+// The em box that holds those of the characters of [from, to).
+EmBox LargestEmBox(const ParagraphText& p, std::size_t from, std::size_t to) {
+  EmBox box;
+  for (std::size_t i = from; i < to && !p.paragraph->runs.empty(); ++i) {
+    const EmBox own = EmBoxOf(p.database, p.paragraph->runs[p.runOf[i]].attributes);
+    box = {std::max(box.top, own.top), std::max(box.bottom, own.bottom)};
+  }
+  return box;
+}
+
+// How far down the East-Asian composer moves a run whose em box it aligns with the line's.
+double AlignmentOffset(const ParagraphText& p, const CharacterAttributes& a, const EmBox& line) {
+  if (p.paragraph->attributes.composer != ParagraphAttributes::Composer::kEastAsian) return 0;
+  const EmBox own = EmBoxOf(p.database, a);
+  switch (a.alignment) {
+    case CharacterAttributes::Alignment::kRoman: return 0;
+    case CharacterAttributes::Alignment::kCenter:
+      return (line.bottom - line.top) / 2 - (own.bottom - own.top) / 2;
+    case CharacterAttributes::Alignment::kBottom: return line.bottom - own.bottom;
+    case CharacterAttributes::Alignment::kTop: return own.top - line.top;
+  }
+  return 0;
+}
+
 // Where a vertical line's upright glyphs are centred: the middle of its em boxes.
 double ColumnCentre(double baseline, double ascent, double descent) {
   return baseline - (ascent - descent) / 2;
@@ -865,6 +901,7 @@ class Composer {
     const double centre = ColumnCentre(baseline, line.ascent, line.descent);
     std::vector<Segment> segments = VisualSegments(p, start, cuts, gap != 0);
     const std::size_t end = cuts.empty() ? start : cuts.back();
+    const EmBox lineBox = LargestEmBox(p, start, end);
     double pen = x;
     for (Segment& s : segments) {
       if (s.tab) s.advance = TabAdvance(p, s.from, end, pen - columnLeft) + TrackAfter(p, s.from);
@@ -883,6 +920,7 @@ class Composer {
       piece.characters = p.chars.substr(s.from, s.to - s.from);
       piece.attributes = p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[s.from]].attributes;
       piece.baseline = baseline + BaselineOffset(piece.attributes);
+      if (!Vertical()) piece.baseline += AlignmentOffset(p, piece.attributes, lineBox);
       piece.size = DrawnSize(piece.attributes);
       piece.x = x;
       double shaped = 0;

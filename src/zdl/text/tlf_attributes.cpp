@@ -74,6 +74,15 @@ void WriteFontAttributes(ITextFlowNode& span, const CharacterAttributes& a, std:
   if (fonts && std::find(fonts->begin(), fonts->end(), font) == fonts->end()) fonts->push_back(font);
 }
 
+bool IsEastAsian(const ParagraphAttributes* paragraph) {
+  return paragraph && paragraph->composer == ParagraphAttributes::Composer::kEastAsian;
+}
+
+// The baseline that the East-Asian composer aligns text on; the Latin one keeps the Roman one.
+WideString DominantBaseline(const ParagraphAttributes* paragraph, CharacterAttributes::Alignment alignment) {
+  return MapDominantBaseline(IsEastAsian(paragraph) ? std::int32_t(alignment) : 0);
+}
+
 // "exotic" with the discretionary and historical ligatures, "common" with the standard ones alone.
 const char16_t* LigatureLevel(const CharacterAttributes& a) {
   switch (a.ligatures) {
@@ -230,7 +239,13 @@ void WriteParagraphAttributes(ITextFlowNode& p, const ParagraphAttributes& a,
   p.SetStringValue(u"breakOpportunity", a.breakAnywhere ? u"any" : u"auto");
   if (WideString model = GetLeadingModelValue(setting.leadingModel); !model.IsEmpty())
     p.SetStringValue(u"leadingModel", model);
-  p.SetStringValue(u"dominantBaseline", MapDominantBaseline(0));
+  if (IsEastAsian(&a)) {
+    p.SetStringValue(u"justificationRule", u"eastAsian");
+    // The host's line breaking keeps kinsoku characters off a line's ends by pushing them out to
+    // the next line only.
+    p.SetStringValue(u"justificationStyle", u"pushOutOnly");
+  }
+  p.SetStringValue(u"dominantBaseline", DominantBaseline(&a, setting.startAlignment));
   // Only a paragraph whose direction differs from its frame's says its own.
   if (a.rightToLeft != setting.frameRightToLeft)
     p.SetStringValue(u"direction", a.rightToLeft ? u"rtl" : u"ltr");
@@ -239,7 +254,7 @@ void WriteParagraphAttributes(ITextFlowNode& p, const ParagraphAttributes& a,
 void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& a, const CharacterSetting& s,
                               std::vector<FontRecord>& fonts) {
   WriteFontAttributes(span, a, &fonts);
-  span.SetStringValue(u"dominantBaseline", MapDominantBaseline(0));
+  span.SetStringValue(u"dominantBaseline", DominantBaseline(s.paragraph, a.alignment));
   double shift = -a.baselineShift, size = a.size;
   ApplyTextPositionScaling(s.positions, PositionCode(a.position), s.smallCaps ? kSmallCaps : 0, shift, size);
   span.SetNumberValue(u"fontSize", size);
@@ -276,7 +291,7 @@ void WriteShortSpanAttributes(ITextFlowNode& span, const CharacterAttributes& a,
                               const ParagraphAttributes* paragraph,
                               const TextPositionPreferences& positions) {
   WriteFontAttributes(span, a, nullptr);
-  span.SetStringValue(u"dominantBaseline", MapDominantBaseline(0));
+  span.SetStringValue(u"dominantBaseline", DominantBaseline(paragraph, a.alignment));
   double shift = -a.baselineShift, size = a.size;
   ApplyTextPositionScaling(positions, PositionCode(a.position), std::int32_t(a.capitals), shift, size);
   span.SetNumberValue(u"fontSize", size);

@@ -891,6 +891,50 @@ TEST(PackageText, AParagraphThatBreaksAnywhereBreaksItsWords) {
   }
 }
 
+TEST(PackageText, TheEastAsianComposerAlignsEachRunsEmBox) {
+  auto json = [](const char* composer) {
+    return Page(
+        fmt::format(R"({{"type": "text", "x": 40, "y": 40, "width": 400, "height": 100, "paragraphs": [
+      {{"composer": "{}", "runs": [{{"text": "M", "size": 40}}, {{"text": "t", "size": 10, "alignment": "top"}},
+        {{"text": "c", "size": 10, "alignment": "center"}}, {{"text": "r", "size": 10}},
+        {{"text": "b", "size": 10, "alignment": "bottom"}}]}}]}})",
+                    composer));
+  };
+  // The baseline that the host sets each small run on, from its static text record.
+  auto baselines = [](const std::filesystem::path& package) {
+    std::map<std::string, double> y;
+    for (const TextElement& e : ReadTextElements(package)) y[e.text] = e.y * e.matrix[3] + e.matrix[5];
+    return y;
+  };
+  auto latin = baselines(Export(json("latin"), {"--set", "text-export=live"}));
+  EXPECT_EQ(latin.at("t"), latin.at("r"));
+  EXPECT_EQ(latin.at("b"), latin.at("r"));
+  auto eastAsian = baselines(Export(json("east-asian"), {"--set", "text-export=live"}));
+  EXPECT_EQ(eastAsian.at("r"), latin.at("r"));
+  EXPECT_LT(eastAsian.at("t"), eastAsian.at("c") - 5);
+  EXPECT_LT(eastAsian.at("c"), eastAsian.at("r") - 5);
+  EXPECT_GT(eastAsian.at("b"), eastAsian.at("r") + 1);
+
+  for (const char* composer : {"latin", "east-asian"}) {
+    SCOPED_TRACE(composer);
+    const bool east = std::string(composer) == "east-asian";
+    const auto live = ReadTextElements(Export(json(composer)));
+    ASSERT_EQ(live.size(), 1u);
+    ASSERT_EQ(live[0].markup.paragraphs.size(), 1u);
+    const MarkupParagraph& p = live[0].markup.paragraphs[0];
+    const std::string rule =
+        p.attributes.contains("justificationRule") ? p.attributes.at("justificationRule") : "";
+    EXPECT_EQ(rule, east ? "eastAsian" : "");
+    EXPECT_EQ(p.attributes.contains("justificationStyle") ? p.attributes.at("justificationStyle") : "",
+              east ? "pushOutOnly" : "");
+    std::vector<std::string> baselineNames;
+    for (const Span& span : p.spans) baselineNames.push_back(span.attributes.at("dominantBaseline"));
+    const std::vector<std::string> aligned{"roman", "ideographicTop", "ideographicCenter", "roman",
+                                           "ideographicBottom"};
+    EXPECT_EQ(baselineNames, east ? aligned : std::vector<std::string>(5, "roman"));
+  }
+}
+
 // How many elements of each name the package's symbols hold.
 std::map<std::string, int> ElementCounts(const std::filesystem::path& package) {
   std::map<std::string, int> counts;

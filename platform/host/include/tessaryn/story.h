@@ -38,6 +38,10 @@ struct CharacterAttributes {
   Ligatures ligatures = Ligatures::kCommon;
   // The run's text is kept on one line: no line breaks inside it.
   bool noBreak = false;
+  // Where the East-Asian composer sets the run's em box against the line's largest: on the Roman
+  // baseline, centred, or at its bottom or top.
+  enum class Alignment : std::uint8_t { kRoman = 0, kCenter = 1, kBottom = 2, kTop = 3 };
+  Alignment alignment = Alignment::kRoman;
   // A gradient over the characters, in the frame's coordinates, in place of `color`; kNone: none.
   Paint gradient;
   // An outline drawn over the characters: its paint (kNone: none) and width.
@@ -127,6 +131,10 @@ struct ParagraphAttributes {
   bool rotated = false;
   // Lines may break between any two characters, not only where the line-break rules allow.
   bool breakAnywhere = false;
+  // The composer that sets the paragraph: the Latin one, or the East-Asian one, which also aligns
+  // each run's em box (CharacterAttributes::alignment).
+  enum class Composer : std::uint8_t { kLatin = 0, kEastAsian = 1 };
+  Composer composer = Composer::kLatin;
   bool operator==(const ParagraphAttributes&) const = default;
 };
 
