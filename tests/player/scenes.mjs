@@ -226,6 +226,29 @@ const textPaints = (() => {
   return { items, svg: svg.join('\n') };
 })();
 
+// Text down vertical frames: Latin letters lie along their lines, turned a quarter turn clockwise,
+// the first line one ascent in from the frame's right edge (inside its inset).
+const verticalText = (() => {
+  const items = [], svg = [];
+  kFaces.forEach(({ font, ascent }, i) => {
+    const [x, y, width, size, inset] = [40 + i * 150, 10, 100, 24, 6];
+    const words = i ? 'Pages that move' : 'Lumapage motion';
+    items.push({ type: 'text', x, y, width, height: 220, vertical: true, inset,
+                 paragraphs: [{ runs: [{ text: words, font, size, color: '#202060' }] }] });
+    const baseline = x + width - inset - ascent * size;
+    svg.push(`<text transform="translate(${n(baseline)} ${y + inset}) rotate(90)" font-family="${font}" ` +
+             `font-size="${size}" fill="#202060">${words}</text>`);
+  });
+  // A turned frame: its text space turns with it.
+  const { font, ascent } = kFaces[0];
+  const transform = [0.94, 0.342, -0.342, 0.94, 375, 0];
+  items.push({ type: 'text', x: 0, y: 10, width: 60, height: 200, vertical: true, transform,
+               paragraphs: [{ runs: [{ text: 'Turned frame', font, size: 20, color: '#602020' }] }] });
+  svg.push(`<g transform="${matrix(transform)}"><text transform="translate(${n(60 - ascent * 20)} 10) rotate(90)" ` +
+           `font-family="${font}" font-size="20" fill="#602020">Turned frame</text></g>`);
+  return { items, svg: svg.join('\n') };
+})();
+
 // Links on a moved, a turned and a scaled rectangle: the border lies round the item where it is
 // painted.
 const links = (() => {
@@ -285,6 +308,9 @@ export const kScenes = [
   { name: 'image_lossless', page: { width: 260, height: 180 }, settings: ['raster-compression=lossless'], ...image },
   { name: 'text', page: { width: 360, height: 120 }, ...text },
   { name: 'text_paints', page: { width: 360, height: 120 }, ...textPaints },
+  { name: 'vertical_text', page: { width: 440, height: 240 }, ...verticalText },
+  { name: 'vertical_text_raster', page: { width: 440, height: 240 }, settings: ['text-export=raster'],
+    ...verticalText },
   { name: 'flattening', page: { width: 360, height: 200 }, ...flattening },
   { name: 'links', page: { width: 360, height: 200 }, ...links },
   { name: 'text_frames', page: { width: 360, height: 250 }, ...textFrames },

@@ -608,6 +608,15 @@ float GetGlyphAdvance(ZOVObject object, std::uint32_t glyph) {
   return float(component.face->glyph->advance.x / UnitsPerEm(component));
 }
 
+// How far an upright glyph moves the pen down a vertical line, in ems: what vertical shaping uses.
+float GetGlyphVerticalAdvance(ZOVObject object, std::uint32_t glyph) {
+  Font* held = As<Font>(object);
+  if (!held) return 0;
+  Font& component = held->Component(glyph);
+  if (!component.shaper) return 0;
+  return float(-hb_font_get_glyph_v_advance(component.shaper, glyph & 0xFFFF) / UnitsPerEm(component));
+}
+
 std::uint32_t GetStyleCode(ZOVObject object) {
   Font* held = As<Font>(object);
   return held ? held->StyleCode() : kDRWRegular;

@@ -986,29 +986,9 @@ class Composer {
   double lineEnd_ = 0;  // of the line being set, from the column's left
 };
 
-// The weight of a frame's stroke, 0 when it has none.
-double TextFrameStrokeWeight(const UIDRef& frame) {
-  auto style = Query<IGraphicStyle>(frame);
-  if (!style || style->GetStroke().paint.kind == Paint::Kind::kNone) return 0;
-  return std::max(0.0, style->GetStroke().width);
-}
-
-// The columns of a frame, inside its inset: of one width, with the gutter between them. A stroke
-// keeps the text its weight further in.
+// The columns of a frame, inside its stroke and inset: of one width, with the gutter between them.
 std::vector<KXRect> ColumnsOf(const UIDRef& frame) {
-  auto geometry = Query<IPathGeometry>(frame);
-  KXRect content = geometry ? geometry->GetPathBounds() : KXRect{};
-  if (const double weight = TextFrameStrokeWeight(frame); weight > 0) {
-    // A stroke that fills the box leaves nothing about its middle.
-    const double across = std::min(weight, content.Width() / 2),
-                 down = std::min(weight, content.Height() / 2);
-    content = {content.left + across, content.top + down, content.right - across, content.bottom - down};
-  }
-  if (auto inset = Query<ITextInset>(frame)) {
-    const KXRect sides = inset->GetInset();
-    content = {content.left + sides.left, content.top + sides.top, content.right - sides.right,
-               content.bottom - sides.bottom};
-  }
+  const KXRect content = TextAreaBounds(Query<IPathGeometry>(frame).get());
   std::int32_t count = 1;
   double gutter = 0, width = content.Width();
   if (auto columns = Query<ITextColumns>(frame); columns && columns->GetColumnCount() > 1) {
@@ -1101,6 +1081,38 @@ struct LastLayout {
 };
 
 }  // namespace
+
+}  // namespace host::text
+
+KXRect TextAreaBounds(const IKXUnknown* frame) {
+  auto geometry = Query<IPathGeometry>(frame);
+  KXRect content = geometry ? geometry->GetPathBounds() : KXRect{};
+  // A stroke keeps the text its weight further in; one that fills the box leaves nothing about its
+  // middle.
+  auto style = Query<IGraphicStyle>(frame);
+  if (style && style->GetStroke().paint.kind != Paint::Kind::kNone && style->GetStroke().width > 0) {
+    const double weight = style->GetStroke().width;
+    const double across = std::min(weight, content.Width() / 2),
+                 down = std::min(weight, content.Height() / 2);
+    content = {content.left + across, content.top + down, content.right - across, content.bottom - down};
+  }
+  if (auto inset = Query<ITextInset>(frame)) {
+    const KXRect sides = inset->GetInset();
+    content = {content.left + sides.left, content.top + sides.top, content.right - sides.right,
+               content.bottom - sides.bottom};
+  }
+  return content;
+}
+
+KXMatrix TextSpaceMatrix(const IKXUnknown* frame) {
+  const KXRect area = TextAreaBounds(frame);
+  auto options = Query<ITextFrameOptions>(frame);
+  KXMatrix space = options ? options->LineSpaceMatrix() : KXMatrix();
+  const bool vertical = options && options->IsVertical();
+  return space.Translate(vertical ? area.right : area.left, area.top);
+}
+
+namespace host::text {
 
 bool FindWord(const WideString& text, std::int32_t at, std::int32_t& start, std::int32_t& length) {
   const auto units = text.View();

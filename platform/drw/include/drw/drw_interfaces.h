@@ -225,6 +225,8 @@ inline constexpr const char* kDRWTracingInterface = "DRWTracingPort";
   X(GetPlatformHorizontalMetrics, "GQFontDictGetPlatformHorizontalMetricsProc", ZOVError,                   \
     (ZOVObject font, float* ascent, float* descent, float* lineGap))                                        \
   X(GetGlyphAdvance, "GQFontDictGetGlyphAdvanceProc", float, (ZOVObject font, std::uint32_t glyph))         \
+  X(GetGlyphVerticalAdvance, "GQFontDictGetGlyphVerticalAdvanceProc", float,                                \
+    (ZOVObject font, std::uint32_t glyph))                                                                  \
   X(GetStyleCode, "GQFontDictGetStyleCodeProc", std::uint32_t, (ZOVObject font))
 
 #define GQ_TRANSLATOR_PROCS(X)                                                                \
