@@ -936,10 +936,11 @@ TEST(PackageText, NativeDigitsAreDrawnAsTheTextSaysThem) {
   } cases[] = {{0, "ar", "1234"},
                {2, "en", "\u0661\u0662\u0663\u0664"},
                {3, "en", "\u0661\u0662\u0663\u06F4"},
-               {18, "en", "\u1041\u1042\u1043\u1044"},
+               {4, "en", "\u06F1\u06F2\u06F3\u06F4"},
                {-1, "en", "1234"},
                {-1, "ar", "\u0661\u0662\u0663\u0664"},
-               {-1, "th-TH", "\u0E51\u0E52\u0E53\u0E54"}};
+               {-1, "lo-LA", "\u0ED1\u0ED2\u0ED3\u0ED4"}};
+  // (Digits that the font has glyphs for, so that the host draws them as static text.)
   for (const auto& c : cases) {
     SCOPED_TRACE(fmt::format("{} {}", c.set, c.language));
     const std::string json =
