@@ -370,20 +370,23 @@ class Loader {
     }
     if (!value->is_array() || value->empty()) Fail("layers", "is a list of at least one name");
     for (std::size_t i = 0; i < value->size(); ++i) {
-      // A name, or {"name", "color"}.
+      // A name, or {"name", "color", "threads"}.
       const ojson& entry = (*value)[i];
       std::string name;
       std::optional<RGBColor> color;
+      bool threads = true;
       if (entry.is_object()) {
         Fields layer(entry, Index("layers", i));
         name = layer.Text("name");
         if (const ojson* c = layer.Find("color")) color = ParseNamedColor(*c, layer.At("color"));
+        threads = layer.Boolean("threads", true);
         layer.Done();
       } else {
         name = Fields::AsText(entry, Index("layers", i));
       }
       if (layers_.contains(name)) Fail(Index("layers", i), fmt::format("\"{}\" is given twice", name));
       layers_[name] = MakeDocumentLayer(db_, KXString::FromUTF8(name), color ? &*color : nullptr);
+      if (!threads) Query<IDocumentLayer>(UIDRef{db_, layers_[name]})->SetAllowsTextThreads(false);
       if (!firstLayer_.IsValid()) firstLayer_ = layers_[name];
     }
   }
@@ -869,9 +872,15 @@ class Loader {
                                                                             {"default", 4}};
     a.digitStyle = Choose(fields.Text("digitStyle", "font"), kDigitStyles, fields.At("digitStyle"));
     a.digitSet = std::int32_t(fields.Number("digitSet", 0));
-    if (a.digitSet != 0 && (a.digitSet < 2 || a.digitSet > 18))
-      Fail(fields.At("digitSet"), "is 0 or 2 to 18");
+    if (a.digitSet != 0 && a.digitSet != ParagraphAttributes::kDigitSetOfLanguage &&
+        (a.digitSet < 2 || a.digitSet > 18))
+      Fail(fields.At("digitSet"), "is -1, 0 or 2 to 18");
     a.rotated = ReadRotation(fields) != 0;
+    a.breakAnywhere = fields.Boolean("breakAnywhere", false);
+    static constexpr std::pair<const char*, ParagraphAttributes::Composer> kComposers[] = {
+        {"latin", ParagraphAttributes::Composer::kLatin},
+        {"east-asian", ParagraphAttributes::Composer::kEastAsian}};
+    a.composer = Choose(fields.Text("composer", "latin"), kComposers, fields.At("composer"));
     if (const ojson* stops = fields.Find("tabStops"))
       a.tabStops = ReadTabStops(*stops, fields.At("tabStops"));
     if (const ojson* list = fields.Find("list")) a.list = ReadList(*list, fields.At("list"));
@@ -994,7 +1003,28 @@ class Loader {
     a.capitals = Choose(fields.Text("capitals", "normal"), kCapitals, fields.At("capitals"));
     a.language = KXString::FromUTF8(fields.Text("language", "en"));
     a.tateChuYoko = fields.Boolean("tateChuYoko", false);
+    if (const ojson* automatic = fields.Find("autoTateChuYoko")) {
+      Fields across(*automatic, fields.At("autoTateChuYoko"));
+      const double digits = across.Number("digits", 2);
+      if (digits < 1 || digits > 9 || digits != std::floor(digits)) Fail(across.At("digits"), "is 1 to 9");
+      a.autoTateChuYokoDigits = std::int32_t(digits);
+      a.autoTateChuYokoLetters = across.Boolean("letters", false);
+      across.Done();
+    }
     a.rotation = ReadRotation(fields);
+    a.kerning = fields.Boolean("kerning", true);
+    static constexpr std::pair<const char*, CharacterAttributes::Ligatures> kLigatures[] = {
+        {"none", CharacterAttributes::Ligatures::kNone},
+        {"common", CharacterAttributes::Ligatures::kCommon},
+        {"all", CharacterAttributes::Ligatures::kAll}};
+    a.ligatures = Choose(fields.Text("ligatures", "common"), kLigatures, fields.At("ligatures"));
+    a.noBreak = fields.Boolean("noBreak", false);
+    static constexpr std::pair<const char*, CharacterAttributes::Alignment> kAlignments[] = {
+        {"roman", CharacterAttributes::Alignment::kRoman},
+        {"center", CharacterAttributes::Alignment::kCenter},
+        {"bottom", CharacterAttributes::Alignment::kBottom},
+        {"top", CharacterAttributes::Alignment::kTop}};
+    a.alignment = Choose(fields.Text("alignment", "roman"), kAlignments, fields.At("alignment"));
     fields.Done();
     return run;
   }

@@ -89,6 +89,14 @@ inline constexpr float kGQOutlineScale = 4096;
 // ems, is added to the advance of every cluster (after it, or before it in right-to-left text,
 // where its room lies on its left), so a tracked run keeps its kerning and its joined forms.
 inline constexpr std::uint32_t kGQTextVertical = 1;
+// The font's kerning is left out; by default it is applied.
+inline constexpr std::uint32_t kGQTextNoKerning = 2;
+// Ligatures: none at all, or the discretionary and historical ones besides the standard ones
+// (which are the default).
+inline constexpr std::uint32_t kGQTextNoLigatures = 4;
+inline constexpr std::uint32_t kGQTextAllLigatures = 8;
+inline constexpr std::uint32_t kGQTextKnownFlags =
+    kGQTextVertical | kGQTextNoKerning | kGQTextNoLigatures | kGQTextAllLigatures;
 struct GQTextOptions {
   std::uint32_t flags = 0;
   float tracking = 0;
