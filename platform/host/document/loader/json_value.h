@@ -1,0 +1,82 @@
+#pragma once
+// A value of JSON text, read where it lies: nothing of the text is copied until it is asked for, and
+// no tree of values is built. The text must have passed CheckJSON and outlive every value of it.
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host::loader {
+
+class JSONValue {
+ public:
+  JSONValue() = default;
+  explicit JSONValue(const char* at) : at_(at) {}
+
+  bool is_object() const { return *at_ == '{'; }
+  bool is_array() const { return *at_ == '['; }
+  bool is_string() const { return *at_ == '"'; }
+  bool is_boolean() const { return *at_ == 't' || *at_ == 'f'; }
+  bool is_number() const { return *at_ == '-' || (*at_ >= '0' && *at_ <= '9'); }
+
+  // Each of these holds the kind it reads.
+  double Number() const;
+  bool Boolean() const { return *at_ == 't'; }
+  std::string Text() const;
+  // The text without a copy when it has no escapes; else decoded into `scratch`.
+  std::string_view TextView(std::string& scratch) const;
+
+  const char* Begin() const { return at_; }
+  // The first character after the value.
+  const char* End() const;
+  std::string_view Span() const { return {at_, std::size_t(End() - at_)}; }
+  // The value as the JSON library holds it, for what is kept as JSON.
+  nlohmann::ordered_json ToJSON() const;
+
+ private:
+  const char* at_ = nullptr;
+};
+
+// The elements of an array, found once.
+class JSONElements {
+ public:
+  explicit JSONElements(JSONValue array);
+  std::size_t size() const { return elements_.size(); }
+  bool empty() const { return elements_.empty(); }
+  JSONValue operator[](std::size_t i) const { return elements_[i]; }
+  auto begin() const { return elements_.begin(); }
+  auto end() const { return elements_.end(); }
+
+ private:
+  std::vector<JSONValue> elements_;
+};
+
+// The members of an object in the order of their first appearance; a key given twice holds its
+// last value, as the JSON library reads it.
+struct JSONMember {
+  std::string_view key;
+  JSONValue value;
+};
+class JSONMembers {
+ public:
+  explicit JSONMembers(JSONValue object);
+  std::size_t size() const { return members_.size(); }
+  const JSONMember& operator[](std::size_t i) const { return members_[i]; }
+  auto begin() const { return members_.begin(); }
+  auto end() const { return members_.end(); }
+
+ private:
+  std::vector<JSONMember> members_;
+  std::deque<std::string> decodedKeys_;  // the keys that hold escapes
+};
+
+// Whether `text` is one JSON value, as strict as the JSON library; the first value's start, after
+// a byte order mark and white space, when it is.
+std::optional<JSONValue> CheckJSON(std::string_view text);
+
+}  // namespace host::loader

@@ -1,0 +1,73 @@
+#include <cmath>
+
+#include "document/loader/document_reader.h"
+#include "document/loader/values.h"
+#include "tessaryn/frame_options.h"
+#include "tessaryn/host_database.h"
+
+namespace host::loader {
+
+void DocumentReader::ReadText(Fields& fields, const UIDRef& item) {
+  ReadBox(fields, item);
+  ReadFrameLayout(fields, item);
+  textFrame_ = item.uid;
+  // The frame's paragraphs take its direction unless they say otherwise.
+  const bool outerRightToLeft = std::exchange(frameRightToLeft_, fields.Boolean("rightToLeft", false));
+  if (auto options = Query<ITextFrameOptions>(item)) {
+    options->SetVertical(fields.Boolean("vertical", false));
+    options->SetRightToLeft(frameRightToLeft_);
+  }
+  static constexpr std::pair<const char*, ITextFrame::VerticalJustification> kVerticalAligns[] = {
+      {"top", ITextFrame::VerticalJustification::kTop},
+      {"center", ITextFrame::VerticalJustification::kCenter},
+      {"bottom", ITextFrame::VerticalJustification::kBottom},
+      {"justify", ITextFrame::VerticalJustification::kJustify}};
+  if (auto textFrame = Query<ITextFrame>(item))
+    textFrame->SetVerticalJustification(
+        Choose(fields.Text("verticalAlign", "top"), kVerticalAligns, fields.At("verticalAlign")));
+  Frame frame{item.uid, fields.Text("next", ""), fields.At("next"), {}, fields.Has("paragraphs")};
+  if (const JSONValue* paragraphs = fields.Find("paragraphs")) {
+    if (!paragraphs->is_array()) Fail(fields.At("paragraphs"), "is not a list");
+    const JSONElements list(*paragraphs);
+    for (std::size_t p = 0; p < list.size(); ++p)
+      frame.paragraphs.push_back(ReadParagraph(list[p], Index(fields.At("paragraphs"), p)));
+  }
+  frameRightToLeft_ = outerRightToLeft;
+  frames_.push_back(std::move(frame));
+}
+
+// The frame's inset, one number for every side or [left, top, right, bottom], and its columns.
+void DocumentReader::ReadFrameLayout(Fields& fields, const UIDRef& item) {
+  const double width = Query<IPathGeometry>(item)->GetPathBounds().Width();
+  if (const JSONValue* inset = fields.Find("inset")) {
+    KXRect sides;
+    if (inset->is_array()) {
+      const JSONElements numbers(*inset);
+      if (numbers.size() != 4) Fail(fields.At("inset"), "is one number or [left, top, right, bottom]");
+      double* out[] = {&sides.left, &sides.top, &sides.right, &sides.bottom};
+      for (std::size_t i = 0; i < 4; ++i)
+        *out[i] = Fields::AsNumber(numbers[i], Index(fields.At("inset"), i));
+    } else {
+      const double all = Fields::AsNumber(*inset, fields.At("inset"));
+      sides = {all, all, all, all};
+    }
+    if (sides.left < 0 || sides.top < 0 || sides.right < 0 || sides.bottom < 0)
+      Fail(fields.At("inset"), "is not negative");
+    Query<ITextInset>(item)->SetInset(sides);
+  }
+  if (const JSONValue* columns = fields.Find("columns")) {
+    Fields c(*columns, fields.At("columns"));
+    const double count = c.Number("count", 1);
+    const double gutter = c.Number("gutter", 12);
+    const double fixed = c.Number("width", 0);
+    if (count < 1 || count > 40 || count != std::floor(count))
+      Fail(c.At("count"), "is a whole number 1 to 40");
+    if (gutter < 0) Fail(c.At("gutter"), "is not negative");
+    if (fixed < 0) Fail(c.At("width"), "is not negative");
+    if (fixed == 0 && gutter * (count - 1) >= width) Fail(c.At("gutter"), "leaves the columns no room");
+    c.Done();
+    Query<ITextColumns>(item)->SetColumns(std::int32_t(count), gutter, fixed);
+  }
+}
+
+}  // namespace host::loader
