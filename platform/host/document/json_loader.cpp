@@ -134,7 +134,16 @@ std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view 
 std::variant<LoadedDocument, std::string> LoadJSONDocument(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return fmt::format("{}: cannot be read", file.string());
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(file, error)) {
+    // At once, not character by character.
+    if (const auto size = std::filesystem::file_size(file, error); !error) text.resize(size);
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(in.gcount()));
+  } else {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   if (in.bad()) return fmt::format("{}: cannot be read", file.string());
   return LoadJSONDocumentText(text, file);
 }

@@ -8,7 +8,6 @@ namespace host::loader {
 Fields::Fields(JSONValue value, std::string place) : place_(std::move(place)) {
   if (!value.is_object()) Fail(place_, "is not an object");
   members_.emplace(value);
-  read_.assign(members_->size(), false);
 }
 
 Fields::~Fields() noexcept(false) {
@@ -25,15 +24,15 @@ std::string Fields::At(std::string_view key) const {
 
 void Fields::Done() {
   done_ = true;
-  for (std::size_t i = 0; i < read_.size(); ++i)
-    if (!read_[i]) Fail(At((*members_)[i].key), "unknown field");
+  for (const JSONMember& member : *members_)
+    if (!member.read) Fail(At(member.key), "unknown field");
 }
 
 const JSONValue* Fields::Find(std::string_view key) {
   for (std::size_t i = 0; i < members_->size(); ++i) {
-    const JSONMember& member = (*members_)[i];
+    JSONMember& member = (*members_)[i];
     if (member.key == key) {
-      read_[i] = true;
+      member.read = true;
       return &member.value;
     }
   }

@@ -58,7 +58,6 @@ class Fields {
 
   std::optional<JSONMembers> members_;
   std::string place_;
-  std::vector<bool> read_;  // for each member, in order
   bool done_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "document/loader/json_value.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -99,6 +100,14 @@ void DecodeString(const char* p, std::string& out) {
     }
   }
 }
+
+// The characters that stand for themselves in a string: ASCII but the quote, the backslash and the
+// control characters.
+constexpr auto kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x80; ++c) plain[std::size_t(c)] = c != '"' && c != '\\';
+  return plain;
+}();
 
 // What the JSON library takes: one value, nothing but white space after it.
 class Checker {
@@ -202,9 +211,7 @@ class Checker {
 
   bool String() {
     for (++p_;;) {
-      while (p_ < end_ && static_cast<unsigned char>(*p_) >= 0x20 && *p_ != '"' && *p_ != '\\' &&
-             static_cast<unsigned char>(*p_) < 0x80)
-        ++p_;
+      while (p_ < end_ && kPlain[static_cast<unsigned char>(*p_)]) ++p_;
       if (p_ == end_) return false;
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
@@ -359,7 +366,7 @@ JSONMembers::JSONMembers(JSONValue object) {
   for (space(); *p != '}';) {
     const JSONValue name(p);
     std::string_view key = name.TextView(scratch);
-    if (key.data() == scratch.data()) key = decodedKeys_.emplace_back(scratch);
+    if (key.data() == scratch.data()) key = decodedKeys_.emplace_front(scratch);
     p = name.End();
     space();
     ++p;  // the colon
@@ -385,7 +392,7 @@ JSONMembers::JSONMembers(JSONValue object) {
       continue;
     }
     if (!index.empty()) index.emplace(key, members_.size());
-    members_.push_back({key, value});
+    members_.push_back({key, value, false});
   }
 }
 

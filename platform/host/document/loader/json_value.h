@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
-#include <deque>
+#include <forward_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,18 +61,20 @@ class JSONElements {
 struct JSONMember {
   std::string_view key;
   JSONValue value;
+  bool read = false;  // whether a reader has taken it
 };
 class JSONMembers {
  public:
   explicit JSONMembers(JSONValue object);
   std::size_t size() const { return members_.size(); }
   const JSONMember& operator[](std::size_t i) const { return members_[i]; }
+  JSONMember& operator[](std::size_t i) { return members_[i]; }
   auto begin() const { return members_.begin(); }
   auto end() const { return members_.end(); }
 
  private:
   std::vector<JSONMember> members_;
-  std::deque<std::string> decodedKeys_;  // the keys that hold escapes
+  std::forward_list<std::string> decodedKeys_;  // the keys that hold escapes
 };
 
 // Whether `text` is one JSON value, as strict as the JSON library; the first value's start, after

@@ -18,7 +18,12 @@ constexpr std::pair<const char*, BlendMode> kBlendModes[] = {
 }  // namespace
 
 void DocumentReader::ReadCommon(Fields& fields, const UIDRef& item, bool topLevel) {
-  auto names = Query<IItemName>(item);
+  // Asked for only when the item has a name: an implementation is made when first asked for.
+  Ref<IItemName> names;
+  auto named = [&] {
+    if (!names) names = Query<IItemName>(item);
+    return names.get();
+  };
   if (const JSONValue* id = fields.Find("id")) {
     const std::string label = Fields::AsText(*id, fields.At("id"));
     if (label.empty() || label.find('/') != std::string::npos || label.find(':') != std::string::npos)
@@ -27,10 +32,10 @@ void DocumentReader::ReadCommon(Fields& fields, const UIDRef& item, bool topLeve
       Fail(fields.At("id"), fmt::format("\"{}\" names a script root", label));
     if (!labels_.emplace(label, item.uid).second)
       Fail(fields.At("id"), fmt::format("duplicate id \"{}\"", label));
-    names->SetLabel(KXString::FromUTF8(label));
+    named()->SetLabel(KXString::FromUTF8(label));
   }
   if (const JSONValue* name = fields.Find("name"))
-    names->SetName(KXString::FromUTF8(Fields::AsText(*name, fields.At("name"))));
+    named()->SetName(KXString::FromUTF8(Fields::AsText(*name, fields.At("name"))));
   KXMatrix matrix;
   if (const JSONValue* transform = fields.Find("transform")) {
     const std::optional<JSONElements> numbers =
@@ -144,8 +149,9 @@ ShaderFilter DocumentReader::ReadShaderFilter(JSONValue value, const std::string
   if (const JSONValue* parameters = fields.Find("parameters")) {
     const std::string at = fields.At("parameters");
     if (!parameters->is_object()) Fail(at, "is an object of names and values");
-    for (const auto& [key, given] : JSONMembers(*parameters)) {
-      const std::string name(key);
+    for (const JSONMember& parameter : JSONMembers(*parameters)) {
+      const std::string name(parameter.key);
+      const JSONValue given = parameter.value;
       const std::string where = at + "." + name;
       if (name.empty()) Fail(at, "a parameter's name is not empty");
       std::vector<double>& values = filter.parameters[name];

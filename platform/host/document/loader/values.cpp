@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "tessaryn/colors.h"
@@ -39,17 +40,54 @@ RGBColor ParseNamedColor(JSONValue value, const std::string& place) {
                    text));
 }
 
+namespace {
+
+// A plain decimal ("-12.75") of at most 15 digits and as many after the point: its digits and the
+// power of ten are exact doubles, so one division rounds as the general reader does. Anything
+// else is left to that reader.
+bool ReadPlainDecimal(const char*& at, const char* end, double& value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr int kMostDigits = 15;
+  const char* p = at;
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t digits = 0;
+  int count = 0;
+  int after = 0;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p, ++count) digits = digits * 10 + std::uint64_t(*p - '0');
+  if (p < end && *p == '.') {
+    for (++p; p < end && *p >= '0' && *p <= '9'; ++p, ++count, ++after)
+      digits = digits * 10 + std::uint64_t(*p - '0');
+  }
+  if (count == 0 || count > kMostDigits) return false;
+  if (p < end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')) return false;
+  const double magnitude = double(digits) / kPowers[after];
+  value = negative ? -magnitude : magnitude;
+  at = p;
+  return true;
+}
+
+}  // namespace
+
 std::vector<PathData> ParsePathText(std::string_view d, const std::string& place) {
   std::vector<PathData> paths;
   std::size_t at = 0;
   auto skip = [&] {
-    while (at < d.size() && (std::isspace(static_cast<unsigned char>(d[at])) || d[at] == ',')) ++at;
+    // White space as the C library has it, without a call for each character.
+    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (at < d.size() && (space(d[at]) || d[at] == ',')) ++at;
   };
   auto number = [&] {
     skip();
     const char* begin = d.data() + at;
     const char* end = d.data() + d.size();
     double value = 0;
+    const char* plain = begin;
+    if (ReadPlainDecimal(plain, end, value)) {
+      at += std::size_t(plain - begin);
+      return value;
+    }
     auto [stop, error] = std::from_chars(begin, end, value);
     // The C reader takes a few forms more: a leading "+", hexadecimal.
     if (error != std::errc() || stop == begin || *begin == '+' || *stop == 'x' || *stop == 'X') {
