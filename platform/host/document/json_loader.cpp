@@ -64,7 +64,10 @@ class MalformedText {
   bool parse_error(std::size_t byte, const std::string&, const nlohmann::detail::exception& error) {
     std::string what = error.what();
     if (dynamic_cast<const nlohmann::detail::parse_error*>(&error)) {
-      if (auto colon = what.rfind(": "); colon != std::string::npos) what = what.substr(colon + 2);
+      // The library's own place goes: the line and column come from the text. Its reason may hold
+      // ": " ("last read: ..."), so the place ends at the first one after the column.
+      if (auto column = what.find("column "); column != std::string::npos)
+        if (auto colon = what.find(": ", column); colon != std::string::npos) what = what.substr(colon + 2);
       message_ = fmt::format("{}: malformed JSON: {}", LineAndColumn(text_, byte > 0 ? byte - 1 : 0), what);
     } else {
       // A number that no double holds, say: the parser tells no place for these.

@@ -517,7 +517,8 @@ TEST(DocumentModel, TextLinksShareTheirSourceAndAnchorsKnowTheirPlace) {
             runs + "]}]}" + after + "]}]}]}",
         "d.json");
   };
-  auto loaded = load(R"({"text": "Go ", "link": {"url": "a.org"}}, {"text": "on", "link": {"url": "a.org"}},
+  // The same link, however it is spaced.
+  auto loaded = load(R"({"text": "Go ", "link": {"url": "a.org"}}, {"text": "on", "link": { "url":"a.org" }},
                         {"text": " back", "link": {"anchor": "top"}}, {"text": "Top", "anchor": "top"})",
                      R"(, {"type": "rect", "id": "r", "x": 0, "y": 0, "width": 9, "height": 9,
                            "link": {"anchor": "top"}})");
