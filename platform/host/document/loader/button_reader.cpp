@@ -38,7 +38,7 @@ constexpr std::pair<const char*, BehaviorOperation> kOperations[] = {
 
 }  // namespace
 
-void DocumentReader::ReadButton(Fields& fields, const UIDRef& button) {
+NestedRead<void> DocumentReader::ReadButton(Fields& fields, const UIDRef& button) {
   Fields states(fields.Need("states"), fields.At("states"));
   static constexpr std::pair<const char*, const char*> kStates[] = {
       {"up", "Normal"}, {"over", "Rollover"}, {"down", "Click"}};
@@ -47,7 +47,8 @@ void DocumentReader::ReadButton(Fields& fields, const UIDRef& button) {
     Query<IPathGeometry>(button)->SetPaths(ParsePathText(fields.Text("d"), fields.At("d")),
                                            FillRule::kNonZero);
   for (auto [key, name] : kStates)
-    if (const JSONValue* items = states.Find(key)) ReadState(*items, states.At(key), button.uid, name);
+    if (const JSONValue* items = states.Find(key))
+      co_await ReadState(*items, states.At(key), button.uid, name);
   Query<IFormFieldState>(button)->SetHidden(fields.Boolean("hidden", false));
   if (const JSONValue* actions = fields.Find("actions")) {
     if (!actions->is_array()) Fail(fields.At("actions"), "is not a list");

@@ -193,7 +193,7 @@ void DocumentReader::ReadPages(UID spread, const JSONElements& pages, const std:
     pageOffset_ = KXMatrix(1, 0, 0, 1, pageWidth_ * double(p), 0);
     const JSONElements list(*items);
     const std::string itemsAt = page.At("items");
-    for (std::size_t i = 0; i < list.size(); ++i) ReadItem(list[i], Index(itemsAt, i), kInvalidUID);
+    for (std::size_t i = 0; i < list.size(); ++i) ReadItem(list[i], Index(itemsAt, i), kInvalidUID).Run();
   }
 }
 

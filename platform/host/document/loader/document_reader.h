@@ -13,6 +13,7 @@
 
 #include "document/document_model.h"
 #include "document/loader/fields.h"
+#include "document/loader/nested_read.h"
 #include "document/shader_filters.h"
 #include "tessaryn/database.h"
 #include "tessaryn/font.h"
@@ -51,11 +52,14 @@ class DocumentReader {
     std::int32_t highlight = IHyperlinkAppearance::kNoHighlight;
   };
   enum class Placed { kImage, kVideo, kSound, kSWF };
+  // An item that holds no items is read at once; one that does, as a read that awaits theirs.
   using KindReader = void (DocumentReader::*)(Fields&, const UIDRef&);
+  using NestingKindReader = NestedRead<void> (DocumentReader::*)(Fields&, const UIDRef&);
   struct ItemKind {
     const char* name;
     ClassID cls;
-    KindReader read;
+    KindReader read = nullptr;
+    NestingKindReader nesting = nullptr;
   };
   static const ItemKind kItemKinds[];
   static const ItemKind& KindNamed(const std::string& type, const std::string& place);
@@ -70,8 +74,8 @@ class DocumentReader {
   void ReadPages(UID spread, const JSONElements& pages, const std::string& place, bool mayHaveMaster);
 
   // Any item, and the fields all items share.
-  UID ReadItem(JSONValue value, const std::string& place, UID parent);
-  void ReadItems(JSONValue items, const std::string& place, UID parent);
+  NestedRead<UID> ReadItem(JSONValue value, std::string place, UID parent);
+  NestedRead<void> ReadItems(JSONValue items, std::string place, UID parent);
   void ReadCommon(Fields& fields, const UIDRef& item, bool topLevel);
   Paint ReadPaint(JSONValue value, const std::string& place);
   Stroke ReadStroke(JSONValue value, const std::string& place);
@@ -82,16 +86,16 @@ class DocumentReader {
   // One reader for each kind of item.
   void ReadBox(Fields& fields, const UIDRef& item);
   void ReadShape(Fields& fields, const UIDRef& item);
-  void ReadText(Fields& fields, const UIDRef& item);
+  NestedRead<void> ReadText(Fields& fields, const UIDRef& item);
   void ReadImage(Fields& fields, const UIDRef& frame) { ReadPlaced(fields, frame, Placed::kImage); }
   void ReadVideo(Fields& fields, const UIDRef& frame) { ReadPlaced(fields, frame, Placed::kVideo); }
   void ReadSound(Fields& fields, const UIDRef& frame) { ReadPlaced(fields, frame, Placed::kSound); }
   void ReadSWF(Fields& fields, const UIDRef& frame) { ReadPlaced(fields, frame, Placed::kSWF); }
   void ReadPlaced(Fields& fields, const UIDRef& frame, Placed kind);
-  void ReadGroup(Fields& fields, const UIDRef& group);
-  void ReadButton(Fields& fields, const UIDRef& button);
-  void ReadStates(Fields& fields, const UIDRef& object);
-  UID ReadState(JSONValue items, const std::string& place, UID owner, const KXString& name);
+  NestedRead<void> ReadGroup(Fields& fields, const UIDRef& group);
+  NestedRead<void> ReadButton(Fields& fields, const UIDRef& button);
+  NestedRead<void> ReadStates(Fields& fields, const UIDRef& object);
+  NestedRead<UID> ReadState(JSONValue items, std::string place, UID owner, KXString name);
   static BehaviorOperation ReadOperation(Fields& fields, BehaviorTypeID type);
   void ReadAction(JSONValue value, const std::string& place, const UIDRef& button);
 
@@ -100,9 +104,9 @@ class DocumentReader {
   TabStopTable ReadTabStops(JSONValue value, const std::string& place);
   ListAttributes ReadList(JSONValue value, const std::string& place);
   HyphenationSettings ReadHyphenation(JSONValue value, const std::string& place);
-  Paragraph ReadParagraph(JSONValue value, const std::string& place);
-  TextTable ReadTable(JSONValue value, const std::string& place);
-  TextRun ReadRun(JSONValue value, const std::string& place);
+  NestedRead<Paragraph> ReadParagraph(JSONValue value, std::string place);
+  NestedRead<TextTable> ReadTable(JSONValue value, std::string place);
+  NestedRead<TextRun> ReadRun(JSONValue value, std::string place);
   void ReadTextLink(JSONValue value, const std::string& place, const TextLink& before, TextRun& run);
   void ReadAnchor(JSONValue value, const std::string& place, TextRun& run);
 

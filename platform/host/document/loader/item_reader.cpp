@@ -7,14 +7,14 @@ namespace host::loader {
 const DocumentReader::ItemKind DocumentReader::kItemKinds[] = {
     {"rect", kPathItemClass, &DocumentReader::ReadShape},
     {"path", kPathItemClass, &DocumentReader::ReadShape},
-    {"text", kTextFrameClass, &DocumentReader::ReadText},
+    {"text", kTextFrameClass, nullptr, &DocumentReader::ReadText},
     {"image", kGraphicFrameClass, &DocumentReader::ReadImage},
     {"video", kGraphicFrameClass, &DocumentReader::ReadVideo},
     {"sound", kGraphicFrameClass, &DocumentReader::ReadSound},
     {"swf", kGraphicFrameClass, &DocumentReader::ReadSWF},
-    {"group", kGroupClass, &DocumentReader::ReadGroup},
-    {"button", kButtonClass, &DocumentReader::ReadButton},
-    {"states", kMultiStateObjectClass, &DocumentReader::ReadStates},
+    {"group", kGroupClass, nullptr, &DocumentReader::ReadGroup},
+    {"button", kButtonClass, nullptr, &DocumentReader::ReadButton},
+    {"states", kMultiStateObjectClass, nullptr, &DocumentReader::ReadStates},
 };
 
 const DocumentReader::ItemKind& DocumentReader::KindNamed(const std::string& type, const std::string& place) {
@@ -27,7 +27,7 @@ const DocumentReader::ItemKind& DocumentReader::KindNamed(const std::string& typ
 }
 
 // An item under `parent`, or on its layer of the current spread when `parent` is invalid.
-UID DocumentReader::ReadItem(JSONValue value, const std::string& place, UID parent) {
+NestedRead<UID> DocumentReader::ReadItem(JSONValue value, std::string place, UID parent) {
   // Drawing and writing walk items by recursion: the nesting stops here, where it has a place.
   if (nesting_ == kMaxItemNesting) Fail(place, fmt::format("nested deeper than {}", kMaxItemNesting));
   const Nesting nested(nesting_);
@@ -51,15 +51,18 @@ UID DocumentReader::ReadItem(JSONValue value, const std::string& place, UID pare
   UID item = MakeItem(db_, kind.cls, parent);
   const UIDRef ref{db_, item};
   ReadCommon(fields, ref, topLevel);
-  (this->*kind.read)(fields, ref);
+  if (kind.read)
+    (this->*kind.read)(fields, ref);
+  else
+    co_await (this->*kind.nesting)(fields, ref);
   if (auto outside = CheckItemBounds(ref)) Fail(place, *outside);
-  return item;
+  co_return item;
 }
 
-void DocumentReader::ReadItems(JSONValue items, const std::string& place, UID parent) {
+NestedRead<void> DocumentReader::ReadItems(JSONValue items, std::string place, UID parent) {
   if (!items.is_array()) Fail(place, "is not a list");
   const JSONElements list(items);
-  for (std::size_t i = 0; i < list.size(); ++i) ReadItem(list[i], Index(place, i), parent);
+  for (std::size_t i = 0; i < list.size(); ++i) co_await ReadItem(list[i], Index(place, i), parent);
 }
 
 }  // namespace host::loader

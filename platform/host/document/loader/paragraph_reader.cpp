@@ -6,7 +6,7 @@
 
 namespace host::loader {
 
-Paragraph DocumentReader::ReadParagraph(JSONValue value, const std::string& place) {
+NestedRead<Paragraph> DocumentReader::ReadParagraph(JSONValue value, std::string place) {
   Fields fields(value, place);
   Paragraph paragraph;
   const TextLink outer = std::exchange(lastLink_, {});
@@ -42,15 +42,15 @@ Paragraph DocumentReader::ReadParagraph(JSONValue value, const std::string& plac
   if (const JSONValue* table = fields.Find("table")) {
     if (fields.Has("runs")) Fail(place, "has either \"runs\" or \"table\"");
     if (nested_) Fail(fields.At("table"), "a footnote or a table's cell holds no table");
-    paragraph.table.push_back(ReadTable(*table, fields.At("table")));
+    paragraph.table.push_back(co_await ReadTable(*table, fields.At("table")));
   } else {
     const JSONElements runs = fields.Array("runs");
     for (std::size_t r = 0; r < runs.size(); ++r)
-      paragraph.runs.push_back(ReadRun(runs[r], Index(fields.At("runs"), r)));
+      paragraph.runs.push_back(co_await ReadRun(runs[r], Index(fields.At("runs"), r)));
   }
   fields.Done();
   lastLink_ = outer;
-  return paragraph;
+  co_return paragraph;
 }
 
 // Stops in order of position; a decimal stop aligns on `on`, one character.
@@ -137,7 +137,7 @@ HyphenationSettings DocumentReader::ReadHyphenation(JSONValue value, const std::
 }
 
 // Rows of cells, each cell a list of paragraphs; every row has as many cells as the first.
-TextTable DocumentReader::ReadTable(JSONValue value, const std::string& place) {
+NestedRead<TextTable> DocumentReader::ReadTable(JSONValue value, std::string place) {
   Fields fields(value, place);
   TextTable table;
   const JSONElements rows = fields.Array("rows");
@@ -158,7 +158,7 @@ TextTable DocumentReader::ReadTable(JSONValue value, const std::string& place) {
       const JSONElements list(cell);
       std::vector<Paragraph> paragraphs;
       for (std::size_t p = 0; p < list.size(); ++p)
-        paragraphs.push_back(ReadParagraph(list[p], Index(cellAt, p)));
+        paragraphs.push_back(co_await ReadParagraph(list[p], Index(cellAt, p)));
       cells.push_back(std::move(paragraphs));
     }
     table.rows.push_back(std::move(cells));
@@ -175,7 +175,7 @@ TextTable DocumentReader::ReadTable(JSONValue value, const std::string& place) {
   table.padding = fields.Number("padding", 3);
   if (table.padding < 0) Fail(fields.At("padding"), "is not negative");
   fields.Done();
-  return table;
+  co_return table;
 }
 
 }  // namespace host::loader

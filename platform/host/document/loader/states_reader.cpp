@@ -6,7 +6,7 @@
 
 namespace host::loader {
 
-void DocumentReader::ReadStates(Fields& fields, const UIDRef& object) {
+NestedRead<void> DocumentReader::ReadStates(Fields& fields, const UIDRef& object) {
   const JSONElements states = fields.Array("states");
   if (states.empty()) Fail(fields.At("states"), "a multi-state object has at least one state");
   std::vector<UID> order;
@@ -15,7 +15,8 @@ void DocumentReader::ReadStates(Fields& fields, const UIDRef& object) {
     Fields state(states[i], Index(fields.At("states"), i));
     const std::string name = state.Text("name");
     if (!names.insert(name).second) Fail(state.At("name"), fmt::format("\"{}\" is given twice", name));
-    order.push_back(ReadState(state.Need("items"), state.At("items"), object.uid, KXString::FromUTF8(name)));
+    order.push_back(
+        co_await ReadState(state.Need("items"), state.At("items"), object.uid, KXString::FromUTF8(name)));
   }
   Query<IMultiStateObject>(object)->SetStateOrder(order);
   if (const JSONValue* active = fields.Find("active")) {

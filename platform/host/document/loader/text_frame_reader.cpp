@@ -7,7 +7,7 @@
 
 namespace host::loader {
 
-void DocumentReader::ReadText(Fields& fields, const UIDRef& item) {
+NestedRead<void> DocumentReader::ReadText(Fields& fields, const UIDRef& item) {
   ReadBox(fields, item);
   ReadFrameLayout(fields, item);
   textFrame_ = item.uid;
@@ -30,7 +30,7 @@ void DocumentReader::ReadText(Fields& fields, const UIDRef& item) {
     if (!paragraphs->is_array()) Fail(fields.At("paragraphs"), "is not a list");
     const JSONElements list(*paragraphs);
     for (std::size_t p = 0; p < list.size(); ++p)
-      frame.paragraphs.push_back(ReadParagraph(list[p], Index(fields.At("paragraphs"), p)));
+      frame.paragraphs.push_back(co_await ReadParagraph(list[p], Index(fields.At("paragraphs"), p)));
   }
   frameRightToLeft_ = outerRightToLeft;
   frames_.push_back(std::move(frame));

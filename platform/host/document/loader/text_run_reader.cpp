@@ -4,13 +4,13 @@
 
 namespace host::loader {
 
-TextRun DocumentReader::ReadRun(JSONValue value, const std::string& place) {
+NestedRead<TextRun> DocumentReader::ReadRun(JSONValue value, std::string place) {
   Fields fields(value, place);
   TextRun run;
   if (const JSONValue* item = fields.Find("inline")) {
     // An item of the frame that sits in the line in place of one character.
     if (fields.Has("text")) Fail(place, "has either \"text\" or \"inline\"");
-    run.inlineItem = ReadItem(*item, fields.At("inline"), textFrame_);
+    run.inlineItem = co_await ReadItem(*item, fields.At("inline"), textFrame_);
     run.text = WideString(u"\uFFFC");
   } else {
     run.text = WideString::FromUTF8(fields.Text("text"));
@@ -22,7 +22,7 @@ TextRun DocumentReader::ReadRun(JSONValue value, const std::string& place) {
     nested_ = true;
     const JSONElements paragraphs(*note);
     for (std::size_t p = 0; p < paragraphs.size(); ++p)
-      run.footnote.push_back(ReadParagraph(paragraphs[p], Index(fields.At("footnote"), p)));
+      run.footnote.push_back(co_await ReadParagraph(paragraphs[p], Index(fields.At("footnote"), p)));
     nested_ = false;
   }
   const TextLink before = std::exchange(lastLink_, {});
@@ -72,7 +72,7 @@ TextRun DocumentReader::ReadRun(JSONValue value, const std::string& place) {
   a.tateChuYoko = fields.Boolean("tateChuYoko", false);
   a.rotation = ReadRotation(fields);
   fields.Done();
-  return run;
+  co_return run;
 }
 
 // The runs of one link that follow each other are one hyperlink source.
