@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 
 #include "document/loader/document_reader.h"
 #include "document/loader/values.h"
@@ -10,7 +11,8 @@ namespace host::loader {
 NestedRead<void> DocumentReader::ReadText(Fields& fields, const UIDRef& item) {
   ReadBox(fields, item);
   ReadFrameLayout(fields, item);
-  textFrame_ = item.uid;
+  // Inline items belong to this frame until it ends, then to the frame around it again.
+  const UID outerFrame = std::exchange(textFrame_, item.uid);
   // The frame's paragraphs take its direction unless they say otherwise.
   const bool outerRightToLeft = std::exchange(frameRightToLeft_, fields.Boolean("rightToLeft", false));
   if (auto options = Query<ITextFrameOptions>(item)) {
@@ -33,6 +35,7 @@ NestedRead<void> DocumentReader::ReadText(Fields& fields, const UIDRef& item) {
       frame.paragraphs.push_back(co_await ReadParagraph(list[p], Index(fields.At("paragraphs"), p)));
   }
   frameRightToLeft_ = outerRightToLeft;
+  textFrame_ = outerFrame;
   frames_.push_back(std::move(frame));
 }
 

@@ -562,6 +562,21 @@ TEST(DocumentModel, TextLinksShareTheirSourceAndAnchorsKnowTheirPlace) {
   ExpectRefused(load, refused);
 }
 
+// An inline item belongs to the frame whose run holds it, also after an inline frame of its own.
+TEST(DocumentModel, AnInlineItemAfterAnInlineFrameSitsInTheFrameOfItsRun) {
+  IDataBase* db = lumapage::testing::MakeDocumentWithItems(R"([
+    {"type": "text", "id": "outer", "x": 0, "y": 0, "width": 300, "height": 300, "paragraphs": [{"runs": [
+      {"text": "a"},
+      {"inline": {"type": "text", "id": "inner", "x": 0, "y": 0, "width": 50, "height": 20,
+                  "paragraphs": [{"runs": [{"text": "b"}]}]}},
+      {"inline": {"type": "rect", "id": "r", "x": 0, "y": 0, "width": 5, "height": 5}}]}]}])");
+  ASSERT_TRUE(db);
+  const UID outer = ItemByID(db, "outer").uid;
+  EXPECT_EQ(Query<IHierarchy>(ItemByID(db, "inner"))->GetParentUID(), outer);
+  EXPECT_EQ(Query<IHierarchy>(ItemByID(db, "r"))->GetParentUID(), outer);
+  host::CloseDocument(db);
+}
+
 }  // namespace
 
 namespace {

@@ -1,5 +1,7 @@
 // A description is read where its text lies, without the JSON library's tree: the reader must take
 // exactly the texts that the library takes and read every value as the library reads it.
+#include "document/loader/json_value.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -7,7 +9,6 @@
 #include <variant>
 
 #include "document/json_loader.h"
-#include "document/loader/json_value.h"
 #include "support/test_host.h"
 
 namespace {
@@ -23,7 +24,8 @@ using ojson = nlohmann::ordered_json;
 ojson AsRead(JSONValue value) {
   if (value.is_object()) {
     ojson object = ojson::object();
-    for (const JSONMember& member : JSONMembers(value)) object[std::string(member.key)] = AsRead(member.value);
+    for (const JSONMember& member : JSONMembers(value))
+      object[std::string(member.key)] = AsRead(member.value);
     return object;
   }
   if (value.is_array()) {
@@ -56,22 +58,69 @@ TEST(JSONText, TakesWhatTheJSONLibraryTakesAndReadsTheSameValues) {
   using namespace std::string_literals;
   const std::string texts[] = {
       // Structure.
-      "{}", " [ 1 , 2 ] ", "{\"a\": 1,}", "[1,]", "[1 2]", "{\"a\" 1}", "{1: 2}", "{\"a\": [}", "", " ",
-      "[[[[[]]]]]", "{} {}", "{} x", "{}\0 trailing"s, "\0{}"s, "\xEF\xBB\xBF{}", "\xEF\xBB{}",
+      "{}",
+      " [ 1 , 2 ] ",
+      "{\"a\": 1,}",
+      "[1,]",
+      "[1 2]",
+      "{\"a\" 1}",
+      "{1: 2}",
+      "{\"a\": [}",
+      "",
+      " ",
+      "[[[[[]]]]]",
+      "{} {}",
+      "{} x",
+      "{}\0 trailing"s,
+      "\0{}"s,
+      "\xEF\xBB\xBF{}",
+      "\xEF\xBB{}",
       // A key given twice holds its last value in the place of its first.
-      R"({"k": 1, "j": 2, "k": 3})", R"({"\u006b": 1, "k": 2})",
+      R"({"k": 1, "j": 2, "k": 3})",
+      R"({"\u006b": 1, "k": 2})",
       // Numbers.
-      "[0, -0, 01]", "[1.]", "[.5]", "[-]", "[1e]", "[1e+5, -1.5E-3, 2e-0]", "[1e400]", "[-1e400]",
-      "[1e-400, 4.9e-324]", "[123456789012345678901234567890]", "[18446744073709551615, 18446744073709551616]",
-      "[-9223372036854775808, -9223372036854775809]", "[0.1, 9007199254740993, 1.7976931348623157e308]",
-      "[+1]", "[0x10]", "[NaN]", "[Infinity]",
+      "[0, -0, 01]",
+      "[1.]",
+      "[.5]",
+      "[-]",
+      "[1e]",
+      "[1e+5, -1.5E-3, 2e-0]",
+      "[1e400]",
+      "[-1e400]",
+      "[1e-400, 4.9e-324]",
+      "[123456789012345678901234567890]",
+      "[18446744073709551615, 18446744073709551616]",
+      "[-9223372036854775808, -9223372036854775809]",
+      "[0.1, 9007199254740993, 1.7976931348623157e308]",
+      "[+1]",
+      "[0x10]",
+      "[NaN]",
+      "[Infinity]",
       // Words.
-      "[true, false, null]", "[tru]", "[nul]", "[True]",
+      "[true, false, null]",
+      "[tru]",
+      "[nul]",
+      "[True]",
       // Strings: escapes, surrogates and UTF-8.
-      R"(["\" \\ \/ \b \f \n \r \t"])", R"(["\x"])", R"(["\u00e9\u20ac"])", R"(["\ud83d\ude00"])",
-      R"(["\ud83d"])", R"(["\ud83d\u0041"])", R"(["\ude00"])", R"(["\u12"])", "[\"a\tb\"]", "[\"a\x7f\"]",
-      "[\"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\"]", "[\"\xC3\"]", "[\"\xC0\xAF\"]", "[\"\xE0\x80\x80\"]",
-      "[\"\xED\xA0\x80\"]", "[\"\xF4\x90\x80\x80\"]", "[\"\xF5\x80\x80\x80\"]", "[\"\xFF\"]", "[\"open",
+      R"(["\" \\ \/ \b \f \n \r \t"])",
+      R"(["\x"])",
+      R"(["\u00e9\u20ac"])",
+      R"(["\ud83d\ude00"])",
+      R"(["\ud83d"])",
+      R"(["\ud83d\u0041"])",
+      R"(["\ude00"])",
+      R"(["\u12"])",
+      "[\"a\tb\"]",
+      "[\"a\x7f\"]",
+      "[\"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\"]",
+      "[\"\xC3\"]",
+      "[\"\xC0\xAF\"]",
+      "[\"\xE0\x80\x80\"]",
+      "[\"\xED\xA0\x80\"]",
+      "[\"\xF4\x90\x80\x80\"]",
+      "[\"\xF5\x80\x80\x80\"]",
+      "[\"\xFF\"]",
+      "[\"open",
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(ojson(text).dump(-1, ' ', true, ojson::error_handler_t::replace));
