@@ -129,9 +129,9 @@ std::variant<LoadedDocument, std::string> BuildDocument(loader::JSONValue root,
 // The items are made as the reader walks the text: no tree of the whole description is built.
 std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view text,
                                                                const std::filesystem::path& file) {
-  const std::optional<loader::JSONValue> root = loader::CheckJSON(text);
-  if (!root) return fmt::format("{}: {}", file.string(), MalformedText::Describe(text));
-  return BuildDocument(*root, file);
+  const std::optional<loader::JSONText> checked = loader::CheckJSON(text);
+  if (!checked) return fmt::format("{}: {}", file.string(), MalformedText::Describe(text));
+  return BuildDocument(checked->Root(), file);
 }
 
 std::variant<LoadedDocument, std::string> LoadJSONDocument(const std::filesystem::path& file) {

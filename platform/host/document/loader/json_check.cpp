@@ -1,5 +1,4 @@
-#include "document/loader/json_value.h"
-
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "document/loader/json_characters.h"
+#include "document/loader/json_value.h"
 
 namespace host::loader {
 namespace {
@@ -25,6 +25,12 @@ class Checker {
  public:
   Checker(const char* begin, const char* end) : p_(begin), end_(end) {}
 
+  // Where each object or array of some size ends, by where it starts.
+  std::vector<std::pair<const char*, const char*>> TakeEnds() {
+    std::sort(ends_.begin(), ends_.end());
+    return std::move(ends_);
+  }
+
   bool Check() {
     enum class Next { kValue, kKey, kAfterValue };
     Next next = Next::kValue;
@@ -41,13 +47,14 @@ class Checker {
         case Next::kValue:
           if (p_ == end_) return false;
           if (*p_ == '{' || *p_ == '[') {
+            const char* start = p_;
             const char open = *p_++;
             p_ = SkipSpace(p_, end_);
             if (At(open == '{' ? '}' : ']')) {
               ++p_;
               next = Next::kAfterValue;
             } else {
-              open_.push_back(open);
+              open_.push_back({open, start});
               next = open == '{' ? Next::kKey : Next::kValue;
             }
             break;
@@ -60,9 +67,10 @@ class Checker {
           if (open_.empty()) return p_ == end_ || *p_ == '\0';
           if (At(',')) {
             ++p_;
-            next = open_.back() == '{' ? Next::kKey : Next::kValue;
-          } else if (At(open_.back() == '{' ? '}' : ']')) {
+            next = open_.back().kind == '{' ? Next::kKey : Next::kValue;
+          } else if (At(open_.back().kind == '{' ? '}' : ']')) {
             ++p_;
+            if (p_ - open_.back().start >= kRememberedSize) ends_.emplace_back(open_.back().start, p_);
             open_.pop_back();
           } else {
             return false;
@@ -186,17 +194,28 @@ class Checker {
 
   const char* p_;
   const char* end_;
-  std::vector<char> open_;  // the containers around, innermost last
+  // Smaller ones are skipped as fast as their end is found.
+  static constexpr std::ptrdiff_t kRememberedSize = 4096;
+  struct Open {
+    char kind;
+    const char* start;
+  };
+  std::vector<Open> open_;  // the containers around, innermost last
+  std::vector<std::pair<const char*, const char*>> ends_;
 };
 
 }  // namespace
 
-std::optional<JSONValue> CheckJSON(std::string_view text) {
+std::optional<JSONText> CheckJSON(std::string_view text) {
   const char* p = text.data();
   const char* end = p + text.size();
   if (text.starts_with("\xEF\xBB\xBF")) p += 3;
-  if (!Checker(p, end).Check()) return std::nullopt;
-  return JSONValue(SkipSpace(p, end));
+  Checker checker(p, end);
+  if (!checker.Check()) return std::nullopt;
+  JSONText checked;
+  checked.root_ = SkipSpace(p, end);
+  checked.ends_ = checker.TakeEnds();
+  return checked;
 }
 
 }  // namespace host::loader

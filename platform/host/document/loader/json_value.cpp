@@ -1,5 +1,6 @@
 #include "document/loader/json_value.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -125,6 +126,7 @@ const char* JSONValue::End() const {
     case '"': return SkipString(p);
     case '{':
     case '[': {
+      if (const char* end = text_ ? text_->RememberedEnd(p) : nullptr) return end;
       std::size_t depth = 0;
       for (;;) {
         switch (*p) {
@@ -151,10 +153,16 @@ nlohmann::ordered_json JSONValue::ToJSON() const {
   return nlohmann::ordered_json::parse(span.begin(), span.end());
 }
 
+const char* JSONText::RememberedEnd(const char* container) const {
+  auto found = std::lower_bound(ends_.begin(), ends_.end(), container,
+                                [](const auto& entry, const char* at) { return entry.first < at; });
+  return found != ends_.end() && found->first == container ? found->second : nullptr;
+}
+
 JSONElements::JSONElements(JSONValue array) {
   const char* p = SkipSpace(array.Begin() + 1);
   while (*p != ']') {
-    elements_.emplace_back(p);
+    elements_.emplace_back(p, array.text_);
     p = SkipSpace(elements_.back().End());
     if (*p == ',') p = SkipSpace(p + 1);
   }
@@ -168,14 +176,14 @@ JSONMembers::JSONMembers(JSONValue object) {
   auto space = [&] { p = SkipSpace(p); };
   std::string scratch;
   for (space(); *p != '}';) {
-    const JSONValue name(p);
+    const JSONValue name(p, object.text_);
     std::string_view key = name.TextView(scratch);
     if (key.data() == scratch.data()) key = decodedKeys_.emplace_front(scratch);
     p = name.End();
     space();
     ++p;  // the colon
     space();
-    const JSONValue value(p);
+    const JSONValue value(p, object.text_);
     p = value.End();
     space();
     if (*p == ',') {

@@ -9,14 +9,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace host::loader {
 
+class JSONText;
+
 class JSONValue {
  public:
   JSONValue() = default;
-  explicit JSONValue(const char* at) : at_(at) {}
+  JSONValue(const char* at, const JSONText* text) : at_(at), text_(text) {}
 
   bool is_object() const { return *at_ == '{'; }
   bool is_array() const { return *at_ == '['; }
@@ -39,7 +42,10 @@ class JSONValue {
   nlohmann::ordered_json ToJSON() const;
 
  private:
+  friend class JSONElements;
+  friend class JSONMembers;
   const char* at_ = nullptr;
+  const JSONText* text_ = nullptr;
 };
 
 // The elements of an array, found once.
@@ -77,8 +83,21 @@ class JSONMembers {
   std::forward_list<std::string> decodedKeys_;  // the keys that hold escapes
 };
 
-// Whether `text` is one JSON value, as strict as the JSON library; the first value's start, after
-// a byte order mark and white space, when it is.
-std::optional<JSONValue> CheckJSON(std::string_view text);
+// Text that is one JSON value, as strict as the JSON library.
+class JSONText {
+ public:
+  // The value, after a byte order mark and white space.
+  JSONValue Root() const { return {root_, this}; }
+  // Where a large object or array ends, found once: a value inside it is not skipped again for
+  // every level around it.
+  const char* RememberedEnd(const char* container) const;
+
+ private:
+  friend std::optional<JSONText> CheckJSON(std::string_view text);
+  const char* root_ = nullptr;
+  std::vector<std::pair<const char*, const char*>> ends_;  // by where the container starts
+};
+
+std::optional<JSONText> CheckJSON(std::string_view text);
 
 }  // namespace host::loader

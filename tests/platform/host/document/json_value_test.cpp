@@ -2,11 +2,14 @@
 // exactly the texts that the library takes and read every value as the library reads it.
 #include "document/loader/json_value.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <iterator>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "document/json_loader.h"
 #include "support/test_host.h"
@@ -122,12 +125,19 @@ TEST(JSONText, TakesWhatTheJSONLibraryTakesAndReadsTheSameValues) {
       "[\"\xFF\"]",
       "[\"open",
   };
-  for (const std::string& text : texts) {
+  // Large objects and arrays, whose ends the check remembers, inside each other.
+  std::string large = R"({"leaf": [1, "two", {"three": 3}]})";
+  for (int level = 0; level < 6; ++level)
+    large = fmt::format(R"({{"before": [{}], "inside": {}, "after": [{}, {}]}})", large, large, level, large);
+  ASSERT_GT(large.size(), 30000u);
+  std::vector<std::string> all(std::begin(texts), std::end(texts));
+  all.push_back(large);
+  for (const std::string& text : all) {
     SCOPED_TRACE(ojson(text).dump(-1, ' ', true, ojson::error_handler_t::replace));
     const auto root = CheckJSON(text);
     ASSERT_EQ(root.has_value(), ojson::accept(text));
     if (root) {
-      EXPECT_EQ(AsRead(*root).dump(), AsDoubles(ojson::parse(text)).dump());
+      EXPECT_EQ(AsRead(root->Root()).dump(), AsDoubles(ojson::parse(text)).dump());
     }
   }
   // Depth is no matter: nothing of the reader recurses.
