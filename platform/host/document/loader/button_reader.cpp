@@ -51,7 +51,7 @@ NestedRead<void> DocumentReader::ReadButton(Fields& fields, const UIDRef& button
       co_await ReadState(*items, states.At(key), button.uid, name);
   Query<IFormFieldState>(button)->SetHidden(fields.Boolean("hidden", false));
   if (const JSONValue* actions = fields.Find("actions")) {
-    if (!actions->is_array()) Fail(fields.At("actions"), "is not a list");
+    if (!actions->IsArray()) Fail(fields.At("actions"), "is not a list");
     const JSONElements list(*actions);
     for (std::size_t i = 0; i < list.size(); ++i) ReadAction(list[i], Index(fields.At("actions"), i), button);
   }
@@ -99,7 +99,7 @@ void DocumentReader::ReadAction(JSONValue value, const std::string& place, const
     for (const char* key : {"show", "hide"}) {
       const JSONValue* ids = fields.Find(key);
       if (!ids) continue;
-      if (!ids->is_array()) Fail(fields.At(key), "is a list of ids");
+      if (!ids->IsArray()) Fail(fields.At(key), "is a list of ids");
       const JSONElements list(*ids);
       for (std::size_t i = 0; i < list.size(); ++i)
         later_.push_back(

@@ -39,7 +39,7 @@ nlohmann::ordered_json DocumentReader::Load(JSONValue root) {
   ResolveLater();
   nlohmann::ordered_json script = nlohmann::ordered_json::array();
   if (const JSONValue* requests = top.Find("script")) {
-    if (!requests->is_array()) Fail("script", "is not a list of requests");
+    if (!requests->IsArray()) Fail("script", "is not a list of requests");
     script = requests->ToJSON();
   }
   top.Done();
@@ -66,14 +66,14 @@ void DocumentReader::ReadLayers(const JSONValue* value) {
     firstLayer_ = layers_["Layer 1"];
     return;
   }
-  if (!value->is_array() || JSONElements(*value).empty()) Fail("layers", "is a list of at least one name");
+  if (!value->IsArray() || JSONElements(*value).empty()) Fail("layers", "is a list of at least one name");
   const JSONElements entries(*value);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     // A name, or {"name", "color"}.
     const JSONValue entry = entries[i];
     std::string name;
     std::optional<RGBColor> color;
-    if (entry.is_object()) {
+    if (entry.IsObject()) {
       Fields layer(entry, Index("layers", i));
       name = layer.Text("name");
       if (const JSONValue* c = layer.Find("color")) color = ParseNamedColor(*c, layer.At("color"));
@@ -89,7 +89,7 @@ void DocumentReader::ReadLayers(const JSONValue* value) {
 
 // Composite fonts: the first component draws what no later one's ranges hold.
 void DocumentReader::ReadCompositeFonts(JSONValue value) {
-  if (!value.is_array()) Fail("compositeFonts", "is not a list");
+  if (!value.IsArray()) Fail("compositeFonts", "is not a list");
   std::vector<CompositeFontDefinition> fonts;
   const JSONElements list(value);
   for (std::size_t f = 0; f < list.size(); ++f) {
@@ -125,13 +125,12 @@ void DocumentReader::ReadCompositeFonts(JSONValue value) {
 }
 
 std::vector<CharacterRange> DocumentReader::ReadCharacterRanges(JSONValue value, const std::string& place) {
-  if (!value.is_array() || JSONElements(value).empty())
-    Fail(place, "is a list of at least one [first, last]");
+  if (!value.IsArray() || JSONElements(value).empty()) Fail(place, "is a list of at least one [first, last]");
   std::vector<CharacterRange> ranges;
   const JSONElements list(value);
   for (std::size_t r = 0; r < list.size(); ++r) {
     const std::string at = Index(place, r);
-    if (!list[r].is_array() || JSONElements(list[r]).size() != 2) Fail(at, "is not [first, last]");
+    if (!list[r].IsArray() || JSONElements(list[r]).size() != 2) Fail(at, "is not [first, last]");
     const JSONElements pair(list[r]);
     double ends[2];
     for (std::size_t e = 0; e < 2; ++e) {
@@ -146,7 +145,7 @@ std::vector<CharacterRange> DocumentReader::ReadCharacterRanges(JSONValue value,
 }
 
 void DocumentReader::ReadMasters(JSONValue value) {
-  if (!value.is_array()) Fail("masters", "is not a list");
+  if (!value.IsArray()) Fail("masters", "is not a list");
   const JSONElements list(value);
   for (std::size_t m = 0; m < list.size(); ++m) {
     const std::string place = Index("masters", m);
@@ -188,7 +187,7 @@ void DocumentReader::ReadPages(UID spread, const JSONElements& pages, const std:
     }
     const JSONValue* items = page.Find("items");
     if (!items) continue;
-    if (!items->is_array()) Fail(page.At("items"), "is not a list");
+    if (!items->IsArray()) Fail(page.At("items"), "is not a list");
     spread_ = spread;
     pageOffset_ = KXMatrix(1, 0, 0, 1, pageWidth_ * double(p), 0);
     const JSONElements list(*items);

@@ -6,7 +6,7 @@
 namespace host::loader {
 
 Fields::Fields(JSONValue value, std::string place) : place_(std::move(place)) {
-  if (!value.is_object()) Fail(place_, "is not an object");
+  if (!value.IsObject()) Fail(place_, "is not an object");
   members_.emplace(value);
 }
 
@@ -63,43 +63,43 @@ std::string Fields::Text(std::string_view key, const std::string& otherwise) {
 
 std::string_view Fields::TextView(std::string_view key, std::string& scratch) {
   const JSONValue value = Need(key);
-  if (!value.is_string()) Fail(At(key), "is not a string");
+  if (!value.IsString()) Fail(At(key), "is not a string");
   return value.TextView(scratch);
 }
 
 bool Fields::Boolean(std::string_view key, bool otherwise) {
   const JSONValue* value = Find(key);
   if (!value) return otherwise;
-  if (!value->is_boolean()) Fail(At(key), "is not true or false");
+  if (!value->IsBoolean()) Fail(At(key), "is not true or false");
   return value->Boolean();
 }
 
 JSONElements Fields::Array(std::string_view key) {
   const JSONValue value = Need(key);
-  if (!value.is_array()) Fail(At(key), "is not a list");
+  if (!value.IsArray()) Fail(At(key), "is not a list");
   return JSONElements(value);
 }
 
 double Fields::AsNumber(JSONValue value, const std::string& place) {
-  if (!value.is_number()) Fail(place, "is not a number");
+  if (!value.IsNumber()) Fail(place, "is not a number");
   const double number = value.Number();
   if (!std::isfinite(number)) Fail(place, "is not a finite number");
   return number;
 }
 
 std::string Fields::AsText(JSONValue value, const std::string& place) {
-  if (!value.is_string()) Fail(place, "is not a string");
+  if (!value.IsString()) Fail(place, "is not a string");
   return value.Text();
 }
 
 double Fields::NumberOf(JSONValue value, std::string_view key) const {
-  if (value.is_number())
+  if (value.IsNumber())
     if (const double number = value.Number(); std::isfinite(number)) return number;
   return AsNumber(value, At(key));
 }
 
 std::string Fields::TextOf(JSONValue value, std::string_view key) const {
-  return value.is_string() ? value.Text() : AsText(value, At(key));
+  return value.IsString() ? value.Text() : AsText(value, At(key));
 }
 
 }  // namespace host::loader

@@ -60,7 +60,7 @@ NestedRead<UID> DocumentReader::ReadItem(JSONValue value, std::string place, UID
 }
 
 NestedRead<void> DocumentReader::ReadItems(JSONValue items, std::string place, UID parent) {
-  if (!items.is_array()) Fail(place, "is not a list");
+  if (!items.IsArray()) Fail(place, "is not a list");
   const JSONElements list(items);
   for (std::size_t i = 0; i < list.size(); ++i) co_await ReadItem(list[i], Index(place, i), parent);
 }

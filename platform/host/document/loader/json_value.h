@@ -21,13 +21,13 @@ class JSONValue {
   JSONValue() = default;
   JSONValue(const char* at, const JSONText* text) : at_(at), text_(text) {}
 
-  bool is_object() const { return *at_ == '{'; }
-  bool is_array() const { return *at_ == '['; }
-  bool is_string() const { return *at_ == '"'; }
-  bool is_boolean() const { return *at_ == 't' || *at_ == 'f'; }
-  bool is_number() const { return *at_ == '-' || (*at_ >= '0' && *at_ <= '9'); }
+  bool IsObject() const { return *at_ == '{'; }
+  bool IsArray() const { return *at_ == '['; }
+  bool IsString() const { return *at_ == '"'; }
+  bool IsBoolean() const { return *at_ == 't' || *at_ == 'f'; }
+  bool IsNumber() const { return *at_ == '-' || (*at_ >= '0' && *at_ <= '9'); }
 
-  // Each of these holds the kind it reads.
+  // Each of these reads a value of its own kind.
   double Number() const;
   bool Boolean() const { return *at_ == 't'; }
   std::string Text() const;

@@ -55,7 +55,7 @@ NestedRead<Paragraph> DocumentReader::ReadParagraph(JSONValue value, std::string
 
 // Stops in order of position; a decimal stop aligns on `on`, one character.
 TabStopTable DocumentReader::ReadTabStops(JSONValue value, const std::string& place) {
-  if (!value.is_array()) Fail(place, "is a list of tab stops");
+  if (!value.IsArray()) Fail(place, "is a list of tab stops");
   static constexpr std::pair<const char*, TabStop::Alignment> kAlignments[] = {
       {"left", TabStop::Alignment::kStart},
       {"center", TabStop::Alignment::kCenter},
@@ -146,7 +146,7 @@ NestedRead<TextTable> DocumentReader::ReadTable(JSONValue value, std::string pla
   std::size_t columns = 0;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::string at = Index(fields.At("rows"), r);
-    if (!rows[r].is_array() || JSONElements(rows[r]).empty()) Fail(at, "is a list of at least one cell");
+    if (!rows[r].IsArray() || JSONElements(rows[r]).empty()) Fail(at, "is a list of at least one cell");
     const JSONElements row(rows[r]);
     if (r == 0) columns = row.size();
     if (row.size() != columns) Fail(at, "has as many cells as the first row");
@@ -154,7 +154,7 @@ NestedRead<TextTable> DocumentReader::ReadTable(JSONValue value, std::string pla
     for (std::size_t c = 0; c < row.size(); ++c) {
       const std::string cellAt = Index(at, c);
       const JSONValue cell = row[c];
-      if (!cell.is_array()) Fail(cellAt, "is a list of paragraphs");
+      if (!cell.IsArray()) Fail(cellAt, "is a list of paragraphs");
       const JSONElements list(cell);
       std::vector<Paragraph> paragraphs;
       for (std::size_t p = 0; p < list.size(); ++p)

@@ -37,7 +37,7 @@ void DocumentReader::ReadPlaced(Fields& fields, const UIDRef& frame, Placed kind
   Query<IMediaSize>(ref)->SetNaturalRect({0, 0, box.Width(), box.Height()});
   if (const JSONValue* points = fields.Find("navigationPoints")) {
     if (kind == Placed::kSound) Fail(fields.At("navigationPoints"), "sound has no navigation points");
-    if (!points->is_array()) Fail(fields.At("navigationPoints"), "is not a list");
+    if (!points->IsArray()) Fail(fields.At("navigationPoints"), "is not a list");
     std::vector<NavigationPoint> list;
     const JSONElements given(*points);
     for (std::size_t i = 0; i < given.size(); ++i) {

@@ -39,7 +39,7 @@ void DocumentReader::ReadCommon(Fields& fields, const UIDRef& item, bool topLeve
   KXMatrix matrix;
   if (const JSONValue* transform = fields.Find("transform")) {
     const std::optional<JSONElements> numbers =
-        transform->is_array() ? std::optional<JSONElements>(*transform) : std::nullopt;
+        transform->IsArray() ? std::optional<JSONElements>(*transform) : std::nullopt;
     if (!numbers || numbers->size() != 6) Fail(fields.At("transform"), "is six numbers [a, b, c, d, tx, ty]");
     double m[6];
     for (std::size_t i = 0; i < 6; ++i)
@@ -78,7 +78,7 @@ void DocumentReader::ReadCommon(Fields& fields, const UIDRef& item, bool topLeve
 
 Paint DocumentReader::ReadPaint(JSONValue value, const std::string& place) {
   Paint paint;
-  if (value.is_string()) {
+  if (value.IsString()) {
     paint.kind = Paint::Kind::kSolid;
     paint.color = ParseColor(value, place);
     return paint;
@@ -97,7 +97,7 @@ Paint DocumentReader::ReadPaint(JSONValue value, const std::string& place) {
   if (stops.size() < 2) Fail(fields.At("stops"), "a gradient has at least two stops");
   for (std::size_t i = 0; i < stops.size(); ++i) {
     const std::string at = Index(fields.At("stops"), i);
-    if (!stops[i].is_array() || JSONElements(stops[i]).size() != 2) Fail(at, "is [offset, \"#rrggbb\"]");
+    if (!stops[i].IsArray() || JSONElements(stops[i]).size() != 2) Fail(at, "is [offset, \"#rrggbb\"]");
     const JSONElements stop(stops[i]);
     const double offset = Fields::AsNumber(stop[0], at);
     if (offset < 0 || offset > 1) Fail(at, "the offset lies from 0 to 1");
@@ -126,7 +126,7 @@ Stroke DocumentReader::ReadStroke(JSONValue value, const std::string& place) {
   stroke.start = Choose(fields.Text("start", "none"), kEnds, fields.At("start"));
   stroke.end = Choose(fields.Text("end", "none"), kEnds, fields.At("end"));
   if (const JSONValue* dash = fields.Find("dash")) {
-    if (!dash->is_array()) Fail(fields.At("dash"), "is a list of lengths");
+    if (!dash->IsArray()) Fail(fields.At("dash"), "is a list of lengths");
     const JSONElements lengths(*dash);
     for (std::size_t i = 0; i < lengths.size(); ++i) {
       const double length = Fields::AsNumber(lengths[i], Index(fields.At("dash"), i));
@@ -148,14 +148,14 @@ ShaderFilter DocumentReader::ReadShaderFilter(JSONValue value, const std::string
   if (filter.bytecode.empty()) Fail(fields.At("file"), fmt::format("\"{}\" holds no bytecode", file));
   if (const JSONValue* parameters = fields.Find("parameters")) {
     const std::string at = fields.At("parameters");
-    if (!parameters->is_object()) Fail(at, "is an object of names and values");
+    if (!parameters->IsObject()) Fail(at, "is an object of names and values");
     for (const JSONMember& parameter : JSONMembers(*parameters)) {
       const std::string name(parameter.key);
       const JSONValue given = parameter.value;
       const std::string where = at + "." + name;
       if (name.empty()) Fail(at, "a parameter's name is not empty");
       std::vector<double>& values = filter.parameters[name];
-      if (given.is_array()) {
+      if (given.IsArray()) {
         const JSONElements list(given);
         if (list.empty() || list.size() > 4) Fail(where, "is a number or a list of one to four numbers");
         for (std::size_t i = 0; i < list.size(); ++i)

@@ -29,7 +29,7 @@ NestedRead<void> DocumentReader::ReadText(Fields& fields, const UIDRef& item) {
         Choose(fields.Text("verticalAlign", "top"), kVerticalAligns, fields.At("verticalAlign")));
   Frame frame{item.uid, fields.Text("next", ""), fields.At("next"), {}, fields.Has("paragraphs")};
   if (const JSONValue* paragraphs = fields.Find("paragraphs")) {
-    if (!paragraphs->is_array()) Fail(fields.At("paragraphs"), "is not a list");
+    if (!paragraphs->IsArray()) Fail(fields.At("paragraphs"), "is not a list");
     const JSONElements list(*paragraphs);
     for (std::size_t p = 0; p < list.size(); ++p)
       frame.paragraphs.push_back(co_await ReadParagraph(list[p], Index(fields.At("paragraphs"), p)));
@@ -44,7 +44,7 @@ void DocumentReader::ReadFrameLayout(Fields& fields, const UIDRef& item) {
   const double width = Query<IPathGeometry>(item)->GetPathBounds().Width();
   if (const JSONValue* inset = fields.Find("inset")) {
     KXRect sides;
-    if (inset->is_array()) {
+    if (inset->IsArray()) {
       const JSONElements numbers(*inset);
       if (numbers.size() != 4) Fail(fields.At("inset"), "is one number or [left, top, right, bottom]");
       double* out[] = {&sides.left, &sides.top, &sides.right, &sides.bottom};

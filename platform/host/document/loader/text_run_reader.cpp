@@ -17,7 +17,7 @@ NestedRead<TextRun> DocumentReader::ReadRun(JSONValue value, std::string place) 
   }
   if (const JSONValue* note = fields.Find("footnote")) {
     if (nested_) Fail(fields.At("footnote"), "a footnote or a table's cell holds no footnote");
-    if (!note->is_array() || JSONElements(*note).empty())
+    if (!note->IsArray() || JSONElements(*note).empty())
       Fail(fields.At("footnote"), "is a list of at least one paragraph");
     nested_ = true;
     const JSONElements paragraphs(*note);
@@ -41,7 +41,7 @@ NestedRead<TextRun> DocumentReader::ReadRun(JSONValue value, std::string place) 
   a.size = fields.Number("size", 12);
   if (a.size <= 0) Fail(fields.At("size"), "is above 0");
   if (const JSONValue* color = fields.Find("color")) {
-    if (color->is_string())
+    if (color->IsString())
       a.color = ParseColor(*color, fields.At("color"));
     else
       a.gradient = ReadPaint(*color, fields.At("color"));

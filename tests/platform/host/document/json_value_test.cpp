@@ -25,20 +25,20 @@ using ojson = nlohmann::ordered_json;
 
 // The tree of `value` as the reader sees it, numbers as doubles.
 ojson AsRead(JSONValue value) {
-  if (value.is_object()) {
+  if (value.IsObject()) {
     ojson object = ojson::object();
     for (const JSONMember& member : JSONMembers(value))
       object[std::string(member.key)] = AsRead(member.value);
     return object;
   }
-  if (value.is_array()) {
+  if (value.IsArray()) {
     ojson array = ojson::array();
     for (JSONValue element : JSONElements(value)) array.push_back(AsRead(element));
     return array;
   }
-  if (value.is_string()) return value.Text();
-  if (value.is_boolean()) return value.Boolean();
-  if (value.is_number()) return value.Number();
+  if (value.IsString()) return value.Text();
+  if (value.IsBoolean()) return value.Boolean();
+  if (value.IsNumber()) return value.Number();
   return nullptr;
 }
 
