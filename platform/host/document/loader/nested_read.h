@@ -1,8 +1,12 @@
 #pragma once
 // The read of something that holds items, which hold items in their turn. Each read is a coroutine
-// that awaits the reads of its items: their state lies in frames on the heap, and the one that runs
-// hands over to the next without a call, so a description as deep as the nesting limit allows takes
-// no more of the stack than a flat one.
+// that awaits the reads of its items: their state lies in frames on the heap, not on the stack, and
+// in an optimised build the one that runs hands over to the next with a jump, so a deep description
+// takes no more of the stack than a flat one. (Unoptimised and sanitised builds hand over with a
+// call: there the nesting limit bounds the stack.)
+//
+// GCC 12 destroys a temporary of a conditional expression twice when the expression is part of a
+// co_await: give such a value a name before the co_await.
 
 #include <coroutine>
 #include <exception>
