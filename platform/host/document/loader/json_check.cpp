@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -128,9 +129,25 @@ class Checker {
     return true;
   }
 
+  // Past the characters that stand for themselves, eight at a time while there are eight.
+  void SkipPlain() {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    auto anyZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    while (end_ - p_ >= 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, p_, 8);
+      const std::uint64_t stops = anyZero(eight ^ (kOnes * '"')) | anyZero(eight ^ (kOnes * '\\')) |
+                                  ((eight - kOnes * 0x20) & ~eight & kHighs) | (eight & kHighs);
+      if (stops) break;
+      p_ += 8;
+    }
+    while (p_ < end_ && kPlain[static_cast<unsigned char>(*p_)]) ++p_;
+  }
+
   bool String() {
     for (++p_;;) {
-      while (p_ < end_ && kPlain[static_cast<unsigned char>(*p_)]) ++p_;
+      SkipPlain();
       if (p_ == end_) return false;
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
