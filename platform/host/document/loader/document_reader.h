@@ -101,6 +101,7 @@ class DocumentReader {
 
   // A text frame's layout and its story's paragraphs and runs.
   void ReadFrameLayout(Fields& fields, const UIDRef& item);
+  ITextFrame::FirstBaseline ReadFirstBaseline(JSONValue value, const std::string& place);
   TabStopTable ReadTabStops(JSONValue value, const std::string& place);
   ListAttributes ReadList(JSONValue value, const std::string& place);
   HyphenationSettings ReadHyphenation(JSONValue value, const std::string& place);

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <utility>
 
+#include "document/item_limits.h"
 #include "document/loader/document_reader.h"
 #include "document/loader/values.h"
 #include "tessaryn/frame_options.h"
@@ -27,6 +28,10 @@ NestedRead<void> DocumentReader::ReadText(Fields& fields, const UIDRef& item) {
   if (auto textFrame = Query<ITextFrame>(item))
     textFrame->SetVerticalJustification(
         Choose(fields.Text("verticalAlign", "top"), kVerticalAligns, fields.At("verticalAlign")));
+  if (const JSONValue* firstBaseline = fields.Find("firstBaseline"))
+    Query<ITextFrame>(item)->SetFirstBaseline(ReadFirstBaseline(*firstBaseline, fields.At("firstBaseline")));
+  if (const JSONValue* stroke = fields.Find("stroke"))
+    Query<IGraphicStyle>(item)->SetStroke(ReadStroke(*stroke, fields.At("stroke")));
   Frame frame{item.uid, fields.Text("next", ""), fields.At("next"), {}, fields.Has("paragraphs")};
   if (const JSONValue* paragraphs = fields.Find("paragraphs")) {
     if (!paragraphs->IsArray()) Fail(fields.At("paragraphs"), "is not a list");
@@ -37,6 +42,21 @@ NestedRead<void> DocumentReader::ReadText(Fields& fields, const UIDRef& item) {
   frameRightToLeft_ = outerRightToLeft;
   textFrame_ = outerFrame;
   frames_.push_back(std::move(frame));
+}
+
+ITextFrame::FirstBaseline DocumentReader::ReadFirstBaseline(JSONValue value, const std::string& place) {
+  using Offset = ITextFrame::FirstBaseline::Offset;
+  static constexpr std::pair<const char*, Offset> kOffsets[] = {
+      {"ascent", Offset::kAscent},    {"cap-height", Offset::kCapHeight}, {"leading", Offset::kLeading},
+      {"x-height", Offset::kXHeight}, {"em-box", Offset::kEmBoxHeight},   {"fixed", Offset::kFixed}};
+  Fields fields(value, place);
+  ITextFrame::FirstBaseline firstBaseline;
+  firstBaseline.offset = Choose(fields.Text("offset", "ascent"), kOffsets, fields.At("offset"));
+  firstBaseline.minimum = fields.Number("minimum", 0);
+  if (firstBaseline.minimum < 0 || firstBaseline.minimum > kPasteboardExtent)
+    Fail(fields.At("minimum"), fmt::format("lies from 0 to {}", kPasteboardExtent));
+  fields.Done();
+  return firstBaseline;
 }
 
 // The frame's inset, one number for every side or [left, top, right, bottom], and its columns.
