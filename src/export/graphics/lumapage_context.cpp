@@ -10,6 +10,7 @@
 #include "lumapage/factory_record.h"
 #include "lumapage/graphics_port.h"
 #include "lumapage/info_records.h"
+#include "span_characters.h"
 #include "tessaryn/drawing.h"
 #include "tessaryn/drawing_context.h"
 #include "tessaryn/story.h"
@@ -37,12 +38,11 @@ bool Adjoin(const IComposedRun& a, const IComposedRun& b) {
   return a.GetStart() + a.GetLength() == b.GetStart() || b.GetStart() + b.GetLength() == a.GetStart();
 }
 
-// The outline group of a run drawn apart: the pieces of one such text that its line draws one after
-// the other become one inline symbol, deferred until the last of them. Pieces of several attribute
-// runs are group A; the pieces into which the line cuts one attribute run (words of a justified line,
-// either side of a tab, a change of direction or orientation) are group B. A text in one piece is
-// in no group.
-std::uint16_t OutlineGroupFlags(const ITextModel& text, const IComposedRun& run) {
+// The outline group of a span drawn apart: the pieces of one such text that its line draws one
+// after the other become one inline symbol, deferred until the last of them. The spans of several
+// neighbouring runs are group A; the spans into which the line cuts one run (words of a justified
+// line, either side of a tab, a change of orientation) are group B. A text in one span is in no group.
+std::uint16_t OutlineGroupFlags(const ITextModel& text, const IComposedRun& run, const SpanCharacters& span) {
   Ref<ITextLine> line = run.QueryLine();
   if (!line) return 0;
   std::vector<Ref<IComposedRun>> runs;
@@ -61,16 +61,10 @@ std::uint16_t OutlineGroupFlags(const ITextModel& text, const IComposedRun& run)
   while (last + 1 < std::int32_t(runs.size()) && apart(last + 1) &&
          Adjoin(*runs[std::size_t(last)], *runs[std::size_t(last + 1)]))
     ++last;
-  if (first == last) return 0;
-  std::int32_t spanStart = -1, spanLength = 0;
-  bool oneAttributeRun = text.GetSpanAt(runs[std::size_t(first)]->GetStart(), spanStart, spanLength);
-  for (std::int32_t n = first; oneAttributeRun && n <= last; ++n) {
-    const IComposedRun& piece = *runs[std::size_t(n)];
-    oneAttributeRun =
-        piece.GetStart() >= spanStart && piece.GetStart() + piece.GetLength() <= spanStart + spanLength;
-  }
-  if (oneAttributeRun) return at == last ? kFlushGroupB : kDeferToGroupB;
-  return at == last ? kFlushGroupA : kDeferToGroupA;
+  const bool lastSpan = span.offset + span.length >= run.GetLength();
+  if (first != last) return at == last && lastSpan ? kFlushGroupA : kDeferToGroupA;
+  if (span.offset == 0 && lastSpan) return 0;
+  return lastSpan ? kFlushGroupB : kDeferToGroupB;
 }
 
 class LumapageContext : public CKXUnknown<ILumapageContext> {
@@ -158,7 +152,7 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
         // When text passes through, so is text that live text cannot carry.
         if (text && run && IsDrawnApart(*text, *run)) {
           record->special = true;
-          record->runFlags = OutlineGroupFlags(*text, *run);
+          record->runFlags = OutlineGroupFlags(*text, *run, CharactersOfSpan(*run, b, c));
         }
       } else {
         // In the format's own live text, so is text with an outline, which it cannot draw.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -294,6 +295,34 @@ TEST(PackageText, AFrameThatStandsApartLinksToNoNeighbour) {
       if (!e.live) continue;
       EXPECT_TRUE(e.links.empty()) << e.symbol << " " << e.id;
     }
+  }
+}
+
+TEST(PackageText, ARunThatALineDrawsInSeveralSpansIsWrittenOnce) {
+  // The line cuts one attribute run at its tabs, at the gaps of a justified line and where a
+  // vertical line turns its characters upright; each span writes its own characters only.
+  struct Case {
+    const char* what;
+    std::string frame;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"tabs", R"("x": 40, "y": 40, "width": 400, "height": 100)", "Name\tValue\tMore"},
+      {"a justified line", R"("x": 40, "y": 40, "width": 120, "height": 200)",
+       "justified words that run on over several lines of a narrow frame"},
+      {"a vertical line", R"("x": 40, "y": 40, "width": 100, "height": 300, "vertical": true)",
+       "abc\u65e5\u672cdef"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string align = c.text.starts_with("justified") ? R"("align": "justify", )" : "";
+    const auto elements = ReadTextElements(
+        Export(Page(fmt::format(R"({{"type": "text", {}, "paragraphs": [{{{}"runs": [{{"text": "{}"}}]}}]}})",
+                                c.frame, align, std::regex_replace(c.text, std::regex("\t"), "\\t")))));
+    ASSERT_EQ(elements.size(), 1u);
+    ASSERT_TRUE(elements[0].live);
+    std::string text = elements[0].markup.Text();
+    EXPECT_EQ(text, c.text);
   }
 }
 

@@ -81,7 +81,7 @@ class ITextLine : public IKXUnknown {
   ~ITextLine() = default;
 };
 
-// One run of a line: characters of one attribute run, shaped with one font.
+// One run of a line: the characters of one attribute run that the line holds, shaped with one font.
 class IComposedRun : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID{0x24D};
@@ -100,6 +100,21 @@ class IComposedRun : public IKXUnknown {
 
  protected:
   ~IComposedRun() = default;
+};
+
+// The spans of a composed run. A run is the text of one attribute run on a line, which the line may
+// draw in several spans: cut at tabs, at the gaps of a justified line, where a vertical line turns
+// its characters. A span is named by its glyphs, counted from the run's first glyph.
+class IComposedRunSpans : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x24E};
+  // The characters that glyphs [firstGlyph, firstGlyph + glyphCount) draw: their offset from the
+  // run's start and their number. False, and both 0, for glyphs that no span of the run starts at.
+  virtual bool GetSpanCharacters(std::int32_t firstGlyph, std::int32_t glyphCount, std::int32_t& offset,
+                                 std::int32_t& length) const = 0;
+
+ protected:
+  ~IComposedRunSpans() = default;
 };
 
 // A table of a story: rows of cells, each cell a small story of its own.
