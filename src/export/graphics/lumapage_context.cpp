@@ -83,7 +83,7 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
   }
 
   // A line is announced when its story holds more than its final return and the frame that holds
-  // the line's text is exported as text.
+  // the line's text passes the frame's check.
   ErrorCode BeginTextLine(const ITextLine* line, std::uint32_t skip, bool& began) override {
     Ref<ITextModel> model = line ? line->QueryTextModel() : nullptr;
     began = model && model->GetTotalLength() > 1;
@@ -190,8 +190,11 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
   ErrorCode EndGraphicFrameStroke() override { return Close(info_keys::kGraphicFrameStroke); }
 
  private:
-  // The host keeps no state that holds a drawn frame's text out of the export.
-  static bool IsExportable(const ITextFrame* frame) { return UIDRefOf(frame).IsValid(); }
+  // A frame is announced only when its story can be set in it.
+  static bool IsExportable(const ITextFrame* frame) {
+    std::int32_t problem = -1;
+    return frame && frame->GetThreadState(problem) == 0 && problem == 0;
+  }
   static UIDRef UIDRefOf(const IKXUnknown* object) {
     Ref<IBoss> boss = object ? Query<IBoss>(object) : Ref<IBoss>();
     return boss ? boss->GetUIDRef() : UIDRef();

@@ -2,6 +2,7 @@
 // the text and frame structure, and a recording graphics port sees what reaches a format port.
 
 #include <cairo.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
 #include "tessaryn/drawing_context.h"
+#include "tessaryn/story.h"
 
 namespace lumapage {
 namespace {
@@ -233,6 +235,21 @@ TEST_F(GraphicsDrawingTest, TheContextOpensAGroupOnlyWhereItsChecksPass) {
     EXPECT_EQ(context->BeginTextLine(nullptr, 0, began), kSuccess);
     EXPECT_FALSE(began);
     EXPECT_EQ(context->EndTextLine(began), kSuccess);
+    // A frame that its story no longer threads cannot hold the story's text: no group; threaded
+    // again, it opens one.
+    const UIDRef words = lumapage::testing::ItemByID(document_, "words");
+    Ref<ITextFrame> frame = Query<ITextFrame>(words);
+    Ref<IStoryText> story = Query<IStoryText>(UIDRef{document_, frame->GetStoryUID()});
+    const UIDList thread = story->GetFrames();
+    story->SetFrames(UIDList(document_));
+    began = true;
+    EXPECT_EQ(context->BeginTextFrame(frame.get(), began), kSuccess);
+    EXPECT_FALSE(began);
+    EXPECT_EQ(context->EndTextFrame(frame.get(), began), kSuccess);
+    story->SetFrames(thread);
+    EXPECT_EQ(context->BeginTextFrame(frame.get(), began), kSuccess);
+    EXPECT_TRUE(began);
+    EXPECT_EQ(context->EndTextFrame(frame.get(), began), kSuccess);
     // The adornments of a run only when text passes through; those of a class always.
     EXPECT_EQ(context->BeginTextAdornment(0, 0, ClassID{7014}), kSuccess);
     EXPECT_EQ(context->EndTextAdornment(), kSuccess);
@@ -244,8 +261,9 @@ TEST_F(GraphicsDrawingTest, TheContextOpensAGroupOnlyWhereItsChecksPass) {
         context->ProcessHyperlink(shell.GetGraphicsData(), 0, lumapage::testing::ItemByID(document_, "box"),
                                   KXRect{0, 0, 10, 10}, KXMatrix()),
         kSuccess);
-    Strings expected;
-    if (mode == 3) expected = {"BeginTextAdornment 1 0", "EndTextAdornment"};
+    Strings expected{fmt::format("BeginTextFrame {} {}", frame->GetStoryUID().Get(), words.uid.Get()),
+                     "EndTextFrame"};
+    if (mode == 3) expected.insert(expected.end(), {"BeginTextAdornment 1 0", "EndTextAdornment"});
     expected.insert(expected.end(), {"BeginTextAdornment 1 1", "EndTextAdornment"});
     EXPECT_EQ(graphics_->calls, expected) << "text mode " << mode;
     Query<IDRWPortHolder>(boss_)->SetDRWPort(nullptr);
