@@ -6,6 +6,7 @@
 #include "../object_model/host_classes.h"
 #include "../session/session_state.h"
 #include "selection/selection_architecture.h"
+#include "tessaryn/host_session.h"
 
 namespace host {
 
@@ -50,6 +51,10 @@ ErrorCode CommandProcessor::Process(ICommand* command) {
   std::size_t journalEntry = WritableJournal().commands.size();
   WritableJournal().commands.push_back({ClassOf(command), {}, kSuccess, depth});
 
+  // While the outermost command does its work, the session names it as the export that runs: what
+  // an export draws asks its command for the format.
+  const bool outermostCommand = commandDepth_ == 0;
+  if (outermostCommand) SetRunningExport(command);
   ++commandDepth_;
   command->SetUpTarget();
   command->SetCommandState(CommandState::kDoing);
@@ -59,6 +64,7 @@ ErrorCode CommandProcessor::Process(ICommand* command) {
     if (CurrentError() == kSuccess) ErrorUtils::KXSetGlobalErrorCode(kFailure);
   }
   --commandDepth_;
+  if (outermostCommand) SetRunningExport(nullptr);
 
   if (CurrentError() == kSuccess && commandDepth_ == 0) messages_.Deliver();
   KXString name = command->GetName();

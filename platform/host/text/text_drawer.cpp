@@ -20,6 +20,7 @@ namespace {
 constexpr ClassID kComposedLineClass{0x7F100081};
 constexpr ClassID kComposedRunClass{0x7F100082};
 constexpr ClassID kComposedTableClass{0x7F100083};
+constexpr ClassID kCharacterAttributesClass{0x7F1000A1};
 constexpr double kUnderlineOffset = 0.12;  // below the baseline, in ems
 constexpr double kStrikeOffset = 0.3;      // above it
 constexpr double kDecorationWeight = 0.06;
@@ -243,6 +244,30 @@ ErrorCode DrawPiece(GraphicsData* g, ILumapageContext* context, const ComposedPi
   return first;
 }
 
+// How one character of a story is set.
+class CharacterAttributesBoss final : public StandaloneBoss {
+ public:
+  explicit CharacterAttributesBoss(const ParagraphAttributes& paragraph)
+      : StandaloneBoss(kCharacterAttributesClass), info_(this, paragraph) {}
+
+ private:
+  struct Impl : CKXUnknown<ICharacterAttributeInfo> {
+    Impl(IBoss* boss, const ParagraphAttributes& p) : CKXUnknown(boss), paragraph(p) {}
+    ClassID GetComposer() const override {
+      return paragraph.rightToLeft || paragraph.digitSet != 0 ? text_composers::kWorldReadyComposer
+                                                              : text_composers::kLineComposer;
+    }
+    // This host kerns every text by its font's pairs.
+    double GetKerning() const override { return kFontKerning; }
+    std::int32_t GetDigitSubstitution() const override { return paragraph.digitSet != 0 ? 1 : 0; }
+    ParagraphAttributes paragraph;
+  };
+  const IKXUnknown* Find(InterfaceID iid) const override {
+    return iid == ICharacterAttributeInfo::kDefaultIID ? &info_ : nullptr;
+  }
+  Impl info_;
+};
+
 // The story's characters and frames, as the drawing context reads them.
 class TextModel : public CKXUnknown<ITextModel> {
  public:
@@ -328,6 +353,18 @@ class TextModel : public CKXUnknown<ITextModel> {
     return -1;
   }
   UIDRef GetStoryRef() const override { return GetUIDRef(); }
+  Ref<IKXUnknown> QueryAttributesAt(std::int32_t index) const override {
+    std::int32_t at = 0;
+    for (const Paragraph& paragraph : Story()->GetParagraphs()) {
+      std::int32_t size = 1;  // the paragraph break
+      for (const TextRun& run : paragraph.runs) size += std::int32_t(run.text.Length());
+      if (index >= at && index < at + size) {
+        return Ref<IKXUnknown>(new CharacterAttributesBoss(paragraph.attributes));
+      }
+      at += size;
+    }
+    return nullptr;
+  }
 
  private:
   Ref<IStoryText> Story() const { return Query<IStoryText>(this); }

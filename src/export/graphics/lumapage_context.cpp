@@ -2,10 +2,12 @@
 // announces becomes a named group on the boss's graphics port, with its info record.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "drw/drw_interfaces.h"
 #include "lumapage/error_conversion.h"
+#include "lumapage/export_command_data.h"
 #include "lumapage/export_graphics_ids.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/graphics_port.h"
@@ -13,6 +15,7 @@
 #include "span_characters.h"
 #include "tessaryn/drawing.h"
 #include "tessaryn/drawing_context.h"
+#include "tessaryn/session.h"
 #include "tessaryn/story.h"
 #include "tessaryn/text.h"
 #include "zov/zov_handle.h"
@@ -21,6 +24,9 @@ namespace lumapage {
 namespace {
 
 constexpr std::int32_t kPassTextThrough = 3;
+// The composers of text that runs right to left or sets native digits.
+constexpr ClassID kWorldReadyComposer{0x2078};
+constexpr ClassID kWorldReadyLineComposer{0x2079};
 constexpr ViewPortAttribute kSmoothShadings{0x6602};
 
 // Marks of text that a font cannot show: such a span is drawn apart when text passes through.
@@ -159,6 +165,9 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
         record->special = IsStroked(owner);
       }
     }
+    if (text && index != -1)
+      if (Ref<ICharacterAttributeInfo> set = Query<ICharacterAttributeInfo>(text->QueryAttributesAt(index)))
+        ReadSpanSetting(*set, mode, *record);
     if (text) record->story = text->GetStoryRef();
     record->run = Shared(run);
     record->a = a;
@@ -190,6 +199,26 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
   ErrorCode EndGraphicFrameStroke() override { return Close(info_keys::kGraphicFrameStroke); }
 
  private:
+  // Whether the span is kerned by its font's pairs; and, in a package's own text, text that the
+  // world-ready composer sets with native digits is drawn apart, since static text holds the
+  // digits only as the story has them.
+  static void ReadSpanSetting(const ICharacterAttributeInfo& set, std::int32_t mode,
+                              lumo::TextSpanInfo& record) {
+    record.valueIs1e8 = std::abs(set.GetKerning() - ICharacterAttributeInfo::kFontKerning) < 1e-8;
+    if (mode == kPassTextThrough || record.special || !IsPackageExportRunning()) return;
+    const ClassID composer = set.GetComposer();
+    record.special = (composer == kWorldReadyComposer || composer == kWorldReadyLineComposer) &&
+                     set.GetDigitSubstitution() == 1;
+  }
+
+  static bool IsPackageExportRunning() {
+    ISession* session = GetExecutionContextSession();
+    const Ref<IKXUnknown> running =
+        session ? Ref<IKXUnknown>::Adopt(session->QueryRunningExport()) : Ref<IKXUnknown>();
+    Ref<ILumapageExportCommandData> data = running ? Query<ILumapageExportCommandData>(running) : nullptr;
+    return data && data->GetFormatName() == KXString(kZDLFormatName);
+  }
+
   // A frame is announced only when its story can be set in it.
   static bool IsExportable(const ITextFrame* frame) {
     std::int32_t problem = -1;

@@ -133,7 +133,7 @@ TEST_F(GraphicsDrawingTest, TextReachesTheFormatPortAsFramesLinesAndSpans) {
   EXPECT_TRUE(text.front().starts_with("BeginTextFrame ")) << text.front();
   EXPECT_TRUE(text.front().ends_with(" " + std::to_string(frame.Get()))) << text.front();
   EXPECT_EQ(Strings(text.begin() + 1, text.end()),
-            (Strings{"BeginTextLine 0-6 start 1 end 1 story end 1", "BeginTextSpan 0 0", "Show",
+            (Strings{"BeginTextLine 0-6 start 1 end 1 story end 1", "BeginTextSpan 0 1", "Show",
                      "EndTextSpan", "EndTextLine", "EndTextFrame"}));
 }
 
@@ -160,7 +160,7 @@ TEST_F(GraphicsDrawingTest, ASpanThatLiveTextCannotDrawIsMarkedToBeDrawnApart) {
     return marks;
   };
   Draw(0);
-  EXPECT_EQ(spans(), (Strings{"BeginTextSpan 0 0", "BeginTextSpan 1 0"}));
+  EXPECT_EQ(spans(), (Strings{"BeginTextSpan 0 1", "BeginTextSpan 1 1"}));
   Draw(3);
   EXPECT_EQ(spans(), (Strings{"PrepareTextRun 0 0 0", "PrepareTextRun 0 0 6"}));
 }

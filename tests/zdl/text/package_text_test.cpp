@@ -654,6 +654,10 @@ TEST(PackageText, StaticTextHoldsOnlyWhatItCanSet) {
       {"an outline",
        frame(R"({"runs": [{"text": "Outlined", "stroke": {"color": "#ff0000", "width": 0.5}}]})"),
        {{"StaticText", 0}, {"BitmapInstance", 0}, {"Shape", 2}, {"Stroke", 1}}},
+      // Static text holds the digits as the story has them, not the native ones that stand in.
+      {"native digits",
+       frame(R"({"digitSet": 2, "runs": [{"text": "Page 12"}]}, {"runs": [{"text": "Plain"}]})"),
+       {{"StaticText", 1}, {"BitmapInstance", 0}, {"Shape", 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

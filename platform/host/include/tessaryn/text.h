@@ -9,6 +9,29 @@
 
 class ITextFrame;
 
+// How the text at an index is set, as the drawing reads it: on an object that the text model gives
+// for the index.
+class ICharacterAttributeInfo : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x210};
+  // Kerning by the font's own pairs; any other value is a fixed kerning in thousandths of an em.
+  static constexpr double kFontKerning = 1e8;
+  // The composer that sets the text's paragraph (`text_composers`).
+  virtual ClassID GetComposer() const = 0;
+  virtual double GetKerning() const = 0;
+  // 1 when native digits stand in for the paragraph's Roman ones, else 0.
+  virtual std::int32_t GetDigitSubstitution() const = 0;
+
+ protected:
+  ~ICharacterAttributeInfo() = default;
+};
+
+namespace text_composers {
+// Paragraphs that run right to left or set native digits are set by the world-ready composer.
+inline constexpr ClassID kLineComposer{0x7F1000A0};
+inline constexpr ClassID kWorldReadyComposer{0x2078};
+}  // namespace text_composers
+
 // A story's characters and the frames of its thread.
 class ITextModel : public IKXUnknown {
  public:
@@ -30,6 +53,8 @@ class ITextModel : public IKXUnknown {
   // holds none.
   virtual std::int32_t GetFrameTextStart(UID frame) const = 0;
   virtual UIDRef GetStoryRef() const = 0;
+  // How the character at `index` is set (`ICharacterAttributeInfo`), or null past the text.
+  virtual Ref<IKXUnknown> QueryAttributesAt(std::int32_t index) const = 0;
 
  protected:
   ~ITextModel() = default;
