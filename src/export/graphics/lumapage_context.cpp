@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "drw/drw_interfaces.h"
@@ -12,6 +13,7 @@
 #include "lumapage/factory_record.h"
 #include "lumapage/graphics_port.h"
 #include "lumapage/info_records.h"
+#include "lumapage/lumo_utils.h"
 #include "span_characters.h"
 #include "tessaryn/drawing.h"
 #include "tessaryn/drawing_context.h"
@@ -72,6 +74,34 @@ std::uint16_t OutlineGroupFlags(const ITextModel& text, const IComposedRun& run,
   if (span.offset == 0 && lastSpan) return 0;
   return lastSpan ? kFlushGroupB : kDeferToGroupB;
 }
+
+ErrorCode MarkHyperlink(GraphicsData* graphics, const UIDRef& item, const KXRect& area,
+                        const KXMatrix& matrix) {
+  Ref<ILumoPublicUtils> utils = UtilsBoss::QueryUtils<ILumoPublicUtils>();
+  if (!graphics || !graphics->port || !utils || !utils->IsHyperlinkSource(graphics, item)) return kSuccess;
+  if (utils->BeginHyperlinkGroup(graphics->port, item, &area, &matrix))
+    return utils->EndHyperlinkGroup(graphics->port);
+  return kSuccess;
+}
+
+// The marker of a hyperlink source that a flattener plays, on the drawing that it plays into.
+class HyperlinkMarker final : public ILumoUtils::EPSPaintCallback {
+ public:
+  HyperlinkMarker(const UIDRef& item, const KXRect& area, const KXMatrix& matrix)
+      : item_(item), area_(area), matrix_(matrix) {}
+  bool Paint(GraphicsData* graphics, std::uint32_t) override {
+    Ref<ILumoPublicUtils> utils = UtilsBoss::QueryUtils<ILumoPublicUtils>();
+    if (graphics && graphics->port && utils &&
+        utils->BeginHyperlinkGroup(graphics->port, item_, &area_, &matrix_))
+      utils->EndHyperlinkGroup(graphics->port);
+    return true;
+  }
+
+ private:
+  UIDRef item_;
+  KXRect area_;
+  KXMatrix matrix_;
+};
 
 class LumapageContext : public CKXUnknown<ILumapageContext> {
  public:
@@ -178,15 +208,21 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
   }
   ErrorCode EndTextSpan() override { return Close(info_keys::kTextSpan); }
 
-  // A marker group with nothing in it tells the format where a hyperlink's area is.
-  ErrorCode ProcessHyperlink(GraphicsData* graphics, std::int32_t, const UIDRef& item, const KXRect& area,
-                             const KXMatrix& matrix) override {
+  // A marker group with nothing in it tells the format where a hyperlink's area is. A flattener
+  // keeps no groups: it takes the marker as a painting over the area, which marks it when played.
+  ErrorCode ProcessHyperlink(GraphicsData* graphics, std::int32_t value, const UIDRef& item,
+                             const KXRect& area, const KXMatrix& matrix) override {
     if (!graphics || !graphics->port) return kSuccess;
-    Ref<ILumoPublicUtils> utils = UtilsBoss::QueryUtils<ILumoPublicUtils>();
-    if (!utils || !utils->IsHyperlinkSource(graphics, item)) return kSuccess;
-    if (utils->BeginHyperlinkGroup(graphics->port, item, &area, &matrix))
-      return utils->EndHyperlinkGroup(graphics->port);
-    return kSuccess;
+    Ref<ILumoUtils> utils = UtilsBoss::QueryUtils<ILumoUtils>();
+    if (utils && utils->IsEPSPort(graphics->port)) {
+      // The host plays the painting into a port of its own, which is no export's: the source is
+      // known here.
+      Ref<ILumoPublicUtils> publicUtils = UtilsBoss::QueryUtils<ILumoPublicUtils>();
+      if (publicUtils && publicUtils->IsHyperlinkSource(graphics, item))
+        utils->PaintEPS(graphics, area, value, std::make_unique<HyperlinkMarker>(item, area, matrix));
+      return kSuccess;
+    }
+    return MarkHyperlink(graphics, item, area, matrix);
   }
 
   ErrorCode BeginGraphicFrameFill(UID frame) override {

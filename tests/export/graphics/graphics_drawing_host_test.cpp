@@ -31,8 +31,10 @@ using Strings = std::vector<std::string>;
 class TextModePort : public testing::QuietPagePort {
  public:
   static inline std::int32_t mode = 0;
+  static inline bool interactive = false;
   using QuietPagePort::QuietPagePort;
   std::int32_t GetTextMode() const override { return mode; }
+  bool IsInteractive() const override { return interactive; }
 };
 
 constexpr ClassID kGraphicsTestBoss{0x7F3F0E61};
@@ -67,6 +69,7 @@ class GraphicsDrawingTest : public ::testing::Test {
       "page": {"width": 300, "height": 300},
       "spreads": [{"pages": [{"items": [
         {"type": "rect", "id": "box", "x": 10, "y": 10, "width": 50, "height": 40, "fill": "#ff0000"},
+        {"type": "rect", "id": "web", "x": 70, "y": 10, "width": 20, "height": 20, "link": {"url": "www.example.com"}},
         {"type": "text", "id": "words", "x": 10, "y": 60, "width": 200, "height": 60, "paragraphs": [
           {"runs": [{"text": "Hello", "font": "Liberation Sans", "size": 12, "color": "#000000"}]}]},
         {"type": "group", "clip": "M 100 100 L 200 100 L 200 200 L 100 200 Z", "items": [
@@ -101,6 +104,7 @@ class GraphicsDrawingTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    TextModePort::interactive = false;
     if (boss_) Query<IDRWPortHolder>(boss_)->SetDRWPort(nullptr);
   }
 
@@ -268,6 +272,44 @@ TEST_F(GraphicsDrawingTest, TheContextOpensAGroupOnlyWhereItsChecksPass) {
     EXPECT_EQ(graphics_->calls, expected) << "text mode " << mode;
     Query<IDRWPortHolder>(boss_)->SetDRWPort(nullptr);
   }
+}
+
+// Into a flattener, which keeps no groups, a hyperlink's marker is a painting that marks the area
+// when the flattener plays it into the export's port.
+TEST_F(GraphicsDrawingTest, AHyperlinkDrawnIntoAFlattenerIsMarkedWhenPlayed) {
+  MakeBoss(0);
+  TextModePort::interactive = true;
+  Query<IViewPortAttributes>(boss_)->SetAttr(view_port_attributes::kExportPort, 1);
+  zov::Object flattener;
+  const DRWRect bounds{0, 0, 300, 300};
+  zov::Check(testing::P<drw::FlatteningProcs>().NewFlatteningPort(&bounds, 72, flattener.Out()));
+  Query<IDRWPortHolder>(boss_)->SetDRWPort(flattener.get());
+  Query<IGraphicsPort>(boss_)->PortChanged();
+  Ref<ILumapageContext> context = Query<ILumapageContext>(boss_);
+  ShellGraphicsContext shell(boss_.get());
+  for (const char* id : {"web", "box"})  // a source, and an item that is none
+    EXPECT_EQ(
+        context->ProcessHyperlink(shell.GetGraphicsData(), 0, lumapage::testing::ItemByID(document_, id),
+                                  KXRect{0, 0, 20, 20}, KXMatrix()),
+        kSuccess);
+  EXPECT_EQ(testing::P<drw::FlatteningProcs>().GetItemCount(flattener.get()), 1u);
+  // Played into a picture whose port logs each call.
+  zov::Object space, image, raster;
+  const DRWIntRect size{0, 0, 300, 300};
+  zov::Check(
+      testing::P<drw::ColorSpaceProcs>().NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard, space.Out()));
+  zov::Check(testing::P<drw::ImageProcs>().NewAlloc(&size, 24, space.get(), image.Out()));
+  zov::Check(testing::P<drw::RasterPortProcs>().NewImagePort(image.get(), raster.Out()));
+  zov::Object log = zov::Object::Adopt(testing::P<zov::StreamProcs>().NewMemoryStream());
+  const DRWTracingPortSettings settings{"played", false, false};
+  zov::Check(testing::P<drw::TracingProcs>().InstallDRWTracingPort(raster.get(), &settings, log.get()));
+  zov::Check(testing::P<drw::FlatteningProcs>().Play(flattener.get(), raster.get(), nullptr));
+  std::size_t length = 0;
+  const std::uint8_t* bytes = testing::P<zov::StreamProcs>().GetMemoryData(log.get(), &length);
+  const std::string trace(reinterpret_cast<const char*>(bytes), length);
+  const auto begin = trace.find("BeginGroup /Ts_Lumo_Hyperlink");
+  ASSERT_NE(begin, std::string::npos) << trace;
+  EXPECT_NE(trace.find("EndGroup /Ts_Lumo_Hyperlink", begin), std::string::npos) << trace;
 }
 
 }  // namespace
