@@ -308,6 +308,9 @@ TEST(PackageText, ARunThatALineDrawsInSeveralSpansIsWrittenOnce) {
   };
   const Case cases[] = {
       {"tabs", R"("x": 40, "y": 40, "width": 400, "height": 100)", "Name\tValue\tMore"},
+      // A soft hyphen draws no glyph: the spans after it start at their own characters.
+      {"tabs after a soft hyphen", R"("x": 40, "y": 40, "width": 400, "height": 100)",
+       "co\u00adop\tValue\tMore"},
       {"a justified line", R"("x": 40, "y": 40, "width": 120, "height": 200)",
        "justified words that run on over several lines of a narrow frame"},
       {"a vertical line", R"("x": 40, "y": 40, "width": 100, "height": 300, "vertical": true)",
