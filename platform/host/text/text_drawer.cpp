@@ -306,18 +306,10 @@ class TextModel : public CKXUnknown<ITextModel> {
     return false;
   }
   std::int32_t GetParagraphStart(std::int32_t index, std::int32_t& length) const override {
-    std::int32_t at = 0;
-    for (const Paragraph& paragraph : Story()->GetParagraphs()) {
-      std::int32_t size = 1;
-      for (const TextRun& run : paragraph.runs) size += std::int32_t(run.text.Length());
-      if (index >= at && index < at + size) {
-        length = size;
-        return at;
-      }
-      at += size;
-    }
+    std::int32_t start = -1;
     length = 0;
-    return -1;
+    ParagraphAt(index, start, length);
+    return start;
   }
   bool GetWordAt(std::int32_t index, std::int32_t& start, std::int32_t& length) const override {
     std::int32_t at = 0;
@@ -354,20 +346,29 @@ class TextModel : public CKXUnknown<ITextModel> {
   }
   UIDRef GetStoryRef() const override { return GetUIDRef(); }
   Ref<IKXUnknown> QueryAttributesAt(std::int32_t index) const override {
+    std::int32_t start = 0, length = 0;
+    const Paragraph* paragraph = ParagraphAt(index, start, length);
+    return paragraph ? Ref<IKXUnknown>(new CharacterAttributesBoss(paragraph->attributes)) : nullptr;
+  }
+
+ private:
+  Ref<IStoryText> Story() const { return Query<IStoryText>(this); }
+  // The paragraph that holds `index`, its break included, with its start and length; null past the
+  // story's end.
+  const Paragraph* ParagraphAt(std::int32_t index, std::int32_t& start, std::int32_t& length) const {
     std::int32_t at = 0;
     for (const Paragraph& paragraph : Story()->GetParagraphs()) {
-      std::int32_t size = 1;  // the paragraph break
+      std::int32_t size = 1;
       for (const TextRun& run : paragraph.runs) size += std::int32_t(run.text.Length());
       if (index >= at && index < at + size) {
-        return Ref<IKXUnknown>(new CharacterAttributesBoss(paragraph.attributes));
+        start = at;
+        length = size;
+        return &paragraph;
       }
       at += size;
     }
     return nullptr;
   }
-
- private:
-  Ref<IStoryText> Story() const { return Query<IStoryText>(this); }
 };
 TESSARYN_HOST_IMPLEMENTATION(TextModel, impl::kTextModel, false)
 
