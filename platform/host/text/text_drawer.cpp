@@ -247,8 +247,8 @@ ErrorCode DrawPiece(GraphicsData* g, ILumapageContext* context, const ComposedPi
 // How one character of a story is set.
 class CharacterAttributesBoss final : public StandaloneBoss {
  public:
-  explicit CharacterAttributesBoss(const ParagraphAttributes& paragraph)
-      : StandaloneBoss(kCharacterAttributesClass), info_(this, paragraph) {}
+  CharacterAttributesBoss(const ParagraphAttributes& paragraph, UID linkedItem)
+      : StandaloneBoss(kCharacterAttributesClass), info_(this, paragraph), linked_(this, linkedItem) {}
 
  private:
   struct Impl : CKXUnknown<ICharacterAttributeInfo> {
@@ -262,10 +262,18 @@ class CharacterAttributesBoss final : public StandaloneBoss {
     std::int32_t GetDigitSubstitution() const override { return paragraph.digitSet != 0 ? 1 : 0; }
     ParagraphAttributes paragraph;
   };
+  struct Linked : CKXUnknown<ILinkedTextInfo> {
+    Linked(IBoss* boss, UID i) : CKXUnknown(boss), item(i) {}
+    UID GetLinkedItem() const override { return item; }
+    UID item;
+  };
   const IKXUnknown* Find(InterfaceID iid) const override {
-    return iid == ICharacterAttributeInfo::kDefaultIID ? &info_ : nullptr;
+    if (iid == ICharacterAttributeInfo::kDefaultIID) return &info_;
+    if (iid == ILinkedTextInfo::kDefaultIID && linked_.item.IsValid()) return &linked_;
+    return nullptr;
   }
   Impl info_;
+  Linked linked_;
 };
 
 // The story's characters and frames, as the drawing context reads them.
@@ -348,7 +356,17 @@ class TextModel : public CKXUnknown<ITextModel> {
   Ref<IKXUnknown> QueryAttributesAt(std::int32_t index) const override {
     std::int32_t start = 0, length = 0;
     const Paragraph* paragraph = ParagraphAt(index, start, length);
-    return paragraph ? Ref<IKXUnknown>(new CharacterAttributesBoss(paragraph->attributes)) : nullptr;
+    if (!paragraph) return nullptr;
+    UID linked = kInvalidUID;
+    for (const TextRun& run : paragraph->runs) {
+      const auto size = std::int32_t(run.text.Length());
+      if (index < start + size) {
+        linked = run.linkedItem;
+        break;
+      }
+      start += size;
+    }
+    return Ref<IKXUnknown>(new CharacterAttributesBoss(paragraph->attributes, linked));
   }
 
  private:

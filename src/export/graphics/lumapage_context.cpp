@@ -46,6 +46,14 @@ bool Adjoin(const IComposedRun& a, const IComposedRun& b) {
   return a.GetStart() + a.GetLength() == b.GetStart() || b.GetStart() + b.GetLength() == a.GetStart();
 }
 
+// Where a span lies among the spans of its run: 0 alone, 1 before the last (group A waits), 2 the last
+// (it writes group A).
+std::uint16_t PartState(const IComposedRun& run, const SpanCharacters& span) {
+  const bool last = span.offset + span.length >= run.GetLength();
+  if (span.offset == 0 && last) return 0;
+  return last ? kFlushGroupA : kDeferToGroupA;
+}
+
 // The outline group of a span drawn apart: the pieces of one such text that its line draws one
 // after the other become one inline symbol, deferred until the last of them. The spans of several
 // neighbouring runs are group A; the spans into which the line cuts one run (words of a justified
@@ -195,9 +203,18 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
         record->special = IsStroked(owner);
       }
     }
-    if (text && index != -1)
-      if (Ref<ICharacterAttributeInfo> set = Query<ICharacterAttributeInfo>(text->QueryAttributesAt(index)))
+    if (text && index != -1) {
+      const Ref<IKXUnknown> attributes = text->QueryAttributesAt(index);
+      if (Ref<ICharacterAttributeInfo> set = Query<ICharacterAttributeInfo>(attributes))
         ReadSpanSetting(*set, mode, *record);
+      // Text passed through carries no part of a linked item's text: each span of it is drawn
+      // apart, and the spans of one run join in one outline group.
+      if (Ref<ILinkedTextInfo> linked = Query<ILinkedTextInfo>(attributes);
+          mode == kPassTextThrough && !record->special && linked && linked->GetLinkedItem().IsValid()) {
+        record->special = true;
+        record->runFlags = run ? PartState(*run, CharactersOfSpan(*run, b, c)) : 0;
+      }
+    }
     if (text) record->story = text->GetStoryRef();
     record->run = Shared(run);
     record->a = a;

@@ -329,6 +329,17 @@ TEST(PackageText, ARunThatALineDrawsInSeveralSpansIsWrittenOnce) {
   }
 }
 
+TEST(PackageText, TextLinkedToAnItemIsNoLiveTextOnAnyOfItsLines) {
+  const auto elements = ReadTextElements(Export(Page(R"(
+    {"type": "rect", "id": "photo", "x": 500, "y": 300, "width": 20, "height": 20, "fill": "#ff0000"},
+    {"type": "text", "x": 20, "y": 20, "width": 150, "height": 150, "paragraphs": [
+      {"runs": [{"text": "Plain "},
+                {"text": "linked words\tthat run on over more than one line here", "linkedItem": "photo"},
+                {"text": " plain end"}]}]})")));
+  ASSERT_EQ(elements.size(), 1u);
+  EXPECT_EQ(elements[0].markup.Text(), "Plain  plain end");
+}
+
 TEST(PackageText, SpecialCharactersBecomeTheirTextAndSoftHyphensStay) {
   // On the second page of a spread, with a footnote before the footnote number's character.
   const std::string json = R"({"page": {"width": 300, "height": 200}, "spreads": [{"pages": [{"items": []},

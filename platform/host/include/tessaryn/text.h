@@ -26,6 +26,17 @@ class ICharacterAttributeInfo : public IKXUnknown {
   ~ICharacterAttributeInfo() = default;
 };
 
+// Beside it, for text that stands for a linked item (`TextRun::linkedItem`): the item, which the
+// run's first character carries and every character of the run stands for.
+class ILinkedTextInfo : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x4211};
+  virtual UID GetLinkedItem() const = 0;
+
+ protected:
+  ~ILinkedTextInfo() = default;
+};
+
 namespace text_composers {
 // Paragraphs that run right to left or set native digits are set by the world-ready composer.
 inline constexpr ClassID kLineComposer{0x7F1000A0};
@@ -53,7 +64,8 @@ class ITextModel : public IKXUnknown {
   // holds none.
   virtual std::int32_t GetFrameTextStart(UID frame) const = 0;
   virtual UIDRef GetStoryRef() const = 0;
-  // How the character at `index` is set (`ICharacterAttributeInfo`), or null past the text.
+  // How the character at `index` is set (`ICharacterAttributeInfo`, and `ILinkedTextInfo` for text
+  // that stands for a linked item), or null past the text.
   virtual Ref<IKXUnknown> QueryAttributesAt(std::int32_t index) const = 0;
 
  protected:
