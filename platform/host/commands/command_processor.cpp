@@ -51,10 +51,13 @@ ErrorCode CommandProcessor::Process(ICommand* command) {
   std::size_t journalEntry = WritableJournal().commands.size();
   WritableJournal().commands.push_back({ClassOf(command), {}, kSuccess, depth});
 
-  // While the outermost command does its work, the session names it as the export that runs: what
-  // an export draws asks its command for the format.
-  const bool outermostCommand = commandDepth_ == 0;
-  if (outermostCommand) SetRunningExport(command);
+  // While a command does its work, the session names it as the export that runs (the innermost one,
+  // so that an export that a script asks for is found): what an export draws asks its command for
+  // the format.
+  ISession* session = GetExecutionContextSession();
+  const Ref<IKXUnknown> enclosing =
+      session ? Ref<IKXUnknown>::Adopt(session->QueryRunningExport()) : Ref<IKXUnknown>();
+  SetRunningExport(command);
   ++commandDepth_;
   command->SetUpTarget();
   command->SetCommandState(CommandState::kDoing);
@@ -64,7 +67,7 @@ ErrorCode CommandProcessor::Process(ICommand* command) {
     if (CurrentError() == kSuccess) ErrorUtils::KXSetGlobalErrorCode(kFailure);
   }
   --commandDepth_;
-  if (outermostCommand) SetRunningExport(nullptr);
+  SetRunningExport(enclosing.get());
 
   if (CurrentError() == kSuccess && commandDepth_ == 0) messages_.Deliver();
   KXString name = command->GetName();
