@@ -254,7 +254,7 @@ class CharacterAttributesBoss final : public StandaloneBoss {
   struct Impl : CKXUnknown<ICharacterAttributeInfo> {
     Impl(IBoss* boss, const ParagraphAttributes& p) : CKXUnknown(boss), paragraph(p) {}
     ClassID GetComposer() const override {
-      return paragraph.rightToLeft || paragraph.digitSet != 0 ? text_composers::kWorldReadyComposer
+      return paragraph.rightToLeft || paragraph.digitSet != 0 ? text_composers::kWorldReadyLineComposer
                                                               : text_composers::kLineComposer;
     }
     // This host kerns every text by its font's pairs.

@@ -26,9 +26,6 @@ namespace lumapage {
 namespace {
 
 constexpr std::int32_t kPassTextThrough = 3;
-// The composers of text that runs right to left or sets native digits.
-constexpr ClassID kWorldReadyComposer{0x2078};
-constexpr ClassID kWorldReadyLineComposer{0x2079};
 constexpr ViewPortAttribute kSmoothShadings{0x6602};
 
 // Marks of text that a font cannot show: such a span is drawn apart when text passes through.
@@ -260,7 +257,8 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
     record.valueIs1e8 = std::abs(set.GetKerning() - ICharacterAttributeInfo::kFontKerning) < 1e-8;
     if (mode == kPassTextThrough || record.special || !IsPackageExportRunning()) return;
     const ClassID composer = set.GetComposer();
-    record.special = (composer == kWorldReadyComposer || composer == kWorldReadyLineComposer) &&
+    record.special = (composer == text_composers::kWorldReadyComposer ||
+                      composer == text_composers::kWorldReadyLineComposer) &&
                      set.GetDigitSubstitution() == 1;
   }
 

@@ -38,9 +38,11 @@ class ILinkedTextInfo : public IKXUnknown {
 };
 
 namespace text_composers {
-// Paragraphs that run right to left or set native digits are set by the world-ready composer.
+// Paragraphs that run right to left or set native digits are set by a world-ready composer, of a
+// paragraph or of single lines; this host composes line by line.
 inline constexpr ClassID kLineComposer{0x7F1000A0};
 inline constexpr ClassID kWorldReadyComposer{0x2078};
+inline constexpr ClassID kWorldReadyLineComposer{0x2079};
 }  // namespace text_composers
 
 // A story's characters and the frames of its thread.
