@@ -226,6 +226,29 @@ const textPaints = (() => {
   return { items, svg: svg.join('\n') };
 })();
 
+// Text down vertical frames: Latin letters lie along their lines, turned a quarter turn clockwise,
+// the first line one ascent in from the frame's right edge (inside its inset).
+const verticalText = (() => {
+  const items = [], svg = [];
+  kFaces.forEach(({ font, ascent }, i) => {
+    const [x, y, width, size, inset] = [40 + i * 150, 10, 100, 24, 6];
+    const words = i ? 'Pages that move' : 'Lumapage motion';
+    items.push({ type: 'text', x, y, width, height: 220, vertical: true, inset,
+                 paragraphs: [{ runs: [{ text: words, font, size, color: '#202060' }] }] });
+    const baseline = x + width - inset - ascent * size;
+    svg.push(`<text transform="translate(${n(baseline)} ${y + inset}) rotate(90)" font-family="${font}" ` +
+             `font-size="${size}" fill="#202060">${words}</text>`);
+  });
+  // A turned frame: its text space turns with it.
+  const { font, ascent } = kFaces[0];
+  const transform = [0.94, 0.342, -0.342, 0.94, 375, 0];
+  items.push({ type: 'text', x: 0, y: 10, width: 60, height: 200, vertical: true, transform,
+               paragraphs: [{ runs: [{ text: 'Turned frame', font, size: 20, color: '#602020' }] }] });
+  svg.push(`<g transform="${matrix(transform)}"><text transform="translate(${n(60 - ascent * 20)} 10) rotate(90)" ` +
+           `font-family="${font}" font-size="20" fill="#602020">Turned frame</text></g>`);
+  return { items, svg: svg.join('\n') };
+})();
+
 // Links on a moved, a turned and a scaled rectangle: the border lies round the item where it is
 // painted.
 const links = (() => {
@@ -242,6 +265,37 @@ const links = (() => {
   return { items, svg: svg.join('\n') };
 })();
 
+// A frame whose first baseline lies one cap height (1409 of 2048 units) below its top, a frame
+// with a dashed stroke round its box, which keeps its text the stroke's weight further in, and a
+// justified frame whose last line ends at its foot (one descent, 434 units, below the baseline).
+const textFrames = (() => {
+  const { font, ascent } = kFaces[0];
+  const size = 24, capHeight = 1409 / 2048, descent = 434 / 2048, weight = 4, inset = 6;
+  const items = [
+    { type: 'text', x: 20, y: 20, width: 320, height: 40, firstBaseline: { offset: 'cap-height' },
+      paragraphs: [{ runs: [{ text: 'Capitals at the top', font, size, color: '#202060' }] }] },
+    { type: 'text', x: 20, y: 80, width: 320, height: 60, inset,
+      stroke: { color: '#a02020', width: weight, dash: [12, 6] },
+      paragraphs: [{ runs: [{ text: 'Inside the stroke', font, size, color: '#206020' }] }] },
+    { type: 'text', x: 20, y: 160, width: 320, height: 80, verticalAlign: 'justify', paragraphs: [
+      { runs: [{ text: 'First at the top', font, size, color: '#602060' }] },
+      { runs: [{ text: 'Last at the foot', font, size, color: '#602060' }] }] },
+  ];
+  const svg = [
+    `<text x="20" y="${n(20 + capHeight * size)}" font-family="${font}" font-size="${size}" fill="#202060">` +
+      'Capitals at the top</text>',
+    `<rect x="20" y="80" width="320" height="60" fill="none" stroke="#a02020" stroke-width="${weight}" ` +
+      'stroke-dasharray="12 6" stroke-miterlimit="10"/>',
+    `<text x="${20 + weight + inset}" y="${n(80 + weight + inset + ascent * size)}" font-family="${font}" ` +
+      `font-size="${size}" fill="#206020">Inside the stroke</text>`,
+    `<text x="20" y="${n(160 + ascent * size)}" font-family="${font}" font-size="${size}" fill="#602060">` +
+      'First at the top</text>',
+    `<text x="20" y="${n(240 - descent * size)}" font-family="${font}" font-size="${size}" fill="#602060">` +
+      'Last at the foot</text>',
+  ];
+  return { items, svg: svg.join('\n') };
+})();
+
 export const kScenes = [
   { name: 'blobs', page: { width: 360, height: 200 }, ...blobs() },
   { name: 'thin', page: { width: 300, height: 200 }, ...thinScene() },
@@ -254,8 +308,12 @@ export const kScenes = [
   { name: 'image_lossless', page: { width: 260, height: 180 }, settings: ['raster-compression=lossless'], ...image },
   { name: 'text', page: { width: 360, height: 120 }, ...text },
   { name: 'text_paints', page: { width: 360, height: 120 }, ...textPaints },
+  { name: 'vertical_text', page: { width: 440, height: 240 }, ...verticalText },
+  { name: 'vertical_text_raster', page: { width: 440, height: 240 }, settings: ['text-export=raster'],
+    ...verticalText },
   { name: 'flattening', page: { width: 360, height: 200 }, ...flattening },
   { name: 'links', page: { width: 360, height: 200 }, ...links },
+  { name: 'text_frames', page: { width: 360, height: 250 }, ...textFrames },
 ];
 
 export function sceneDocument(scene) {

@@ -2,6 +2,7 @@
 
 #include "font.h"
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
 #include <cstring>
@@ -556,12 +557,48 @@ ZOVError GetPlatformHorizontalMetrics(ZOVObject object, float* ascent, float* de
   return nullptr;
 }
 
+// The top of a glyph above the baseline, in font units, or 0 when the font has no such character.
+double GlyphTop(FT_Face face, FT_ULong character) {
+  const FT_UInt glyph = FT_Get_Char_Index(face, character);
+  if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) != 0) return 0;
+  return double(face->glyph->metrics.horiBearingY);
+}
+
+// From the OS/2 table (version 2 on), else from the glyphs "H" and "x" themselves.
+ZOVError GetCapAndXHeight(ZOVObject object, float* capHeight, float* xHeight) {
+  Font* held = As<Font>(object);
+  if (!held) return WrongObject("font");
+  const Font& base = held->Composite() ? *held->components.front() : *held;
+  if (!base.face) return BadArgument("no face");
+  const double unit = 1.0 / UnitsPerEm(base);
+  double cap = 0, x = 0;
+  if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(base.face, FT_SFNT_OS2));
+      os2 && os2->version != 0xFFFF && os2->version >= 2) {
+    cap = os2->sCapHeight;
+    x = os2->sxHeight;
+  }
+  if (cap <= 0) cap = GlyphTop(base.face, 'H');
+  if (x <= 0) x = GlyphTop(base.face, 'x');
+  if (capHeight) *capHeight = float(cap * unit);
+  if (xHeight) *xHeight = float(x * unit);
+  return nullptr;
+}
+
 float GetGlyphAdvance(ZOVObject object, std::uint32_t glyph) {
   Font* held = As<Font>(object);
   if (!held) return 0;
   Font& component = held->Component(glyph);
   if (!component.face || FT_Load_Glyph(component.face, glyph & 0xFFFF, FT_LOAD_NO_SCALE) != 0) return 0;
   return float(component.face->glyph->advance.x / UnitsPerEm(component));
+}
+
+// How far an upright glyph moves the pen down a vertical line, in ems: what vertical shaping uses.
+float GetGlyphVerticalAdvance(ZOVObject object, std::uint32_t glyph) {
+  Font* held = As<Font>(object);
+  if (!held) return 0;
+  Font& component = held->Component(glyph);
+  if (!component.shaper) return 0;
+  return float(-hb_font_get_glyph_v_advance(component.shaper, glyph & 0xFFFF) / UnitsPerEm(component));
 }
 
 std::uint32_t GetStyleCode(ZOVObject object) {

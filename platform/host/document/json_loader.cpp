@@ -698,6 +698,11 @@ class Loader {
     if (auto textFrame = Query<ITextFrame>(item))
       textFrame->SetVerticalJustification(
           Choose(fields.Text("verticalAlign", "top"), kVerticalAligns, fields.At("verticalAlign")));
+    if (const ojson* firstBaseline = fields.Find("firstBaseline"))
+      Query<ITextFrame>(item)->SetFirstBaseline(
+          ReadFirstBaseline(*firstBaseline, fields.At("firstBaseline")));
+    if (const ojson* stroke = fields.Find("stroke"))
+      Query<IGraphicStyle>(item)->SetStroke(ReadStroke(*stroke, fields.At("stroke")));
     Frame frame{item.uid, fields.Text("next", ""), fields.At("next"), {}, fields.Has("paragraphs")};
     if (const ojson* paragraphs = fields.Find("paragraphs")) {
       if (!paragraphs->is_array()) Fail(fields.At("paragraphs"), "is not a list");
@@ -706,6 +711,21 @@ class Loader {
     }
     frameRightToLeft_ = outerRightToLeft;
     frames_.push_back(std::move(frame));
+  }
+
+  ITextFrame::FirstBaseline ReadFirstBaseline(const ojson& value, const std::string& place) {
+    using Offset = ITextFrame::FirstBaseline::Offset;
+    static constexpr std::pair<const char*, Offset> kOffsets[] = {
+        {"ascent", Offset::kAscent},    {"cap-height", Offset::kCapHeight}, {"leading", Offset::kLeading},
+        {"x-height", Offset::kXHeight}, {"em-box", Offset::kEmBoxHeight},   {"fixed", Offset::kFixed}};
+    Fields fields(value, place);
+    ITextFrame::FirstBaseline firstBaseline;
+    firstBaseline.offset = Choose(fields.Text("offset", "ascent"), kOffsets, fields.At("offset"));
+    firstBaseline.minimum = fields.Number("minimum", 0);
+    if (firstBaseline.minimum < 0 || firstBaseline.minimum > kPasteboardExtent)
+      Fail(fields.At("minimum"), fmt::format("lies from 0 to {}", kPasteboardExtent));
+    fields.Done();
+    return firstBaseline;
   }
 
   // The frame's inset, one number for every side or [left, top, right, bottom], and its columns.

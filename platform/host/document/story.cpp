@@ -7,6 +7,7 @@
 #include <string>
 
 #include "document/document_ids.h"
+#include "document/item_limits.h"
 #include "document/model_fields.h"
 #include "document/xfer.h"
 #include "object_model/host_registry.h"
@@ -251,6 +252,12 @@ class TextFrame : public CKXUnknown<ITextFrame> {
     PreDirty();
     justification_ = justification;
   }
+  FirstBaseline GetFirstBaseline() const override { return firstBaseline_; }
+  void SetFirstBaseline(const FirstBaseline& firstBaseline) override {
+    if (firstBaseline == firstBaseline_) return;
+    PreDirty();
+    firstBaseline_ = firstBaseline;
+  }
   void ReadWrite(IKXStream* stream, ImplementationID) {
     stream->XferReference(story_);
     auto code = std::int32_t(justification_);
@@ -258,6 +265,7 @@ class TextFrame : public CKXUnknown<ITextFrame> {
     justification_ = code >= 0 && code <= std::int32_t(VerticalJustification::kJustify)
                          ? VerticalJustification(code)
                          : VerticalJustification::kTop;
+    XferFirstBaseline(stream);
   }
 
  private:
@@ -270,8 +278,22 @@ class TextFrame : public CKXUnknown<ITextFrame> {
                ? frames[std::size_t(at)]
                : kInvalidUID;
   }
+  // A stored offset that names none is read as the ascent, a minimum that is no distance as 0.
+  void XferFirstBaseline(IKXStream* stream) {
+    using Offset = FirstBaseline::Offset;
+    auto code = std::int32_t(firstBaseline_.offset);
+    stream->XferInt32(code);
+    stream->XferRealNumber(firstBaseline_.minimum);
+    constexpr Offset kOffsets[] = {Offset::kLeading,     Offset::kAscent,  Offset::kCapHeight,
+                                   Offset::kEmBoxHeight, Offset::kXHeight, Offset::kFixed};
+    const auto* known = std::find(std::begin(kOffsets), std::end(kOffsets), Offset(code));
+    firstBaseline_.offset = known != std::end(kOffsets) ? *known : Offset::kAscent;
+    if (!(firstBaseline_.minimum >= 0 && firstBaseline_.minimum <= kPasteboardExtent))
+      firstBaseline_.minimum = 0;
+  }
   UID story_ = kInvalidUID;
   VerticalJustification justification_ = VerticalJustification::kTop;
+  FirstBaseline firstBaseline_;
 };
 TESSARYN_HOST_IMPLEMENTATION(TextFrame, impl::kTextFrame, true)
 

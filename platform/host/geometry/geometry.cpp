@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "tessaryn/stream.h"
@@ -15,6 +16,12 @@ double Degrees(double radians) { return radians * 180 / std::numbers::pi; }
 bool Near(double a, double b) { return std::abs(a - b) <= kTolerance * std::max(1.0, std::abs(b)); }
 
 KXMatrix Rotation(double degrees) {
+  // Quarter turns are exact, so that turning a vertical frame's lines and back leaves no residue.
+  if (const double quarters = degrees / 90; quarters == std::floor(quarters) && std::abs(quarters) < 1e9) {
+    static constexpr double kCos[] = {1, 0, -1, 0};
+    const auto n = std::size_t(((std::int64_t(quarters) % 4) + 4) % 4);
+    return {kCos[n], kCos[(n + 3) % 4], -kCos[(n + 3) % 4], kCos[n], 0, 0};
+  }
   double c = std::cos(Radians(degrees));
   double s = std::sin(Radians(degrees));
   return {c, s, -s, c, 0, 0};

@@ -37,17 +37,28 @@ struct FontMetrics {
   zov::Object font;
   double ascent = 0.8;  // in ems
   double descent = 0.2;
+  double capHeight = 0.7;
+  double xHeight = 0.5;
+  // The top of the em box above the baseline: the em shares the font's ascent and descent.
+  double EmBoxTop() const { return ascent + descent > 0 ? ascent / (ascent + descent) : ascent; }
 };
 
 FontMetrics MetricsOf(zov::Object font) {
   FontMetrics metrics;
   metrics.font = std::move(font);
+  const auto* dict = zov::GetTable<drw::FontDictProcs>();
+  if (!dict || !metrics.font) return metrics;
   float ascent = 0, descent = 0, gap = 0;
-  if (const auto* dict = zov::GetTable<drw::FontDictProcs>();
-      dict && metrics.font &&
-      !dict->GetPlatformHorizontalMetrics(metrics.font.get(), &ascent, &descent, &gap)) {
+  if (!dict->GetPlatformHorizontalMetrics(metrics.font.get(), &ascent, &descent, &gap)) {
     metrics.ascent = ascent;
     metrics.descent = descent;
+  }
+  float capHeight = 0, xHeight = 0;
+  if (ZOVError error = dict->GetCapAndXHeight(metrics.font.get(), &capHeight, &xHeight)) {
+    zov::Release(error);
+  } else {
+    if (capHeight > 0) metrics.capHeight = capHeight;
+    if (xHeight > 0) metrics.xHeight = xHeight;
   }
   return metrics;
 }
@@ -305,8 +316,31 @@ struct Area {
   KXRect box;
   bool vertical = false;
   ITextFrame::VerticalJustification justification = ITextFrame::VerticalJustification::kTop;
+  ITextFrame::FirstBaseline firstBaseline;
+  // What a justified column adds above each of its lines and tables but the first.
+  double spread = 0;
   bool operator==(const Area&) const = default;
 };
+
+// The heights of a line that its frame's first baseline can be measured by, in points.
+struct LineHeights {
+  double ascent = 0, capHeight = 0, xHeight = 0, emBoxTop = 0, leading = 0;
+};
+
+// How far below its column's top the first line's baseline lies.
+double FirstBaselineOffset(const ITextFrame::FirstBaseline& setting, const LineHeights& line) {
+  using Offset = ITextFrame::FirstBaseline::Offset;
+  double offset = 0;
+  switch (setting.offset) {
+    case Offset::kAscent: offset = line.ascent; break;
+    case Offset::kCapHeight: offset = line.capHeight; break;
+    case Offset::kLeading: offset = line.leading; break;
+    case Offset::kXHeight: offset = line.xHeight; break;
+    case Offset::kEmBoxHeight: offset = line.emBoxTop; break;
+    case Offset::kFixed: break;
+  }
+  return std::max(offset, setting.minimum);
+}
 
 class Composer {
  public:
@@ -536,22 +570,29 @@ class Composer {
             std::remove_if(cuts.begin(), cuts.end() - 1, [&](std::size_t b) { return EndsInHyphen(p, b); }),
             cuts.end() - 1);
       // The line's height, from its own pieces.
-      double ascent = 0, descent = 0, largest = 0;
+      LineHeights heights;
+      double descent = 0, largest = 0;
       for (std::size_t i = start; i < end; ++i) {
         const CharacterAttributes& a =
             p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[i]].attributes;
         const FontMetrics& font = FontFor(database_, a);
-        ascent = std::max(ascent, font.ascent * a.size);
+        heights.ascent = std::max(heights.ascent, font.ascent * a.size);
         if (const TextRun* run = RunAt(p, i); run && run->inlineItem.IsValid())
-          ascent = std::max(ascent, InlineBounds(database_, run->inlineItem).Height());
+          heights.ascent = std::max(heights.ascent, InlineBounds(database_, run->inlineItem).Height());
+        heights.capHeight = std::max(heights.capHeight, font.capHeight * a.size);
+        heights.xHeight = std::max(heights.xHeight, font.xHeight * a.size);
+        heights.emBoxTop = std::max(heights.emBoxTop, font.EmBoxTop() * a.size);
         descent = std::max(descent, font.descent * a.size);
         largest = std::max(largest, a.size);
       }
+      const double ascent = heights.ascent;
       const double leading = pa.leading > 0 ? pa.leading : largest * kAutoLeading;
+      heights.leading = leading;
       ComposedFrame& frame = frames_[areas_[area_].frame];
-      double baseline = blockBottom_    ? *blockBottom_ + ascent
-                        : !used_[area_] ? box.top + ascent
-                                        : previousBaseline_ + leading;
+      const double spread = used_[area_] ? areas_[area_].spread : 0;
+      double baseline = blockBottom_    ? *blockBottom_ + ascent + spread
+                        : !used_[area_] ? box.top + FirstBaselineOffset(areas_[area_].firstBaseline, heights)
+                                        : previousBaseline_ + leading + spread;
       if (firstLine) baseline += pa.spaceBefore + (used_[area_] ? previousSpaceAfter_ : 0);
       std::vector<ComposedFootnote> notes = NotesOf(p, start, end, box);
       double need = 0;
@@ -592,6 +633,8 @@ class Composer {
       line.baseline = baseline;
       line.ascent = ascent;
       line.descent = descent;
+      line.capHeight = heights.capHeight;
+      line.xHeight = heights.xHeight;
       line.columnWidth = box.Width();
       line.detached = detached;
       PlacePieces(p, start, cuts, x, gap, baseline, line, box.left);
@@ -656,7 +699,8 @@ class Composer {
       const double top = (blockBottom_ ? *blockBottom_
                           : empty      ? box.top
                                        : previousBaseline_ + previousDescent_ + previousSpaceAfter_) +
-                         (row == 0 ? p.paragraph->attributes.spaceBefore : 0);
+                         (row == 0 ? p.paragraph->attributes.spaceBefore : 0) +
+                         (empty ? 0 : areas_[area_].spread);
       ComposedTable composed;
       composed.index = p.start;
       composed.firstRow = std::int32_t(row);
@@ -856,15 +900,9 @@ class Composer {
   double lineEnd_ = 0;  // of the line being set, from the column's left
 };
 
-// The columns of a frame, inside its inset: of one width, with the gutter between them.
+// The columns of a frame, inside its stroke and inset: of one width, with the gutter between them.
 std::vector<KXRect> ColumnsOf(const UIDRef& frame) {
-  auto geometry = Query<IPathGeometry>(frame);
-  KXRect content = geometry ? geometry->GetPathBounds() : KXRect{};
-  if (auto inset = Query<ITextInset>(frame)) {
-    const KXRect sides = inset->GetInset();
-    content = {content.left + sides.left, content.top + sides.top, content.right - sides.right,
-               content.bottom - sides.bottom};
-  }
+  const KXRect content = TextAreaBounds(Query<IPathGeometry>(frame).get());
   std::int32_t count = 1;
   double gutter = 0, width = content.Width();
   if (auto columns = Query<ITextColumns>(frame); columns && columns->GetColumnCount() > 1) {
@@ -896,25 +934,53 @@ bool HoldsInlineItem(const std::vector<Paragraph>& paragraphs) {
   return false;
 }
 
-// How far a centred or bottom-aligned column's lines and tables go down: half or all of the room
-// that they leave above its notes. Justified columns are set from the top.
-double VerticalOffset(const Area& area, const ComposedFrame& frame) {
-  using Justification = ITextFrame::VerticalJustification;
-  if (area.justification != Justification::kCenter && area.justification != Justification::kBottom) return 0;
+// The room that a column's lines and tables leave below them, above its notes, and how many of
+// them it holds.
+struct ColumnRoom {
+  double room = 0;
+  std::size_t blocks = 0;
+};
+
+ColumnRoom RoomOf(const Area& area, const ComposedFrame& frame) {
   const auto inColumn = [&](double left) {
     return left >= area.box.left - 1e-6 && left < area.box.right - 1e-6;
   };
   double bottom = area.box.bottom;
   for (const ComposedFootnote& note : frame.footnotes)
     if (note.column == area.box) bottom -= note.height + kFootnoteGap;
+  ColumnRoom column;
   std::optional<double> end;
   for (const ComposedLineData& line : frame.lines)
-    if (inColumn(line.left))
+    if (inColumn(line.left)) {
       end = std::max(end.value_or(line.baseline + line.descent), line.baseline + line.descent);
+      ++column.blocks;
+    }
   for (const ComposedTable& table : frame.tables)
-    if (inColumn(table.bounds.left)) end = std::max(end.value_or(table.bounds.bottom), table.bounds.bottom);
-  if (!end || *end >= bottom) return 0;
-  return area.justification == Justification::kCenter ? (bottom - *end) / 2 : bottom - *end;
+    if (inColumn(table.bounds.left)) {
+      end = std::max(end.value_or(table.bounds.bottom), table.bounds.bottom);
+      ++column.blocks;
+    }
+  if (end && *end < bottom) column.room = bottom - *end;
+  return column;
+}
+
+// Aligned columns are set again: a centred or bottom-aligned one lowered by half or all of its
+// room, a justified one with its room shared between its lines (its first stays at the top, its
+// last comes to the bottom).
+bool AlignColumn(Area& area, const ComposedFrame& frame) {
+  using Justification = ITextFrame::VerticalJustification;
+  const ColumnRoom column = RoomOf(area, frame);
+  if (column.room <= 1e-6) return false;
+  switch (area.justification) {
+    case Justification::kTop: return false;
+    case Justification::kCenter: area.box.top += column.room / 2; return true;
+    case Justification::kBottom: area.box.top += column.room; return true;
+    case Justification::kJustify:
+      if (column.blocks < 2) return false;
+      area.spread = column.room / double(column.blocks - 1);
+      return true;
+  }
+  return false;
 }
 
 // A layout is made of the story's paragraphs and its areas alone (each frame's box, inset, columns
@@ -929,6 +995,38 @@ struct LastLayout {
 };
 
 }  // namespace
+
+}  // namespace host::text
+
+KXRect TextAreaBounds(const IKXUnknown* frame) {
+  auto geometry = Query<IPathGeometry>(frame);
+  KXRect content = geometry ? geometry->GetPathBounds() : KXRect{};
+  // A stroke keeps the text its weight further in; one that fills the box leaves nothing about its
+  // middle.
+  auto style = Query<IGraphicStyle>(frame);
+  if (style && style->GetStroke().paint.kind != Paint::Kind::kNone && style->GetStroke().width > 0) {
+    const double weight = style->GetStroke().width;
+    const double across = std::min(weight, content.Width() / 2),
+                 down = std::min(weight, content.Height() / 2);
+    content = {content.left + across, content.top + down, content.right - across, content.bottom - down};
+  }
+  if (auto inset = Query<ITextInset>(frame)) {
+    const KXRect sides = inset->GetInset();
+    content = {content.left + sides.left, content.top + sides.top, content.right - sides.right,
+               content.bottom - sides.bottom};
+  }
+  return content;
+}
+
+KXMatrix TextSpaceMatrix(const IKXUnknown* frame) {
+  const KXRect area = TextAreaBounds(frame);
+  auto options = Query<ITextFrameOptions>(frame);
+  KXMatrix space = options ? options->LineSpaceMatrix() : KXMatrix();
+  const bool vertical = options && options->IsVertical();
+  return space.Translate(vertical ? area.right : area.left, area.top);
+}
+
+namespace host::text {
 
 bool FindWord(const WideString& text, std::int32_t at, std::int32_t& start, std::int32_t& length) {
   const auto units = text.View();
@@ -969,13 +1067,15 @@ StoryLayout ComposeStory(const UIDRef& storyRef) {
     auto textFrame = Query<ITextFrame>(frameRef);
     const auto justification =
         textFrame ? textFrame->GetVerticalJustification() : ITextFrame::VerticalJustification::kTop;
+    const ITextFrame::FirstBaseline firstBaseline =
+        textFrame ? textFrame->GetFirstBaseline() : ITextFrame::FirstBaseline{};
     std::vector<KXRect> columns = ColumnsOf(frameRef);
     // A right-to-left frame's first column is its rightmost.
     if (options && options->IsRightToLeft() && !vertical) std::reverse(columns.begin(), columns.end());
     // A vertical frame's lines run down from its top, the first at its right edge.
     for (KXRect column : columns) {
       if (vertical) column = {column.top, -column.right, column.bottom, -column.left};
-      areas.push_back({layout.frames.size(), column, vertical, justification});
+      areas.push_back({layout.frames.size(), column, vertical, justification, firstBaseline});
     }
     layout.frames.push_back({frame, {}, {}, {}});
     layout.frames.back().vertical = vertical;
@@ -989,18 +1089,13 @@ StoryLayout ComposeStory(const UIDRef& storyRef) {
     return last->layout;
   const std::vector<ComposedFrame> unset = layout.frames;
   layout.oversetStart = Composer(paragraphs, areas, layout.frames, storyRef.database, true).Run();
-  // Aligned columns are set again with their tops lowered: each keeps the same lines, which are
-  // shaped where they are drawn.
-  std::vector<Area> lowered = areas;
+  // Each aligned column keeps the same lines, which are shaped where they are drawn.
+  std::vector<Area> aligned = areas;
   bool moved = false;
-  for (Area& area : lowered)
-    if (const double by = VerticalOffset(area, layout.frames[area.frame]); by > 1e-6) {
-      area.box.top += by;
-      moved = true;
-    }
+  for (Area& area : aligned) moved = AlignColumn(area, layout.frames[area.frame]) || moved;
   if (moved) {
     layout.frames = unset;
-    layout.oversetStart = Composer(paragraphs, lowered, layout.frames, storyRef.database, true).Run();
+    layout.oversetStart = Composer(paragraphs, aligned, layout.frames, storyRef.database, true).Run();
   }
   // The notes stack at the foot of their column, in the order of their markers.
   for (ComposedFrame& frame : layout.frames) {

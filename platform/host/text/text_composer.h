@@ -38,6 +38,8 @@ struct ComposedLineData {
   double baseline = 0;
   double ascent = 0;
   double descent = 0;
+  double capHeight = 0;  // the largest of its fonts', at their sizes
+  double xHeight = 0;
   double columnWidth = 0;  // of the column the line is set in
   std::vector<ComposedPiece> pieces;
   // A list paragraph's first line: its marker, drawn before the text and no part of the story.

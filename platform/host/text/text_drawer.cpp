@@ -297,6 +297,13 @@ class TextModel : public CKXUnknown<ITextModel> {
           return Query<ITextFrame>(UIDRef{GetDataBase(), frame.frame});
     return nullptr;
   }
+  std::optional<LineHeights> GetFirstLineHeights(UID frame) const override {
+    const StoryLayout layout = ComposeStory(GetUIDRef());
+    for (const ComposedFrame& composed : layout.frames)
+      if (composed.frame == frame && !composed.lines.empty())
+        return LineHeights{composed.lines.front().capHeight, composed.lines.front().xHeight};
+    return std::nullopt;
+  }
   bool GetSpanAt(std::int32_t index, std::int32_t& start, std::int32_t& length) const override {
     std::int32_t at = 0;
     for (const Paragraph& paragraph : Story()->GetParagraphs()) {
@@ -594,17 +601,20 @@ void DrawTextFrame(const UIDRef& frameRef, GraphicsData* g, ILumapageContext* co
   auto model = Query<ITextModel>(story);
   auto geometry = Query<IPathGeometry>(frameRef);
   KXRect box = geometry ? geometry->GetPathBounds() : KXRect{};
+  // The frame begins in its text space, turned like its lines; they are then placed in it.
+  const KXMatrix before = g->matrix;
+  const KXMatrix textSpace = TextSpaceMatrix(frame.get());
+  g->port->GSave();
+  g->port->Concat(textSpace);
+  g->matrix = textSpace * before;
   bool began = false;
   if (context) context->BeginTextFrame(frame.get(), began);
-  // A vertical frame is drawn in its line space, where its box lies turned too.
-  const KXMatrix before = g->matrix;
-  if (found->vertical) {
-    const KXMatrix lines = Query<ITextFrameOptions>(frameRef)->LineSpaceMatrix();
-    g->port->GSave();
-    g->port->Concat(lines);
-    g->matrix = lines * before;
-    box = {box.top, -box.right, box.bottom, -box.left};
-  }
+  auto options = Query<ITextFrameOptions>(frameRef);
+  const KXMatrix lines = options ? options->LineSpaceMatrix() : KXMatrix();
+  g->port->GSave();
+  g->port->Concat(lines * textSpace.Inverse());
+  g->matrix = lines * before;
+  if (found->vertical) box = {box.top, -box.right, box.bottom, -box.left};
   // Lines and tables in the order of the story.
   std::size_t next = 0;
   for (const ComposedLineData& line : found->lines) {
@@ -615,11 +625,11 @@ void DrawTextFrame(const UIDRef& frameRef, GraphicsData* g, ILumapageContext* co
   for (; next < found->tables.size(); ++next)
     DrawTable(g, context, found->tables[next], box, model, story, drawItem);
   DrawFootnotes(g, context, *found, model, frameRef.database, drawItem);
-  if (found->vertical) {
-    g->port->GRestore();
-    g->matrix = before;
-  }
+  g->port->GRestore();
+  g->matrix = textSpace * before;
   if (context) context->EndTextFrame(frame.get(), began);
+  g->port->GRestore();
+  g->matrix = before;
 }
 
 }  // namespace host::text

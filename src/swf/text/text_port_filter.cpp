@@ -16,6 +16,7 @@
 #include "lumapage/info_records.h"
 #include "lumapage/lumo_utils.h"
 #include "tessaryn/drawing.h"
+#include "tessaryn/frame_options.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 
@@ -322,7 +323,9 @@ void CopyGState(ZOVObject from, const drw::PortHandle& to) {
   g.IteratePathSegs(from, &callbacks);
 }
 
-// The frame's image covers its inner bounds at the pixel density that the frame has on the page.
+// The frame's image covers its inner bounds at the pixel density that the frame has on the page;
+// the frame's drawing, begun in its text space, goes on in that space in the image and places the
+// image from it.
 drw::PortHandle NewFrameRaster(TextRasterizingFilter& filter, ZOVObject dictionary, bool& empty) {
   empty = false;
   auto* info = static_cast<lumo::TextFrameInfo*>(
@@ -339,11 +342,17 @@ drw::PortHandle NewFrameRaster(TextRasterizingFilter& filter, ZOVObject dictiona
     empty = true;
     return {};
   }
-  filter.imageMatrix = {float(1 / xs), 0, 0, float(1 / ys), float(b.left), float(b.top)};
+  const KXMatrix textSpace = TextSpaceMatrix(geometry.get());
+  const auto image =
+      (KXMatrix(1 / xs, 0, 0, 1 / ys, b.left, b.top) * textSpace.Inverse()).GetDRWFloatMatrix();
+  filter.imageMatrix = {image[0], image[1], image[2], image[3], image[4], image[5]};
   drw::PortHandle raster = NewRasterPort(filter, w, h);
   if (!raster) return {};
   raster->Scale(raster.get(), float(xs), float(ys));
   raster->Translate(raster.get(), -float(b.left), -float(b.top));
+  const auto space = textSpace.GetDRWFloatMatrix();
+  const DRWMatrix concat{space[0], space[1], space[2], space[3], space[4], space[5]};
+  raster->Concat(raster.get(), &concat);
   return raster;
 }
 

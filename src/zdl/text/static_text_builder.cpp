@@ -1,5 +1,6 @@
 #include "static_text_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -45,6 +46,19 @@ struct Run {
     charMatrix = texts.GetCharMatrix(t);
     if (font) zov::Check(zov::Procs<drw::TranslatorProcs>().NewTranslator(font.get(), translator.Out()));
     return !glyphs.empty();
+  }
+
+  // Whether its characters can be read back: its own text, or else every glyph's printable ASCII
+  // character.
+  bool Readable() const {
+    std::u32string decoded;
+    if (DecodeUTF16Text(utf16.data(), utf16.size(), decoded)) return true;
+    if (!translator) return false;
+    const auto& translate = zov::Procs<drw::TranslatorProcs>();
+    return std::all_of(glyphs.begin(), glyphs.end(), [&](const GlyphEntry& g) {
+      const std::uint32_t c = translate.TranslateGlyphToCharacter(translator.get(), g.id);
+      return c >= 0x20 && c <= 0x7E;
+    });
   }
 
   // The glyph's characters: from the map, else from the font; none when neither knows them.
@@ -132,13 +146,19 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
   zov::Object first;
   zov::Check(lists.GetNthText(textList, 0, first.Out()));
   Run run;
-  if (!run.Read(first.get()) || !run.font) return false;
+  if (!run.Read(first.get()) || !run.font || !run.Readable()) return false;
   const KXMatrix charMatrix = ToKX(run.charMatrix);
   const double size = std::abs(charMatrix.GetYScale());
   if (std::abs(charMatrix.GetXScale() - size) >= kTolerance || size <= 0) return false;
   DRWFontDesc desc{};
   zov::Check(fonts.GetFontDesc(run.font.get(), &desc));
   if (desc.flags & kDRWFontNoStaticText) return false;
+  // A character that its font lacks is drawn as the font's missing glyph, which no character of
+  // static text would show.
+  constexpr std::uint32_t kMissingGlyph = 0;
+  if (std::any_of(run.glyphs.begin(), run.glyphs.end(),
+                  [](const GlyphEntry& g) { return (g.id & 0xFFFF) == kMissingGlyph; }))
+    return false;
   float ascent = 0.8f, descent = 0.2f, gap = 0;
   if (ZOVError error = fonts.GetPlatformHorizontalMetrics(run.font.get(), &ascent, &descent, &gap))
     zov::Release(error);
@@ -175,6 +195,20 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
   const double tolerance = kGapShare * size;
   const std::size_t count = run.glyphs.size();
 
+  // A record's characters stand upright in its own space, x to the right and y down the page. A
+  // horizontal run's space is the text's own. An upright run of a vertical line is set turned into
+  // the line, its glyphs down the run's x: the record's space is the run's without its em's scale
+  // and turn, and a record stands where its first glyph's em box does, which the glyph's place
+  // (its own origin, half its width left of the box's top centre) tells.
+  const KXMatrix upright = KXMatrix(size, 0, 0, -size, 0, 0).Inverse() * charMatrix;
+  const KXMatrix intoRecord = upright.Inverse();
+  auto recordOrigin = [&](const GlyphEntry& g) {
+    if (!vertical) return KXPoint{g.x, g.y - double(ascent) * size};
+    const KXPoint at = intoRecord.Transform({g.x, g.y});
+    const double halfWidth = double(fonts.GetGlyphAdvance(run.font.get(), g.id)) * size / 2;
+    return KXPoint{at.x + halfWidth - size / 2, at.y - double(ascent) * size};
+  };
+
   auto handBack = [&](std::size_t i) {
     const GlyphEntry& g = run.glyphs[i];
     MakeGlyphChunkText(run.font.get(), charMatrix, hostFont.get(), {g.id, g.x, g.y}, vertical, outlines);
@@ -183,8 +217,9 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
     if (chunk.text.IsEmpty()) return;
     StaticTextRecord r;
     r.text = chunk.text;
-    r.x = run.glyphs[chunk.start].x;
-    r.y = run.glyphs[chunk.start].y - double(ascent) * size;
+    const KXPoint origin = recordOrigin(run.glyphs[chunk.start]);
+    r.x = origin.x;
+    r.y = origin.y;
     r.font = componentName(chunk.component);
     // Bold and italic are the face's: the component's in a composite font.
     Ref<IHostFont> face = componentFont(chunk.component);
@@ -193,7 +228,7 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
     r.pointSize = size;
     r.bold = style == kDRWBold || style == kDRWBoldItalic;
     r.italic = style == kDRWItalic || style == kDRWBoldItalic;
-    r.matrix = toOutput;
+    r.matrix = vertical ? upright * toOutput : toOutput;
     r.letterSpacing = chunk.gapCount ? chunk.gapSum / double(chunk.gapCount) : 0;
     r.red = rgb[0];
     r.green = rgb[1];
@@ -201,32 +236,6 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
     r.alpha = float(alpha);
     records.push_back(std::move(r));
   };
-
-  // Upright glyphs of a vertical line stand one under the other, which the line of a record cannot
-  // hold: each is a record of its own, turned as its em is against the line.
-  if (vertical) {
-    const KXMatrix upright = KXMatrix(size, 0, 0, -size, 0, 0).Inverse() * charMatrix;
-    const KXMatrix intoRecord = upright.Inverse();
-    for (std::size_t i = 0; i < count; ++i) {
-      bool supplementary = false;
-      const std::u32string chars = run.Characters(i, supplementary);
-      if (chars.size() != 1 || supplementary ||
-          (composite && IsSpecialCompositeGlyph(run.font.get(), run.glyphs[i].id))) {
-        handBack(i);
-        continue;
-      }
-      Chunk glyph{i};
-      glyph.component = componentOf(i);
-      AppendCodePoint(glyph.text, chars.front());
-      flush(glyph);
-      StaticTextRecord& r = records.back();
-      const KXPoint origin = intoRecord.Transform({run.glyphs[i].x, run.glyphs[i].y});
-      r.x = origin.x;
-      r.y = origin.y - double(ascent) * size;
-      r.matrix = upright * toOutput;
-    }
-    return true;
-  }
 
   Chunk chunk{0};
   chunk.component = componentOf(0);
@@ -253,7 +262,10 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
     }
     if (i > chunk.start) {
       const GlyphEntry& p = run.glyphs[i - 1];
-      const double advance = double(fonts.GetGlyphAdvance(run.font.get(), p.id)) * size;
+      // Upright glyphs go down their line, which runs along the run's x, by their vertical advance.
+      const double advance = double(vertical ? fonts.GetGlyphVerticalAdvance(run.font.get(), p.id)
+                                             : fonts.GetGlyphAdvance(run.font.get(), p.id)) *
+                             size;
       const double g = double(run.glyphs[i].x - p.x) - std::abs(advance);
       // The first gap of a run is always taken; later ones must match the one before.
       const bool fits = i == 1 || std::abs(g - chunk.previousGap) <= tolerance + kTolerance;

@@ -267,6 +267,32 @@ UID NextFrameOnSpread(const UIDRef& frame, const UIDList& exported, bool skipCon
   return NeighbourOnSpread(frame, 1, exported, skipContentTests);
 }
 
+WideString FormatFirstBaselineOffset(const UIDRef& frame) {
+  using Offset = ITextFrame::FirstBaseline::Offset;
+  auto textFrame = Query<ITextFrame>(frame);
+  if (!textFrame) return WideString(u"ascent");
+  const ITextFrame::FirstBaseline setting = textFrame->GetFirstBaseline();
+  switch (setting.offset) {
+    case Offset::kLeading: return WideString(u"lineHeight");
+    case Offset::kAscent: return WideString(u"ascent");
+    case Offset::kEmBoxHeight: return WideString(u"auto");
+    case Offset::kCapHeight:
+    case Offset::kXHeight:
+    case Offset::kFixed: break;
+  }
+  double value = 0;
+  auto model = Query<ITextModel>(UIDRef{frame.database, textFrame->GetStoryUID()});
+  if (const auto heights = model ? model->GetFirstLineHeights(frame.uid) : std::nullopt) {
+    if (setting.offset == Offset::kCapHeight) value = heights->capHeight;
+    if (setting.offset == Offset::kXHeight) value = heights->xHeight;
+  }
+  if (setting.minimum > value + 1e-8) value = setting.minimum;
+  // No thousands separator: a reader takes "1,200.00" for no number.
+  KXString text;
+  text.AppendNumber(value, 2, true, false);
+  return text.GetWideString();
+}
+
 KXString MakeTextObjectId(UID uid) {
   const std::string digits = std::to_string(uid.Get());
   std::string id = "AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE";

@@ -102,6 +102,10 @@ bool IsFrameExcludedFromThread(const UIDRef& frame, const UIDList& exported, boo
 UID PreviousFrameOnSpread(const UIDRef& frame, const UIDList& exported, bool skipContentTests);
 UID NextFrameOnSpread(const UIDRef& frame, const UIDList& exported, bool skipContentTests);
 
+// What a frame's first-baseline setting is written as: "lineHeight", "ascent", "auto", or the
+// distance of its first line's capitals or x-height (at least the setting's minimum) as a number.
+WideString FormatFirstBaselineOffset(const UIDRef& frame);
+
 // "AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE" with its end replaced by the UID's decimal digits.
 KXString MakeTextObjectId(UID uid);
 

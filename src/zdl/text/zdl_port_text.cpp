@@ -71,10 +71,24 @@ struct FrameGeometry {
   ContainerAttributes container;
 };
 
-// The frame's box, and its inset and columns as the container's padding and columns.
+// The box inside a stroke of this weight; one that the stroke fills is nothing about its middle.
+KXRect InsideStroke(const KXRect& box, double weight) {
+  const double across = std::min(weight, box.Width() / 2), down = std::min(weight, box.Height() / 2);
+  return {box.left + across, box.top + down, box.right - across, box.bottom - down};
+}
+
+// The weight of the frame's stroke, 0 when it has none.
+double StrokeWeight(const UIDRef& frame) {
+  auto style = Query<IGraphicStyle>(frame);
+  return style && style->GetStroke().paint.kind != Paint::Kind::kNone ? style->GetStroke().width : 0;
+}
+
+// The frame's box, and its inset and columns as the container's padding and columns. The host sets
+// the text of a stroked frame the stroke's weight further in: the box loses it on each side.
 FrameGeometry GetTextFrameGeometry(const UIDRef& frame) {
   FrameGeometry g;
   if (auto path = Query<IPathGeometry>(frame)) g.bounds = path->GetPathBounds();
+  if (const double weight = StrokeWeight(frame); weight > 1e-8) g.bounds = InsideStroke(g.bounds, weight);
   g.width = g.bounds.Width();
   g.height = g.bounds.Height();
   ContainerAttributes& c = g.container;
@@ -96,13 +110,32 @@ FrameGeometry GetTextFrameGeometry(const UIDRef& frame) {
   }
   if (auto textFrame = Query<ITextFrame>(frame))
     c.verticalJustification = std::int32_t(textFrame->GetVerticalJustification());
+  c.firstBaselineOffset = FormatFirstBaselineOffset(frame);
   return g;
 }
 
-// Where a frame's text object has its origin, in the frame's inner coordinates: its top-left
-// corner, or for vertical text, whose lines run leftwards from the right edge, its top-right one.
-KXMatrix TextObjectOrigin(const FrameGeometry& g) {
-  return KXMatrix(1, 0, 0, 1, g.container.vertical ? g.bounds.right : g.bounds.left, g.bounds.top);
+// The text object lies on the frame's box, its padding keeping the inset free. The frame begins in
+// its text space, at its text area's first corner and turned like its lines (Tessaryn's frame
+// options): a vertical frame's turn is undone and the object goes back across the text area by its
+// height in the turned space, and then back from the text area's corner to the box's by the inset.
+KXMatrix TextObjectMatrix(const FrameGeometry& g, const IKXUnknown* frame, const KXMatrix& state) {
+  const ContainerAttributes& c = g.container;
+  KXMatrix placed = state;
+  if (c.vertical) {
+    const double h = TextSpaceMatrix(frame).Inverse().TransformBounds(TextAreaBounds(frame)).Height();
+    placed.PreRotate(-90).PreTranslate(-h, 0);
+  }
+  return KXMatrix(1, 0, 0, 1, -c.insetLeft, -c.insetTop) * placed;
+}
+
+// Inside an inline item the object stands in the item's inline symbol, whose origin is the item's
+// top left where it is drawn: the frame's box corner is carried from its text space, where the
+// frame began, through the drawing into the symbol. The symbol is laid out in the space that its
+// item is set in, a vertical line's turned space too, so the frame takes no turn of its own there.
+KXMatrix InlineTextObjectMatrix(const FrameGeometry& g, const IKXUnknown* frame, const KXMatrix& state,
+                                const DRWMatrix& inlineSpace) {
+  const KXMatrix corner(1, 0, 0, 1, g.bounds.left, g.bounds.top);
+  return corner * TextSpaceMatrix(frame).Inverse() * state * ToKXMatrix(inlineSpace);
 }
 
 }  // namespace
@@ -162,11 +195,12 @@ zov::CZOVError ZDLPort::BeginTextFrame(IDataBase* database, UID story, UID frame
     const FrameGeometry geometry = GetTextFrameGeometry(frameRef);
     CreateTLFTextFlowNode(context->root, MakeTextObjectId(frame), geometry.width, geometry.height);
     if (!context->root) throw std::bad_alloc();
-    // Inside an inline item, placed in the item's inline symbol.
-    DRWMatrix placement = state.GetMatrix();
-    if (const DRWMatrix* inlineSpace = InlineSpace()) placement = Multiply(placement, *inlineSpace);
+    const KXMatrix frameStart = ToKXMatrix(state.GetMatrix());
+    const DRWMatrix* inlineSpace = InlineSpace();
     context->root->AddSimpleChild(TextFlowKind::kElementMatrix)
-        ->AddMatrixChild(TextObjectOrigin(geometry) * ToKXMatrix(placement));
+        ->AddMatrixChild(inlineSpace
+                             ? InlineTextObjectMatrix(geometry, textFrame.get(), frameStart, *inlineSpace)
+                             : TextObjectMatrix(geometry, textFrame.get(), frameStart));
     const ContainerAttributes& container = geometry.container;
     context->flow = MakeTextFlowNode(container);
     if (!context->flow) throw std::bad_alloc();

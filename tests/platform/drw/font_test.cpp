@@ -40,6 +40,24 @@ TEST_F(FontTest, StylesOfTheFaces) {
   }
 }
 
+// From the OS/2 table where it says (Liberation's is of version 3), else from the tops of the
+// glyphs "H" and "x" (DejaVu Serif's is of version 1); in ems of 2048 units.
+TEST_F(FontTest, CapAndXHeightsComeFromTheFontFile) {
+  struct Case {
+    const char* family;
+    const char* style;
+    double capHeight, xHeight;
+  };
+  for (Case c : {Case{"Liberation Sans", "Regular", 1409, 1082}, Case{"DejaVu Serif", "Book", 1493, 1063}}) {
+    SCOPED_TRACE(c.family);
+    zov::Object font = Font(c.family, c.style);
+    float capHeight = 0, xHeight = 0;
+    zov::Check(P<drw::FontDictProcs>().GetCapAndXHeight(font.get(), &capHeight, &xHeight));
+    EXPECT_FLOAT_EQ(capHeight, float(c.capHeight / 2048));
+    EXPECT_FLOAT_EQ(xHeight, float(c.xHeight / 2048));
+  }
+}
+
 TEST_F(FontTest, ShapingMakesLigaturesAndKeepsTheCharacterMap) {
   // Liberation has no ligatures; DejaVu has "fi".
   zov::Object font = Font("DejaVu Sans", "Book");

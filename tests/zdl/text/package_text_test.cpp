@@ -112,6 +112,7 @@ struct TextElement {
   std::vector<std::pair<std::string, int>> links;  // live text: the ids it links to, and how
   std::string text;                                // static text
   double x = 0, y = 0;                             // static text: its origin
+  double letterSpacing = 0;                        // static text
 };
 
 std::vector<TextElement> ReadTextElements(const std::filesystem::path& package) {
@@ -144,6 +145,7 @@ std::vector<TextElement> ReadTextElements(const std::filesystem::path& package) 
       if (tag == "TextBlock") element->markup = ParseMarkup(at("a1"));
       if (tag == "MarkupElement") element->links.emplace_back(at("a1"), std::stoi(at("a3")));
       if (tag == "TextData") element->text += at("a1");
+      if (tag == "TextAttributes" && !element->live) element->letterSpacing = std::stod(at("a14"));
     };
     walk.end = [&](const std::string& tag) {
       if (tag == "TLFText" || tag == "StaticText") element = nullptr;
@@ -395,33 +397,41 @@ TEST(PackageText, TheApplicationsHyphenationPlacesTheSameSoftHyphensAsTheDocumen
 }
 
 TEST(PackageText, VerticalAndInsetFramesPlaceTheirTextObjectsOnTheirBoxes) {
-  // A text object's padding keeps the inset free, so the object lies on the frame's whole box; a
-  // vertical one has its origin where its first column starts, at the box's top right. Its flow
-  // sets the columns itself, so the object is never turned: its width, height and padding are the
-  // box's own sides.
+  // A text object's padding keeps the inset free, so the object lies on the frame's whole box, from
+  // its top left: also a vertical one, whose text begins at its text area's top right in the turned
+  // space of its lines; its flow sets the columns itself, so the object is never turned by them. Its
+  // width, height and padding are the box's own sides. A frame's own transform is the object's.
   const auto elements = ReadTextElements(Export(Page(R"(
     {"type": "text", "x": 40, "y": 50, "width": 200, "height": 100, "inset": [4, 6, 8, 10], "paragraphs": [
       {"runs": [{"text": "inset words here"}]}]},
-    {"type": "text", "x": 300, "y": 40, "width": 120, "height": 300, "vertical": true, "inset": 5, "paragraphs": [
-      {"runs": [{"text": "vertical words here"}]}]})")));
-  ASSERT_EQ(elements.size(), 2u);
+    {"type": "text", "x": 300, "y": 40, "width": 120, "height": 300, "vertical": true, "inset": [4, 6, 8, 10],
+     "paragraphs": [{"runs": [{"text": "vertical words here"}]}]},
+    {"type": "text", "x": 10, "y": 20, "width": 60, "height": 90, "vertical": true, "inset": [3, 0, 7, 0],
+     "transform": [0.8, 0.6, -0.6, 0.8, 100, 150], "paragraphs": [{"runs": [{"text": "turned frame"}]}]},
+    {"type": "text", "x": 440, "y": 40, "width": 120, "height": 300, "vertical": true, "inset": [4, 6, 8, 10],
+     "stroke": {"color": "#c02020", "width": 3}, "paragraphs": [{"runs": [{"text": "stroked column"}]}]})")));
+  ASSERT_EQ(elements.size(), 4u);
   struct Expected {
     const char* words;
     const char* progression;
-    std::array<double, 2> origin;
+    std::array<double, 6> matrix;
     std::array<double, 2> size;
     std::array<const char*, 4> padding;  // left, top, right, bottom
   };
-  const Expected expected[] = {{"inset words here", "tb", {40, 50}, {200, 100}, {"4", "6", "8", "10"}},
-                               {"vertical words here", "rl", {420, 40}, {120, 300}, {"5", "5", "5", "5"}}};
-  for (std::size_t i = 0; i < 2; ++i) {
+  // The turned frame's box corner (10, 20) through its transform.
+  const double tx = 0.8 * 10 - 0.6 * 20 + 100, ty = 0.6 * 10 + 0.8 * 20 + 150;
+  const Expected expected[] = {
+      {"inset words here", "tb", {1, 0, 0, 1, 40, 50}, {200, 100}, {"4", "6", "8", "10"}},
+      {"vertical words here", "rl", {1, 0, 0, 1, 300, 40}, {120, 300}, {"4", "6", "8", "10"}},
+      {"turned frame", "rl", {0.8, 0.6, -0.6, 0.8, tx, ty}, {60, 90}, {"3", "0", "7", "0"}},
+      // Inside its stroke.
+      {"stroked column", "rl", {1, 0, 0, 1, 443, 43}, {114, 294}, {"4", "6", "8", "10"}}};
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(i);
     const TextElement& e = elements[i];
     EXPECT_EQ(Words(e.markup.Text()), Words(expected[i].words));
     EXPECT_EQ(e.markup.flow.at("blockProgression"), expected[i].progression);
-    EXPECT_EQ((std::array{e.matrix[0], e.matrix[1], e.matrix[2], e.matrix[3]}),
-              (std::array{1.0, 0.0, 0.0, 1.0}));
-    EXPECT_EQ((std::array{e.matrix[4], e.matrix[5]}), expected[i].origin);
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(e.matrix[k], expected[i].matrix[k], 1e-3) << k;
     EXPECT_EQ(e.size, expected[i].size);
     const char* sides[] = {"paddingLeft", "paddingTop", "paddingRight", "paddingBottom"};
     for (std::size_t side = 0; side < 4; ++side)
@@ -429,27 +439,149 @@ TEST(PackageText, VerticalAndInsetFramesPlaceTheirTextObjectsOnTheirBoxes) {
   }
 }
 
+TEST(PackageText, AFrameInAnInlineItemLiesWithTheItemsOtherContents) {
+  // An inline group holds a rectangle and, inside it, a text frame. Its symbol holds the group from
+  // its top left as the group stands, also when it is set in a vertical line: the text object lies
+  // where the frame's box is beside the rectangle, and is turned no more than the rectangle is.
+  for (const bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical);
+    const auto package = Export(Page(fmt::format(R"(
+      {{"type": "text", "x": 200, "y": 40, "width": 200, "height": 300, "vertical": {}, "paragraphs": [
+        {{"runs": [{{"text": "Before "}}, {{"inline": {{"type": "group", "items": [
+          {{"type": "rect", "x": 10, "y": 5, "width": 60, "height": 30, "fill": "#2060c0"}},
+          {{"type": "text", "x": 20, "y": 12, "width": 40, "height": 20, "inset": [2, 3, 4, 5],
+           "paragraphs": [{{"runs": [{{"text": "in", "size": 8}}]}}]}}]}}}}, {{"text": " after"}}]}}]}})",
+                                                 vertical)));
+    const auto elements = ReadTextElements(package);
+    const TextElement* inner = nullptr;
+    for (const TextElement& e : elements)
+      if (e.live && e.symbol == "entries/InlineText.xml") inner = &e;
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(Words(inner->markup.Text()), Words("in"));
+    std::string rectangle;
+    for (const auto& [name, bytes] : testing::ReadPackage(package).value_or(testing::PackageEntries{})) {
+      if (name != "entries/InlineText.xml") continue;
+      XmlWalk walk;
+      walk.start = [&](const std::string& tag, const Attributes& a) {
+        if (tag == "Path" && rectangle.empty()) rectangle = a.at("a1");
+      };
+      walk.Parse(bytes);
+    }
+    EXPECT_EQ(rectangle, "M0 0L60 0L60 30L0 30L0 0z");
+    for (std::size_t k = 0; k < 6; ++k)
+      EXPECT_NEAR(inner->matrix[k], (std::array<double, 6>{1, 0, 0, 1, 10, 7})[k], 1e-6) << k;
+    EXPECT_EQ(inner->size, (std::array<double, 2>{40, 20}));
+  }
+}
+
 TEST(PackageText, EachFrameWritesWhereItsLinesSit) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"", "top"}, {"top", "top"}, {"center", "middle"}, {"bottom", "bottom"}, {"justify", "justify"}};
+  // Its vertical alignment, and its first baseline: a named one, or the distance of its first
+  // line's capitals or x-height (Liberation Sans at 20 points: 1409 and 1082 of 2048 units), at
+  // least its minimum, in points with two decimals.
+  struct Case {
+    const char* field;
+    const char* attribute;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"", "verticalAlign", "top"},
+      {R"("verticalAlign": "top")", "verticalAlign", "top"},
+      {R"("verticalAlign": "center")", "verticalAlign", "middle"},
+      {R"("verticalAlign": "bottom")", "verticalAlign", "bottom"},
+      {R"("verticalAlign": "justify")", "verticalAlign", "justify"},
+      {"", "firstBaselineOffset", "ascent"},
+      {R"("firstBaseline": {"offset": "ascent", "minimum": 40})", "firstBaselineOffset", "ascent"},
+      {R"("firstBaseline": {"offset": "leading"})", "firstBaselineOffset", "lineHeight"},
+      {R"("firstBaseline": {"offset": "em-box"})", "firstBaselineOffset", "auto"},
+      {R"("firstBaseline": {"offset": "cap-height"})", "firstBaselineOffset", "13.76"},
+      {R"("firstBaseline": {"offset": "cap-height", "minimum": 5})", "firstBaselineOffset", "13.76"},
+      {R"("firstBaseline": {"offset": "x-height"})", "firstBaselineOffset", "10.57"},
+      {R"("firstBaseline": {"offset": "x-height", "minimum": 12})", "firstBaselineOffset", "12.00"},
+      {R"("firstBaseline": {"offset": "fixed", "minimum": 31})", "firstBaselineOffset", "31.00"},
+      {R"("firstBaseline": {"offset": "fixed", "minimum": 1200})", "firstBaselineOffset", "1200.00"},
+  };
   std::string items;
   for (std::size_t i = 0; i < std::size(cases); ++i)
-    items +=
-        fmt::format(R"({}{{"type": "text", "x": {}, "y": 40, "width": 100, "height": 200{}, "paragraphs": [
-      {{"runs": [{{"text": "frame {}"}}]}}]}})",
-                    i ? ", " : "", 10 + 110 * i,
-                    *cases[i].first ? fmt::format(R"(, "verticalAlign": "{}")", cases[i].first) : "", i);
+    items += fmt::format(
+        R"({}{{"type": "text", "x": {}, "y": 40, "width": 36, "height": 1300{}, "paragraphs": [
+      {{"runs": [{{"text": "f{}", "size": 20}}]}}]}})",
+        i ? ", " : "", 5 + 38 * i, *cases[i].field ? fmt::format(", {}", cases[i].field) : "", i);
   const auto elements = ReadTextElements(Export(Page(items)));
   ASSERT_EQ(elements.size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].first);
+    SCOPED_TRACE(cases[i].field);
     const auto e = std::find_if(elements.begin(), elements.end(), [&](const TextElement& e) {
-      return e.markup.Text() == fmt::format("frame {}", i);
+      return e.markup.Text() == fmt::format("f{}", i);
     });
     ASSERT_NE(e, elements.end());
-    ASSERT_TRUE(e->markup.object.contains("verticalAlign"));
-    EXPECT_EQ(e->markup.object.at("verticalAlign"), cases[i].second);
+    ASSERT_TRUE(e->markup.object.contains(cases[i].attribute));
+    EXPECT_EQ(e->markup.object.at(cases[i].attribute), cases[i].value);
   }
+}
+
+// A stroked frame's text object loses the stroke's weight on each side of its box and keeps its
+// padding, where the host sets the text; the stroke itself is a shape of the page. So does a frame
+// set in a line of another, in the symbol that the line places.
+TEST(PackageText, AStrokedFramesTextObjectLiesInsideItsStroke) {
+  auto shapes = [](const std::filesystem::path& package) {
+    int count = 0;
+    const auto entries = testing::ReadPackage(package, true).value_or(testing::PackageEntries{});
+    EXPECT_FALSE(entries.empty());
+    for (const auto& [name, bytes] : entries) {
+      if (!name.starts_with("entries/")) continue;
+      XmlWalk walk;
+      walk.start = [&](const std::string& tag, const Attributes&) { count += tag == "Shape"; };
+      EXPECT_TRUE(walk.Parse(bytes)) << name;
+    }
+    return count;
+  };
+  // A stroke heavier than half the box leaves it no room: the object shrinks to nothing about the
+  // box's middle, and the text finds no room, as in the host.
+  struct Case {
+    const char* stroke;
+    std::array<double, 2> origin, size;
+    const char* text;
+  };
+  const Case cases[] = {{"", {40, 50}, {200, 100}, "stroked words"},
+                        {R"(, "stroke": {"color": "#c02020", "width": 3, "dash": [6, 3]})",
+                         {43, 53},
+                         {194, 94},
+                         "stroked words"},
+                        {R"(, "stroke": {"color": "#c02020", "width": 60})", {100, 100}, {80, 0}, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stroke);
+    const auto package = Export(Page(fmt::format(
+        R"({{"type": "text", "x": 40, "y": 50, "width": 200, "height": 100, "inset": [4, 6, 8, 10]{}, "paragraphs": [
+      {{"runs": [{{"text": "stroked words"}}]}}]}})",
+        c.stroke)));
+    const auto elements = ReadTextElements(package);
+    ASSERT_EQ(elements.size(), 1u);
+    const TextElement& e = elements[0];
+    EXPECT_EQ(e.markup.Text(), c.text);
+    EXPECT_EQ((std::array{e.matrix[4], e.matrix[5]}), c.origin);
+    EXPECT_EQ(e.size, c.size);
+    const char* sides[] = {"paddingLeft", "paddingTop", "paddingRight", "paddingBottom"};
+    const char* padding[] = {"4", "6", "8", "10"};
+    for (std::size_t side = 0; side < 4; ++side)
+      EXPECT_EQ(e.markup.object.at(sides[side]), padding[side]) << sides[side];
+    EXPECT_EQ(shapes(package), *c.stroke ? 1 : 0);
+  }
+
+  const auto elements = ReadTextElements(Export(Page(R"(
+    {"type": "text", "x": 20, "y": 20, "width": 360, "height": 200, "paragraphs": [{"runs": [{"text": "Before "},
+      {"inline": {"type": "text", "x": 0, "y": 0, "width": 100, "height": 40, "inset": [2, 3, 4, 5],
+                  "stroke": {"color": "#c02020", "width": 3}, "paragraphs": [{"runs": [{"text": "inner words"}]}]}},
+      {"text": " after"}]}]})")));
+  const auto inner = std::find_if(elements.begin(), elements.end(),
+                                  [](const TextElement& e) { return e.markup.Text() == "inner words"; });
+  ASSERT_NE(inner, elements.end());
+  EXPECT_NE(inner->symbol, "entries/Spread_1.xml");
+  EXPECT_EQ((std::array{inner->matrix[4], inner->matrix[5]}), (std::array{3.0, 3.0}));
+  EXPECT_EQ(inner->size, (std::array{94.0, 34.0}));
+  const char* sides[] = {"paddingLeft", "paddingTop", "paddingRight", "paddingBottom"};
+  const char* padding[] = {"2", "3", "4", "5"};
+  for (std::size_t side = 0; side < 4; ++side)
+    EXPECT_EQ(inner->markup.object.at(sides[side]), padding[side]) << sides[side];
 }
 
 TEST(PackageText, EverySpanAsksForTheSessionsTextRendering) {
@@ -595,37 +727,81 @@ std::vector<std::array<double, 4>> OutlineBoxes(const std::filesystem::path& pac
   return boxes;
 }
 
-TEST(PackageText, EachUprightLetterOfAVerticalLineIsAStaticRecordWhereTheHostSetsIt) {
-  // "L", "I" and "T" have one outline each; set upright down a vertical line, each letter's static
-  // text box holds the outline that the host draws for it.
-  const std::string json = Page(R"(
-    {"type": "text", "x": 300, "y": 40, "width": 100, "height": 300, "vertical": true, "paragraphs": [
-      {"runs": [{"text": "LIT", "rotation": -270, "size": 20}]}]})");
-  const auto letters = OutlineBoxes(Export(json, {"--set", "text-export=vector"}));
-  ASSERT_EQ(letters.size(), 3u);
-  std::vector<const TextElement*> records;
-  const auto elements = ReadTextElements(Export(json, {"--set", "text-export=live"}));
-  for (const TextElement& e : elements) records.push_back(&e);
-  ASSERT_EQ(records.size(), 3u);
+TEST(PackageText, UprightLettersOfAVerticalLineAreOneStaticRecordSpacedAsTheHostSetsThem) {
+  // "L", "I" and "T" have one outline each, all as high as a capital. Set upright down a vertical
+  // line, evenly, they are one record standing upright at the first letter's em box; its letter
+  // spacing is what the host puts between the letters beyond their advance down the line.
   constexpr double kSize = 20, kSlack = 0.5;
-  for (std::size_t i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
-    const TextElement& r = *records[i];
-    EXPECT_EQ(r.text, std::string(1, "LIT"[i]));
-    // Upright: the record's line runs across the page.
-    EXPECT_NEAR(r.matrix[0], 1, 1e-6);
-    EXPECT_NEAR(r.matrix[1], 0, 1e-6);
-    const double left = r.x * r.matrix[0] + r.y * r.matrix[2] + r.matrix[4];
-    const double top = r.x * r.matrix[1] + r.y * r.matrix[3] + r.matrix[5];
-    const auto& letter = letters[i];
-    EXPECT_LE(left - kSlack, letter[0]);
-    EXPECT_LE(letter[2], left + kSize + kSlack);
-    EXPECT_LE(top - kSlack, letter[1]);
-    EXPECT_LE(letter[3], top + 1.2 * kSize + kSlack);
+  struct Layout {
+    std::vector<std::array<double, 4>> letters;  // each letter's outline, in page space
+    const TextElement* record = nullptr;
+    std::vector<TextElement> elements;
+  };
+  auto lay = [&](double tracking) {
+    const std::string json = Page(fmt::format(R"(
+      {{"type": "text", "x": 300, "y": 40, "width": 100, "height": 300, "vertical": true, "paragraphs": [
+        {{"runs": [{{"text": "LIT", "rotation": -270, "size": 20, "tracking": {}}}]}}]}})",
+                                              tracking));
+    Layout layout{OutlineBoxes(Export(json, {"--set", "text-export=vector"})), nullptr,
+                  ReadTextElements(Export(json, {"--set", "text-export=live"}))};
+    if (layout.elements.size() == 1) layout.record = &layout.elements.front();
+    return layout;
+  };
+  const Layout plain = lay(0);
+  ASSERT_EQ(plain.letters.size(), 3u);
+  ASSERT_TRUE(plain.record);
+  // How far the host moves each letter down the line without tracking: its advance.
+  const double advance = (plain.letters[2][1] - plain.letters[0][1]) / 2;
+  EXPECT_NEAR(plain.letters[1][1] - plain.letters[0][1], advance, 1e-3);
+  for (const double tracking : {0.0, 250.0}) {
+    SCOPED_TRACE(tracking);
+    const Layout layout = lay(tracking);
+    ASSERT_EQ(layout.letters.size(), 3u);
+    ASSERT_TRUE(layout.record) << layout.elements.size() << " records";
+    const TextElement& r = *layout.record;
+    EXPECT_EQ(r.text, "LIT");
+    EXPECT_NEAR(r.letterSpacing, tracking / 1000 * kSize, 1e-3);
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(r.matrix[k], k == 0 || k == 3 ? 1 : 0, 1e-6);
+    const double left = r.x + r.matrix[4], top = r.y + r.matrix[5];
+    for (std::size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      // The letter's em box: one size wide across the column, one advance and the spacing on.
+      const auto& letter = layout.letters[i];
+      const double emTop = top + double(i) * (advance + r.letterSpacing);
+      EXPECT_LE(left - kSlack, letter[0]);
+      EXPECT_LE(letter[2], left + kSize + kSlack);
+      EXPECT_LE(emTop - kSlack, letter[1]);
+      EXPECT_LE(letter[3], emTop + advance + kSlack);
+      EXPECT_NEAR(letter[1] - layout.letters[0][1], double(i) * (advance + r.letterSpacing), 1e-3);
+    }
   }
-  // Down the line, in order.
-  EXPECT_LT(letters[0][3], letters[1][1]);
-  EXPECT_LT(letters[1][3], letters[2][1]);
+}
+
+TEST(PackageText, ATrackedRunIsOneStaticRecordSpacedAsTheHostSetsIt) {
+  // However far an even tracking spreads the letters, it is the record's letter spacing, and each
+  // letter stands that much further on per letter than untracked, as the host draws it.
+  constexpr double kSize = 20;
+  auto lay = [&](double tracking) {
+    const std::string json = Page(fmt::format(R"(
+      {{"type": "text", "x": 40, "y": 40, "width": 300, "height": 100, "paragraphs": [
+        {{"runs": [{{"text": "LIT", "size": 20, "tracking": {}}}]}}]}})",
+                                              tracking));
+    return std::pair{OutlineBoxes(Export(json, {"--set", "text-export=vector"})),
+                     ReadTextElements(Export(json, {"--set", "text-export=live"}))};
+  };
+  const auto plain = lay(0).first;
+  ASSERT_EQ(plain.size(), 3u);
+  for (const double tracking : {0.0, 50.0, 150.0}) {
+    SCOPED_TRACE(tracking);
+    const auto [letters, records] = lay(tracking);
+    ASSERT_EQ(letters.size(), 3u);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].text, "LIT");
+    const double spacing = records[0].letterSpacing;
+    EXPECT_NEAR(spacing, tracking / 1000 * kSize, 1e-3);
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_NEAR(letters[i][0] - plain[i][0], double(i) * spacing, 1e-3) << i;
+  }
 }
 
 // How many elements of each name the package's symbols hold.
@@ -668,6 +844,13 @@ TEST(PackageText, StaticTextHoldsOnlyWhatItCanSet) {
       {"an outline",
        frame(R"({"runs": [{"text": "Outlined", "stroke": {"color": "#ff0000", "width": 0.5}}]})"),
        {{"StaticText", 0}, {"BitmapInstance", 0}, {"Shape", 2}, {"Stroke", 1}}},
+      // Text that cannot be read back, whose glyphs are not all plain ASCII either.
+      {"a character that the font lacks",
+       frame(R"({"runs": [{"text": "ab\u4e2dcd"}]})"),
+       {{"StaticText", 0}, {"BitmapInstance", 0}, {"Shape", 1}}},
+      {"a replacement character",
+       frame(R"({"runs": [{"text": "Odd \ufffd text"}]})"),
+       {{"StaticText", 0}, {"BitmapInstance", 0}, {"Shape", 1}}},
       // Static text holds the digits as the story has them, not the native ones that stand in.
       {"native digits",
        frame(R"({"digitSet": 2, "runs": [{"text": "Page 12"}]}, {"runs": [{"text": "Plain"}]})"),

@@ -362,8 +362,8 @@ TEST(StoryLayout, AFrameSetsItsDirectionAndWhereItsLinesBegin) {
   } cases[] = {
       {"", R"(blockProgression="tb" direction="ltr")", 40},
       {R"("rightToLeft": true,)", R"(blockProgression="tb" direction="rtl")", 40},
-      {R"("vertical": true,)", R"(blockProgression="rl" direction="ltr")", 340},
-      {R"("vertical": true, "rightToLeft": true,)", R"(blockProgression="rl" direction="rtl")", 340},
+      {R"("vertical": true,)", R"(blockProgression="rl" direction="ltr")", 40},
+      {R"("vertical": true, "rightToLeft": true,)", R"(blockProgression="rl" direction="rtl")", 40},
   };
   const std::regex origin(
       R"re(<TLFText [\s\S]*?<Matrix a1="1" a2="0" a3="0" a4="1" a5="([^"]*)" a6="([^"]*)")re");

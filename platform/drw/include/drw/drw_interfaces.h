@@ -219,9 +219,14 @@ inline constexpr const char* kDRWTracingInterface = "DRWTracingPort";
     (ZOVObject font, std::uint32_t component, DRWMatrix * matrix))                                          \
   X(GetATCCFMA, "GQFontDictGetATCCFMAProc", ZOVError,                                                       \
     (ZOVObject font, const std::uint8_t** bytes, std::uint32_t* size))                                      \
+  /* The height of capitals and of a lowercase x above the baseline, in ems. */                             \
+  X(GetCapAndXHeight, "GQFontDictGetCapAndXHeightProc", ZOVError,                                           \
+    (ZOVObject font, float* capHeight, float* xHeight))                                                     \
   X(GetPlatformHorizontalMetrics, "GQFontDictGetPlatformHorizontalMetricsProc", ZOVError,                   \
     (ZOVObject font, float* ascent, float* descent, float* lineGap))                                        \
   X(GetGlyphAdvance, "GQFontDictGetGlyphAdvanceProc", float, (ZOVObject font, std::uint32_t glyph))         \
+  X(GetGlyphVerticalAdvance, "GQFontDictGetGlyphVerticalAdvanceProc", float,                                \
+    (ZOVObject font, std::uint32_t glyph))                                                                  \
   X(GetStyleCode, "GQFontDictGetStyleCodeProc", std::uint32_t, (ZOVObject font))
 
 #define GQ_TRANSLATOR_PROCS(X)                                                                \

@@ -6,12 +6,16 @@
 // left. Its lines are composed in the frame's line space: the frame's inner coordinates turned a
 // quarter turn, so that a line's x runs down its column and its baseline's y runs from the right
 // edge leftwards (frame x = -line y, frame y = line x). `LineSpaceMatrix` maps line space into the
-// frame; the host concatenates it after the frame's begin, so everything that the drawing context
-// hears of lines, runs, cells and glyphs of a vertical frame lies in line space, and the graphics
-// state's matrix there includes the turn. Latin text lies along the line (so it reads turned 90
-// degrees clockwise on the page); CJK characters and tate-chu-yoko runs stand upright. A run set
-// upright is a DRW text that answers yes to HasVertGlyphs (a tate-chu-yoko run is set across its
-// column and answers no; its characters carry `tateChuYoko`).
+// frame, so everything that the drawing context hears of lines, runs, cells and glyphs of a vertical
+// frame lies in line space, and the graphics state's matrix there includes the turn. Latin text lies
+// along the line (so it reads turned 90 degrees clockwise on the page); CJK characters and
+// tate-chu-yoko runs stand upright. A run set upright is a DRW text that answers yes to HasVertGlyphs
+// (a tate-chu-yoko run is set across its column and answers no; its characters carry `tateChuYoko`).
+//
+// A frame's drawing begins in its text space (`TextSpaceMatrix`): the line space's turn, with its
+// origin where the text area (the box inside the stroke and inset) starts its first column, at its
+// top left, or for a vertical frame at its top right. The frame's begin hears that space; its lines
+// are then placed in it.
 
 #include "tessaryn/geometry.h"
 #include "tessaryn/unknown.h"
@@ -31,3 +35,8 @@ class ITextFrameOptions : public IKXUnknown {
  protected:
   ~ITextFrameOptions() = default;
 };
+
+// The frame's box inside its stroke and inset, in its inner coordinates.
+KXRect TextAreaBounds(const IKXUnknown* frame);
+// The map from the frame's text space into its inner coordinates.
+KXMatrix TextSpaceMatrix(const IKXUnknown* frame);

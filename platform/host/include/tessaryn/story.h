@@ -201,6 +201,25 @@ class ITextFrame : public IKXUnknown {
   enum class VerticalJustification : std::int32_t { kTop = 0, kCenter = 1, kBottom = 2, kJustify = 3 };
   virtual VerticalJustification GetVerticalJustification() const = 0;
   virtual void SetVerticalJustification(VerticalJustification justification) = 0;
+  // How far the first line's baseline lies below the top of its column (inside the inset): its
+  // ascent, the height of its capitals, its leading, its x-height, the top of its em box, or a fixed
+  // distance; never less than `minimum`, which is the fixed distance itself. The codes are the ones
+  // that stored documents and packages know (5 names no offset).
+  struct FirstBaseline {
+    enum class Offset : std::int32_t {
+      kLeading = 0,
+      kAscent = 1,
+      kCapHeight = 2,
+      kEmBoxHeight = 3,
+      kXHeight = 4,
+      kFixed = 6
+    };
+    Offset offset = Offset::kAscent;
+    double minimum = 0;
+    bool operator==(const FirstBaseline&) const = default;
+  };
+  virtual FirstBaseline GetFirstBaseline() const = 0;
+  virtual void SetFirstBaseline(const FirstBaseline& firstBaseline) = 0;
 
  protected:
   ~ITextFrame() = default;

@@ -3,6 +3,7 @@
 // Lines and runs live while their frame is drawn.
 
 #include <cstdint>
+#include <optional>
 
 #include "tessaryn/story.h"
 #include "zov/zov_core.h"
@@ -54,6 +55,13 @@ class ITextModel : public IKXUnknown {
   virtual std::int32_t GetTotalLength() const = 0;
   // The frame whose lines hold the character at `index`, or null.
   virtual Ref<ITextFrame> QueryFrameAt(std::int32_t index) const = 0;
+  // The heights of the capitals and of a lowercase x in the first line that the frame holds (the
+  // largest of its fonts', at their sizes), or none for a frame that holds no line.
+  struct LineHeights {
+    double capHeight = 0;
+    double xHeight = 0;
+  };
+  virtual std::optional<LineHeights> GetFirstLineHeights(UID frame) const = 0;
   // The start and length of the attribute run at `index`.
   virtual bool GetSpanAt(std::int32_t index, std::int32_t& start, std::int32_t& length) const = 0;
   // The start of the paragraph that holds `index`, and its length.

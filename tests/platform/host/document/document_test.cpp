@@ -466,11 +466,12 @@ TEST(DocumentModel, LayerColoursHyperlinkBordersAndLineEndsAreDescribedAndStored
   }
 }
 
-// A text frame keeps where its lines sit through saving and opening; a name it does not know is refused
-// where it stands.
-TEST(DocumentModel, ATextFramesVerticalAlignmentIsDescribedAndStored) {
+// A text frame keeps where its lines and its first baseline sit, and its stroke, through saving and
+// opening; what it cannot take is refused where it stands.
+TEST(DocumentModel, ATextFramesPlaceOfLinesAndStrokeAreDescribedAndStored) {
   lumapage::testing::StartHost();
   using Justification = ITextFrame::VerticalJustification;
+  using Offset = ITextFrame::FirstBaseline::Offset;
   auto load = [](const std::string& field) {
     return host::LoadJSONDocumentText(
         R"({"page": {"width": 300, "height": 300}, "spreads": [{"pages": [{"items": [
@@ -478,31 +479,66 @@ TEST(DocumentModel, ATextFramesVerticalAlignmentIsDescribedAndStored) {
             field + R"(, "paragraphs": [{"runs": [{"text": "x"}]}]}]}]}]})",
         "d.json");
   };
-  const std::pair<const char*, Justification> cases[] = {
-      {"", Justification::kTop},
-      {R"(, "verticalAlign": "top")", Justification::kTop},
-      {R"(, "verticalAlign": "center")", Justification::kCenter},
-      {R"(, "verticalAlign": "bottom")", Justification::kBottom},
-      {R"(, "verticalAlign": "justify")", Justification::kJustify}};
-  for (const auto& [field, expected] : cases) {
-    SCOPED_TRACE(field);
-    auto loaded = load(field);
+  Stroke dashed;
+  dashed.paint = {Paint::Kind::kSolid, {0x10 / 255.0, 0x20 / 255.0, 0x30 / 255.0}};
+  dashed.width = 3;
+  dashed.dash = {4, 2};
+  struct Case {
+    const char* field;
+    Justification justification;
+    ITextFrame::FirstBaseline firstBaseline;
+    Stroke stroke;
+  };
+  const Case cases[] = {
+      {"", Justification::kTop, {Offset::kAscent, 0}, {}},
+      {R"(, "verticalAlign": "top")", Justification::kTop, {}, {}},
+      {R"(, "verticalAlign": "center")", Justification::kCenter, {}, {}},
+      {R"(, "verticalAlign": "bottom")", Justification::kBottom, {}, {}},
+      {R"(, "verticalAlign": "justify")", Justification::kJustify, {}, {}},
+      {R"(, "firstBaseline": {"offset": "cap-height"})", Justification::kTop, {Offset::kCapHeight, 0}, {}},
+      {R"(, "firstBaseline": {"offset": "leading"})", Justification::kTop, {Offset::kLeading, 0}, {}},
+      {R"(, "firstBaseline": {"offset": "x-height", "minimum": 3.5})",
+       Justification::kTop,
+       {Offset::kXHeight, 3.5},
+       {}},
+      {R"(, "firstBaseline": {"offset": "em-box"})", Justification::kTop, {Offset::kEmBoxHeight, 0}, {}},
+      {R"(, "firstBaseline": {"offset": "fixed", "minimum": 40})",
+       Justification::kTop,
+       {Offset::kFixed, 40},
+       {}},
+      {R"(, "stroke": {"color": "#102030", "width": 3, "dash": [4, 2]})", Justification::kTop, {}, dashed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    auto loaded = load(c.field);
     ASSERT_TRUE(std::holds_alternative<host::LoadedDocument>(loaded)) << std::get<std::string>(loaded);
     IDataBase* db = std::get<host::LoadedDocument>(loaded).database;
-    EXPECT_EQ(Query<ITextFrame>(ItemByID(db, "t"))->GetVerticalJustification(), expected);
-    const auto file = lumapage::testing::ScratchFolder() / "vertical-align.tsn";
+    auto expect = [&](IDataBase* database) {
+      const UIDRef frame = ItemByID(database, "t");
+      EXPECT_EQ(Query<ITextFrame>(frame)->GetVerticalJustification(), c.justification);
+      EXPECT_EQ(Query<ITextFrame>(frame)->GetFirstBaseline(), c.firstBaseline);
+      EXPECT_EQ(Query<IGraphicStyle>(frame)->GetStroke(), c.stroke);
+    };
+    expect(db);
+    const auto file = lumapage::testing::ScratchFolder() / "text-frame.tsn";
     ASSERT_TRUE(host::SaveDataBase(db, file));
     host::CloseDocument(db);
     host::OpenResult opened = host::OpenDocument(file);
     ASSERT_TRUE(opened.database) << opened.error;
-    EXPECT_EQ(Query<ITextFrame>(ItemByID(opened.database, "t"))->GetVerticalJustification(), expected);
+    expect(opened.database);
     host::CloseDocument(opened.database);
   }
-  auto refused = load(R"(, "verticalAlign": "middle")");
-  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
-  EXPECT_NE(std::get<std::string>(refused).find("items[0].verticalAlign: \"middle\" is none of"),
-            std::string::npos)
-      << std::get<std::string>(refused);
+  const std::pair<const char*, const char*> refusals[] = {
+      {R"(, "verticalAlign": "middle")", "items[0].verticalAlign: \"middle\" is none of"},
+      {R"(, "firstBaseline": {"offset": "middle"})", "items[0].firstBaseline.offset: \"middle\" is none of"},
+      {R"(, "firstBaseline": {"minimum": -1})", "items[0].firstBaseline.minimum: lies from 0 to 100000"},
+      {R"(, "firstBaseline": {"offset": "fixed", "at": 3})", "items[0].firstBaseline"},
+      {R"(, "stroke": {"width": 2})", "items[0].stroke"}};
+  for (const auto& [field, says] : refusals) {
+    SCOPED_TRACE(field);
+    auto refused = load(field);
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+    EXPECT_NE(std::get<std::string>(refused).find(says), std::string::npos) << std::get<std::string>(refused);
+  }
 }
 
 // A run's link and its neighbour with the same link are one source; an anchor holds its place in

@@ -599,7 +599,7 @@ TEST_F(HostDrawingTest, EachAlignmentPlacesTheLinesOfItsParagraph) {
 }
 
 // A frame's lines keep their spacing and move down by half the room left below them when centred,
-// by all of it at the bottom; justified frames are set from the top.
+// by all of it at the bottom.
 TEST_F(HostDrawingTest, VerticalAlignmentMovesTheLinesDownByTheRoomLeftBelowThem) {
   auto compose = [&](const char* align, IDataBase*& db) {
     db = MakeDocument(fmt::format(R"({{
@@ -619,7 +619,7 @@ TEST_F(HostDrawingTest, VerticalAlignmentMovesTheLinesDownByTheRoomLeftBelowThem
   ASSERT_GE(top.size(), 2u);
   const double room = 220 - (top.back().baseline + top.back().descent);
   ASSERT_GT(room, 100);
-  const std::pair<const char*, double> cases[] = {{"center", room / 2}, {"bottom", room}, {"justify", 0}};
+  const std::pair<const char*, double> cases[] = {{"center", room / 2}, {"bottom", room}};
   for (const auto& [align, by] : cases) {
     SCOPED_TRACE(align);
     const auto lines = compose(align, db);
@@ -638,6 +638,126 @@ TEST_F(HostDrawingTest, VerticalAlignmentMovesTheLinesDownByTheRoomLeftBelowThem
   EXPECT_EQ(picture.DarkPixels({20, 20, 220, top.back().baseline + top.back().descent}), 0);
   EXPECT_GT(picture.DarkPixels({20, first - top.front().ascent, 220, first + top.front().descent}), 50);
   EXPECT_EQ(picture.DarkPixels({20, 220 - room / 2 + 1, 220, 220}), 0);
+}
+
+// A justified column keeps its first line at the top and brings its last one to the bottom (above its
+// notes), the room between them shared alike; each column of a frame by its own room, and a line
+// alone stays at the top.
+TEST_F(HostDrawingTest, AJustifiedColumnSharesItsRoomBetweenItsLines) {
+  auto compose = [&](const char* align, const char* columns, const char* words) {
+    IDataBase* db = MakeDocument(fmt::format(R"({{
+      "page": {{"width": 400, "height": 300}},
+      "spreads": [{{"pages": [{{"items": [
+        {{"type": "text", "id": "t", "x": 20, "y": 20, "width": 300, "height": 200, "inset": 10,
+         "verticalAlign": "{}", "columns": {}, "paragraphs": [
+          {{"runs": [{{"text": "{}", "size": 14}}]}},
+          {{"spaceBefore": 6, "runs": [{{"text": "A note", "size": 14, "footnote": [{{"runs": [{{"text": "Noted."}}]}}]}}]}}]}}]}}]}}]}})",
+                                             align, columns, words));
+    EXPECT_TRUE(db);
+    return db ? host::text::ComposeStory({db, Query<ITextFrame>(ItemByID(db, "t"))->GetStoryUID()})
+                    .frames.at(0)
+              : host::text::ComposedFrame{};
+  };
+  const char* longText =
+      "Words that run over several lines of a column, so that the column holds more than two of them and "
+      "then some more words again, and more, until the first column is full and the next one begins its "
+      "lines";
+  for (const char* columns : {R"({"count": 1})", R"({"count": 2, "gutter": 10})"}) {
+    SCOPED_TRACE(columns);
+    const auto top = compose("top", columns, "Words that run over several lines of a column");
+    const auto justified = compose("justify", columns, "Words that run over several lines of a column");
+    ASSERT_EQ(justified.lines.size(), top.lines.size());
+    ASSERT_GE(top.lines.size(), 3u);
+    ASSERT_EQ(justified.footnotes.size(), 1u);
+    const double bottom = 210 - justified.footnotes[0].height - 6;  // the note and the gap above it
+    const auto& last = justified.lines.back();
+    EXPECT_NEAR(justified.lines.front().baseline, top.lines.front().baseline, 1e-6);
+    EXPECT_NEAR(last.baseline + last.descent, bottom, 1e-6);
+    const double room = bottom - (top.lines.back().baseline + top.lines.back().descent);
+    ASSERT_GT(room, 20);
+    const double share = room / double(top.lines.size() - 1);
+    for (std::size_t i = 1; i < top.lines.size(); ++i) {
+      EXPECT_NEAR(justified.lines[i].baseline - justified.lines[i - 1].baseline,
+                  top.lines[i].baseline - top.lines[i - 1].baseline + share, 1e-6)
+          << i;
+      for (const auto& piece : justified.lines[i].pieces)
+        EXPECT_NEAR(piece.baseline, justified.lines[i].baseline, 1e-6) << i;
+    }
+  }
+
+  // Two columns, the first full: each ends at its own bottom.
+  const auto two = compose("justify", R"({"count": 2, "gutter": 10})", longText);
+  std::map<double, std::vector<host::text::ComposedLineData>> byColumn;
+  for (const auto& line : two.lines) byColumn[line.left < 170 ? 0 : 1].push_back(line);
+  ASSERT_EQ(byColumn.size(), 2u);
+  for (const auto& [column, lines] : byColumn) {
+    SCOPED_TRACE(column);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NEAR(lines.front().baseline, two.lines.front().baseline, 1e-6);
+    const double foot =
+        std::any_of(two.footnotes.begin(), two.footnotes.end(),
+                    [&](const auto& note) { return (note.column.left < 170 ? 0 : 1) == column; })
+            ? two.footnotes[0].height + 6
+            : 0;
+    EXPECT_NEAR(lines.back().baseline + lines.back().descent, 210 - foot, 1e-6);
+  }
+
+  IDataBase* db = MakeDocument(R"({
+    "page": {"width": 400, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "text", "id": "t", "x": 20, "y": 20, "width": 300, "height": 200, "verticalAlign": "justify",
+       "paragraphs": [{"runs": [{"text": "One line", "size": 14}]}]}]}]}]})");
+  ASSERT_TRUE(db);
+  const auto alone =
+      host::text::ComposeStory({db, Query<ITextFrame>(ItemByID(db, "t"))->GetStoryUID()}).frames.at(0).lines;
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_NEAR(alone[0].baseline, 20 + alone[0].ascent, 1e-6);
+}
+
+// The first baseline lies below the column's top by the first line's ascent, cap height, leading,
+// x-height or em box top (Liberation Sans: 1854, 1409, 1082 of 2048 units; its em box shares the
+// ascent and the descent, 434), or a fixed distance; never by less than the minimum. Later lines
+// keep their leading, and a frame's stroke keeps the text its weight further in.
+TEST_F(HostDrawingTest, TheFirstBaselineLiesWhereTheFrameSaysAndTheStrokeKeepsTheTextIn) {
+  constexpr double kSize = 20, kUnits = 2048;
+  struct Case {
+    const char* firstBaseline;
+    double offset;
+  };
+  const Case cases[] = {
+      {"", 1854 / kUnits * kSize},
+      {R"({"offset": "ascent"})", 1854 / kUnits * kSize},
+      {R"({"offset": "cap-height"})", 1409 / kUnits * kSize},
+      {R"({"offset": "x-height"})", 1082 / kUnits * kSize},
+      {R"({"offset": "leading"})", 1.2 * kSize},
+      {R"({"offset": "em-box"})", 1854 / (1854.0 + 434) * kSize},
+      {R"({"offset": "fixed", "minimum": 31})", 31},
+      {R"({"offset": "x-height", "minimum": 12})", 12},
+      {R"({"offset": "cap-height", "minimum": 5})", 1409 / kUnits * kSize},
+  };
+  for (const char* stroke : {"", R"(, "stroke": {"color": "#000000", "width": 4})"}) {
+    const double weight = *stroke ? 4 : 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(fmt::format("{}{}", c.firstBaseline, stroke));
+      IDataBase* db = MakeDocument(fmt::format(
+          R"({{
+        "page": {{"width": 400, "height": 300}},
+        "spreads": [{{"pages": [{{"items": [
+          {{"type": "text", "id": "t", "x": 20, "y": 30, "width": 120, "height": 200, "inset": [3, 7, 0, 0]{}{}, "paragraphs": [
+            {{"runs": [{{"text": "Hxp words that take two lines", "size": {}}}]}}]}}]}}]}}]}})",
+          *c.firstBaseline ? fmt::format(R"(, "firstBaseline": {})", c.firstBaseline) : "", stroke, kSize));
+      ASSERT_TRUE(db);
+      const auto lines = host::text::ComposeStory({db, Query<ITextFrame>(ItemByID(db, "t"))->GetStoryUID()})
+                             .frames.at(0)
+                             .lines;
+      ASSERT_GE(lines.size(), 2u);
+      EXPECT_NEAR(lines[0].baseline, 30 + weight + 7 + c.offset, 1e-3);
+      EXPECT_NEAR(lines[1].baseline - lines[0].baseline, 1.2 * kSize, 1e-6);
+      EXPECT_NEAR(lines[0].left, 20 + weight + 3, 1e-6);
+      EXPECT_NEAR(lines[0].capHeight, 1409 / kUnits * kSize, 1e-3);
+      EXPECT_NEAR(lines[0].xHeight, 1082 / kUnits * kSize, 1e-3);
+    }
+  }
 }
 
 // Tracking widens each glyph but the line's last, and lines break by the tracked width.
