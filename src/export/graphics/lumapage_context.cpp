@@ -204,12 +204,13 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
       const Ref<IKXUnknown> attributes = text->QueryAttributesAt(index);
       if (Ref<ICharacterAttributeInfo> set = Query<ICharacterAttributeInfo>(attributes))
         ReadSpanSetting(*set, mode, *record);
-      // Text passed through carries no part of a linked item's text: each span of it is drawn
-      // apart, and the spans of one run join in one outline group.
+      // Text passed through, and a package's own text, carry no part of a linked item's text: each
+      // span of it is drawn apart; passed through, the spans of one run join in one outline group.
       if (Ref<ILinkedTextInfo> linked = Query<ILinkedTextInfo>(attributes);
-          mode == kPassTextThrough && !record->special && linked && linked->GetLinkedItem().IsValid()) {
+          !record->special && linked && linked->GetLinkedItem().IsValid() &&
+          (mode == kPassTextThrough || IsPackageExportRunning())) {
         record->special = true;
-        record->runFlags = run ? PartState(*run, CharactersOfSpan(*run, b, c)) : 0;
+        if (mode == kPassTextThrough && run) record->runFlags = PartState(*run, CharactersOfSpan(*run, b, c));
       }
     }
     if (text) record->story = text->GetStoryRef();

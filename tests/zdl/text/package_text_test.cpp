@@ -331,15 +331,22 @@ TEST(PackageText, ARunThatALineDrawsInSeveralSpansIsWrittenOnce) {
   }
 }
 
-TEST(PackageText, TextLinkedToAnItemIsNoLiveTextOnAnyOfItsLines) {
-  const auto elements = ReadTextElements(Export(Page(R"(
+TEST(PackageText, TextLinkedToAnItemIsOutlinesOnEveryLine) {
+  // As live text and as static text, no part of the linked run is text: neither the span after its
+  // tab nor its other lines.
+  const std::string json = Page(R"(
     {"type": "rect", "id": "photo", "x": 500, "y": 300, "width": 20, "height": 20, "fill": "#ff0000"},
     {"type": "text", "x": 20, "y": 20, "width": 150, "height": 150, "paragraphs": [
       {"runs": [{"text": "Plain "},
                 {"text": "linked words\tthat run on over more than one line here", "linkedItem": "photo"},
-                {"text": " plain end"}]}]})")));
-  ASSERT_EQ(elements.size(), 1u);
-  EXPECT_EQ(elements[0].markup.Text(), "Plain  plain end");
+                {"text": " plain end"}]}]})");
+  const auto live = ReadTextElements(Export(json));
+  ASSERT_EQ(live.size(), 1u);
+  EXPECT_EQ(live[0].markup.Text(), "Plain  plain end");
+  std::string records;
+  for (const TextElement& e : ReadTextElements(Export(json, {"--set", "text-export=live"})))
+    records += e.text;
+  EXPECT_EQ(records, "Plain  plain end");
 }
 
 TEST(PackageText, SpecialCharactersBecomeTheirTextAndSoftHyphensStay) {
