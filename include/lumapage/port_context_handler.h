@@ -2,8 +2,10 @@
 // The port context handler of an export's port boss: it wraps the DRW port that the host draws into,
 // so that named groups reach the format first and a proxy port can take the drawing for a while.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "tessaryn/kx_string.h"
 #include "tessaryn/unknown.h"
@@ -49,6 +51,13 @@ class ILumapagePortContextHandler : public IKXUnknown {
  protected:
   ~ILumapagePortContextHandler() = default;
 };
+
+// Whether a group's name is the ASCII key, read in place: every group that is drawn is asked about.
+inline bool IsGroupKey(const KXString& group, std::string_view key) {
+  return std::ranges::equal(group.View(), key, [](char16_t unit, char c) {
+    return unit == char16_t(static_cast<unsigned char>(c));
+  });
+}
 
 // The formats' handlers derive from this and give the three group operations.
 class BaseLumapagePortContextHandler : public CKXUnknown<ILumapagePortContextHandler> {

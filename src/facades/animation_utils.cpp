@@ -226,9 +226,8 @@ class DynamicTargetsFacade : public CKXUnknown<Facade::IDynamicTargetsFacade> {
     content->GetItemsOfKind(itemKind, own);
     UIDList candidates(owner.database);
     if (includeMasterItems)
-      for (UID master : MastersOfSpread(UIDRef{owner.database, spread})) {
-        Ref<ISpreadDynamicContentMgr> masterContent =
-            Query<ISpreadDynamicContentMgr>(UIDRef{owner.database, master});
+      for (const UIDRef& master : MastersShownOn(UIDRef{owner.database, spread})) {
+        Ref<ISpreadDynamicContentMgr> masterContent = Query<ISpreadDynamicContentMgr>(master);
         UIDList items(owner.database);
         if (masterContent) masterContent->GetItemsOfKind(itemKind, items);
         for (UID item : items.Values())
@@ -273,15 +272,28 @@ class DynamicTargetsFacade : public CKXUnknown<Facade::IDynamicTargetsFacade> {
     return states ? UIDRef{object.database, states->GetActiveState()} : UIDRef::gNull;
   }
 
-  // Each master spread once, in the order of the pages that show it.
-  static std::vector<UID> MastersOfSpread(const UIDRef& spread) {
-    std::vector<UID> masters;
-    Ref<ISpread> pages = Query<ISpread>(spread);
-    for (std::int32_t n = 0; pages && n < pages->GetNumPages(); ++n) {
-      Ref<IPageMaster> page = Query<IPageMaster>(UIDRef{spread.database, pages->GetNthPageUID(n)});
-      const UID master = page ? page->GetMasterSpreadUID() : kInvalidUID;
-      if (master.IsValid() && std::ranges::find(masters, master) == masters.end()) masters.push_back(master);
+  // The master spreads of what the walk over a spread reaches, each once, in the order reached.
+  class MasterSpreadCollector final : public ICallback {
+   public:
+    explicit MasterSpreadCollector(std::vector<UIDRef>& masters) : masters_(masters) {}
+    void Visit(const UIDRef& object) override {
+      Ref<IHierarchy> hierarchy = Query<IHierarchy>(object);
+      Ref<IHierarchy> top = hierarchy ? hierarchy->QueryRoot() : nullptr;
+      if (!top || !Query<IMasterSpreadState>(top)) return;
+      const UIDRef master = Query<IBoss>(top)->GetUIDRef();
+      if (std::ranges::find(masters_, master) == masters_.end()) masters_.push_back(master);
     }
+
+   private:
+    std::vector<UIDRef>& masters_;
+  };
+  static constexpr std::int32_t kShownItems = ISpreadIterator::kPageItems | ISpreadIterator::kMasterItems;
+
+  static std::vector<UIDRef> MastersShownOn(const UIDRef& spread) {
+    std::vector<UIDRef> masters;
+    Ref<ISpreadIterator> walk = CreateObject<ISpreadIterator>(kSpreadIteratorClass);
+    MasterSpreadCollector collector(masters);
+    if (walk) walk->Iterate(spread, &collector, kShownItems);
     return masters;
   }
 };

@@ -13,6 +13,7 @@
 #include "tessaryn/document.h"
 #include "tessaryn/interactive.h"
 #include "tessaryn/media.h"
+#include "tessaryn/notification.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
 
@@ -43,8 +44,17 @@ UID InnermostChainState(const UIDRef& item) {
   const auto chain = utils->GetStatePath(item);
   if (chain.empty()) return kInvalidUID;
   const auto [object, number] = chain.back();
-  if (!IsLive({item.database, object})) return kInvalidUID;
-  return UID(std::uint32_t(number));
+  const UIDRef objectRef{item.database, object};
+  if (!IsLive(objectRef)) return kInvalidUID;
+  return utils->GetStateOfNumber(objectRef, number);
+}
+
+// Placed content and an item in a line of text are searched for at the object that owns them.
+UIDRef OwningObjectOf(const UIDRef& item) {
+  Ref<IHierarchy> hierarchy = item.database ? Query<IHierarchy>(item) : nullptr;
+  Ref<IChangeBroadcastUtils> broadcast = UtilsBoss::QueryUtils<IChangeBroadcastUtils>();
+  const UIDRef owning = hierarchy && broadcast ? broadcast->GetOwningObject(hierarchy.get()) : UIDRef::gNull;
+  return owning != UIDRef::gNull ? owning : item;
 }
 
 void ReportDroppedField(IDataBase* database, UID field, UID behavior) {
@@ -66,8 +76,15 @@ UID GetItemSpreadUID(const UIDRef& item) {
 }
 
 UID GetDynamicEventOwnerUID(const UIDRef& item) {
-  UID owner = InnermostChainState(item);
-  if (owner == kInvalidUID) owner = GetItemSpreadUID(item);
+  UID owner = kInvalidUID;
+  UIDRef at = item;
+  Ref<IPageItemTests> tests = UtilsBoss::QueryUtils<IPageItemTests>();
+  if (tests && tests->SearchesAtOwningObject(item)) {
+    owner = InnermostChainState(at);
+    if (owner == kInvalidUID) at = OwningObjectOf(item);
+  }
+  if (owner == kInvalidUID) owner = InnermostChainState(at);
+  if (owner == kInvalidUID) owner = GetItemSpreadUID(at);
   return owner;
 }
 

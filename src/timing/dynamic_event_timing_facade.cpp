@@ -261,7 +261,7 @@ class DynamicEventTimingFacade : public CKXUnknown<Facade::IDynamicEventTimingFa
 
   bool SetTargetDelay(const UIDRef& owner, const std::int32_t& kind, const TargetRef& target,
                       std::int32_t group, double delay) override {
-    if (!IsValueInRange(delay, 0, 60)) return false;
+    if (!IsValueInRange(delay, 0, kLongestTargetDelay)) return false;
     if (IsSelfTimed(owner, kind)) return SetSelfEventDelay(owner, delay);
     if (!target) return false;
     return RunCommand(

@@ -16,6 +16,7 @@
 #include "tessaryn/interactive.h"
 #include "tessaryn/media.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
 
 namespace lumapage {
 namespace {
@@ -68,11 +69,12 @@ class SpreadAndTimingPhase2Converter : public CResponder {
     if (!document.GetDataBase()) return;
     const RepairSteps steps = RepairSteps::For(signal->GetPluginVersion(kPluginID));
     const std::vector<UIDRef> spreads = Spreads(document), masters = Masters(document);
+    const std::vector<UIDRef> buttonSpreads = SpreadsOrListed(document);
     if (steps.registerItems) {
       for (const UIDRef& master : masters) RegisterTree(master);
       for (const UIDRef& spread : spreads) RegisterTree(spread);
-      for (const UIDRef& spread : spreads) ConvertButtonsOf(spread);
-      for (const UIDRef& spread : spreads) RepairEveryItemOf(spread);
+      for (const UIDRef& spread : buttonSpreads) ConvertButtonsOf(spread);
+      RepairEveryItemOf(document);
     }
     if (steps.reclassify)
       for (const auto* list : {&spreads, &masters})
@@ -82,7 +84,7 @@ class SpreadAndTimingPhase2Converter : public CResponder {
               ReclassifyTimingTargets(*manager);
           });
     if (steps.convertButtons)
-      for (const UIDRef& spread : spreads) ConvertButtonsOf(spread);
+      for (const UIDRef& spread : buttonSpreads) ConvertButtonsOf(spread);
     if (steps.moveIntoStates)
       for (const auto* list : {&spreads, &masters})
         for (const UIDRef& spread : *list) MoveTimingIntoStates(spread);
@@ -94,6 +96,14 @@ class SpreadAndTimingPhase2Converter : public CResponder {
     if (Ref<ISpreadList> list = Query<ISpreadList>(document))
       for (std::int32_t i = 0; i < list->GetSpreadCount(); ++i)
         out.push_back({document.GetDataBase(), list->GetNthSpreadUID(i)});
+    return out;
+  }
+  // A document of the earlier stored form lists its spreads without a spread list.
+  static std::vector<UIDRef> SpreadsOrListed(const UIDRef& document) {
+    if (Query<ISpreadList>(document)) return Spreads(document);
+    std::vector<UIDRef> out;
+    if (Ref<ISpreadUIDList> list = Query<ISpreadUIDList>(document))
+      for (UID spread : list->GetSpreadUIDs()) out.push_back({document.GetDataBase(), spread});
     return out;
   }
   static std::vector<UIDRef> Masters(const UIDRef& document) {
@@ -145,17 +155,19 @@ class SpreadAndTimingPhase2Converter : public CResponder {
     return true;
   }
 
-  static void RepairEveryItemOf(const UIDRef& spread) {
-    Ref<IHierarchy> top = Query<IHierarchy>(spread);
-    if (!top) return;
-    for (std::int32_t i = 0; i < top->GetChildCount(); ++i)
-      WalkHierarchy({spread.GetDataBase(), top->GetChildUID(i)}, [](const UIDRef& item) {
-        const UIDRef itemSpread{item.GetDataBase(), GetItemSpreadUID(item)};
-        Ref<ISpreadDynamicContentMgr> content = Query<ISpreadDynamicContentMgr>(itemSpread);
-        if (itemSpread.uid == kInvalidUID || !content) return;
-        if (!ConvertIfButton(item, itemSpread, *content))
-          RegisterDynamicItem(itemSpread, *content, item.GetUID());
-      });
+  // Every page item of the document's spreads, found by the host's walk over its items rather than
+  // through the spread list, which a document of the earlier form lacks.
+  static void RepairEveryItemOf(const UIDRef& document) {
+    Ref<IDocumentUtils> utils = UtilsBoss::QueryUtils<IDocumentUtils>();
+    if (!utils) return;
+    IDataBase* database = document.GetDataBase();
+    for (UID uid : utils->GetPageItems(database)) {
+      const UIDRef item{database, uid};
+      const UIDRef itemSpread{database, GetItemSpreadUID(item)};
+      Ref<ISpreadDynamicContentMgr> content = Query<ISpreadDynamicContentMgr>(itemSpread);
+      if (itemSpread.uid == kInvalidUID || !content) continue;
+      if (!ConvertIfButton(item, itemSpread, *content)) RegisterDynamicItem(itemSpread, *content, uid);
+    }
   }
 
   // A button's behaviours become its timing. A behaviour whose item its button may time joins

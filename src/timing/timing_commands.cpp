@@ -75,6 +75,9 @@ class TimingCommand : public Command {
   const char* nameKey_;
 };
 
+// Scripts and the panel set at most a minute; no other road, an import's included, may store more.
+bool IsHoldableDelay(double delay) { return IsValueInRange(delay, 0, kLongestTargetDelay); }
+
 // The group in which the target stands now, for the delay of a freshly added target.
 std::int32_t GroupOf(IDynamicEventTimingMgr* manager, std::int32_t kind, const DynamicTarget& target) {
   TargetList targets;
@@ -331,6 +334,9 @@ class ReplaceItemInDynamicEventCmd : public TimingCommand {
     const std::int32_t kind = data->GetEventKind(), group = data->GetGroupIndex(),
                        index = data->GetIndexInGroup();
     const TargetRef replacement = data->GetReplacementTarget();
+    if ((replacement && !IsHoldableDelay(replacement->GetDelay())) ||
+        (data->HasDelay() && !IsHoldableDelay(data->GetDelay())))
+      return ErrorUtils::KXSetGlobalErrorCode(kDelayNotSet);
     if (index < 0) {
       if (data->GetTargets().size() != 1) return ErrorUtils::KXSetGlobalErrorCode(kFailure);
       const DynamicTarget& old = *data->GetTargets().front();
@@ -384,6 +390,7 @@ class SetItemDelayForDynamicEventCmd : public TimingCommand {
     Ref<IDynamicEventTimingMgr> manager = Manager();
     Ref<IDynamicEventAndTimingCmdData> data = Data();
     if (!manager || !data->HasDelay()) return;
+    if (!IsHoldableDelay(data->GetDelay())) return ErrorUtils::KXSetGlobalErrorCode(kDelayNotSet);
     const std::int32_t kind = data->GetEventKind(), group = data->GetGroupIndex();
     const TargetList& targets = data->GetTargets();
     bool done = true;

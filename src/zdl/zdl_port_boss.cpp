@@ -150,26 +150,22 @@ constexpr std::array kMediaGroups{
     MediaGroup{kSWFGroup, &IZDLExportPort::AddSWF},
 };
 
-const MediaGroup* FindMediaGroup(std::string_view key) {
+const MediaGroup* FindMediaGroup(const KXString& key) {
   for (const MediaGroup& group : kMediaGroups)
-    if (group.key == key) return &group;
+    if (IsGroupKey(key, group.key)) return &group;
   return nullptr;
 }
 
-bool IsMotionGroup(std::string_view key) { return key == kMotionPresetGroup; }
+bool IsMotionGroup(const KXString& key) { return IsGroupKey(key, kMotionPresetGroup); }
 
 class ZDLPortContextHandler : public BaseLumapagePortContextHandler {
  public:
   using BaseLumapagePortContextHandler::BaseLumapagePortContextHandler;
 
-  // Asked for every group that is drawn: the key is read once.
-  bool CanHandle(const KXString& name) override {
-    const std::string key = name.GetUTF8String();
-    return FindMediaGroup(key) || IsMotionGroup(key);
-  }
+  // Asked for every group that is drawn.
+  bool CanHandle(const KXString& name) override { return FindMediaGroup(name) || IsMotionGroup(name); }
   // A motion goes on as its info record, which holds the item and its motion.
-  ErrorCode BeginHandling(const KXString& name, Dictionary* dictionary) override {
-    const std::string key = name.GetUTF8String();
+  ErrorCode BeginHandling(const KXString& key, Dictionary* dictionary) override {
     if (IsMotionGroup(key)) {
       lumo::AnimationCoreItemInfo* info = dictionary ? ReadMotionGroupInfo(*dictionary) : nullptr;
       Ref<IZDLExportPort> port = Query<IZDLExportPort>(this);
@@ -183,8 +179,7 @@ class ZDLPortContextHandler : public BaseLumapagePortContextHandler {
     if (Ref<IZDLExportPort> port = Query<IZDLExportPort>(this)) (port.get()->*group->add)(*item);
     return kSuccess;
   }
-  ErrorCode EndHandling(const KXString& name) override {
-    const std::string key = name.GetUTF8String();
+  ErrorCode EndHandling(const KXString& key) override {
     if (IsMotionGroup(key)) {
       Ref<IZDLExportPort> port = Query<IZDLExportPort>(this);
       return port ? port->EndMotionPreset() : kSuccess;

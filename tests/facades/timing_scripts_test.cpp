@@ -12,6 +12,7 @@
 #include "lumapage/timing/dynamic_event_timing_mgr.h"
 #include "lumapage/timing/timing_commands.h"
 #include "support/test_host.h"
+#include "tessaryn/document.h"
 #include "tessaryn/host_testing.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
@@ -264,6 +265,18 @@ TEST_F(TimingScriptsTest, AnInterchangeAccessCommitsItsTargetChangesOnce) {
   host::testing::RefuseToCreate(std::nullopt);
   EXPECT_NE(ErrorOf(refused), 0) << refused.dump();
   EXPECT_EQ(Run(R"({"on": ")" + group + R"(/targets:2", "get": ["delay"]})")["value"]["delay"], 1.25);
+
+  // The model holds no delay over a minute: the command refuses it, alone or riding on a
+  // replacement, and the target keeps its delay and settings.
+  for (const char* values :
+       {R"({"delay": 75})", R"({"delay": -1})", R"({"delay": 75, "reverse-on-rolloff": false})"}) {
+    const ordered_json tooLong = Run(R"({"on": ")" + group + R"(/targets:2", "set": )" + values + "}");
+    EXPECT_EQ(ErrorOf(tooLong), kDelayNotSet) << values << " " << tooLong.dump();
+    EXPECT_EQ(Run(R"({"on": ")" + group + R"(/targets:2", "get": ["delay", "reverse-on-rolloff"]})")["value"],
+              ordered_json::parse(R"({"delay": 1.25, "reverse-on-rolloff": true})"))
+        << values;
+  }
+  EXPECT_EQ(Groups(1), (std::vector<std::string>{"BAC"}));
 }
 
 }  // namespace
@@ -296,6 +309,11 @@ TEST(DynamicTargetsTest, MasterItemsComeFirstWhenAskedFor) {
   ASSERT_TRUE(targets->CollectDynamicTargets(spread, 0, found, true));
   EXPECT_EQ(found, (std::vector<UID>{folio, own.uid}));
   ASSERT_TRUE(targets->CollectDynamicTargets(spread, 0, found, false));
+  EXPECT_EQ(found, (std::vector<UID>{own.uid}));
+  // A master counts with what the spread shows of it: none of its items on a hidden layer.
+  auto layers = Query<ILayerList>(UIDRef{document, document->GetRootUID()});
+  Query<IDocumentLayer>(UIDRef{document, layers->GetNthLayerUID(0)})->SetVisible(false);
+  ASSERT_TRUE(targets->CollectDynamicTargets(spread, 0, found, true));
   EXPECT_EQ(found, (std::vector<UID>{own.uid}));
 }
 

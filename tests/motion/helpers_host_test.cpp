@@ -282,6 +282,55 @@ TEST_F(MotionTest, AnOwnerTakesTheEventKindsOfItsTimingList) {
     EXPECT_EQ(IsEventKindAllowedForOwner(c.owner, c.kind), c.allowed) << c.owner.uid.Get() << " " << c.kind;
 }
 
+// The owner is the innermost state that holds an item, through groups, buttons, frames and lines
+// of text, else its spread; the item in a line and the frame's content are asked for at their frame.
+TEST_F(MotionTest, TheTimingOwnerIsTheInnermostStateThatHoldsTheItem) {
+  IDataBase* document = lumapage::testing::MakeDocumentWithItems(R"([
+    {"type": "rect", "id": "free", "x": 0, "y": 0, "width": 9, "height": 9},
+    {"type": "states", "id": "outer", "states": [
+      {"name": "one", "items": [
+        {"type": "rect", "id": "plain", "x": 0, "y": 0, "width": 9, "height": 9},
+        {"type": "group", "items": [{"type": "group", "items": [
+          {"type": "rect", "id": "deep", "x": 0, "y": 0, "width": 9, "height": 9}]}]},
+        {"type": "text", "id": "frame", "x": 0, "y": 20, "width": 90, "height": 30, "paragraphs": [{"runs": [
+          {"text": "a"}, {"inline": {"type": "rect", "id": "inline", "x": 0, "y": 0, "width": 5, "height": 5}}]}]},
+        {"type": "button", "id": "b", "states": {"up": [
+          {"type": "rect", "id": "face", "x": 0, "y": 60, "width": 9, "height": 9}]}},
+        {"type": "video", "id": "v", "file": "clip.mp4", "x": 40, "y": 0, "width": 9, "height": 9},
+        {"type": "states", "id": "inner", "states": [{"name": "in", "items": [
+          {"type": "rect", "id": "nested", "x": 0, "y": 0, "width": 9, "height": 9}]}]}]},
+      {"name": "two", "items": [{"type": "rect", "id": "other", "x": 0, "y": 0, "width": 9, "height": 9}]}]}])");
+  ASSERT_TRUE(document);
+  auto stateOf = [&](const char* id, std::size_t n) {
+    return Query<IMultiStateObject>(Item(document, id))->GetStatesInOrder()[n];
+  };
+  const UID one = stateOf("outer", 0), two = stateOf("outer", 1), in = stateOf("inner", 0);
+  const UIDRef inlineItem = Item(document, "inline");
+  ASSERT_EQ(Query<IHierarchy>(inlineItem)->GetParentUID(), Item(document, "frame").uid);
+  const UIDRef video{document, Query<IHierarchy>(Item(document, "v"))->GetChildUID(0)};
+  Ref<IPageItemTests> tests = UtilsBoss::QueryUtils<IPageItemTests>();
+  EXPECT_TRUE(tests->SearchesAtOwningObject(inlineItem));
+  EXPECT_TRUE(tests->SearchesAtOwningObject(video));
+  EXPECT_FALSE(tests->SearchesAtOwningObject(Item(document, "deep")));
+  const struct {
+    UIDRef item;
+    UID owner;
+  } cases[] = {
+      {Item(document, "free"), GetItemSpreadUID(Item(document, "free"))},
+      {Item(document, "plain"), one},
+      {Item(document, "deep"), one},
+      {inlineItem, one},
+      {Item(document, "face"), one},
+      {Item(document, "b"), one},
+      {video, one},
+      {Item(document, "nested"), in},
+      {Item(document, "inner"), one},
+      {Item(document, "other"), two},
+      {UIDRef::gNull, kInvalidUID},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GetDynamicEventOwnerUID(c.item), c.owner) << c.item.uid.Get();
+}
+
 TEST_F(MotionTest, EachFilterGetsItsOwnValuesEvenBesideAnEmptyOne) {
   Ref<IMotionPresetData> blur = Query<IMotionPresetData>(AppPreset("fly-in-blur-left"));
   ASSERT_TRUE(blur);

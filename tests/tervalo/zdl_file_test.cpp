@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -272,6 +273,143 @@ TEST_F(TervaloPackage, InterleavedDocumentsAnEntryAndTheMainDocumentReadBackAsWr
   EXPECT_EQ(Codes(reopened->CreateZDLWriter(&refused, false, "symbols/C.xml", 1)), std::tuple(4u, 10u, 3u));
   EXPECT_EQ(refused, nullptr);
   EXPECT_EQ(CloseZDLFile(reopened, nullptr, 0, 0), nullptr);
+  EXPECT_EQ(TervaloTestLiveHandles(), 0u);
+}
+
+// A finished entry is held deflated until the archive is written: it reads back as written while the
+// package is open, and an entry to be stored goes into the archive plain, whenever that was asked.
+TEST_F(TervaloPackage, FinishedEntriesReadBackWhileOpenAndAreStoredOrDeflatedAsAsked) {
+  Fixtures f;
+  CZDLFile* file = Open(CZDLFile::kCreate, Path());
+  ASSERT_NE(file, nullptr);
+  IZDLHandler* symbol = nullptr;
+  ASSERT_EQ(file->CreateZDLWriter(&symbol, false, f.symbolA.c_str(), 1), nullptr);
+  for (const Step& step : SymbolSteps(f, "A")) ASSERT_EQ(step(*symbol), nullptr);
+  EXPECT_EQ(file->ReleaseZDLWriter(&symbol), nullptr);
+
+  std::string binary;
+  for (int i = 0; i < 5000; ++i) binary += "frame " + std::to_string(i % 97) + '\n';
+  auto writeEntry = [&](const char* name, bool storeWhileOpen) {
+    ZZDLClientOutputStream* stream = nullptr;
+    EXPECT_EQ(file->OpenNamedOutputStream(name, &stream, 0, 0, 1, 0, 0, false), nullptr);
+    std::uint64_t id = 0;
+    EXPECT_EQ(file->FindEntry(name, &id, 0), nullptr);
+    if (storeWhileOpen) {
+      EXPECT_EQ(file->ModifyOp3(id, 0), nullptr);
+    }
+    EXPECT_EQ(stream->Write(binary.data(), binary.size(), nullptr), binary.size());
+    stream->Release();
+    return id;
+  };
+  const std::uint64_t deflated = writeEntry("deflated.bin", false);
+  const std::uint64_t storedLate = writeEntry("stored-late.bin", false);
+  writeEntry("stored-early.bin", true);
+  EXPECT_EQ(file->ModifyOp3(storedLate, 0), nullptr) << "asked once the entry is finished";
+
+  std::uint64_t symbolId = 0;
+  ASSERT_EQ(file->FindEntry(f.symbolA.c_str(), &symbolId, 0), nullptr);
+  RecordingZDLHandler parsed;
+  EXPECT_EQ(file->Parse(&parsed, symbolId), nullptr);
+  EXPECT_EQ(parsed.calls, Expected(SymbolSteps(f, "A")));
+  ZZDLClientInputStream* input = nullptr;
+  ASSERT_EQ(file->OpenInputStream(deflated, &input), nullptr);
+  EXPECT_EQ(ReadAll(*input), binary);
+  delete input;
+  EXPECT_EQ(CloseZDLFile(file, nullptr, 0, 0), nullptr);
+
+  // Read by the archive library, which inflates and checks each entry's checksum.
+  zip_t* zip = zip_open(Path().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
+  ASSERT_NE(zip, nullptr);
+  auto read = [&](const char* name, std::uint16_t method) {
+    zip_stat_t stat;
+    if (zip_stat(zip, name, 0, &stat) != 0) return std::string("<missing>");
+    EXPECT_EQ(stat.comp_method, method) << name;
+    std::string bytes(stat.size, '\0');
+    zip_file_t* entry = zip_fopen(zip, name, 0);
+    const zip_int64_t got = entry ? zip_fread(entry, bytes.data(), stat.size) : -1;
+    if (entry) zip_fclose(entry);
+    return got == zip_int64_t(stat.size) ? bytes : std::string("<unreadable>");
+  };
+  for (const char* name : {"entries/deflated.bin", "entries/stored-late.bin", "entries/stored-early.bin"}) {
+    const bool stored = std::string_view(name).find("stored") != std::string_view::npos;
+    EXPECT_EQ(read(name, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE), binary) << name;
+  }
+  const std::string manifest = read("manifest.xml", ZIP_CM_DEFLATE);
+  EXPECT_NE(manifest.find("name=\"entries/deflated.bin\" size=\"" + std::to_string(binary.size()) + "\""),
+            std::string::npos)
+      << manifest;
+  zip_discard(zip);
+  EXPECT_EQ(TervaloTestLiveHandles(), 0u);
+}
+
+// Entries are deflated while the client goes on: one removed, copied over, rewritten or read the
+// moment it is finished comes out as the client left it.
+TEST_F(TervaloPackage, EntriesChangedTheMomentTheyAreFinishedComeOutAsLeft) {
+  CZDLFile* file = Open(CZDLFile::kCreate, Path());
+  ASSERT_NE(file, nullptr);
+  auto text = [](int n) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i)
+      bytes += "entry " + std::to_string(n) + " line " + std::to_string(i) + '\n';
+    return bytes;
+  };
+  auto write = [&](ZZDLClientOutputStream* stream, const std::string& bytes) {
+    EXPECT_EQ(stream->Write(bytes.data(), bytes.size(), nullptr), bytes.size());
+    stream->Release();
+  };
+  std::map<std::string, std::string> expected;
+  std::uint64_t previous = 0;
+  for (int n = 0; n < 24; ++n) {
+    const std::string name = "e" + std::to_string(n) + ".txt";
+    ZZDLClientOutputStream* stream = nullptr;
+    ASSERT_EQ(file->OpenNamedOutputStream(name.c_str(), &stream, 0, 0, 1, 0, 0, false), nullptr);
+    write(stream, text(n));
+    std::uint64_t id = 0;
+    ASSERT_EQ(file->FindEntry(name.c_str(), &id, 0), nullptr);
+    expected["entries/" + name] = text(n);
+    switch (n % 4) {
+      case 0: {
+        ZZDLClientInputStream* input = nullptr;
+        ASSERT_EQ(file->OpenInputStream(id, &input), nullptr);
+        EXPECT_EQ(ReadAll(*input), text(n));
+        delete input;
+        break;
+      }
+      case 1:  // over the one just read
+        EXPECT_EQ(file->ModifyOp2(id, previous), nullptr);
+        expected["entries/e" + std::to_string(n - 1) + ".txt"] = text(n);
+        break;
+      case 2:
+        ASSERT_EQ(file->OpenOutputStreamEx(id, &stream, 0, 0, false), nullptr);
+        write(stream, text(100 + n));
+        expected["entries/" + name] = text(100 + n);
+        break;
+      case 3:
+        EXPECT_EQ(file->ModifyOp1(id), nullptr);
+        expected.erase("entries/" + name);
+        break;
+    }
+    previous = id;
+  }
+  EXPECT_EQ(CloseZDLFile(file, nullptr, 0, 0), nullptr);
+
+  zip_t* zip = zip_open(Path().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
+  ASSERT_NE(zip, nullptr);
+  std::map<std::string, std::string> found;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+    const std::string name = zip_get_name(zip, i, 0);
+    if (!name.starts_with("entries/")) continue;
+    zip_stat_t stat;
+    ASSERT_EQ(zip_stat_index(zip, i, 0, &stat), 0);
+    std::string bytes(stat.size, '\0');
+    zip_file_t* entry = zip_fopen_index(zip, i, 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(zip_fread(entry, bytes.data(), stat.size), zip_int64_t(stat.size)) << name;
+    zip_fclose(entry);
+    found[name] = bytes;
+  }
+  zip_discard(zip);
+  EXPECT_EQ(found, expected);
   EXPECT_EQ(TervaloTestLiveHandles(), 0u);
 }
 

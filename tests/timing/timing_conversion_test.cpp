@@ -97,6 +97,46 @@ TEST_F(TimingConversionTest, OpeningADocumentWithoutAVersionRepairsIt) {
   host::CloseDocument(opened.database);
 }
 
+// A document of the earlier stored form lists its spreads without a spread list: its buttons are
+// still found, their behaviours become timing, its items join their spreads' content, and the
+// document opens in the current form.
+TEST_F(TimingConversionTest, TheButtonsOfADocumentWithoutASpreadListAreConverted) {
+  // Every repair runs for a document without a version.
+  document_->SetPluginVersion(kPluginID, std::nullopt);
+  const UID spread = Query<ISpreadList>(UIDRef{document_, document_->GetRootUID()})->GetNthSpreadUID(0);
+  const std::filesystem::path file = lumapage::testing::ScratchFolder() / "earlier.doc";
+  ASSERT_TRUE(host::testing::SaveInEarlierForm(document_, file));
+  host::OpenResult opened = host::OpenDocument(file);
+  ASSERT_TRUE(opened.database) << opened.error;
+  const UIDRef root{opened.database, opened.database->GetRootUID()};
+  auto spreads = Query<ISpreadList>(root);
+  ASSERT_TRUE(spreads);
+  EXPECT_EQ(spreads->GetSpreadCount(), 1);
+  EXPECT_EQ(spreads->GetNthSpreadUID(0), spread);
+  EXPECT_FALSE(Query<ISpreadUIDList>(root));
+  // The root refers to its spread once, through the list it has now.
+  EXPECT_EQ(std::ranges::count_if(opened.database->GetReferrers(spread),
+                                  [&](const auto& referrer) { return referrer.first == root.uid; }),
+            1);
+  const Repairs repairs = RepairsIn(opened.database);
+  EXPECT_TRUE(repairs.buttonConverted);
+  EXPECT_TRUE(repairs.registered);
+  // Reclassifying walks the spread list, of which the earlier form has none.
+  EXPECT_FALSE(repairs.reclassified);
+  host::CloseDocument(opened.database);
+
+  // A version that converts the buttons alone still finds them through the listed spreads.
+  MakeOldDocument();
+  // Items are found by id through the spread list, which the earlier form lacks.
+  const UIDRef button{document_, Item("btn")};
+  const UID a = Item("A");
+  host::testing::TakeEarlierForm(document_);
+  ASSERT_FALSE(Query<ISpreadList>(UIDRef{document_, document_->GetRootUID()}));
+  host::testing::RespondAsOpened(document_, kPluginID, VersionID{9, 7});
+  EXPECT_EQ(Query<IDynamicEventTimingMgr>(button)->CountGroups(kClick), 1u);
+  EXPECT_LT(Query<ISpreadDynamicContentMgr>(UIDRef{document_, spread})->IndexOfItem(a), 0);
+}
+
 // A video that an old document stored on page load, as a plain target with a delay, and whose
 // page-load flag is set: opening registers it and classifies the stored target, and the event
 // still holds it once, with its delay.

@@ -32,6 +32,9 @@ inline constexpr ErrorCode kTargetRefusedForPageClick = 0x2052B;
 inline constexpr ErrorCode kTargetRefused = 0x2052E;
 inline constexpr ErrorCode kEventNotRemoved = 0x2051F;
 inline constexpr ErrorCode kDelayNotSet = 0x20520;
+
+// The longest delay a target may wait, in seconds; the commands refuse any other.
+inline constexpr double kLongestTargetDelay = 60;
 inline constexpr ErrorCode kTargetNotRemoved = 0x20531;
 
 enum class TimingMoveMode : std::int32_t {

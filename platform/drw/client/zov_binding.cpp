@@ -1,5 +1,6 @@
 #include "zov/zov_binding.h"
 
+#include <atomic>
 #include <thread>
 
 #include "zov/zov_core.h"
@@ -24,7 +25,7 @@ Binding& TheBinding() {
 }
 
 // Moves at every bind and unbind, so that no table outlives the binding it came from.
-std::uint64_t bindingEpoch = 0;
+std::atomic<std::uint64_t> bindingEpoch{0};
 
 template <class Proc>
 bool Fetch(ZOVLookupProc lookup, const char* name, Proc& out) {
@@ -48,7 +49,7 @@ SpinLock& TableLock() {
 std::uint64_t TableGeneration() {
   const Binding& binding = TheBinding();
   std::uint64_t count = binding.unregisterCount ? *binding.unregisterCount : 0;
-  return (bindingEpoch << 32) | count;
+  return (bindingEpoch.load(std::memory_order_relaxed) << 32) | count;
 }
 
 bool InitializeBinding(ZOVLookupProc lookup) {

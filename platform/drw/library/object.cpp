@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <functional>
+#include <unordered_map>
 
 #include "modules.h"
 
@@ -19,8 +20,15 @@ ZOVError CopyError(ZOVError error) {
 
 namespace {
 
-std::map<std::string, Atom*>& Atoms() {
-  static std::map<std::string, Atom*> atoms;
+// Names are interned on every call that passes one: looked up by a view, without a copy.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using AtomTable = std::unordered_map<std::string, Atom*, TextHash, std::equal_to<>>;
+
+AtomTable& Atoms() {
+  static AtomTable atoms;
   return atoms;
 }
 
@@ -28,10 +36,10 @@ std::map<std::string, Atom*>& Atoms() {
 
 Atom::~Atom() { Atoms().erase(text); }
 
-Ref<Atom> Intern(const std::string& text) {
+Ref<Atom> Intern(std::string_view text) {
   auto& atoms = Atoms();
   if (auto found = atoms.find(text); found != atoms.end()) return Ref<Atom>::Share(found->second);
-  auto atom = Make<Atom>(text);
+  auto atom = Make<Atom>(std::string(text));
   atoms.emplace(text, atom.get());
   return atom;
 }

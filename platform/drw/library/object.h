@@ -6,16 +6,25 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "zov/zov_core.h"
+
+namespace drwlib {
+struct Atom;
+struct Port;
+}  // namespace drwlib
 
 struct ZOVObjectRec {
   ZOVObjectRec() = default;
   ZOVObjectRec(const ZOVObjectRec&) = delete;
   ZOVObjectRec& operator=(const ZOVObjectRec&) = delete;
   virtual ~ZOVObjectRec() = default;
+  // The two kinds that every port call tests its arguments for, without a dynamic cast.
+  virtual drwlib::Atom* AsAtom() { return nullptr; }
+  virtual drwlib::Port* AsPort() { return nullptr; }
   // Plain counts: drawing objects live on one thread.
   std::int32_t refs = 1;
 };
@@ -74,6 +83,14 @@ template <class T>
 T* As(ZOVObject object) {
   return object ? dynamic_cast<T*>(object) : nullptr;
 }
+template <>
+inline Atom* As<Atom>(ZOVObject object) {
+  return object ? object->AsAtom() : nullptr;
+}
+template <>
+inline Port* As<Port>(ZOVObject object) {
+  return object ? object->AsPort() : nullptr;
+}
 template <class T>
 Ref<T> ShareAs(ZOVObject object) {
   return Ref<T>::Share(As<T>(object));
@@ -123,9 +140,10 @@ ZOVError Guard(Body&& body) noexcept {
 struct Atom : ZOVObjectRec {
   explicit Atom(std::string value) : text(std::move(value)) {}
   ~Atom() override;
+  Atom* AsAtom() final { return this; }
   std::string text;
 };
-Ref<Atom> Intern(const std::string& text);
+Ref<Atom> Intern(std::string_view text);
 // The text of an atom, or null.
 const char* AtomText(ZOVObject atom);
 

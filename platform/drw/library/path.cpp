@@ -30,6 +30,8 @@ ZOVError NewPath(const DRWPoint* points, const std::uint32_t* kinds, std::uint32
     PathData data;
     data.rule = rule & kDRWEvenOdd;
     data.flags = rule & kDRWPathAreaOnly;
+    data.points.reserve(count);
+    data.kinds.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
       std::uint32_t kind = kinds[i];
       if (kind > kDRWClosePath) return BadArgument("unknown path point kind");
@@ -100,6 +102,8 @@ ZOVError Optimize(ZOVObject object, ZOVObject* out) {
     tidy.rule = held->data.rule;
     tidy.flags = held->data.flags;
     const PathData& data = held->data;
+    tidy.points.reserve(data.points.size());
+    tidy.kinds.reserve(data.kinds.size());
     for (std::size_t i = 0; i < data.points.size(); ++i) {
       std::uint32_t kind = data.kinds[i];
       DRWPoint p = data.points[i];

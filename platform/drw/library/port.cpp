@@ -77,23 +77,22 @@ std::optional<std::size_t> RowOf(std::string_view shortName, std::string_view ty
   return found == rows.end() ? std::nullopt : std::optional<std::size_t>(found->second);
 }
 
-// RowOf for the atoms of the names, remembered: the cache keeps its atoms, so that no other name
-// can come to lie at their addresses.
+// RowOf for the atoms of the names, remembered in a small table indexed by their addresses: the
+// table keeps its atoms, so that no other name can come to lie at their addresses.
 std::optional<std::size_t> CachedRowOf(ZOVObject shortName, ZOVObject typeName) {
   struct Entry {
     Ref<Atom> shortName, typeName;
     std::optional<std::size_t> row;
   };
-  static std::unordered_map<const void*, std::vector<Entry>> cache;
-  std::vector<Entry>& entries = cache[shortName];
-  for (const Entry& entry : entries)
-    if (entry.typeName.get() == typeName) return entry.row;
+  static std::array<Entry, 256> cache;
+  const auto address = [](ZOVObject object) { return reinterpret_cast<std::uintptr_t>(object); };
+  Entry& entry = cache[((address(shortName) >> 4) ^ (address(typeName) >> 7)) % cache.size()];
+  if (entry.shortName.get() == shortName && entry.typeName.get() == typeName && shortName) return entry.row;
   Atom* shortAtom = As<Atom>(shortName);
   Atom* typeAtom = As<Atom>(typeName);
   if (!shortAtom || !typeAtom) return std::nullopt;
-  entries.push_back(
-      {Ref<Atom>::Share(shortAtom), Ref<Atom>::Share(typeAtom), RowOf(shortAtom->text, typeAtom->text)});
-  return entries.back().row;
+  entry = {Ref<Atom>::Share(shortAtom), Ref<Atom>::Share(typeAtom), RowOf(shortAtom->text, typeAtom->text)};
+  return entry.row;
 }
 
 }  // namespace
@@ -156,6 +155,12 @@ ZOVError InstallLayer(Port& port, const std::string& name, void* record, void (*
 void* LayerRecord(const Port& port, const std::string& name) {
   for (const Port::Layer& layer : port.layers)
     if (layer.name->text == name) return layer.record;
+  return nullptr;
+}
+
+void* LayerRecord(const Port& port, const Atom* name) {
+  for (const Port::Layer& layer : port.layers)
+    if (layer.name.get() == name) return layer.record;
   return nullptr;
 }
 
@@ -605,8 +610,8 @@ bool GetInstance(ZOVObject port, ZOVObject name) {
 }
 void* NGetInstance(ZOVObject port, ZOVObject name) {
   Port* held = As<Port>(port);
-  const char* text = AtomText(name);
-  return held && text ? LayerRecord(*held, text) : nullptr;
+  const Atom* atom = As<Atom>(name);
+  return held && atom ? LayerRecord(*held, atom) : nullptr;
 }
 ZOVProcAddress GetMethod(ZOVObject port, ZOVObject name, ZOVObject shortName, ZOVObject typeName) {
   const char *text = AtomText(name), *shortText = AtomText(shortName), *typeText = AtomText(typeName);

@@ -40,6 +40,7 @@ struct GState {
 struct Port : ZOVObjectRec {
   explicit Port(std::uint32_t kind);
   ~Port() override;
+  Port* AsPort() final { return this; }
 
 #define DRWLIB_PORT_VIRTUAL_(name, type, ret, params, args) virtual ret On##name params;
   DRW_PORT_PROCS(DRWLIB_PORT_VIRTUAL_)
@@ -114,6 +115,8 @@ void RegisterCustomProcedure(const std::string& interfaceName, const std::string
                              const std::string& typeName, ZOVProcAddress procedure);
 ZOVError InstallLayer(Port& port, const std::string& name, void* record, void (*deleter)(void*));
 void* LayerRecord(const Port& port, const std::string& name);
+// The same for the interned atom of the name: one text, one atom.
+void* LayerRecord(const Port& port, const Atom* name);
 // The procedure of `row` below the custom port `name` on `port`: another custom port's or the base.
 ZOVProcAddress ParentOf(Port& port, const std::string& name, std::size_t row);
 

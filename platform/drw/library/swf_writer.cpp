@@ -1,11 +1,14 @@
 // The movie's bytes: a compressed version 10 file whose first tag is the file attributes, and whose
 // characters are each written once, before the first tag that uses them.
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include "swf_model.h"
@@ -17,8 +20,22 @@ ZOVError EncodeJPEG(const Image& image, std::uint32_t quality, std::vector<std::
 namespace drwlib::swf {
 namespace {
 
-// Above the default level, deflate takes much longer for a few bytes less.
-constexpr int kDeflateLevel = Z_DEFAULT_COMPRESSION;
+// A movie comes out a little smaller than at zlib's default level, in a third of its time; above
+// this level, deflate takes much longer for a few bytes less.
+constexpr int kDeflateLevel = 6;
+
+// `data` as a zlib stream, appended to `out`; false when the compressor cannot be made.
+bool ZlibCompress(const std::vector<std::uint8_t>& data, std::vector<std::uint8_t>& out) {
+  std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+      libdeflate_alloc_compressor(kDeflateLevel), &libdeflate_free_compressor);
+  if (!compressor) return false;
+  const std::size_t start = out.size();
+  out.resize(start + libdeflate_zlib_compress_bound(compressor.get(), data.size()));
+  const std::size_t size = libdeflate_zlib_compress(compressor.get(), data.data(), data.size(),
+                                                    out.data() + start, out.size() - start);
+  out.resize(start + size);
+  return size != 0;
+}
 
 enum Tag : std::uint16_t {
   kEnd = 0,
@@ -49,19 +66,25 @@ struct Failure {
 
 class BitWriter {
  public:
+  // The low `count` bits of `value`, the highest first.
   void Bits(std::uint32_t value, int count) {
-    for (int i = count - 1; i >= 0; --i) {
-      current_ = std::uint8_t((current_ << 1) | ((value >> i) & 1));
-      if (++used_ == 8) Flush();
+    if (count <= 0) return;
+    pending_ = (pending_ << count) | (std::uint64_t(value) & ((std::uint64_t{1} << count) - 1));
+    used_ += count;
+    while (used_ >= 8) {
+      used_ -= 8;
+      bytes.push_back(std::uint8_t(pending_ >> used_));
     }
+    pending_ &= (std::uint64_t{1} << used_) - 1;
   }
   void Signed(std::int32_t value, int count) {
     Bits(std::uint32_t(value) & ((count == 32) ? ~0u : ((1u << count) - 1)), count);
   }
   void Align() {
     if (used_) {
-      current_ = std::uint8_t(current_ << (8 - used_));
-      Flush();
+      bytes.push_back(std::uint8_t(pending_ << (8 - used_)));
+      pending_ = 0;
+      used_ = 0;
     }
   }
   void U8(std::uint32_t v) {
@@ -88,24 +111,22 @@ class BitWriter {
   std::vector<std::uint8_t> bytes;
 
  private:
-  void Flush() {
-    bytes.push_back(current_);
-    current_ = 0;
-    used_ = 0;
-  }
-  std::uint8_t current_ = 0;
+  std::uint64_t pending_ = 0;  // the `used_` bits not yet in a byte, in its low bits
   int used_ = 0;
 };
 
-int SignedBits(std::int64_t value) {
-  int bits = 1;
-  while (value < -(std::int64_t{1} << (bits - 1)) || value >= (std::int64_t{1} << (bits - 1))) ++bits;
-  return bits;
-}
-int UnsignedBits(std::uint32_t value) {
-  int bits = 0;
-  while (bits < 32 && (value >> bits)) ++bits;
-  return bits;
+int SignedBits(std::int64_t value) { return std::bit_width(std::uint64_t(value < 0 ? ~value : value)) + 1; }
+int UnsignedBits(std::uint32_t value) { return std::bit_width(value); }
+
+// std::llround, without the call: every anchor and control point of every edge is rounded. Half
+// away from zero; the difference from the truncated value is exact.
+std::int64_t RoundToInteger(double value) {
+  if (!(std::fabs(value) < 0x1p62)) return std::llround(value);
+  auto whole = std::int64_t(value);
+  const double rest = value - double(whole);
+  if (rest >= 0.5) ++whole;
+  if (rest <= -0.5) --whole;
+  return whole;
 }
 
 void Rect(BitWriter& out, std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1) {
@@ -116,7 +137,7 @@ void Rect(BitWriter& out, std::int32_t x0, std::int32_t x1, std::int32_t y0, std
 }
 
 std::int32_t Fixed16(float v) { return std::int32_t(std::lround(double(v) * 65536)); }
-std::int32_t Twips(double v) { return std::int32_t(std::lround(v)); }
+std::int32_t Twips(double v) { return std::int32_t(RoundToInteger(v)); }
 
 // Two signed values in the fewest bits that hold both, after that count in five bits.
 void SignedPair(BitWriter& out, std::int32_t first, std::int32_t second) {
@@ -444,11 +465,8 @@ class MovieWriter {
   }
 
   static std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& data) {
-    uLongf size = compressBound(uLong(data.size()));
-    std::vector<std::uint8_t> out(size);
-    if (compress2(out.data(), &size, data.data(), uLong(data.size()), kDeflateLevel) != Z_OK)
-      throw Failure{zov::ErrorID::kFailure, "compression failed"};
-    out.resize(size);
+    std::vector<std::uint8_t> out;
+    if (!ZlibCompress(data, out)) throw Failure{zov::ErrorID::kFailure, "compression failed"};
     return out;
   }
 
@@ -579,7 +597,8 @@ class MovieWriter {
   }
 
   void Curved(BitWriter& out, Pen& pen, double cx, double cy, double x, double y, int depth = 0) {
-    std::int64_t ix = std::llround(x), iy = std::llround(y), icx = std::llround(cx), icy = std::llround(cy);
+    std::int64_t ix = RoundToInteger(x), iy = RoundToInteger(y), icx = RoundToInteger(cx),
+                 icy = RoundToInteger(cy);
     std::int64_t cdx = icx - pen.x, cdy = icy - pen.y, adx = ix - icx, ady = iy - icy;
     std::int64_t biggest = std::max({std::llabs(cdx), std::llabs(cdy), std::llabs(adx), std::llabs(ady)});
     if (biggest > 65535 && depth < 24) {
@@ -611,14 +630,17 @@ class MovieWriter {
     struct Bezier {
       double x[4], y[4];
     };
-    std::vector<std::pair<Bezier, int>> stack{
-        {{{double(pen.x), c1.x, c2.x, p.x}, {double(pen.y), c1.y, c2.y, p.y}}, 0}};
-    while (!stack.empty()) {
-      auto [b, depth] = stack.back();
-      stack.pop_back();
+    // Halves are taken depth first, the left one first: never more than the depth limit and one
+    // wait their turn.
+    constexpr int kDeepest = 16;
+    std::array<std::pair<Bezier, int>, kDeepest + 2> stack;
+    std::size_t waiting = 0;
+    stack[waiting++] = {{{double(pen.x), c1.x, c2.x, p.x}, {double(pen.y), c1.y, c2.y, p.y}}, 0};
+    while (waiting) {
+      auto [b, depth] = stack[--waiting];
       double ex = b.x[3] - 3 * b.x[2] + 3 * b.x[1] - b.x[0], ey = b.y[3] - 3 * b.y[2] + 3 * b.y[1] - b.y[0];
       double error = std::sqrt(3.0) / 36 * std::hypot(ex, ey);
-      if (error <= tolerance || depth >= 16) {
+      if (error <= tolerance || depth >= kDeepest) {
         double qx = (3 * (b.x[1] + b.x[2]) - b.x[0] - b.x[3]) / 4,
                qy = (3 * (b.y[1] + b.y[2]) - b.y[0] - b.y[3]) / 4;
         Curved(out, pen, qx, qy, b.x[3], b.y[3]);
@@ -633,8 +655,8 @@ class MovieWriter {
       };
       split(b.x, left.x, right.x);
       split(b.y, left.y, right.y);
-      stack.push_back({right, depth + 1});
-      stack.push_back({left, depth + 1});
+      stack[waiting++] = {right, depth + 1};
+      stack[waiting++] = {left, depth + 1};
     }
   }
 
@@ -647,7 +669,7 @@ class MovieWriter {
     ForEachSegment(path, [&](std::uint32_t kind, const DRWPoint* p) {
       switch (kind) {
         case kDRWMoveTo: {
-          std::int64_t x = std::llround(p[0].x), y = std::llround(p[0].y);
+          std::int64_t x = RoundToInteger(p[0].x), y = RoundToInteger(p[0].y);
           out.Bits(0, 1);
           std::uint32_t flags = 0x01;  // move to
           if (first) flags |= (fillBits ? 0x02 : 0) | (fillBits ? 0x04 : 0) | (lineBits ? 0x08 : 0);
@@ -672,7 +694,7 @@ class MovieWriter {
           break;
         }
         case kDRWLineTo:
-        case kDRWClosePath: Straight(out, pen, std::llround(p[0].x), std::llround(p[0].y)); break;
+        case kDRWClosePath: Straight(out, pen, RoundToInteger(p[0].x), RoundToInteger(p[0].y)); break;
         case kDRWCurveTo: Cubic(out, pen, p[0], p[1], p[2], tolerance); break;
       }
     });
@@ -704,10 +726,6 @@ ZOVError WriteMovie(Movie& movie, std::vector<std::uint8_t>& out) {
     std::vector<std::uint8_t> body = writer.Body();
     std::uint64_t total = body.size() + 8;
     if (total > 0xFFFFFFFFu) return MakeError(zov::ErrorID::kLimitExceeded, "movie larger than 4 GiB");
-    uLongf size = compressBound(uLong(body.size()));
-    std::vector<std::uint8_t> packed(size);
-    if (compress2(packed.data(), &size, body.data(), uLong(body.size()), kDeflateLevel) != Z_OK)
-      return MakeError(zov::ErrorID::kFailure, "compression failed");
     out = {'C',
            'W',
            'S',
@@ -716,7 +734,7 @@ ZOVError WriteMovie(Movie& movie, std::vector<std::uint8_t>& out) {
            std::uint8_t(total >> 8),
            std::uint8_t(total >> 16),
            std::uint8_t(total >> 24)};
-    out.insert(out.end(), packed.begin(), packed.begin() + std::ptrdiff_t(size));
+    if (!ZlibCompress(body, out)) return MakeError(zov::ErrorID::kFailure, "compression failed");
     return nullptr;
   } catch (const Failure& failure) {
     return MakeError(failure.id, failure.message);

@@ -17,6 +17,7 @@
 #include "../object_model/host_classes.h"
 #include "../session/session_state.h"
 #include "byte_stream.h"
+#include "document/document_ids.h"
 #include "document_signal.h"
 #include "tessaryn/host_testing.h"
 
@@ -490,7 +491,8 @@ std::vector<std::pair<UID, ImplementationID>> DataBase::GetReferrers(UID uid) co
   return referrers;
 }
 
-Status DataBase::Save(const std::filesystem::path& file) {
+Status DataBase::Save(const std::filesystem::path& file, StoredForm form) {
+  const bool earlier = form == StoredForm::kEarlier;
   if (CommandProcessor::Get().InCommand())
     return Status::Failure(fmt::format("{}: cannot be saved while a command runs", file.string()));
   ByteStream out;
@@ -509,15 +511,16 @@ Status DataBase::Save(const std::filesystem::path& file) {
   for (const auto& [uid, entry] : entries_) {
     Boss& boss = *entry.boss;
     auto persistent = boss.PersistentImplementations();
+    const bool earlierRoot = earlier && uid == root_;
     out.Put32(uid.Get());
-    out.Put32(entry.cls.Get());
+    out.Put32((earlierRoot ? kEarlierDocumentClass : entry.cls).Get());
     out.Put32(std::uint32_t(persistent.size() + boss.Preserved().size()));
     for (auto [id, readWrite] : persistent) {
       std::vector<std::uint8_t> bytes;
       if (!Write(boss, id, readWrite, bytes))
         return Status::Failure(fmt::format("{}: the data of UID {} (implementation 0x{:X}) cannot be written",
                                            file.string(), uid.Get(), id.Get()));
-      out.Put32(id.Get());
+      out.Put32((earlierRoot && id == impl::kSpreadList ? impl::kSpreadUIDList : id).Get());
       out.Put32(std::uint32_t(bytes.size()));
       out.PutBytes(bytes);
     }
@@ -549,7 +552,7 @@ std::unique_ptr<DataBase> DataBase::Open(const std::filesystem::path& file, Kind
   ClassID rootClass = kind == Kind::kDocument ? kDocumentClass : kApplicationRootClass;
   auto root = std::find_if(stored.objects.begin(), stored.objects.end(),
                            [&](const StoredObject& object) { return object.uid == stored.root; });
-  if (root->cls != rootClass)
+  if (root->cls != rootClass && !(kind == Kind::kDocument && root->cls == kEarlierDocumentClass))
     return fail(kind == Kind::kDocument ? "is not a document" : "is not an application database");
 
   std::unique_ptr<DataBase> database(new DataBase(kind));
@@ -575,7 +578,10 @@ std::unique_ptr<DataBase> DataBase::Open(const std::filesystem::path& file, Kind
   database->loading_ = false;
   database->modified_ = false;
   database->file_ = TsFile(file);
-  if (kind == Kind::kDocument) database->RespondToOpening(stored.versions);
+  if (kind == Kind::kDocument) {
+    database->RespondToOpening(stored.versions);
+    database->UpgradeEarlierRoot();
+  }
   for (const auto& [plugin, version] : CurrentDataVersions()) database->versions_[plugin] = version;
   return database;
 }
@@ -614,6 +620,29 @@ std::string DataBase::Load(std::vector<StoredObject>& objects) {
   return {};
 }
 
+// The root of the earlier form listed its spreads as a plain UID list, stored as the spread list is
+// now. The responders have repaired the document in that form; from here it is a current one.
+void DataBase::UpgradeEarlierRoot() {
+  ChangeRootForm(kEarlierDocumentClass, kDocumentClass, impl::kSpreadUIDList, impl::kSpreadList);
+}
+
+// The root's data goes over to a root of the other form; only its list of spreads changes name.
+void DataBase::ChangeRootForm(ClassID from, ClassID to, ImplementationID spreadsFrom,
+                              ImplementationID spreadsTo) {
+  auto root = entries_.find(root_);
+  if (root == entries_.end() || root->second.cls != from) return;
+  ObjectState state = Capture(*root->second.boss);
+  for (auto& stored : state.implementations)
+    if (stored.id == spreadsFrom) stored.id = spreadsTo;
+  Ref<Boss> changed = Ref<Boss>::Adopt(Boss::New(to, true));
+  const bool modified = modified_;
+  // What the old root referred to is read again from the new one.
+  Uninstall(root_);
+  Install(root_, to, changed);
+  Restore(*changed, state);
+  modified_ = modified;
+}
+
 void DataBase::RespondToOpening(const std::map<PluginID, VersionID>& recorded) {
   Ref<ISignalMgr> signal = CreateObject<ISignalMgr>(kSignalManagerClass);
   Ref<IDocumentSignalData> data = Query<IDocumentSignalData>(signal);
@@ -627,6 +656,18 @@ void DataBase::RespondToOpening(const std::map<PluginID, VersionID>& recorded) {
 }
 
 namespace testing {
+Status SaveInEarlierForm(IDataBase* document, const std::filesystem::path& file) {
+  DataBase* database = DataBase::From(document);
+  if (!database || database->GetKind() != DataBase::Kind::kDocument)
+    return Status::Failure(file.string() + ": no document to save");
+  return database->Save(file, DataBase::StoredForm::kEarlier);
+}
+
+void TakeEarlierForm(IDataBase* document) {
+  if (DataBase* database = DataBase::From(document))
+    database->ChangeRootForm(kDocumentClass, kEarlierDocumentClass, impl::kSpreadList, impl::kSpreadUIDList);
+}
+
 void RespondAsOpened(IDataBase* document, PluginID plugin, std::optional<VersionID> version) {
   DataBase* database = DataBase::From(document);
   if (!database) return;

@@ -32,6 +32,10 @@ class DataBase final : public IDataBase {
 
   // Hands the document's signal of opening, with the data versions it recorded, to the responders.
   void RespondToOpening(const std::map<PluginID, VersionID>& recorded);
+  // A root of the earlier stored form becomes a current one.
+  void UpgradeEarlierRoot();
+  // Outside any command: the root, of class `from`, becomes one of class `to`.
+  void ChangeRootForm(ClassID from, ClassID to, ImplementationID spreadsFrom, ImplementationID spreadsTo);
 
   IKXUnknown* Instantiate(UID uid, InterfaceID iid) override;
   bool IsValidUID(UID uid) const override;
@@ -71,7 +75,9 @@ class DataBase final : public IDataBase {
   // From a boss of this database, before one of its implementations changes.
   void PreDirty(Boss& boss, ImplementationID implementation);
 
-  Status Save(const std::filesystem::path& file);
+  // The earlier form is the one that older hosts wrote; only tests write it now.
+  enum class StoredForm { kCurrent, kEarlier };
+  Status Save(const std::filesystem::path& file, StoredForm form = StoredForm::kCurrent);
 
   // The stored form of one object, and putting it back outside any command (nothing to undo).
   std::optional<ObjectState> CaptureObject(UID uid);

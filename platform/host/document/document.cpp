@@ -76,6 +76,17 @@ class SpreadList : public CKXUnknown<ISpreadList> {
 };
 TESSARYN_HOST_IMPLEMENTATION(SpreadList, impl::kSpreadList, true)
 
+class SpreadUIDList : public CKXUnknown<ISpreadUIDList> {
+ public:
+  explicit SpreadUIDList(IBoss* boss) : CKXUnknown(boss) {}
+  UIDList GetSpreadUIDs() const override { return UIDList(GetDataBase(), uids_); }
+  void ReadWrite(IKXStream* stream, ImplementationID) { XferUIDs(stream, uids_, UIDRole::kOwned); }
+
+ private:
+  std::vector<UID> uids_;
+};
+TESSARYN_HOST_IMPLEMENTATION(SpreadUIDList, impl::kSpreadUIDList, true)
+
 class MasterSpreadList : public CKXUnknown<IMasterSpreadList> {
  public:
   explicit MasterSpreadList(IBoss* boss) : CKXUnknown(boss) {}

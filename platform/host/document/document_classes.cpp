@@ -21,12 +21,18 @@ InterfaceBinding Bind(ImplementationID implementation) {
 InterfaceBinding Marker(InterfaceID iid) { return {iid, impl::kMarker}; }
 
 HostDeclaration documentClasses{[] {
-  DeclareHostClass({kDocumentClass,
-                    kInvalidClass,
-                    {Bind<IDocument>(impl::kDocument), Bind<ISpreadList>(impl::kSpreadList),
-                     Bind<IMasterSpreadList>(impl::kMasterSpreadList), Bind<IPageList>(impl::kPageList),
-                     Bind<ILayerList>(impl::kLayerList), Bind<IScript>(impl::kItemScript),
-                     Bind<ILinkedPathItem>(impl::kLinkedPathItem)}});
+  const std::vector<InterfaceBinding> document{
+      Bind<IDocument>(impl::kDocument), Bind<IMasterSpreadList>(impl::kMasterSpreadList),
+      Bind<IPageList>(impl::kPageList), Bind<ILayerList>(impl::kLayerList),
+      Bind<IScript>(impl::kItemScript), Bind<ILinkedPathItem>(impl::kLinkedPathItem)};
+  auto documentWith = [&](InterfaceBinding spreads) {
+    std::vector<InterfaceBinding> bindings = document;
+    bindings.insert(bindings.begin() + 1, spreads);
+    return bindings;
+  };
+  DeclareHostClass({kDocumentClass, kInvalidClass, documentWith(Bind<ISpreadList>(impl::kSpreadList))});
+  DeclareHostClass(
+      {kEarlierDocumentClass, kInvalidClass, documentWith(Bind<ISpreadUIDList>(impl::kSpreadUIDList))});
   DeclareHostAddIn(kDocumentWorkspaceClass, {Bind<IPaperColor>(impl::kPaperColor),
                                              Bind<ITransparencyBlendSpace>(impl::kTransparencyBlendSpace)});
   DeclareHostClass({kDocumentLayerClass, kInvalidClass, {Bind<IDocumentLayer>(impl::kDocumentLayer)}});

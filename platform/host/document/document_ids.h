@@ -35,6 +35,7 @@ inline constexpr ImplementationID kMasterSpread{0x7F300018};
 inline constexpr ImplementationID kMasterSpreadState{0x7F300019};
 inline constexpr ImplementationID kPageMaster{0x7F30001A};
 inline constexpr ImplementationID kPaperColor{0x7F30001B};
+inline constexpr ImplementationID kSpreadUIDList{0x7F30001C};  // stored as kSpreadList is
 inline constexpr ImplementationID kTransparencyBlendSpace{0x7F3001A0};
 
 inline constexpr ImplementationID kBehaviorList{0x7F300020};
@@ -104,6 +105,7 @@ inline constexpr ImplementationID kPageItemStyleUtils{0x7F3000C2};
 inline constexpr ImplementationID kLinkedPathItem{0x7F3000C3};
 inline constexpr ImplementationID kAttributeKindUtils{0x7F3000C4};
 inline constexpr ImplementationID kToolBox{0x7F3000C5};
+inline constexpr ImplementationID kSpreadIterator{0x7F3000C6};
 inline constexpr ImplementationID kExportCheckCommand{0x7F3000A1};
 inline constexpr ImplementationID kExportCheckData{0x7F3000A2};
 inline constexpr ImplementationID kIterationTargets{0x7F3000A3};

@@ -36,6 +36,9 @@ RGBColor InterfaceColorAt(std::int32_t index);
 UID MakeSpread(IDataBase* database, std::int32_t pageCount, std::int32_t at = -1);
 UID MakeMasterSpread(IDataBase* database, const KXString& name, std::int32_t pageCount);
 
+// Whether the document layer of a spread layer is drawn.
+bool IsLayerShown(const UIDRef& spreadLayer);
+
 // A new item of class `cls` under `parent` (a spread layer or a container) at `at` (-1 on top).
 UID MakeItem(IDataBase* database, ClassID cls, UID parent, std::int32_t at = -1);
 // A rectangle path.

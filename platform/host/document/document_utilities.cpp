@@ -60,7 +60,28 @@ class DocumentUtils : public CKXUnknown<IDocumentUtils> {
     return UIDRef{database, best}.Instantiate(iid);
   }
 
+  UIDList GetPageItems(IDataBase* document) const override {
+    UIDList items(document);
+    if (!document) return items;
+    const UIDRef root{document, document->GetRootUID()};
+    UIDList spreads(document);
+    if (auto list = Query<ISpreadList>(root))
+      for (std::int32_t i = 0; i < list->GetSpreadCount(); ++i) spreads.push_back(list->GetNthSpreadUID(i));
+    else if (auto earlier = Query<ISpreadUIDList>(root))
+      spreads = earlier->GetSpreadUIDs();
+    for (UID spread : spreads) AppendPageItems({document, spread}, items);
+    return items;
+  }
+
  private:
+  static void AppendPageItems(const UIDRef& parent, UIDList& items) {
+    auto hierarchy = Query<IHierarchy>(parent);
+    for (std::int32_t i = 0; hierarchy && i < hierarchy->GetChildCount(); ++i) {
+      const UIDRef child{parent.database, hierarchy->GetChildUID(i)};
+      if (Query<IItemName>(child)) items.push_back(child.uid);
+      AppendPageItems(child, items);
+    }
+  }
   static std::pair<IDataBase*, std::uint32_t> Key(const UIDRef& ref) { return {ref.database, ref.uid.Get()}; }
   // A setting for tests and for the user interface; not part of the document.
   static std::set<std::pair<IDataBase*, std::uint32_t>>& Refusing() {
@@ -180,6 +201,10 @@ class PageItemTests : public CKXUnknown<IPageItemTests> {
     return ClassOf(item) == kMultiStateObjectClass;
   }
   bool IsState(const UIDRef& item) const override { return IsStateRef(item); }
+  bool SearchesAtOwningObject(const UIDRef& item) const override {
+    const UIDRef parent = ParentOf(item);
+    return Query<IGraphicFrame>(parent) || Query<ITextFrame>(parent);
+  }
 };
 TESSARYN_HOST_IMPLEMENTATION(PageItemTests, impl::kPageItemTests, false)
 
@@ -240,6 +265,13 @@ class MultiStateUtils : public CKXUnknown<IMultiStateUtils> {
     UIDList states = data->GetStatesInOrder();
     return position >= 0 && std::size_t(position) < states.size() ? states[std::size_t(position)]
                                                                   : kInvalidUID;
+  }
+  UID GetStateOfNumber(const UIDRef& object, std::int32_t number) const override {
+    auto data = Query<IMultiStateObject>(object);
+    if (!data) return kInvalidUID;
+    for (UID state : data->GetStatesInOrder())
+      if (data->GetStateNumberOf(state) == number) return state;
+    return kInvalidUID;
   }
 };
 TESSARYN_HOST_IMPLEMENTATION(MultiStateUtils, impl::kMultiStateUtils, false)

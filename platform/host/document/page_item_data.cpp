@@ -80,9 +80,7 @@ class PathGeometry : public CKXUnknown<IPathGeometry> {
     return n >= 0 && std::size_t(n) < points.size() ? points[std::size_t(n)] : KXPathPoint{};
   }
   bool IsPathOpen(std::int32_t path) const override { return !GetPath(path).closed; }
-  bool IsUsableAsMotionPath() const override {
-    return paths_.size() == 1 && !paths_[0].closed && paths_[0].points.size() >= 2;
-  }
+  bool IsUsableAsMotionPath() const override { return paths_.size() == 1 && paths_[0].points.size() >= 2; }
   std::vector<PathSegment> GetOutline(std::int32_t n) const override {
     const PathData& path = GetPath(n);
     std::vector<PathSegment> out;

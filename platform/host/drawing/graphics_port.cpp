@@ -239,17 +239,21 @@ class GraphicsPort : public CKXUnknown<IGraphicsPort> {
     return ToErrorCode(call(port_, port_.get()));
   }
 
-  // Every item opens and closes groups of a few names: each name becomes an atom once per port.
+  // Every item opens and closes groups of a few names: each name becomes an atom once per port. A
+  // group is mostly closed by the name that opened the last one, which is tried first.
   const zov::String& GroupName(const KXString& key) {
+    if (lastGroup_ != groupNames_.end() && lastGroup_->first == key.View()) return lastGroup_->second;
     auto found = groupNames_.find(key.View());
     if (found == groupNames_.end())
       found = groupNames_.emplace(std::u16string(key.View()), zov::String(key.GetUTF8String())).first;
+    lastGroup_ = found;
     return found->second;
   }
 
   drw::PortHandle port_;
   bool fetched_ = false;
   std::map<std::u16string, zov::String, std::less<>> groupNames_;
+  std::map<std::u16string, zov::String, std::less<>>::const_iterator lastGroup_ = groupNames_.end();
 };
 TESSARYN_HOST_IMPLEMENTATION(GraphicsPort, impl::kGraphicsPort, false)
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "commands/failure_note.h"
+#include "document/document_model.h"
 #include "document/drawn_bounds.h"
 #include "document/item_limits.h"
 #include "drawing/drawing_ids.h"
@@ -77,7 +78,7 @@ class SpreadDrawer {
       DrawLayer(spread, {spread.database, hierarchy->GetChildUID(i)});
     if (!(flags_ & drawing_flags::kNoHandles))
       for (std::int32_t i = 0; i < hierarchy->GetChildCount(); ++i)
-        if (const UIDRef layer{spread.database, hierarchy->GetChildUID(i)}; LayerShown(layer))
+        if (const UIDRef layer{spread.database, hierarchy->GetChildUID(i)}; IsLayerShown(layer))
           DrawHandles(layer);
     Dispatch(draw_events::kSpreadEnds, spread);
     return error_;
@@ -171,15 +172,8 @@ class SpreadDrawer {
     return path ? path->GetPathBounds() : KXRect{};
   }
 
-  static bool LayerShown(const UIDRef& layer) {
-    auto spreadLayer = Query<ISpreadLayer>(layer);
-    if (!spreadLayer) return false;
-    auto docLayer = Query<IDocumentLayer>(UIDRef{layer.database, spreadLayer->GetDocLayerUID()});
-    return !docLayer || docLayer->IsDrawn();
-  }
-
   void DrawLayer(const UIDRef& spread, const UIDRef& layer) {
-    if (!LayerShown(layer)) return;
+    if (!IsLayerShown(layer)) return;
     if (Dispatch(draw_events::kLayerBegins, layer)) return;
     DrawMasterItems(spread, Query<ISpreadLayer>(layer)->GetDocLayerUID());
     auto items = Query<IHierarchy>(layer);

@@ -29,6 +29,8 @@ inline constexpr ClassID kDocumentWorkspaceClass{0x7F100004};
 inline constexpr ClassID kUtilsClass{0x7F100005};
 inline constexpr ClassID kCommandSequenceClass{0x7F100006};
 inline constexpr ClassID kApplicationRootClass{0x7F100007};
+// The root of a document stored in the earlier form, whose spreads were a plain UID list.
+inline constexpr ClassID kEarlierDocumentClass{0x7F100008};
 inline constexpr ClassID kMasterSpreadClass{0x7F100010};
 inline constexpr ClassID kPageClass{0x7F100011};
 inline constexpr ClassID kDocumentLayerClass{0x7F100012};

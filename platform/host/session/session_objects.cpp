@@ -13,6 +13,8 @@
 #include "tessaryn/conversion.h"
 #include "tessaryn/m2m.h"
 #include "tessaryn/notification.h"
+#include "tessaryn/page_item.h"
+#include "tessaryn/story.h"
 
 namespace host {
 
@@ -136,6 +138,14 @@ class ChangeBroadcast final : public CKXUnknown<IChangeBroadcastUtils> {
     if (subject) subject->ModelChange(change, protocol, changedBy, data);
     selection::ModelChanged(database, change, protocol);
   }
+  UIDRef GetOwningObject(const IKXUnknown* hierarchy) const override {
+    auto boss = Query<IBoss>(hierarchy);
+    auto at = Query<IHierarchy>(hierarchy);
+    if (!boss || !at || !boss->GetDataBase()) return UIDRef::gNull;
+    const UIDRef parent{boss->GetDataBase(), at->GetParentUID()};
+    if (Query<IGraphicFrame>(parent) || Query<ITextFrame>(parent)) return parent;
+    return boss->GetUIDRef();
+  }
 };
 
 class ModelMessagePosting final : public CKXUnknown<IM2MMessagePosting> {
@@ -211,6 +221,7 @@ const InterfaceBinding kReferences{IReferenceIteration::kDefaultIID, host::kRefe
                           "utils"});
   // The document class itself belongs to the document model; every document root carries these.
   host::DeclareHostAddIn(host::kDocumentClass, {kSubject, kPosting, kReferences});
+  host::DeclareHostAddIn(host::kEarlierDocumentClass, {kSubject, kPosting, kReferences});
 }};
 
 }  // namespace

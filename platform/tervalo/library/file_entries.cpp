@@ -89,7 +89,7 @@ TervaloError* Parse(void* file, const std::uint64_t* table, std::uint64_t docume
   TERVALO_PACKAGE_ENTRY(kTervaloParse)
   Entry* entry = nullptr;
   if (TervaloError* error = CompleteEntry(package, document, &entry)) return error;
-  return gate.Answer(Replay(entry->bytes, "zdl", {table, context}, {}));
+  return gate.Answer(Replay(entry->Plain(), "zdl", {table, context}, {}));
 }
 
 TervaloError* ParseWithTLF(void* file, const std::uint64_t* zdlTable, const std::uint64_t* tlfTable,
@@ -97,7 +97,7 @@ TervaloError* ParseWithTLF(void* file, const std::uint64_t* zdlTable, const std:
   TERVALO_PACKAGE_ENTRY(kTervaloParseWithTLF)
   Entry* entry = nullptr;
   if (TervaloError* error = CompleteEntry(package, document, &entry)) return error;
-  return gate.Answer(Replay(entry->bytes, "zdl", {zdlTable, zdlContext}, {tlfTable, tlfContext}));
+  return gate.Answer(Replay(entry->Plain(), "zdl", {zdlTable, zdlContext}, {tlfTable, tlfContext}));
 }
 
 TervaloError* ParseTLF(void* file, const std::uint64_t* table, void* context, void* stream,
@@ -200,9 +200,10 @@ TervaloError* FindEntry(void* file, const char* path, std::uint64_t* found, std:
   return gate.Answer(nullptr);
 }
 
-TervaloError* OpenInput(Package* package, const Entry& entry, std::uint64_t offset, void** context,
+TervaloError* OpenInput(Package* package, Entry& entry, std::uint64_t offset, void** context,
                         std::uint64_t** record) {
-  std::string data = offset < entry.bytes.size() ? entry.bytes.substr(offset) : std::string();
+  const std::string& bytes = entry.Plain();
+  std::string data = offset < bytes.size() ? bytes.substr(offset) : std::string();
   (new Stream(package, entry.id, false, std::move(data)))->Deliver(context, record);
   return nullptr;
 }
@@ -264,7 +265,7 @@ TervaloError* RewriteStream(void* file, std::uint64_t id, void** context, std::u
   Entry* entry = nullptr;
   if (TervaloError* error = CompleteEntry(package, id, &entry)) return error;
   if (id == kMainDocument) return Failure(Fault::kRefused, "the main document is written by its writer");
-  entry->bytes.clear();
+  entry->Clear();
   entry->open = true;
   (new Stream(package, id, true))->Deliver(context, record);
   return gate.Answer(nullptr);
@@ -286,7 +287,8 @@ TervaloError* CopyEntry(void* file, std::uint64_t from, std::uint64_t to, std::u
   Entry* target = nullptr;
   if (TervaloError* error = CompleteEntry(package, from, &source)) return error;
   if (TervaloError* error = CompleteEntry(package, to, &target)) return error;
-  target->bytes = source->bytes;
+  target->Plain() = source->Plain();
+  package->Finished(*target);
   return gate.Answer(nullptr);
 }
 
@@ -326,7 +328,7 @@ TervaloError* AskAbout(Package* package, std::uint64_t context, std::uint64_t va
   for (const auto& [id, entry] : package->entries())
     if (!entry.open && entry.name.starts_with(kEntriesFolder)) ids.push_back(id);
   for (std::uint64_t id : ids) {
-    std::uint32_t answer = ask(ClientAddress(context), id, package->Find(id)->bytes.size(), value, 0);
+    std::uint32_t answer = ask(ClientAddress(context), id, package->Find(id)->Size(), value, 0);
     if (answer == kTervaloException) return Failure(Fault::kRefused, "the query failed");
     if (TervaloError* error = act(id, answer == kTervaloDone)) return error;
   }
@@ -361,7 +363,7 @@ TervaloError* QueryInfo(void* file, std::uint64_t key, std::uint64_t* v1, std::u
   TERVALO_PACKAGE_ENTRY(kTervaloQueryInfo)
   if (key == 0) {
     std::uint64_t bytes = 0;
-    for (const auto& [id, entry] : package->entries()) bytes += entry.bytes.size();
+    for (const auto& [id, entry] : package->entries()) bytes += entry.Size();
     Entry* main = package->Find(kMainDocument);
     Entry* templateEntry = package->Find(std::string(kTemplateName));
     std::uint32_t unfinished = 0;
@@ -377,7 +379,7 @@ TervaloError* QueryInfo(void* file, std::uint64_t key, std::uint64_t* v1, std::u
   }
   Entry* entry = package->Find(key);
   if (!entry) return Failure(Fault::kNotFound, "the package has no entry " + std::to_string(key));
-  *v1 = entry->bytes.size();
+  *v1 = entry->Size();
   *v2 = entry->compression < 0 ? 0 : static_cast<std::uint64_t>(entry->compression);
   *v3 = static_cast<std::uint64_t>(entry->modified);
   *v4 = entry->open;
@@ -392,7 +394,7 @@ TervaloError* GetXmlTree(void* file, std::uint64_t document, void** tree) {
   *tree = nullptr;
   Entry* entry = nullptr;
   if (TervaloError* error = CompleteEntry(package, document, &entry)) return error;
-  return gate.Answer(MakeXmlTree(entry->bytes, tree));
+  return gate.Answer(MakeXmlTree(entry->Plain(), tree));
 }
 
 #undef TERVALO_PACKAGE_ENTRY

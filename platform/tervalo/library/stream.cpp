@@ -27,7 +27,7 @@ std::uint32_t Write(void* context, const void* buffer, std::uint64_t count, std:
     stream->package_->KeepStreamFailure(gate.failure());
     return kTervaloException;
   }
-  entry->bytes.append(static_cast<const char*>(buffer), count);
+  entry->Plain().append(static_cast<const char*>(buffer), count);
   stream->written_ += count;
   *done = count;
   return kTervaloDone;
@@ -49,7 +49,7 @@ std::uint32_t Drop(void* context, std::uint64_t, std::uint64_t, std::uint64_t) {
   Stream* stream = Known(context);
   Entry* entry = stream && stream->package_ ? stream->package_->Find(stream->entry_) : nullptr;
   if (!entry) return kTervaloException;
-  entry->bytes.clear();
+  entry->Clear();
   stream->written_ = 0;
   return kTervaloDone;
 }
@@ -130,7 +130,10 @@ Stream::~Stream() {
   Streams().Remove(this);
   if (!package_) return;
   package_->streams().erase(this);
-  if (Entry* entry = output_ ? package_->Find(entry_) : nullptr) entry->open = false;
+  if (Entry* entry = output_ ? package_->Find(entry_) : nullptr) {
+    entry->open = false;
+    package_->Finished(*entry);
+  }
 }
 
 void Stream::Deliver(void** context, std::uint64_t** record) {

@@ -82,8 +82,9 @@ TervaloError* Writer::Finish() {
   } else {
     Entry* entry = package_ ? package_->Find(entry_) : nullptr;
     if (!entry) return Failure(Fault::kClosed, "the package of this writer was released");
-    entry->bytes = std::move(text);
+    entry->Plain() = std::move(text);
     entry->open = false;
+    package_->Finished(*entry);
   }
   finished_ = true;
   document_.Clear();

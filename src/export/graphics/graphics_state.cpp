@@ -116,7 +116,8 @@ std::unique_ptr<GStateSnapshot> GStateSnapshot::Snapshot() const {
 GStateImpl::GStateImpl(drw::PortHandle port, zov::Object clip, zov::Object path)
     : port_(std::move(port)), clip_(std::move(clip)), path_(std::move(path)) {
   if (!port_) return;
-  const zov::String tracing(kDRWTracingInterface);
+  // A state is made for every drawing call: the name is made once.
+  static const zov::String tracing(kDRWTracingInterface);
   if (!drw::HasCustomPort(port_.get(), tracing)) return;
   auto find = [&](auto& proc, const char* shortName, const char* typeName) {
     proc = reinterpret_cast<std::remove_reference_t<decltype(proc)>>(

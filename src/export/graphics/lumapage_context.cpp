@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "drw/drw_interfaces.h"
@@ -297,6 +298,14 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
     return port ? port->GetTextMode() : 0;
   }
 
+  // Every drawn frame opens and closes a group: each key's string is made once.
+  static const KXString& KeyString(const char* key) {
+    thread_local std::unordered_map<const char*, KXString> keys;
+    auto [at, added] = keys.try_emplace(key);
+    if (added) at->second = KXString(key);
+    return at->second;
+  }
+
   template <class Record>
   ErrorCode Open(const char* key, const GraphicsSmartPtr<Record>& record) {
     return OpenGroup(key, record.get());
@@ -313,12 +322,12 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
     } catch (const zov::CZOVError& error) {
       return ConvertZOVError(error);
     }
-    return port->BeginGroup(KXString(key), dictionary.get());
+    return port->BeginGroup(KeyString(key), dictionary.get());
   }
 
   ErrorCode Close(const char* key) {
     Ref<IGraphicsPort> port = Query<IGraphicsPort>(this);
-    return port ? port->EndGroup(KXString(key)) : kSuccess;
+    return port ? port->EndGroup(KeyString(key)) : kSuccess;
   }
 };
 

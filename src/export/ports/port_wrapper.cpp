@@ -6,6 +6,7 @@
 #include <optional>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "drw/custom_port.h"
 #include "lumapage/error_conversion.h"
@@ -32,6 +33,18 @@ struct Record {
   ILumapagePortContextHandler* handler;  // not counted: it lives on the port's boss
   std::deque<ProxyEntry> proxies;
   drw::PortHandle top;  // always the last entry's port
+  // The handler's form of each group name met so far: every drawn frame opens a group, under a
+  // handful of names. Each name is held, so that no other can come to lie at its address; a deque,
+  // so that a name stays where it is while a handler draws groups inside its own.
+  std::deque<std::pair<zov::String, KXString>> groupNames;
+
+  const KXString& GroupName(ZOVObject name) {
+    for (const auto& [atom, text] : groupNames)
+      if (atom.get() == name) return text;
+    zov::String atom = zov::String::Share(name);
+    KXString text = KXString::FromUTF8(atom.view());
+    return groupNames.emplace_back(std::move(atom), std::move(text)).second;
+  }
 };
 
 Record* RecordOf(ZOVObject port) {
@@ -108,7 +121,7 @@ class DictionaryWrapper : public ILumapagePortContextHandler::Dictionary {
 std::optional<ZOVError> HandleGroup(ZOVObject port, ZOVObject name, ZOVObject dictionary, bool begins) {
   Record* record = RecordOf(port);
   if (!record || !record->handler) return std::nullopt;
-  const KXString group = KXString::FromUTF8(zov::String::Share(name).view());
+  const KXString& group = record->GroupName(name);
   if (!record->handler->CanHandle(group)) return std::nullopt;
   ErrorCode code = kSuccess;
   if (begins) {

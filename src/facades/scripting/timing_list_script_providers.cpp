@@ -31,7 +31,6 @@ constexpr ErrorCode kEventRefusedError = 0x20528;
 constexpr ErrorCode kButtonEventKeptError = 0x2052D;
 constexpr ErrorCode kGroupOutOfRangeError = 0x20534;
 constexpr ScriptID kStateLoad = "tmSL"_id;
-constexpr double kLongestDelay = 60;
 
 bool IsInterchange(const IScriptRequestData* request) {
   auto utils = UtilsBoss::QueryUtils<IScriptUtils>();
@@ -280,7 +279,7 @@ class TimingGroupScriptProvider : public RepresentScriptProvider {
       if (value.GetKXReal(delay) != kSuccess)
         return ReportScriptError(request, kTimingDelayParameter, kScriptBadValueError);
       // Checked before anything is added.
-      if (!IsInterchange(request) && !(delay <= kLongestDelay + 1e-8))
+      if (!IsInterchange(request) && !(delay <= kLongestTargetDelay + 1e-8))
         return ReportScriptError(request, kTimingDelayParameter, kScriptOutOfRangeError);
     }
     TargetRef target;

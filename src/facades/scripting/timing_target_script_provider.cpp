@@ -23,7 +23,6 @@ using namespace id_literals;
 constexpr ImplementationID kTimingTargetScriptProviderImpl{0x20585};
 constexpr ErrorCode kAccessMismatch = 1;
 constexpr ErrorCode kNoTargetMadeError = 0x20530;
-constexpr double kLongestDelay = 60;
 
 bool IsInterchange(const ScriptInfo::RequestContext& context) {
   auto utils = UtilsBoss::QueryUtils<IScriptUtils>();
@@ -344,7 +343,7 @@ ErrorCode TimingTargetScriptProvider::SetDelay(IScriptRequestData* request, IScr
   request->ExtractRequestData("TmDl"_id, value);
   double delay = 0;
   if (value.GetKXReal(delay) != kSuccess) delay = 0;
-  if (!IsValueInRange(delay, 0, kLongestDelay))
+  if (!IsValueInRange(delay, 0, kLongestTargetDelay))
     return ReportScriptError(request, "TmDl"_id, kScriptOutOfRangeError);
   const Place place = PlaceOf(request->GetRequestContext(), object, owner_);
   TargetRef target = TargetOf(owner_, record);
@@ -407,7 +406,7 @@ ErrorCode TimingTargetScriptProvider::Create(IScriptRequestData* request, IScrip
   if (ScriptData value; request->ExtractRequestData(kTimingDelayParameter, value) == kSuccess) {
     if (value.GetKXReal(delay) != kSuccess)
       return ReportScriptError(request, kTimingDelayParameter, kScriptBadValueError);
-    if (!IsInterchange(context) && !(delay <= kLongestDelay + 1e-8))
+    if (!IsInterchange(context) && !(delay <= kLongestTargetDelay + 1e-8))
       return ReportScriptError(request, kTimingDelayParameter, kScriptOutOfRangeError);
   }
   UIDRef item;

@@ -525,6 +525,8 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
     const UIDRef b = selected.GetRef(1);
     SequencePtr sequence;
     if (sequence) sequence->SetName(KXString("kEditMotionPath", KXString::Translation::kTranslatable));
+    // The animated item moves along the other. An animation made by hand names no preset here, so
+    // the preset reference alone would let such an item lend itself as the path and be deleted.
     const bool animatedA = Animation()->HasAnimation(a);
     const bool animatedB = Animation()->HasAnimation(b);
     if (animatedA && animatedB) return false;
@@ -799,7 +801,7 @@ class AnimationAttrSuiteLayoutCSB : public CKXUnknown<IAnimationAttributeSuite> 
   }
   static bool IsPathCandidate(const UIDRef& item) {
     Ref<IPathGeometry> path = item.IsValid() ? Query<IPathGeometry>(item) : nullptr;
-    return path && path->GetNumPaths() == 1 && path->GetNumPoints(0) > 1;
+    return path && path->GetNumPaths() == 1 && path->IsUsableAsMotionPath();
   }
   // Siblings, parent and child, or both at the top of their spread layers.
   static bool AreRelated(const UIDRef& a, const UIDRef& b) {

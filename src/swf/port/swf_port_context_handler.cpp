@@ -35,9 +35,8 @@ constexpr std::array kGroups{
 };
 
 const GroupRow* FindGroup(const KXString& key) {
-  const std::string text = key.GetUTF8String();
   for (const GroupRow& row : kGroups)
-    if (row.key == text) return &row;
+    if (IsGroupKey(key, row.key)) return &row;
   return nullptr;
 }
 

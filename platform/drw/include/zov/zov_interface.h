@@ -59,17 +59,20 @@ std::uint64_t TableGeneration();
 template <class Table>
 const Table* GetTable() {
   static Table table;
-  static std::uint64_t generation = ~std::uint64_t{0};
-  static bool complete = false;
-  std::lock_guard guard(TableLock());
-  std::uint64_t now = TableGeneration();
-  if (generation != now) {
-    table = Table{};
-    ZOVLookupProc lookup = GetLookup();
-    complete = lookup && table.Fetch(lookup);
-    generation = now;
+  static std::atomic<std::uint64_t> generation{~std::uint64_t{0}};
+  static std::atomic<bool> complete{false};
+  // Asked at every procedure call: the lock is taken only when the table is to be fetched anew.
+  if (generation.load(std::memory_order_acquire) != TableGeneration()) {
+    std::lock_guard guard(TableLock());
+    const std::uint64_t now = TableGeneration();
+    if (generation.load(std::memory_order_relaxed) != now) {
+      table = Table{};
+      ZOVLookupProc lookup = GetLookup();
+      complete.store(lookup && table.Fetch(lookup), std::memory_order_relaxed);
+      generation.store(now, std::memory_order_release);
+    }
   }
-  return complete ? &table : nullptr;
+  return complete.load(std::memory_order_relaxed) ? &table : nullptr;
 }
 
 ZOV_DECLARE_TABLE(ObjectProcs, "ZOVObjectInterface", ZOV_OBJECT_PROCS);

@@ -38,6 +38,17 @@ class ISpreadList : public IKXUnknown {
   ~ISpreadList() = default;
 };
 
+// How a document of the earlier stored form lists its spreads, in place of ISpreadList. Opening
+// such a document lets the responders repair it first, and then brings it to the current form.
+class ISpreadUIDList : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x9830};
+  virtual UIDList GetSpreadUIDs() const = 0;
+
+ protected:
+  ~ISpreadUIDList() = default;
+};
+
 class IMasterSpreadList : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID{0x1401};
@@ -163,6 +174,30 @@ class IMasterSpreadState : public IKXUnknown {
   ~IMasterSpreadState() = default;
 };
 
+// Told of each object that a walk reaches.
+class ICallback {
+ public:
+  virtual void Visit(const UIDRef& object) = 0;
+
+ protected:
+  ~ICallback() = default;
+};
+
+// Walks what a spread shows, on its shown layers in drawing order: on each layer the items that
+// the pages' master spreads put there, then the spread's own, each item before its descendants.
+class ISpreadIterator : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x161C};
+  static constexpr std::int32_t kPageItems = 0x4;
+  static constexpr std::int32_t kMasterItems = 0x200;
+  virtual void Iterate(const UIDRef& spread, ICallback* callback, std::int32_t flags) const = 0;
+
+ protected:
+  ~ISpreadIterator() = default;
+};
+// The boss of a spread iterator, made with CreateObject.
+inline constexpr ClassID kSpreadIteratorClass{0x1611};
+
 // A page's master spread.
 class IPageMaster : public IKXUnknown {
  public:
@@ -224,6 +259,9 @@ class IDocumentUtils : public IKXUnknown {
   virtual IKXUnknown* QueryEnclosingFrame(const IKXUnknown* hierarchy, InterfaceID iid) const = 0;
   // The page (the object with a master) that the item lies on, or null.
   virtual IKXUnknown* QueryPageOf(const IKXUnknown* hierarchy, InterfaceID iid) const = 0;
+  // Every page item on the document's spreads, master spreads aside, however the document lists
+  // its spreads: spread by spread, layer by layer, each item before its descendants.
+  virtual UIDList GetPageItems(IDataBase* document) const = 0;
 
  protected:
   ~IDocumentUtils() = default;

@@ -2,11 +2,13 @@
 // What tests may watch and steer in the host.
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tessaryn/database.h"
+#include "tessaryn/host_session.h"
 
 namespace host::testing {
 
@@ -69,6 +71,12 @@ void ClearRecorded();
 
 // Database files fail after this many bytes have been written, as on a full disk; none = never.
 void FailFileWritesAfter(std::optional<std::size_t> bytes);
+
+// Writes the document as older hosts stored it: its root lists its spreads in a plain UID list
+// (ISpreadUIDList) and answers no ISpreadList until it is opened.
+Status SaveInEarlierForm(IDataBase* document, const std::filesystem::path& file);
+// Turns an open document into that earlier form, as it stands while the responders repair it.
+void TakeEarlierForm(IDataBase* document);
 
 // Lets the responders repair an open document as though it had just been opened from a file that
 // recorded `version` for `plugin` (none: recorded nothing), without the stream conversions.

@@ -225,6 +225,8 @@ class IMultiStateUtils : public IKXUnknown {
   // The nearest multi-state object holding the item, and the position of its state; -1 for none.
   virtual std::pair<UID, std::int32_t> GetContainingState(const UIDRef& item) const = 0;
   virtual UID GetState(const UIDRef& object, std::int32_t position) const = 0;
+  // The state that a state number of GetStatePath names, when the object holds it.
+  virtual UID GetStateOfNumber(const UIDRef& object, std::int32_t number) const = 0;
 
  protected:
   ~IMultiStateUtils() = default;

@@ -29,6 +29,9 @@ class IChangeBroadcastUtils : public IKXUnknown {
   // database) about a model change.
   virtual void BroadcastModelChange(IDataBase* database, ChangeID change, ProtocolID protocol,
                                     void* changedBy = nullptr, ILazyNotificationData* data = nullptr) = 0;
+  // The object whose change a change of this hierarchy's item is: the frame that holds placed
+  // content or a line's item, otherwise the item itself; null without a database.
+  virtual UIDRef GetOwningObject(const IKXUnknown* hierarchy) const = 0;
 
  protected:
   ~IChangeBroadcastUtils() = default;

@@ -95,7 +95,7 @@ class IPathGeometry : public IKXUnknown {
   virtual KXPathPoint GetNthPoint(std::int32_t path, std::int32_t n) const = 0;
   virtual bool IsPathOpen(std::int32_t path) const = 0;
   bool IsPathClosed(std::int32_t path) const { return !IsPathOpen(path); }
-  // One open path of at least two points.
+  // One path of at least two points, open or closed.
   virtual bool IsUsableAsMotionPath() const = 0;
   virtual std::vector<PathSegment> GetOutline(std::int32_t path) const = 0;
   virtual FillRule GetFillRule() const = 0;
@@ -283,6 +283,9 @@ class IPageItemTests : public IKXUnknown {
   virtual bool IsMultiStateObject(const UIDRef& item) const = 0;
   // A state: a group whose parent is a multi-state object or a button.
   virtual bool IsState(const UIDRef& item) const = 0;
+  // Content placed in a frame and an item set in a line of text: the object that owns them (see
+  // IChangeBroadcastUtils::GetOwningObject) stands for them where an owner is searched.
+  virtual bool SearchesAtOwningObject(const UIDRef& item) const = 0;
 
  protected:
   ~IPageItemTests() = default;

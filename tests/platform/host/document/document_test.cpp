@@ -644,4 +644,49 @@ TEST(DocumentModel, StoredDocumentsAreRefusedWhenTooDeepOrOffThePasteboard) {
   }
 }
 
+// The walk over what a spread shows goes layer by layer as drawing does: on each shown layer the
+// items that each page's master puts there, then the spread's own, each before its descendants.
+TEST(SpreadIteratorTest, VisitsWhatTheSpreadShowsInDrawingOrder) {
+  lumapage::testing::StartHost();
+  IDataBase* d = MakeDocument(R"({
+    "page": {"width": 200, "height": 100}, "layers": ["Back", "Front"],
+    "masters": [
+      {"name": "A", "pages": [{"items": [
+        {"type": "rect", "id": "ma", "layer": "Back", "x": 0, "y": 0, "width": 9, "height": 9},
+        {"type": "group", "id": "mg", "layer": "Front", "items": [
+          {"type": "rect", "id": "mgi", "x": 0, "y": 0, "width": 9, "height": 9}]}]}]},
+      {"name": "B", "pages": [{"items": [
+        {"type": "rect", "id": "mb", "layer": "Front", "x": 0, "y": 0, "width": 9, "height": 9}]}]}],
+    "spreads": [{"pages": [
+      {"master": "A", "items": [{"type": "rect", "id": "own", "layer": "Back", "x": 0, "y": 0, "width": 9, "height": 9}]},
+      {"master": "B", "items": [{"type": "group", "id": "g", "layer": "Front", "items": [
+        {"type": "rect", "id": "gi", "x": 0, "y": 0, "width": 9, "height": 9}]}]}]}]})");
+  ASSERT_TRUE(d);
+  struct Names final : ICallback {
+    IDataBase* database;
+    std::string seen;
+    void Visit(const UIDRef& object) override {
+      for (const char* id : {"ma", "mg", "mgi", "mb", "own", "g", "gi"})
+        if (ItemByID(database, id) == object) seen += std::string(seen.empty() ? "" : " ") + id;
+    }
+  };
+  const UIDRef spread{d, Query<ISpreadList>(UIDRef{d, d->GetRootUID()})->GetNthSpreadUID(0)};
+  auto walk = CreateObject<ISpreadIterator>(kSpreadIteratorClass);
+  ASSERT_TRUE(walk);
+  auto visited = [&](std::int32_t flags) {
+    Names names;
+    names.database = d;
+    walk->Iterate(spread, &names, flags);
+    return names.seen;
+  };
+  const std::int32_t both = ISpreadIterator::kPageItems | ISpreadIterator::kMasterItems;
+  EXPECT_EQ(visited(both), "ma own mg mgi mb g gi");
+  EXPECT_EQ(visited(ISpreadIterator::kPageItems), "own g gi");
+  EXPECT_EQ(visited(ISpreadIterator::kMasterItems), "ma mg mgi mb");
+  auto layers = Query<ILayerList>(UIDRef{d, d->GetRootUID()});
+  Query<IDocumentLayer>(UIDRef{d, layers->FindLayer("Front")})->SetVisible(false);
+  EXPECT_EQ(visited(both), "ma own");
+  host::CloseDocument(d);
+}
+
 }  // namespace
