@@ -249,6 +249,11 @@ class TextFrame : public CKXUnknown<ITextFrame> {
     auto story = Query<IStoryText>(UIDRef{GetDataBase(), story_});
     return story ? std::int32_t(story->GetFrames().Location(GetUIDRef().uid)) : -1;
   }
+  std::int16_t GetThreadState(std::int32_t& problem) const override {
+    auto story = Query<IStoryText>(UIDRef{GetDataBase(), story_});
+    problem = !story ? kNoStory : story->GetFrames().Location(GetUIDRef().uid) < 0 ? kNotInThread : 0;
+    return problem == 0 ? 0 : 1;
+  }
   VerticalJustification GetVerticalJustification() const override { return justification_; }
   void SetVerticalJustification(VerticalJustification justification) override {
     if (justification == justification_) return;

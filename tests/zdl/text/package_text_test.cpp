@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -317,6 +318,55 @@ TEST(PackageText, AFrameThatStandsApartLinksToNoNeighbour) {
       EXPECT_TRUE(e.links.empty()) << e.symbol << " " << e.id;
     }
   }
+}
+
+TEST(PackageText, ARunThatALineDrawsInSeveralSpansIsWrittenOnce) {
+  // The line cuts one attribute run at its tabs, at the gaps of a justified line and where a
+  // vertical line turns its characters upright; each span writes its own characters only.
+  struct Case {
+    const char* what;
+    std::string frame;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"tabs", R"("x": 40, "y": 40, "width": 400, "height": 100)", "Name\tValue\tMore"},
+      // A soft hyphen draws no glyph: the spans after it start at their own characters.
+      {"tabs after a soft hyphen", R"("x": 40, "y": 40, "width": 400, "height": 100)",
+       "co\u00adop\tValue\tMore"},
+      {"a justified line", R"("x": 40, "y": 40, "width": 120, "height": 200)",
+       "justified words that run on over several lines of a narrow frame"},
+      {"a vertical line", R"("x": 40, "y": 40, "width": 100, "height": 300, "vertical": true)",
+       "abc\u65e5\u672cdef"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string align = c.text.starts_with("justified") ? R"("align": "justify", )" : "";
+    const auto elements = ReadTextElements(
+        Export(Page(fmt::format(R"({{"type": "text", {}, "paragraphs": [{{{}"runs": [{{"text": "{}"}}]}}]}})",
+                                c.frame, align, std::regex_replace(c.text, std::regex("\t"), "\\t")))));
+    ASSERT_EQ(elements.size(), 1u);
+    ASSERT_TRUE(elements[0].live);
+    std::string text = elements[0].markup.Text();
+    EXPECT_EQ(text, c.text);
+  }
+}
+
+TEST(PackageText, TextLinkedToAnItemIsOutlinesOnEveryLine) {
+  // As live text and as static text, no part of the linked run is text: neither the span after its
+  // tab nor its other lines.
+  const std::string json = Page(R"(
+    {"type": "rect", "id": "photo", "x": 500, "y": 300, "width": 20, "height": 20, "fill": "#ff0000"},
+    {"type": "text", "x": 20, "y": 20, "width": 150, "height": 150, "paragraphs": [
+      {"runs": [{"text": "Plain "},
+                {"text": "linked words\tthat run on over more than one line here", "linkedItem": "photo"},
+                {"text": " plain end"}]}]})");
+  const auto live = ReadTextElements(Export(json));
+  ASSERT_EQ(live.size(), 1u);
+  EXPECT_EQ(live[0].markup.Text(), "Plain  plain end");
+  std::string records;
+  for (const TextElement& e : ReadTextElements(Export(json, {"--set", "text-export=live"})))
+    records += e.text;
+  EXPECT_EQ(records, "Plain  plain end");
 }
 
 TEST(PackageText, SpecialCharactersBecomeTheirTextAndSoftHyphensStay) {
@@ -1072,6 +1122,10 @@ TEST(PackageText, StaticTextHoldsOnlyWhatItCanSet) {
       {"a replacement character",
        frame(R"({"runs": [{"text": "Odd \ufffd text"}]})"),
        {{"StaticText", 0}, {"BitmapInstance", 0}, {"Shape", 1}}},
+      // Static text holds the digits as the story has them, not the native ones that stand in.
+      {"native digits",
+       frame(R"({"digitSet": 2, "runs": [{"text": "Page 12"}]}, {"runs": [{"text": "Plain"}]})"),
+       {{"StaticText", 1}, {"BitmapInstance", 0}, {"Shape", 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

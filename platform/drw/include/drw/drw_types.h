@@ -23,6 +23,10 @@ struct DRWIntRect {
 // a close repeats its subpath's start.
 enum DRWPathKind : std::uint32_t { kDRWMoveTo = 0, kDRWLineTo = 1, kDRWCurveTo = 2, kDRWClosePath = 3 };
 enum DRWFillRule : std::uint32_t { kDRWNonZero = 0, kDRWEvenOdd = 1 };
+// The flags word of a path, beside its fill rule in bit 0 (NewPath takes them together and
+// GetPathData gives them back so): a path that only stands for an area, which no format writes out
+// as geometry.
+inline constexpr std::uint32_t kDRWPathAreaOnly = 2;
 // GetPathData flag: curves come back as line segments.
 inline constexpr std::uint32_t kDRWPathFlattened = 1;
 

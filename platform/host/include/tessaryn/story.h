@@ -219,6 +219,10 @@ class ITextFrame : public IKXUnknown {
   virtual bool IsFirstInThread() const { return GetPreviousFrameUID() == kInvalidUID; }
   virtual bool IsLastInThread() const { return GetNextFrameUID() == kInvalidUID; }
   virtual std::int32_t GetPositionInThread() const = 0;
+  // Whether the frame's story can be set in it: 0, with `problem` 0, when the story exists and
+  // threads the frame; else 1, with `problem` kNoStory or kNotInThread.
+  enum ThreadProblem : std::int32_t { kNoStory = 1, kNotInThread = 2 };
+  virtual std::int16_t GetThreadState(std::int32_t& problem) const = 0;
   // Where the frame's lines sit when they leave room below them: at its top, in its middle, at its
   // bottom, or spread over its height.
   enum class VerticalJustification : std::int32_t { kTop = 0, kCenter = 1, kBottom = 2, kJustify = 3 };
