@@ -222,6 +222,14 @@ window.comparePictures = async (shotURL, referenceURL, threshold) => {
   for (const byte of bytes) binary += String.fromCharCode(byte);
   return { fraction: differing / (width * height), marks: btoa(binary) };
 };
+// Whether a picture is one colour all over: the stage before the player has drawn anything.
+window.isOneColour = async (url) => {
+  const { data } = await pixels(url);
+  for (let i = 4; i < data.length; i += 4)
+    for (let c = 0; c < 4; ++c)
+      if (data[i + c] !== data[c]) return false;
+  return true;
+};
 window.clearStage = () => document.getElementById('stage').replaceChildren();
 window.playMovie = async (url, width, height, background) => {
   const stage = document.getElementById('stage');
@@ -316,13 +324,19 @@ export async function openPlayer({ folder = playerFolder(), out = null, threshol
     for (const giveUp = Date.now() + 4000 + holdFor; Date.now() < giveUp;) {
       await page.waitForTimeout(60);
       const next = await stage.screenshot({ animations: 'allow' });
-      if (!shot || !next.equals(shot)) heldSince = Date.now();
+      // On a busy machine the player can show its empty stage for longer than the hold: a picture
+      // of one colour settles nothing (a movie that draws nothing ends at the time limit).
+      if (!shot || !next.equals(shot) || await isOneColour(next)) heldSince = Date.now();
       else if (Date.now() - heldSince >= holdFor) break;
       shot = next;
     }
     movies.delete(url);
     if (out) fs.writeFileSync(path.join(out, `${name}.player.png`), shot);
     return { shot, width, height, log: [...log] };
+  }
+
+  async function isOneColour(png) {
+    return page.evaluate((u) => window.isOneColour(u), `data:image/png;base64,${png.toString('base64')}`);
   }
 
   // The fraction of pixels that differ clearly between two PNG pictures of one size.

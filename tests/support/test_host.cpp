@@ -13,6 +13,7 @@
 #include "selection/layout_view.h"
 #include "tessaryn/host_database.h"
 #include "tessaryn/host_session.h"
+#include "tessaryn/host_testing.h"
 
 namespace lumapage::testing {
 namespace {
@@ -24,6 +25,7 @@ struct HostOwner {
   std::filesystem::path scratch;
 
   HostOwner() {
+    host::testing::KeepJournal(true);
     host::SessionOptions options;
     options.plugIns.push_back({BuildFolder() / "lib" / "lumapage.so"});
     if (host::Status status = host::Session::Start(options); !status) {

@@ -6,6 +6,7 @@
 #include "../object_model/host_classes.h"
 #include "../session/session_state.h"
 #include "selection/selection_architecture.h"
+#include "tessaryn/host_session.h"
 
 namespace host {
 
@@ -47,9 +48,17 @@ ErrorCode CommandProcessor::Process(ICommand* command) {
     return CurrentError();  // nothing more runs until the caller clears the failure
   int depth = commandDepth_ + int(sequences_.size());
   bool topLevel = commandDepth_ == 0;
-  std::size_t journalEntry = WritableJournal().commands.size();
-  WritableJournal().commands.push_back({ClassOf(command), {}, kSuccess, depth});
+  testing::Journal* journal = KeptJournal();
+  const std::size_t journalEntry = journal ? journal->commands.size() : 0;
+  if (journal) journal->commands.push_back({ClassOf(command), {}, kSuccess, depth});
 
+  // While a command does its work, the session names it as the export that runs (the innermost one,
+  // so that an export that a script asks for is found): what an export draws asks its command for
+  // the format.
+  ISession* session = GetExecutionContextSession();
+  const Ref<IKXUnknown> enclosing =
+      session ? Ref<IKXUnknown>::Adopt(session->QueryRunningExport()) : Ref<IKXUnknown>();
+  SetRunningExport(command);
   ++commandDepth_;
   command->SetUpTarget();
   command->SetCommandState(CommandState::kDoing);
@@ -59,6 +68,7 @@ ErrorCode CommandProcessor::Process(ICommand* command) {
     if (CurrentError() == kSuccess) ErrorUtils::KXSetGlobalErrorCode(kFailure);
   }
   --commandDepth_;
+  SetRunningExport(enclosing.get());
 
   if (CurrentError() == kSuccess && commandDepth_ == 0) messages_.Deliver();
   KXString name = command->GetName();
@@ -77,9 +87,9 @@ ErrorCode CommandProcessor::Process(ICommand* command) {
     command->SetCommandState(CommandState::kNotDone);
   }
   if (outermost) code = End(code, nullptr);
-  if (journalEntry < WritableJournal().commands.size()) {
-    WritableJournal().commands[journalEntry].name = name.GetUTF8String();
-    WritableJournal().commands[journalEntry].result = code;
+  if (journal && journal == KeptJournal() && journalEntry < journal->commands.size()) {
+    journal->commands[journalEntry].name = name.GetUTF8String();
+    journal->commands[journalEntry].result = code;
   }
   return code;
 }
@@ -107,7 +117,8 @@ ErrorCode CommandProcessor::EndSequence(ICommandSequence* sequence) {
   ErrorCode code = CurrentError();
   int depth = commandDepth_ + int(sequences_.size());
   if (transaction_ && transaction_->owner == ended.get()) code = End(code, &name);
-  WritableJournal().sequences.push_back({name.GetUTF8String(), code, depth});
+  if (testing::Journal* journal = KeptJournal())
+    journal->sequences.push_back({name.GetUTF8String(), code, depth});
   return code;
 }
 

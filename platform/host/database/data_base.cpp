@@ -193,15 +193,20 @@ DataBase::~DataBase() {
   undo_.clear();
   redo_.clear();
   // Implementations may look at the database while they are destroyed: it is empty by then.
-  std::map<UID, Entry> entries = std::move(entries_);
+  std::pmr::map<UID, Entry> entries = std::move(entries_);
   entries_.clear();
+  lastFound_ = {};
   entries.clear();
   Boss::Unplace(this);
 }
 
 Boss* DataBase::Find(UID uid) const {
+  // Callers ask for one object many times in a row, an interface at a time.
+  if (lastFound_.uid == uid && uid.IsValid()) return lastFound_.boss;
   auto entry = entries_.find(uid);
-  return entry == entries_.end() ? nullptr : entry->second.boss.get();
+  Boss* boss = entry == entries_.end() ? nullptr : entry->second.boss.get();
+  lastFound_ = {uid, boss};
+  return boss;
 }
 
 IKXUnknown* DataBase::Instantiate(UID uid, InterfaceID iid) {
@@ -243,6 +248,7 @@ UID DataBase::Install(UID uid, ClassID cls, const Ref<Boss>& boss) {
   boss->Place(this, uid);
   nextUID_ = std::max(nextUID_, uid.Get() + 1);
   entries_[uid] = Entry{cls, boss};
+  lastFound_ = {};
   MarkStale(*boss);
   modified_ = true;
   return uid;
@@ -253,6 +259,7 @@ Ref<Boss> DataBase::Uninstall(UID uid) {
   if (entry == entries_.end()) return {};
   Ref<Boss> boss = std::move(entry->second.boss);
   entries_.erase(entry);
+  lastFound_ = {};
   ForgetReferences(uid);
   modified_ = true;
   return boss;
@@ -295,7 +302,8 @@ void DataBase::PreDirty(Boss& boss, ImplementationID implementation) {
   modified_ = true;
   MarkStale(uid, implementation);
   InterfaceID iid = boss.Layout().InterfaceOf(implementation);
-  WritableJournal().preDirty.push_back({this, uid, iid, implementation});
+  if (testing::Journal* journal = KeptJournal())
+    journal->preDirty.push_back({this, uid, iid, implementation});
   if (!processor.Records(*this)) return;
   UndoStep& step = processor.StepFor(*this);
   if (!step.created.contains(uid) && boss.ReadWriteOf(implementation) &&
@@ -330,7 +338,7 @@ ObjectState DataBase::Capture(Boss& boss) {
   ObjectState state;
   for (auto [id, readWrite] : boss.PersistentImplementations())
     state.implementations.push_back({id, Capture(boss, id)});
-  for (const auto& preserved : boss.Preserved()) state.implementations.push_back(preserved);
+  for (const auto& preserved : std::as_const(boss).Preserved()) state.implementations.push_back(preserved);
   return state;
 }
 
@@ -366,7 +374,7 @@ void DataBase::Restore(Boss& boss, const ObjectState& state) {
     else
       unread.push_back(stored);
   }
-  boss.Preserved() = std::move(unread);
+  if (!unread.empty() || !std::as_const(boss).Preserved().empty()) boss.Preserved() = std::move(unread);
 }
 
 void DataBase::Revert(UndoStep& step, bool forRedo) {
@@ -411,11 +419,10 @@ void DataBase::PushUndoStep(UndoStep step) {
   if (undo_.size() > kMaxUndoSteps) undo_.erase(undo_.begin());
 }
 
-void DataBase::MarkStale(Boss& boss) {
-  for (const auto& [id, readWrite] : boss.Layout().persistent) MarkStale(boss.GetUID(), id);
-}
+void DataBase::MarkStale(Boss& boss) { MarkStale(boss.GetUID(), kInvalidImpl); }
 
 void DataBase::MarkStale(UID uid, ImplementationID implementation) const {
+  if (uid >= freshFrom_) return;  // the whole object is read again
   if (!stale_.empty() && stale_.back() == std::pair(uid, implementation)) return;
   stale_.emplace_back(uid, implementation);
   // The same object changed over and over within one command marks it again each time.
@@ -455,31 +462,52 @@ void DataBase::ForgetReferences(UID holder) const {
   staleCompacted_ = std::min(staleCompacted_, stale_.size());
 }
 
+void DataBase::RereadReferences(UID uid, ImplementationID implementation, ReadWriteProc readWrite,
+                                IKXUnknown* object) const {
+  if (!object || !readWrite) {
+    SetReferences(uid, implementation, {});
+    return;
+  }
+  ByteStream sink = ByteStream::Discarding();
+  ReferenceCollector collector;
+  sink.SetReferenceRecorder(&collector);
+  try {
+    readWrite(object, &sink, implementation);
+  } catch (...) {
+    return;
+  }
+  SetReferences(uid, implementation, std::move(collector.referenced));
+}
+
+// An implementation that was never made holds its defaults, which refer to nothing.
+void DataBase::RereadReferences(UID uid) const {
+  Boss* boss = Find(uid);
+  if (!boss) return;
+  for (const auto& [implementation, readWrite] : boss->PersistentImplementations())
+    RereadReferences(uid, implementation, readWrite, boss->Existing(implementation));
+}
+
 void DataBase::RefreshReferences() const {
   CompactStale();
   for (std::size_t i = 0; i < stale_.size(); ++i) {
     const auto [uid, implementation] = stale_[i];
+    if (!implementation.IsValid()) {
+      RereadReferences(uid);
+      continue;
+    }
     Boss* boss = Find(uid);
     ReadWriteProc readWrite = boss ? boss->ReadWriteOf(implementation) : nullptr;
-    IKXUnknown* object = readWrite ? boss->Instance(implementation) : nullptr;
-    if (!object) {
-      SetReferences(uid, implementation, {});
-      continue;
-    }
-    ByteStream sink = ByteStream::Discarding();
-    ReferenceCollector collector;
-    sink.SetReferenceRecorder(&collector);
-    try {
-      readWrite(object, &sink, implementation);
-    } catch (...) {
-      continue;
-    }
-    SetReferences(uid, implementation, std::move(collector.referenced));
+    RereadReferences(uid, implementation, readWrite, readWrite ? boss->Instance(implementation) : nullptr);
   }
+  std::vector<UID> fresh;
+  for (auto entry = entries_.lower_bound(freshFrom_); entry != entries_.end(); ++entry)
+    fresh.push_back(entry->first);
+  for (UID uid : fresh) RereadReferences(uid);
   // Inside a command the data may change again after this question without a further PreDirty.
   if (!CommandProcessor::Get().InCommand()) {
     stale_.clear();
     staleCompacted_ = 0;
+    freshFrom_ = UID(nextUID_);
   }
 }
 
@@ -511,10 +539,11 @@ Status DataBase::Save(const std::filesystem::path& file, StoredForm form) {
   for (const auto& [uid, entry] : entries_) {
     Boss& boss = *entry.boss;
     auto persistent = boss.PersistentImplementations();
+    const std::vector<StoredImplementation>& preserved = std::as_const(boss).Preserved();
     const bool earlierRoot = earlier && uid == root_;
     out.Put32(uid.Get());
     out.Put32((earlierRoot ? kEarlierDocumentClass : entry.cls).Get());
-    out.Put32(std::uint32_t(persistent.size() + boss.Preserved().size()));
+    out.Put32(std::uint32_t(persistent.size() + preserved.size()));
     for (auto [id, readWrite] : persistent) {
       std::vector<std::uint8_t> bytes;
       if (!Write(boss, id, readWrite, bytes))
@@ -524,10 +553,10 @@ Status DataBase::Save(const std::filesystem::path& file, StoredForm form) {
       out.Put32(std::uint32_t(bytes.size()));
       out.PutBytes(bytes);
     }
-    for (const auto& preserved : boss.Preserved()) {
-      out.Put32(preserved.id.Get());
-      out.Put32(std::uint32_t(preserved.bytes.size()));
-      out.PutBytes(preserved.bytes);
+    for (const auto& kept : preserved) {
+      out.Put32(kept.id.Get());
+      out.Put32(std::uint32_t(kept.bytes.size()));
+      out.PutBytes(kept.bytes);
     }
   }
   out.Put32(Checksum(out.Bytes()));
@@ -565,6 +594,7 @@ std::unique_ptr<DataBase> DataBase::Open(const std::filesystem::path& file, Kind
 
   auto classesOf = [&](const std::vector<StoredObject>& objects) {
     database->entries_.clear();
+    database->lastFound_ = {};
     for (const auto& object : objects) database->entries_[object.uid] = Entry{object.cls, {}};
   };
   SetDataBaseBeingConverted(database.get());
@@ -593,6 +623,7 @@ std::string DataBase::Load(std::vector<StoredObject>& objects) {
   }
   stale_.clear();
   staleCompacted_ = 0;
+  freshFrom_ = UID(nextUID_);
   for (auto& object : objects) {
     Boss& boss = *Find(object.uid);
     for (auto& stored : object.implementations) {

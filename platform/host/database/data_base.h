@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../commands/undo_step.h"
+#include "../object_model/object_memory.h"
 #include "stored_object.h"
 #include "tessaryn/host_database.h"
 
@@ -108,17 +109,26 @@ class DataBase final : public IDataBase {
   ObjectState Capture(Boss& boss);
   void Restore(Boss& boss, ImplementationID implementation, const std::vector<std::uint8_t>& bytes);
   void Restore(Boss& boss, const ObjectState& state);
+  // Marks every implementation of the object; an implementation alone with its ID.
   void MarkStale(Boss& boss);
   void MarkStale(UID uid, ImplementationID implementation) const;
   // Sorts the stale entries and drops their repeats.
   void CompactStale() const;
   void RefreshReferences() const;
+  void RereadReferences(UID uid) const;
+  void RereadReferences(UID uid, ImplementationID implementation, ReadWriteProc readWrite,
+                        IKXUnknown* object) const;
   void SetReferences(UID holder, ImplementationID implementation, std::vector<UID> referenced) const;
   void ForgetReferences(UID holder) const;
   std::string Load(std::vector<StoredObject>& objects);
 
   Kind kind_;
-  std::map<UID, Entry> entries_;
+  std::pmr::map<UID, Entry> entries_{&ObjectMemory::Get()};
+  struct Found {
+    UID uid = kInvalidUID;
+    Boss* boss = nullptr;
+  };
+  mutable Found lastFound_;  // the entry that Find answered last; forgotten when entries change
   UID root_ = kInvalidUID;
   UID workspace_ = kInvalidUID;
   std::uint32_t nextUID_ = 1;
@@ -138,6 +148,8 @@ class DataBase final : public IDataBase {
   mutable std::map<std::pair<UID, ImplementationID>, std::vector<UID>> held_;
   mutable std::vector<std::pair<UID, ImplementationID>> stale_;
   mutable std::size_t staleCompacted_ = 0;  // the count after the last compaction
+  // Objects made since the last question are read again whole, without an entry each.
+  mutable UID freshFrom_ = UID(1);
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // What every page item keeps: geometry, paths, names, styles, adornments and attribute kinds.
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "document/document_ids.h"
@@ -124,61 +125,105 @@ class PathGeometry : public CKXUnknown<IPathGeometry> {
 };
 TESSARYN_HOST_IMPLEMENTATION(PathGeometry, impl::kPathGeometry, true)
 
+// Most items have no name: the names are kept apart, made when one is first given.
 class ItemName : public CKXUnknown<IItemName> {
  public:
   explicit ItemName(IBoss* boss) : CKXUnknown(boss) {}
-  const KXString& GetName() const override { return name_; }
-  void SetName(const KXString& name) override { Set(name_, name); }
-  const KXString& GetLabel() const override { return label_; }
-  void SetLabel(const KXString& label) override { Set(label_, label); }
+  const KXString& GetName() const override { return names_ ? names_->name : Unnamed(); }
+  void SetName(const KXString& name) override { Set(&Names::name, name); }
+  const KXString& GetLabel() const override { return names_ ? names_->label : Unnamed(); }
+  void SetLabel(const KXString& label) override { Set(&Names::label, label); }
   void ReadWrite(IKXStream* stream, ImplementationID) {
-    name_.ReadWrite(stream);
-    label_.ReadWrite(stream);
+    Names names = names_ ? *names_ : Names{};
+    names.name.ReadWrite(stream);
+    names.label.ReadWrite(stream);
+    if (stream->IsReading()) Keep(std::move(names));
   }
 
  private:
-  void Set(KXString& field, const KXString& value) {
-    if (field == value) return;
-    PreDirty();
-    field = value;
+  struct Names {
+    KXString name;
+    KXString label;
+  };
+  static const KXString& Unnamed() {
+    static const KXString none;
+    return none;
   }
-  KXString name_;
-  KXString label_;
+  void Set(KXString Names::*field, const KXString& value) {
+    if ((names_ ? (*names_).*field : Unnamed()) == value) return;
+    PreDirty();
+    Names names = names_ ? *names_ : Names{};
+    names.*field = value;
+    Keep(std::move(names));
+  }
+  void Keep(Names names) {
+    auto blank = [](const KXString& text) {
+      return text.IsEmpty() && text.GetTranslation() == KXString::Translation::kNone;
+    };
+    if (blank(names.name) && blank(names.label))
+      names_.reset();
+    else if (names_)
+      *names_ = std::move(names);
+    else
+      names_ = std::make_unique<Names>(std::move(names));
+  }
+  std::unique_ptr<Names> names_;
 };
 TESSARYN_HOST_IMPLEMENTATION(ItemName, impl::kItemName, true)
 
 class AdornmentList : public CKXUnknown<IAdornmentList> {
  public:
   explicit AdornmentList(IBoss* boss) : CKXUnknown(boss) {}
-  bool HasAdornment(ClassID adornment, std::int32_t) const override { return Has(adornments_, adornment); }
-  void AddAdornment(ClassID adornment, std::int32_t) override { Add(adornments_, adornment); }
-  void RemoveAdornment(ClassID adornment, std::int32_t) override { Remove(adornments_, adornment); }
-  bool HasHandleShape(ClassID shape, std::int32_t) const override { return Has(handles_, shape); }
-  void AddHandleShape(ClassID shape, std::int32_t) override { Add(handles_, shape); }
-  void RemoveHandleShape(ClassID shape, std::int32_t) override { Remove(handles_, shape); }
-  std::vector<ClassID> GetAdornments() const override { return adornments_; }
-  std::vector<ClassID> GetHandleShapes() const override { return handles_; }
+  bool HasAdornment(ClassID adornment, std::int32_t) const override {
+    return Has(&Lists::adornments, adornment);
+  }
+  void AddAdornment(ClassID adornment, std::int32_t) override { Add(&Lists::adornments, adornment); }
+  void RemoveAdornment(ClassID adornment, std::int32_t) override { Remove(&Lists::adornments, adornment); }
+  bool HasHandleShape(ClassID shape, std::int32_t) const override { return Has(&Lists::handles, shape); }
+  void AddHandleShape(ClassID shape, std::int32_t) override { Add(&Lists::handles, shape); }
+  void RemoveHandleShape(ClassID shape, std::int32_t) override { Remove(&Lists::handles, shape); }
+  std::vector<ClassID> GetAdornments() const override {
+    return lists_ ? lists_->adornments : Lists{}.adornments;
+  }
+  std::vector<ClassID> GetHandleShapes() const override { return lists_ ? lists_->handles : Lists{}.handles; }
   void ReadWrite(IKXStream* stream, ImplementationID) {
-    for (auto* list : {&adornments_, &handles_})
+    Lists lists = lists_ ? *lists_ : Lists{};
+    for (auto* list : {&lists.adornments, &lists.handles})
       XferVector(stream, *list, 4, [&](ClassID& id) { stream->XferID(id); });
+    if (stream->IsReading()) Keep(std::move(lists));
   }
 
  private:
+  // Most items have none: the lists are kept apart, made when the first one is added.
+  struct Lists {
+    std::vector<ClassID> adornments;
+    std::vector<ClassID> handles;
+  };
+  using List = std::vector<ClassID> Lists::*;
+  bool Has(List list, ClassID id) const { return lists_ && Has((*lists_).*list, id); }
+  void Add(List list, ClassID id) {
+    if (Has(list, id)) return;
+    PreDirty();
+    if (!lists_) lists_ = std::make_unique<Lists>();
+    ((*lists_).*list).push_back(id);
+  }
+  void Remove(List list, ClassID id) {
+    if (!Has(list, id)) return;
+    PreDirty();
+    auto& from = (*lists_).*list;
+    from.erase(std::find(from.begin(), from.end(), id));
+    if (lists_->adornments.empty() && lists_->handles.empty()) lists_.reset();
+  }
+  void Keep(Lists lists) {
+    if (lists.adornments.empty() && lists.handles.empty())
+      lists_.reset();
+    else
+      lists_ = std::make_unique<Lists>(std::move(lists));
+  }
   static bool Has(const std::vector<ClassID>& list, ClassID id) {
     return std::find(list.begin(), list.end(), id) != list.end();
   }
-  void Add(std::vector<ClassID>& list, ClassID id) {
-    if (Has(list, id)) return;
-    PreDirty();
-    list.push_back(id);
-  }
-  void Remove(std::vector<ClassID>& list, ClassID id) {
-    if (!Has(list, id)) return;
-    PreDirty();
-    list.erase(std::find(list.begin(), list.end(), id));
-  }
-  std::vector<ClassID> adornments_;
-  std::vector<ClassID> handles_;
+  std::unique_ptr<Lists> lists_;
 };
 TESSARYN_HOST_IMPLEMENTATION(AdornmentList, impl::kAdornmentList, true)
 
@@ -216,26 +261,45 @@ class GraphicStyle : public CKXUnknown<IGraphicStyle> {
   explicit GraphicStyle(IBoss* boss) : CKXUnknown(boss) {}
   const Paint& GetFill() const override { return fill_; }
   void SetFill(const Paint& fill) override { Set(fill_, fill); }
-  const Stroke& GetStroke() const override { return stroke_; }
-  void SetStroke(const Stroke& stroke) override { Set(stroke_, stroke); }
+  const Stroke& GetStroke() const override { return stroke_ ? *stroke_ : Unstroked(); }
+  void SetStroke(const Stroke& stroke) override {
+    if (GetStroke() == stroke) return;
+    PreDirty();
+    Keep(stroke);
+  }
   double GetOpacity() const override { return opacity_; }
   void SetOpacity(double opacity) override { Set(opacity_, std::clamp(opacity, 0.0, 1.0)); }
   BlendMode GetBlendMode() const override { return blend_; }
   void SetBlendMode(BlendMode mode) override { Set(blend_, mode); }
   void ReadWrite(IKXStream* stream, ImplementationID) {
     XferPaint(stream, fill_);
-    XferPaint(stream, stroke_.paint);
-    stream->XferRealNumber(stroke_.width);
-    XferEnum(stream, stroke_.cap);
-    XferEnum(stream, stroke_.join);
-    XferDoubles(stream, stroke_.dash);
-    XferEnum(stream, stroke_.start);
-    XferEnum(stream, stroke_.end);
+    Stroke stroke = GetStroke();
+    XferPaint(stream, stroke.paint);
+    stream->XferRealNumber(stroke.width);
+    XferEnum(stream, stroke.cap);
+    XferEnum(stream, stroke.join);
+    XferDoubles(stream, stroke.dash);
+    XferEnum(stream, stroke.start);
+    XferEnum(stream, stroke.end);
+    if (stream->IsReading()) Keep(std::move(stroke));
     stream->XferRealNumber(opacity_);
     XferEnum(stream, blend_);
   }
 
  private:
+  // Most items are not stroked: they share the one default stroke.
+  static const Stroke& Unstroked() {
+    static const Stroke none;
+    return none;
+  }
+  void Keep(Stroke stroke) {
+    if (stroke == Unstroked())
+      stroke_.reset();
+    else if (stroke_)
+      *stroke_ = std::move(stroke);
+    else
+      stroke_ = std::make_unique<Stroke>(std::move(stroke));
+  }
   template <class T>
   void Set(T& field, const T& value) {
     if (field == value) return;
@@ -243,7 +307,7 @@ class GraphicStyle : public CKXUnknown<IGraphicStyle> {
     field = value;
   }
   Paint fill_;
-  Stroke stroke_;
+  std::unique_ptr<Stroke> stroke_;
   double opacity_ = 1;
   BlendMode blend_ = BlendMode::kNormal;
 };

@@ -33,8 +33,9 @@ class LineEnd : public CKXUnknown<ILineEnd> {
   explicit LineEnd(IBoss* boss) : CKXUnknown(boss) {}
   void Draw(std::int32_t end, KXPoint from, KXPoint to, IGraphicsPort* port, double width) const override {
     if (!port) return;
-    WritableJournal().lineEnds.push_back(
-        {kArrow ? line_ends::kArrowHead : line_ends::kSquare, end, from.x, from.y, to.x, to.y});
+    if (testing::Journal* journal = KeptJournal())
+      journal->lineEnds.push_back(
+          {kArrow ? line_ends::kArrowHead : line_ends::kSquare, end, from.x, from.y, to.x, to.y});
     const Placement p = Place(end, from, to);
     const double size = kLengthInWidths * width, half = size / 2;
     if (kArrow) {

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
-#include <unordered_set>
 
 #include "../database/data_base.h"
+#include "object_memory.h"
 
 namespace host {
 
 namespace {
 
-std::unordered_set<Boss*>& LiveBosses() {
-  static std::unordered_set<Boss*> live;
-  return live;
+Boss*& FirstLiveBoss() {
+  static Boss* first = nullptr;
+  return first;
 }
 
 const ClassLayout& EmptyLayout() {
@@ -21,7 +21,73 @@ const ClassLayout& EmptyLayout() {
   return empty;
 }
 
+const std::vector<StoredImplementation>& NothingPreserved() {
+  static const std::vector<StoredImplementation> none;
+  return none;
+}
+
 }  // namespace
+
+// One allocation: this header, then for each implementation of the class (in the layout's order,
+// then those the class no longer has) its object, the IDs of those the class no longer has, the
+// slots in the order their objects were made (destroyed in reverse), and where in its memory each
+// object lies, which is how its memory is found again.
+class alignas(void*) Boss::Slots {
+ public:
+  static constexpr std::size_t kMaxOffset = 0xFF;
+
+  static Slots* Make(std::size_t count, std::size_t indexed) {
+    return new (ObjectMemory::Get().allocate(Bytes(count, indexed), alignof(Slots))) Slots(count, indexed);
+  }
+  static void Free(Slots* slots) {
+    if (slots) ObjectMemory::Get().deallocate(slots, Bytes(slots->count_, slots->indexed_), alignof(Slots));
+  }
+
+  std::size_t Count() const { return count_; }
+  std::size_t Indexed() const { return indexed_; }
+  IKXUnknown*& ObjectAt(std::size_t i) { return Objects()[i]; }
+  ImplementationID& OrphanAt(std::size_t i) { return Orphans()[i - indexed_]; }
+  void* MemoryAt(std::size_t i) { return reinterpret_cast<char*>(Objects()[i]) - Offsets()[i]; }
+  std::size_t FindOrphan(ImplementationID id) {
+    for (std::size_t i = indexed_; i < count_; ++i)
+      if (OrphanAt(i) == id) return i;
+    return kNoSlot;
+  }
+
+  void Made(std::size_t i, IKXUnknown* object, std::size_t offset) {
+    Objects()[i] = object;
+    Offsets()[i] = std::uint8_t(offset);
+    Order()[constructed_++] = std::uint16_t(i);
+  }
+  void Move(std::size_t i, Slots& to, std::size_t at) {
+    to.Objects()[at] = Objects()[i];
+    to.Offsets()[at] = Offsets()[i];
+  }
+  std::size_t ConstructedCount() const { return constructed_; }
+  std::size_t ConstructedAt(std::size_t n) { return Order()[n]; }
+  void Constructed(std::size_t i) { Order()[constructed_++] = std::uint16_t(i); }
+  // The slot made last, taken off the order; the count of slots made must be above 0.
+  std::size_t PopConstructed() { return Order()[--constructed_]; }
+
+ private:
+  static std::size_t Bytes(std::size_t count, std::size_t indexed) {
+    return sizeof(Slots) + count * (sizeof(IKXUnknown*) + 2 * sizeof(std::uint16_t) + 1) +
+           (count - indexed) * sizeof(ImplementationID);
+  }
+  Slots(std::size_t count, std::size_t indexed)
+      : count_(std::uint16_t(count)), indexed_(std::uint16_t(indexed)) {
+    std::uninitialized_value_construct_n(Objects(), count);
+    std::uninitialized_value_construct_n(Orphans(), count - indexed);
+  }
+  IKXUnknown** Objects() { return reinterpret_cast<IKXUnknown**>(this + 1); }
+  ImplementationID* Orphans() { return reinterpret_cast<ImplementationID*>(Objects() + count_); }
+  std::uint16_t* Order() { return reinterpret_cast<std::uint16_t*>(Orphans() + (count_ - indexed_)); }
+  std::uint8_t* Offsets() { return reinterpret_cast<std::uint8_t*>(Order() + count_); }
+
+  std::uint16_t count_;
+  std::uint16_t indexed_;
+  std::uint16_t constructed_ = 0;
+};
 
 Boss* Boss::New(ClassID cls, bool evenIfUnknown) {
   auto layout = ObjectModel::Get().Layout(cls);
@@ -29,17 +95,48 @@ Boss* Boss::New(ClassID cls, bool evenIfUnknown) {
   return new Boss(cls, std::move(layout));
 }
 
+void* Boss::operator new(std::size_t size) { return ObjectMemory::Get().allocate(size, alignof(Boss)); }
+
+void Boss::operator delete(void* memory, std::size_t size) {
+  ObjectMemory::Get().deallocate(memory, size, alignof(Boss));
+}
+
 Boss::Boss(ClassID cls, std::shared_ptr<const ClassLayout> layout)
-    : class_(cls), layout_(std::move(layout)), generation_(ObjectModel::Get().Generation()) {
-  Index();
-  LiveBosses().insert(this);
+    : class_(cls), layout_(std::move(layout)), generation_(ObjectModel::Generation()) {
+  Link();
 }
 
 Boss::~Boss() {
   dying_ = true;
-  for (auto slot = constructed_.rbegin(); slot != constructed_.rend(); ++slot) Destroy(slots_[*slot]);
-  constructed_.clear();
-  LiveBosses().erase(this);
+  DestroyAll();
+  Slots::Free(slots_);
+  Unlink();
+}
+
+void Boss::Link() {
+  Boss*& first = FirstLiveBoss();
+  next_ = first;
+  if (first) first->previous_ = this;
+  first = this;
+}
+
+void Boss::Unlink() {
+  if (previous_)
+    previous_->next_ = next_;
+  else
+    FirstLiveBoss() = next_;
+  if (next_) next_->previous_ = previous_;
+  previous_ = next_ = nullptr;
+}
+
+IKXUnknown* Boss::Constructing() {
+  static char constructing;
+  return reinterpret_cast<IKXUnknown*>(&constructing);
+}
+
+IKXUnknown* Boss::Failed() {
+  static char failed;
+  return reinterpret_cast<IKXUnknown*>(&failed);
 }
 
 void Boss::AddRef() const {
@@ -51,41 +148,69 @@ void Boss::Release() const {
   if (--references_ == 0) delete this;
 }
 
-void Boss::Destroy(Slot& slot) const {
-  if (slot.state == SlotState::kLive) slot.procs->destroy(slot.object);
-  ::operator delete(slot.memory);
-  slot.memory = nullptr;
-  slot.object = nullptr;
-  slot.state = SlotState::kFailed;
+ImplementationID Boss::IdAt(std::size_t slot) const {
+  return slot < slots_->Indexed() ? layout_->implementations[slot] : slots_->OrphanAt(slot);
 }
 
-// Picks up add-ins declared after the boss was made (plug-in add-ins on the session, say).
-void Boss::Refresh() const {
+const ImplementationProcs* Boss::ProcsAt(std::size_t slot) const {
+  if (slot < slots_->Indexed() && layout_->procs[slot]) return layout_->procs[slot];
+  const ImplementationRecord* record = ObjectModel::Get().FindImplementation(IdAt(slot));
+  return record ? &record->procs : nullptr;
+}
+
+void Boss::DestroyAll() const {
+  if (!slots_) return;
+  ++slotsHeld_;
+  while (slots_->ConstructedCount() > 0) {
+    const std::size_t at = slots_->PopConstructed();
+    void* memory = slots_->MemoryAt(at);
+    // Its record stays until every boss has shed: found, unless a plug-in was forgotten too early.
+    if (const ImplementationProcs* procs = ProcsAt(at)) {
+      const std::size_t size = std::max<std::size_t>(procs->size(), 1);
+      procs->destroy(slots_->ObjectAt(at));
+      ObjectMemory::Get().deallocate(memory, size, ObjectMemory::AlignmentFor(size));
+    }
+    slots_->ObjectAt(at) = Failed();
+  }
+  --slotsHeld_;
+}
+
+// Picks up add-ins declared after the boss was made (plug-in add-ins on the session, say). Objects
+// made already keep their place; those the class no longer has stay until the end.
+void Boss::Rebind() const {
   const ObjectModel& model = ObjectModel::Get();
-  if (generation_ == model.Generation()) return;
+  // A constructor or destructor may be running with a slot of the block in hand: the block stays
+  // until it is done.
+  if (generation_ == model.Generation() || slotsHeld_ > 0) return;
   generation_ = model.Generation();
   auto layout = model.Layout(class_);
-  if (!layout) return;
-  layout_ = std::move(layout);
-  Index();
-}
-
-// Keeps the slots of implementations made already; those the class no longer has stay until the end.
-void Boss::Index() const {
-  byIndex_.clear();
-  if (!layout_) return;
-  byIndex_.reserve(layout_->implementations.size());
-  for (ImplementationID id : layout_->implementations) {
-    const Slot* slot = ExistingSlot(id);
-    byIndex_.push_back(slot ? std::uint16_t(slot - slots_.data()) : kNoSlot);
+  if (!layout || layout == layout_) return;
+  if (slots_) {
+    const std::vector<ImplementationID>& now = layout->implementations;
+    std::vector<std::size_t> kept;  // slots with objects that the new layout lacks
+    for (std::size_t i = 0; i < slots_->Count(); ++i) {
+      IKXUnknown* object = slots_->ObjectAt(i);
+      if (object && object != Failed() && std::find(now.begin(), now.end(), IdAt(i)) == now.end())
+        kept.push_back(i);
+    }
+    Slots* block = Slots::Make(now.size() + kept.size(), now.size());
+    std::vector<std::size_t> moved(slots_->Count(), kNoSlot);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      block->OrphanAt(now.size() + i) = IdAt(kept[i]);
+      moved[kept[i]] = now.size() + i;
+    }
+    for (std::size_t i = 0; i < slots_->Count(); ++i) {
+      if (moved[i] == kNoSlot)
+        if (auto found = std::find(now.begin(), now.end(), IdAt(i)); found != now.end())
+          moved[i] = std::size_t(found - now.begin());
+      if (moved[i] != kNoSlot) slots_->Move(i, *block, moved[i]);
+    }
+    for (std::size_t n = 0; n < slots_->ConstructedCount(); ++n)
+      block->Constructed(moved[slots_->ConstructedAt(n)]);
+    Slots::Free(slots_);
+    slots_ = block;
   }
-}
-
-void Boss::ReserveSlots(std::size_t count) const {
-  if (count <= slots_.capacity()) return;
-  // Most bosses use a few of their implementations, the busiest nearly all: grow towards the class.
-  const std::size_t most = layout_ ? layout_->implementations.size() : count;
-  slots_.reserve(std::max(count, std::min(std::max(2 * slots_.capacity(), std::size_t{4}), most)));
+  layout_ = std::move(layout);
 }
 
 const ClassLayout& Boss::Layout() const {
@@ -93,63 +218,66 @@ const ClassLayout& Boss::Layout() const {
   return layout_ ? *layout_ : EmptyLayout();
 }
 
-Boss::Slot* Boss::ExistingSlot(ImplementationID id) const {
-  for (Slot& slot : slots_)
-    if (slot.id == id) return &slot;
-  return nullptr;
-}
-
-Boss::Slot* Boss::FindSlot(ImplementationID id) const {
-  if (Slot* slot = ExistingSlot(id)) return slot;
-  if (!layout_) return nullptr;
+std::size_t Boss::FindSlot(ImplementationID id) const {
+  if (!layout_) return kNoSlot;
   const std::vector<ImplementationID>& implementations = layout_->implementations;
-  const auto found = std::find(implementations.begin(), implementations.end(), id);
-  return found == implementations.end() ? nullptr : &SlotAt(std::size_t(found - implementations.begin()));
+  if (auto found = std::find(implementations.begin(), implementations.end(), id);
+      found != implementations.end())
+    return std::size_t(found - implementations.begin());
+  return slots_ ? slots_->FindOrphan(id) : kNoSlot;
 }
 
-Boss::Slot& Boss::SlotAt(std::size_t layoutIndex) const {
-  if (byIndex_[layoutIndex] == kNoSlot) {
-    ReserveSlots(slots_.size() + 1);
-    byIndex_[layoutIndex] = std::uint16_t(slots_.size());
-    slots_.push_back(Slot{layout_->implementations[layoutIndex]});
-  }
-  return slots_[byIndex_[layoutIndex]];
+void Boss::MakeSlots() const {
+  if (!slots_) slots_ = Slots::Make(layout_->implementations.size(), layout_->implementations.size());
 }
 
 IKXUnknown* Boss::Instance(ImplementationID implementation) const {
-  // Checked before a slot is made: the slots must not move while the boss destroys its objects.
   if (shed_ || dying_) return nullptr;
-  Slot* slot = FindSlot(implementation);
-  return slot ? Instance(*slot) : nullptr;
+  const std::size_t slot = FindSlot(implementation);
+  if (slot == kNoSlot) return nullptr;
+  MakeSlots();
+  return Instance(slot);
 }
 
-IKXUnknown* Boss::Instance(Slot& wanted) const {
+IKXUnknown* Boss::Existing(ImplementationID implementation) const {
+  if (!slots_ || shed_ || dying_) return nullptr;
+  const std::size_t slot = FindSlot(implementation);
+  IKXUnknown* object = slot == kNoSlot ? nullptr : slots_->ObjectAt(slot);
+  return object == Failed() || object == Constructing() ? nullptr : object;
+}
+
+IKXUnknown* Boss::Instance(std::size_t at) const {
   if (shed_ || dying_) return nullptr;
-  if (wanted.state == SlotState::kLive) return wanted.object;
-  if (wanted.state != SlotState::kEmpty) return nullptr;
-  const ImplementationRecord* record = ObjectModel::Get().FindImplementation(wanted.id);
-  if (!record) return nullptr;  // perhaps registered later
-  // The constructor may ask the boss for more of its objects, and their slots may move this one.
-  const std::size_t at = std::size_t(&wanted - slots_.data());
-  wanted.state = SlotState::kConstructing;
-  wanted.procs = &record->procs;
-  wanted.memory = ::operator new(std::max<std::size_t>(record->procs.size(), 1));
+  if (IKXUnknown* object = slots_->ObjectAt(at))
+    return object == Failed() || object == Constructing() ? nullptr : object;
+  const ImplementationID id = IdAt(at);
+  const ImplementationProcs* procs = ProcsAt(at);
+  if (!procs) return nullptr;  // perhaps registered later
+  const std::size_t size = std::max<std::size_t>(procs->size(), 1);
+  void* memory = ObjectMemory::Get().allocate(size, ObjectMemory::AlignmentFor(size));
   IKXUnknown* object = nullptr;
+  slots_->ObjectAt(at) = Constructing();
+  ++slotsHeld_;
   try {
-    object = record->procs.create(wanted.memory, const_cast<Boss*>(this));
+    object = procs->create(memory, const_cast<Boss*>(this));
   } catch (...) {
-    std::fprintf(stderr, "host: implementation 0x%X failed to construct\n", slots_[at].id.Get());
+    std::fprintf(stderr, "host: implementation 0x%X failed to construct\n", id.Get());
   }
-  Slot& slot = slots_[at];
+  --slotsHeld_;
+  // The memory is found again from the object.
+  const std::uintptr_t offset =
+      object ? reinterpret_cast<std::uintptr_t>(object) - reinterpret_cast<std::uintptr_t>(memory) : 0;
+  if (object && (offset >= size || offset > Slots::kMaxOffset)) {
+    std::fprintf(stderr, "host: implementation 0x%X is not made in the memory the host gives it\n", id.Get());
+    procs->destroy(object);
+    object = nullptr;
+  }
   if (!object) {
-    ::operator delete(slot.memory);
-    slot.memory = nullptr;
-    slot.state = SlotState::kFailed;
+    ObjectMemory::Get().deallocate(memory, size, ObjectMemory::AlignmentFor(size));
+    slots_->ObjectAt(at) = Failed();
     return nullptr;
   }
-  slot.object = object;
-  slot.state = SlotState::kLive;
-  constructed_.push_back(std::uint16_t(at));
+  slots_->Made(at, object, offset);
   return object;
 }
 
@@ -162,7 +290,8 @@ IKXUnknown* Boss::QueryInterface(InterfaceID iid) const {
   if (shed_) return nullptr;
   auto index = Layout().IndexOf(iid);
   if (!index) return nullptr;
-  IKXUnknown* object = Instance(SlotAt(*index));
+  MakeSlots();
+  IKXUnknown* object = Instance(*index);
   if (object) AddRef();
   return object;
 }
@@ -176,8 +305,9 @@ ImplementationID Boss::GetImplementation(InterfaceID iid) const { return Layout(
 void Boss::PreDirty(const IKXUnknown* implementation, ImplementationID property, bool /*mark*/) {
   if (!database_ || shed_) return;
   ImplementationID id = property;
-  for (const Slot& slot : slots_)
-    if (slot.state == SlotState::kLive && slot.object == implementation) id = slot.id;
+  if (slots_)
+    for (std::size_t i = 0; i < slots_->Count(); ++i)
+      if (slots_->ObjectAt(i) == implementation) id = IdAt(i);
   if (id.IsValid()) database_->PreDirty(*this, id);
 }
 
@@ -191,21 +321,28 @@ std::vector<std::pair<ImplementationID, ReadWriteProc>> Boss::PersistentImplemen
 }
 
 ReadWriteProc Boss::ReadWriteOf(ImplementationID implementation) const {
-  const Slot* slot = ExistingSlot(implementation);
-  if (slot && slot->state == SlotState::kLive) return slot->procs->readWrite;
-  if (!slot && (!layout_ || std::find(layout_->implementations.begin(), layout_->implementations.end(),
-                                      implementation) == layout_->implementations.end()))
-    return nullptr;
+  const std::size_t slot = FindSlot(implementation);
+  if (slot == kNoSlot) return nullptr;
+  if (slot < layout_->procs.size() && layout_->procs[slot]) return layout_->procs[slot]->readWrite;
   const ImplementationRecord* record = ObjectModel::Get().FindImplementation(implementation);
   return record ? record->procs.readWrite : nullptr;
+}
+
+std::vector<StoredImplementation>& Boss::Preserved() {
+  if (!preserved_) preserved_ = std::make_unique<std::vector<StoredImplementation>>();
+  return *preserved_;
+}
+
+const std::vector<StoredImplementation>& Boss::Preserved() const {
+  return preserved_ ? *preserved_ : NothingPreserved();
 }
 
 void Boss::Shed() {
   if (shed_ || dying_) return;
   AddRef();  // implementations may let go of their own boss while they are destroyed
   shed_ = true;
-  for (auto slot = constructed_.rbegin(); slot != constructed_.rend(); ++slot) Destroy(slots_[*slot]);
-  constructed_.clear();
+  DestroyAll();
+  Slots::Free(std::exchange(slots_, nullptr));
   Release();
 }
 
@@ -213,7 +350,7 @@ void Boss::ShedAll() {
   // Keep every boss alive while the others shed, so that none is freed in the middle.
   for (int round = 0; round < 8; ++round) {
     std::vector<Boss*> live;
-    for (Boss* boss : LiveBosses())
+    for (Boss* boss = FirstLiveBoss(); boss; boss = boss->next_)
       if (!boss->shed_) live.push_back(boss);
     if (live.empty()) return;
     for (Boss* boss : live) boss->AddRef();
@@ -223,10 +360,14 @@ void Boss::ShedAll() {
 }
 
 void Boss::Unplace(const DataBase* database) {
-  for (Boss* boss : LiveBosses())
+  for (Boss* boss = FirstLiveBoss(); boss; boss = boss->next_)
     if (boss->database_ == database) boss->Place(nullptr, kInvalidUID);
 }
 
-std::size_t Boss::LiveCount() { return LiveBosses().size(); }
+std::size_t Boss::LiveCount() {
+  std::size_t count = 0;
+  for (const Boss* boss = FirstLiveBoss(); boss; boss = boss->next_) ++count;
+  return count;
+}
 
 }  // namespace host

@@ -42,12 +42,15 @@ class Boss final : public IBoss {
   const ClassLayout& Layout() const;
   // The object of one of the class's implementations, made on first use; null when it cannot be.
   IKXUnknown* Instance(ImplementationID implementation) const;
+  // The object of an implementation if it was made already, else null.
+  IKXUnknown* Existing(ImplementationID implementation) const;
   // The implementations that the host streams, in class order, with their ReadWrite.
   std::vector<std::pair<ImplementationID, ReadWriteProc>> PersistentImplementations() const;
   // The ReadWrite of a persistent implementation of the boss, or null.
   ReadWriteProc ReadWriteOf(ImplementationID implementation) const;
   // Stored data that no implementation of the boss reads, kept so that saving writes it back.
-  std::vector<StoredImplementation>& Preserved() { return preserved_; }
+  std::vector<StoredImplementation>& Preserved();
+  const std::vector<StoredImplementation>& Preserved() const;
   // Destroys every implementation; the boss stays an empty shell until its last release.
   void Shed();
   bool IsShed() const { return shed_; }
@@ -58,42 +61,50 @@ class Boss final : public IBoss {
   static void Unplace(const DataBase* database);
   static std::size_t LiveCount();
 
+  // Bosses live in the object model's pool (object_memory.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size);
+
  private:
-  enum class SlotState : std::uint8_t { kEmpty, kConstructing, kLive, kFailed };
-  // One for each implementation that has been asked for, in one array for the boss: a document holds
-  // many bosses, and most of them use only some of their class's implementations.
-  struct Slot {
-    ImplementationID id;
-    SlotState state = SlotState::kEmpty;
-    const ImplementationProcs* procs = nullptr;  // the model's record, from construction on
-    void* memory = nullptr;
-    IKXUnknown* object = nullptr;
-  };
-  static constexpr std::uint16_t kNoSlot = 0xFFFF;
+  // The objects of a boss lie in one block (boss.cpp), made when it is first asked for one: a
+  // document holds many bosses.
+  class Slots;
+  static constexpr std::size_t kNoSlot = ~std::size_t{0};
 
   Boss(ClassID cls, std::shared_ptr<const ClassLayout> layout);
   ~Boss();
-  void Refresh() const;
-  void Index() const;
-  // The slot of an implementation of the class, made when first asked for; null for one it lacks.
-  Slot* FindSlot(ImplementationID id) const;
-  Slot& SlotAt(std::size_t layoutIndex) const;
-  Slot* ExistingSlot(ImplementationID id) const;
-  // Room for `count` slots; references to slots stay valid only until it grows.
-  void ReserveSlots(std::size_t count) const;
-  IKXUnknown* Instance(Slot& slot) const;
-  void Destroy(Slot& slot) const;
+  // What a slot holds while its object is made, and once it cannot be.
+  static IKXUnknown* Constructing();
+  static IKXUnknown* Failed();
+  // Takes the class's layout anew once the model's declarations changed: asked at every query.
+  void Refresh() const {
+    if (generation_ != ObjectModel::Generation()) Rebind();
+  }
+  void Rebind() const;
+  // The slot of an implementation: one of the layout's (at its index there), or one that the class
+  // no longer has but the boss made before; kNoSlot for one it never had.
+  std::size_t FindSlot(ImplementationID id) const;
+  ImplementationID IdAt(std::size_t slot) const;
+  const ImplementationProcs* ProcsAt(std::size_t slot) const;
+  void MakeSlots() const;
+  IKXUnknown* Instance(std::size_t slot) const;
+  // Destroys every implementation, the last made first.
+  void DestroyAll() const;
+  void Link();
+  void Unlink();
 
   ClassID class_;
+  UID uid_ = kInvalidUID;
   mutable std::shared_ptr<const ClassLayout> layout_;
   mutable std::uint64_t generation_;
-  mutable std::vector<Slot> slots_;
-  mutable std::vector<std::uint16_t> byIndex_;      // parallel to the layout's implementations
-  mutable std::vector<std::uint16_t> constructed_;  // slots in the order made; destroyed in reverse
-  mutable std::int64_t references_ = 1;
+  mutable Slots* slots_ = nullptr;
   DataBase* database_ = nullptr;
-  UID uid_ = kInvalidUID;
-  std::vector<StoredImplementation> preserved_;
+  std::unique_ptr<std::vector<StoredImplementation>> preserved_;
+  // Every live boss, so that a session can shed what is left at its end.
+  Boss* previous_ = nullptr;
+  Boss* next_ = nullptr;
+  mutable std::int32_t references_ = 1;
+  mutable std::uint16_t slotsHeld_ = 0;  // while objects are made or destroyed: the block stays put
   bool shed_ = false;
   mutable bool dying_ = false;
 };

@@ -133,10 +133,12 @@ std::shared_ptr<const ClassLayout> ObjectModel::Layout(ClassID cls) const {
     layout->lookup.emplace_back(binding.iid, std::uint32_t(index - implementations.begin()));
   }
   std::sort(layout->lookup.begin(), layout->lookup.end());
-  for (ImplementationID implementation : layout->implementations)
-    if (const ImplementationRecord* record = FindImplementation(implementation);
-        record && record->procs.readWrite)
+  for (ImplementationID implementation : layout->implementations) {
+    const ImplementationRecord* record = FindImplementation(implementation);
+    layout->procs.push_back(record ? &record->procs : nullptr);
+    if (record && record->procs.readWrite)
       layout->persistent.emplace_back(implementation, record->procs.readWrite);
+  }
   layouts_.emplace(cls, layout);
   return layout;
 }

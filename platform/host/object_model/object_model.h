@@ -25,6 +25,8 @@ struct ClassLayout {
   std::vector<InterfaceBinding> bindings;
   // Distinct implementations in the order they were first bound.
   std::vector<ImplementationID> implementations;
+  // The procedures of each, parallel to them; null for one not registered when the layout was made.
+  std::vector<const ImplementationProcs*> procs;
   // Each interface with the index of its implementation, sorted by interface: queries are hot.
   std::vector<std::pair<InterfaceID, std::uint32_t>> lookup;
   // The implementations that the host streams, in class order, with their ReadWrite: asked for each
@@ -58,7 +60,8 @@ class ObjectModel {
   std::optional<ClassID> FindClassNamed(std::string_view name) const;
   std::vector<ClassID> ServiceProviders(ServiceID service) const;
   // Moves whenever a declaration changes, so that live bosses pick up new add-ins.
-  std::uint64_t Generation() const { return generation_; }
+  // Asked at every query: a plain read, without the singleton.
+  static std::uint64_t Generation() { return generation_; }
 
  private:
   struct ClassRecord {
@@ -87,7 +90,7 @@ class ObjectModel {
   std::unordered_map<InterfaceID, ImplementationID> defaults_;
   std::vector<Service> services_;
   mutable std::unordered_map<ClassID, std::shared_ptr<const ClassLayout>> layouts_;
-  std::uint64_t generation_ = 1;
+  static inline std::uint64_t generation_ = 1;
 };
 
 }  // namespace host

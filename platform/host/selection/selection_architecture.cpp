@@ -49,7 +49,7 @@ class SuiteChangeNotice final : public CKXUnknown<ISuiteChangeNotice> {
  public:
   explicit SuiteChangeNotice(IBoss* boss) : CKXUnknown(boss) {}
   void SuiteChanged(IKXUnknown*, IKXUnknown*, ImplementationID implementation, bool flag) override {
-    WritableJournal().suiteNotices.push_back({implementation, flag});
+    if (testing::Journal* journal = KeptJournal()) journal->suiteNotices.push_back({implementation, flag});
   }
 };
 TESSARYN_HOST_IMPLEMENTATION(SuiteChangeNotice, kSuiteChangeNoticeImpl, false)

@@ -9,6 +9,7 @@
 #include "../drawing/flattener_styles.h"
 #include "../object_model/boss.h"
 #include "../object_model/host_classes.h"
+#include "../object_model/object_memory.h"
 #include "../scripting/script_dispatcher.h"
 #include "../selection/layout_view.h"
 #include "plugin_loader.h"
@@ -140,6 +141,7 @@ void Session::Stop() {
   if (!state.options.presetsFolder.empty()) SetPresetsFolder(std::nullopt);
   if (!state.options.roamingFolder.empty()) SetRoamingDataFolder(std::nullopt);
   state = SessionState{};
+  ObjectMemory::Get().ReleaseIfUnused();
 }
 
 bool Session::IsRunning() { return State().running; }

@@ -43,8 +43,9 @@ class ImplementationRegistry final : public CKXUnknown<IImplementationRegistry> 
   void RegisterImplementation(PluginID plugin, ImplementationID id, CreateProc create, DestroyProc destroy,
                               SizeProc size, ReadWriteProc readWrite, SnapshotProc snapshot,
                               ResetProc reset) override {
-    WritableJournal().registrations.push_back(
-        {plugin, id, readWrite != nullptr, snapshot != nullptr, reset != nullptr});
+    if (testing::Journal* journal = KeptJournal())
+      journal->registrations.push_back(
+          {plugin, id, readWrite != nullptr, snapshot != nullptr, reset != nullptr});
     ObjectModel::Get().DeclareImplementation(plugin, id, {create, destroy, size, readWrite, snapshot, reset});
   }
   const ImplementationProcs* Find(ImplementationID id) const override {
@@ -129,7 +130,8 @@ class ChangeBroadcast final : public CKXUnknown<IChangeBroadcastUtils> {
   explicit ChangeBroadcast(IBoss* boss) : CKXUnknown(boss) {}
   void BroadcastModelChange(IDataBase* database, ChangeID change, ProtocolID protocol, void* changedBy,
                             ILazyNotificationData* data) override {
-    WritableJournal().broadcasts.push_back({database, change, protocol, changedBy});
+    if (testing::Journal* journal = KeptJournal())
+      journal->broadcasts.push_back({database, change, protocol, changedBy});
     Ref<ISubject> subject;
     if (database && database == SessionApplicationDataBase())
       subject = Query<ISubject>(Ref<IKXUnknown>::Adopt(SessionQueryApplication()));

@@ -17,7 +17,8 @@ std::vector<Ref<IKXUnknown>> ServiceProviders(ServiceID service);
 void SetDataBaseBeingConverted(IDataBase* database);
 IDataBase* DataBaseBeingConverted();
 
-testing::Journal& WritableJournal();
+// The tests' journal, or null when no test asked for it: an ordinary run keeps none.
+testing::Journal* KeptJournal();
 std::optional<std::size_t> FileWriteLimit();
 
 }  // namespace host

@@ -66,8 +66,10 @@ struct Journal {
   std::vector<LineEndDraw> lineEnds;
 };
 
+// The host writes the journal only after KeepJournal(true): it grows with every change.
 const Journal& Recorded();
 void ClearRecorded();
+void KeepJournal(bool keep);
 
 // Database files fail after this many bytes have been written, as on a full disk; none = never.
 void FailFileWritesAfter(std::optional<std::size_t> bytes);

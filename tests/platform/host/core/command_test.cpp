@@ -159,6 +159,15 @@ TEST_F(CommandTest, PreDirtyCallsAreSeenOncePerChange) {
   EXPECT_EQ(calls[0].uid, b);
   EXPECT_EQ(calls[0].iid, INote::kDefaultIID);
   EXPECT_EQ(calls[0].implementation, ImplementationID(0x30501));
+
+  // Without a test that asks for it, the host keeps no journal of changes and commands.
+  const std::size_t commands = host::testing::Recorded().commands.size();
+  host::testing::KeepJournal(false);
+  ASSERT_EQ(Run(kSetValueCmd, {a, b}, 5), kSuccess);
+  host::testing::KeepJournal(true);
+  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_EQ(host::testing::Recorded().commands.size(), commands);
+  EXPECT_EQ(ValueOf(b), 5);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ class HostTest : public ::testing::Test {
               ("core-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
+    host::testing::KeepJournal(true);
     auto started = host::Session::Start(Options());
     ASSERT_TRUE(started) << started.message;
     document_ = host::NewDocument();

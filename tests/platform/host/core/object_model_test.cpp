@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <thread>
 
 #include "core_fixture.h"
+#include "object_model/boss.h"
+#include "object_model/host_registry.h"
+#include "object_model/object_memory.h"
 #include "object_model/resource_file.h"
 #include "tessaryn/class_info.h"
 #include "tessaryn/conversion.h"
@@ -18,6 +22,105 @@ namespace coretest {
 namespace {
 
 using ObjectModelTest = HostTest;
+
+// Objects that note when they are made and unmade, on a class that the test declares itself.
+std::vector<std::string>& ProbeLog() {
+  static std::vector<std::string> log;
+  return log;
+}
+template <std::uint32_t kIID>
+class IProbe : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{kIID};
+  virtual int Tag() const = 0;
+};
+using IProbeA = IProbe<0x3F501>;
+using IProbeB = IProbe<0x3F502>;
+using IProbeC = IProbe<0x3F503>;
+
+template <class Interface, int kTag, class Needs = void>
+class Probe : public CKXUnknown<Interface> {
+ public:
+  explicit Probe(IBoss* boss) : CKXUnknown<Interface>(boss) {
+    if constexpr (!std::is_void_v<Needs>) {
+      EXPECT_TRUE(Query<Needs>(boss));  // made first, inside this one
+    }
+    ProbeLog().push_back("make " + std::to_string(kTag));
+  }
+  ~Probe() override { ProbeLog().push_back("unmake " + std::to_string(kTag)); }
+  int Tag() const override { return kTag; }
+};
+
+// Blocks of many sizes, made and freed in turns over several chunks: each keeps its bytes and its
+// alignment, and none overlaps another or a freed one.
+TEST(ObjectMemoryTest, BlocksKeepTheirBytesAndAlignmentThroughReuse) {
+  host::ObjectMemory memory;
+  struct Block {
+    unsigned char* at;
+    std::size_t size;
+    unsigned char fill;
+  };
+  const std::size_t sizes[] = {1, 8, 12, 16, 24, 40, 48, 96, 200, 512, 513, 5000};
+  std::vector<Block> live;
+  unsigned char fill = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < 3000; ++i) {
+      const std::size_t size = sizes[i % std::size(sizes)];
+      const std::size_t alignment = host::ObjectMemory::AlignmentFor(size);
+      auto* at = static_cast<unsigned char*>(memory.allocate(size, alignment));
+      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(at) % alignment, 0u) << size;
+      std::memset(at, ++fill, size);
+      live.push_back({at, size, fill});
+    }
+    std::vector<Block> kept;
+    for (std::size_t i = 0; i < live.size(); ++i)
+      if (i % 3 == 0)
+        memory.deallocate(live[i].at, live[i].size, host::ObjectMemory::AlignmentFor(live[i].size));
+      else
+        kept.push_back(live[i]);
+    live = std::move(kept);
+  }
+  for (const Block& block : live)
+    ASSERT_EQ(std::size_t(std::count(block.at, block.at + block.size, block.fill)), block.size);
+  EXPECT_GT(memory.BytesInUse(), 0u);
+  for (const Block& block : live)
+    memory.deallocate(block.at, block.size, host::ObjectMemory::AlignmentFor(block.size));
+  EXPECT_EQ(memory.BytesInUse(), 0u);
+  memory.ReleaseIfUnused();
+}
+
+TEST_F(ObjectModelTest, ABossKeepsItsObjectsThroughLaterAddInsAndUnmakesTheLastMadeFirst) {
+  static const bool declared = [] {
+    host::DeclareHostImplementation(ImplementationID(0x3F511), host::HostProcs<Probe<IProbeA, 1>>(false));
+    host::DeclareHostImplementation(ImplementationID(0x3F512),
+                                    host::HostProcs<Probe<IProbeB, 2, IProbeA>>(false));
+    host::DeclareHostImplementation(ImplementationID(0x3F513), host::HostProcs<Probe<IProbeC, 3>>(false));
+    host::DeclareHostImplementation(ImplementationID(0x3F514), host::HostProcs<Probe<IProbeA, 4>>(false));
+    return true;
+  }();
+  ASSERT_TRUE(declared);
+  static std::uint32_t runs = 0;
+  const ClassID cls{0x3F600 + runs++};  // the add-in below stays declared
+  host::DeclareHostClass({cls,
+                          kInvalidClass,
+                          {{IProbeA::kDefaultIID, ImplementationID(0x3F511)},
+                           {IProbeB::kDefaultIID, ImplementationID(0x3F512)}}});
+  ProbeLog().clear();
+  host::Boss* boss = host::Boss::New(cls);
+  ASSERT_TRUE(boss);
+  EXPECT_EQ(Query<IProbeB>(boss)->Tag(), 2);
+  EXPECT_EQ(Query<IProbeA>(boss)->Tag(), 1);
+
+  // The add-in binds A to another implementation and adds C: the objects made so far stay.
+  host::DeclareHostAddIn(cls, {{IProbeA::kDefaultIID, ImplementationID(0x3F514)},
+                               {IProbeC::kDefaultIID, ImplementationID(0x3F513)}});
+  EXPECT_EQ(Query<IProbeC>(boss)->Tag(), 3);
+  EXPECT_EQ(Query<IProbeA>(boss)->Tag(), 4);
+  EXPECT_EQ(Query<IProbeB>(boss)->Tag(), 2);
+  boss->Release();
+  EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"make 1", "make 2", "make 3", "make 4", "unmake 4",
+                                                  "unmake 3", "unmake 2", "unmake 1"}));
+}
 
 TEST_F(ObjectModelTest, RegistersEveryImplementationOnceAndRunsStartupAndShutdown) {
   host::Session::Stop();
