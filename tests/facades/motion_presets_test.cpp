@@ -536,6 +536,60 @@ TEST_F(MotionPresetsTest, TheTestHooksApplyAPresetAndReadItsMotionBack) {
 namespace lumapage {
 namespace {
 
+// What a preview shows of a motion: the first and last of each track, with the scale at 100 where
+// it does not change.
+TEST_F(MotionPresetsTest, ATrackSummaryHoldsTheEndsOfWhatChanges) {
+  auto utils = UtilsBoss::QueryUtils<IAnimationUtils>();
+  std::vector<std::pair<double, double>> motion, scale;
+  std::vector<double> rotation, opacity;
+  const UIDRef a = testing::ItemByID(document_, "a");
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"opacity": [[0, 20], [23, 80]]}})")), 0);
+  ASSERT_TRUE(utils->BuildTrackLists(a, motion, scale, rotation, opacity));
+  using Pairs = std::vector<std::pair<double, double>>;
+  EXPECT_TRUE(motion.empty());
+  EXPECT_EQ(scale, (Pairs{{100, 100}, {100, 100}}));
+  EXPECT_EQ(opacity, (std::vector<double>{20, 80}));
+
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"scale-x": [[0, 50], [23, 150]],
+      "rotation": [[0, 10], [23, 90]], "motion-path": [[[[0, 0], [0, 0], [0, 0]],
+      [[120, 40], [120, 40], [120, 40]]], true]}})")),
+            0);
+  ASSERT_TRUE(utils->BuildTrackLists(a, motion, scale, rotation, opacity));
+  EXPECT_EQ(motion, (Pairs{{0, 0}, {120, 40}}));
+  EXPECT_EQ(scale, (Pairs{{50, 100}, {150, 100}}));
+  EXPECT_EQ(rotation, (std::vector<double>{10, 90}));
+}
+
+// The events an owner may use, and those of a target in it.
+TEST(AnimationUtilsTest, EachOwnerOffersItsOwnEvents) {
+  IDataBase* document = testing::MakeDocument(R"({"page": {"width": 400, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "rect", "id": "a", "x": 10, "y": 10, "width": 50, "height": 50},
+      {"type": "video", "id": "v", "file": "clip.mp4", "x": 100, "y": 10, "width": 50, "height": 50},
+      {"type": "button", "id": "go", "states": {
+        "up": [{"type": "rect", "x": 60, "y": 150, "width": 100, "height": 40}]}}]}]}]})");
+  ASSERT_TRUE(document);
+  ASSERT_EQ(testing::RunRequest(document, R"({"on": "a/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")
+                .value("error", 0),
+            0);
+  auto utils = UtilsBoss::QueryUtils<IAnimationUtils>();
+  const UIDRef a = testing::ItemByID(document, "a");
+  const UIDRef spread{document, Query<IHierarchy>(a)->GetSpreadUID()};
+  const UIDRef video{document, Query<IHierarchy>(testing::ItemByID(document, "v"))->GetChildUID(0)};
+  using Kinds = std::vector<std::int32_t>;
+  Kinds kinds;
+  utils->GetEventKindsForOwner(testing::ItemByID(document, "go"), kinds);
+  EXPECT_EQ(kinds, (Kinds{kClick, kRollover, kRelease, kRolloff, kSelfClick, kSelfRollover}));
+  utils->GetEventKindsForOwner(a, kinds);
+  EXPECT_EQ(kinds, (Kinds{kSelfClick, kSelfRollover}));
+  utils->GetEventKindsForOwner(spread, kinds);
+  EXPECT_EQ(kinds, (Kinds{kPageLoad, kPageClick}));
+  utils->GetEventKindsForTarget(spread, video, kinds);
+  EXPECT_EQ(kinds, (Kinds{kPageLoad}));
+  utils->GetEventKindsForTarget(spread, a, kinds);
+  EXPECT_EQ(kinds, (Kinds{kPageLoad, kPageClick}));
+}
+
 // A button that plays the animation of a plays it where it went too: the copy of its behaviour
 // comes right after the original in the button's timing, with the original's delay.
 TEST(MovedAnimationTest, AButtonsBehaviourFollowsTheAnimationItPlays) {
