@@ -403,6 +403,18 @@ TEST(LumahostModel, ARequestDuringADragComesAfterTheDrag) {
   EXPECT_EQ(reopened[0]["value"]["motion-path"], path(20)) << reopened[0];
 }
 
+// Requests that are no JSON run none, and the line says where the text went wrong.
+TEST(LumahostModel, MalformedRequestsAreRefusedWithTheirPlace) {
+  const auto doc = WriteFile("malformed-requests.json", kLogo);
+  const auto requests = WriteFile("malformed-requests-requests.json", "[{\"undo\": 1},\n {\"on\": }]");
+  auto run = RunLumahost({"script", doc.string(), requests.string()}, DataHome("malformed-requests"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("malformed-requests-requests.json: line 2, column 9: malformed JSON: syntax error"),
+            std::string::npos)
+      << run.err;
+}
+
 // More undo or redo steps than there are is refused, and the steps it could take are given back.
 TEST(LumahostModel, UndoingMoreStepsThanThereAreChangesNothing) {
   const auto doc = WriteFile("undo-too-many.json", kLogo);
