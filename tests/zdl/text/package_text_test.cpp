@@ -1001,11 +1001,19 @@ TEST(PackageText, NativeDigitsAreDrawnAsTheTextSaysThem) {
     const auto live = ReadTextElements(Export(json));
     ASSERT_EQ(live.size(), 1u);
     EXPECT_EQ(live[0].markup.Text(), expected);
-    // The host draws the same characters.
+    // Static text holds the characters as the story has them, so text set with native digits is
+    // drawn apart; Roman digits stay the host's static text.
     std::string drawn;
     for (const TextElement& e : ReadTextElements(Export(json, {"--set", "text-export=live"})))
       drawn += e.text;
-    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(drawn, expected == "No 1234" ? expected : "");
+    // The host draws the digits it says: the same outlines as the same text written out in them.
+    const std::string written =
+        Page(fmt::format(R"({{"type": "text", "x": 40, "y": 40, "width": 300, "height": 100,
+      "paragraphs": [{{"runs": [{{"text": "{}", "font": "DejaVu Sans", "language": "{}"}}]}}]}})",
+                         expected, c.language));
+    EXPECT_EQ(OutlineBoxes(Export(json, {"--set", "text-export=vector"})),
+              OutlineBoxes(Export(written, {"--set", "text-export=vector"})));
   }
 }
 
