@@ -247,20 +247,26 @@ ErrorCode DrawPiece(GraphicsData* g, ILumapageContext* context, const ComposedPi
 // How one character of a story is set.
 class CharacterAttributesBoss final : public StandaloneBoss {
  public:
-  CharacterAttributesBoss(const ParagraphAttributes& paragraph, UID linkedItem)
-      : StandaloneBoss(kCharacterAttributesClass), info_(this, paragraph), linked_(this, linkedItem) {}
+  // `digits`: the digit set the character is drawn in, a language's own resolved.
+  CharacterAttributesBoss(const ParagraphAttributes& paragraph, std::int32_t digits, UID linkedItem)
+      : StandaloneBoss(kCharacterAttributesClass),
+        info_(this, paragraph, digits),
+        linked_(this, linkedItem) {}
 
  private:
   struct Impl : CKXUnknown<ICharacterAttributeInfo> {
-    Impl(IBoss* boss, const ParagraphAttributes& p) : CKXUnknown(boss), paragraph(p) {}
+    Impl(IBoss* boss, const ParagraphAttributes& p, std::int32_t d)
+        : CKXUnknown(boss), paragraph(p), digits(d) {}
     ClassID GetComposer() const override {
       return paragraph.rightToLeft || paragraph.digitSet != 0 ? text_composers::kWorldReadyLineComposer
                                                               : text_composers::kLineComposer;
     }
     // This host kerns every text by its font's pairs.
     double GetKerning() const override { return kFontKerning; }
-    std::int32_t GetDigitSubstitution() const override { return paragraph.digitSet != 0 ? 1 : 0; }
+    // Native digits are substituted only where the character's digit set is not the Roman one.
+    std::int32_t GetDigitSubstitution() const override { return digits != 0 ? 1 : 0; }
     ParagraphAttributes paragraph;
+    std::int32_t digits;
   };
   struct Linked : CKXUnknown<ILinkedTextInfo> {
     Linked(IBoss* boss, UID i) : CKXUnknown(boss), item(i) {}
@@ -365,15 +371,19 @@ class TextModel : public CKXUnknown<ITextModel> {
     const Paragraph* paragraph = ParagraphAt(index, start, length);
     if (!paragraph) return nullptr;
     UID linked = kInvalidUID;
+    std::int32_t digits = paragraph->attributes.digitSet;
     for (const TextRun& run : paragraph->runs) {
       const auto size = std::int32_t(run.text.Length());
       if (index < start + size) {
         linked = run.linkedItem;
+        if (digits == ParagraphAttributes::kDigitSetOfLanguage)
+          digits = LanguageToDigitSet(run.attributes.language, true);
         break;
       }
       start += size;
     }
-    return Ref<IKXUnknown>(new CharacterAttributesBoss(paragraph->attributes, linked));
+    if (digits == ParagraphAttributes::kDigitSetOfLanguage) digits = 0;
+    return Ref<IKXUnknown>(new CharacterAttributesBoss(paragraph->attributes, digits, linked));
   }
 
  private:
