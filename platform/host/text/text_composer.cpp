@@ -189,6 +189,10 @@ double TrackAfter(const ParagraphText& p, std::size_t at) {
 // em, or, a tate-chu-yoko run, upright across the column.
 enum class Orientation : std::uint8_t { kAlong, kUpright, kAcross };
 
+// The direction a stretch is shaped in: its bidi level run's, or, where no level run is known (a
+// word measured for breaking, a list marker), the one its script suggests.
+enum class Direction : std::uint8_t { kGuessed, kLeftToRight, kRightToLeft };
+
 // A paragraph or a run turned upright against the vertical line sets all its characters upright.
 bool IsTurnedUpright(const ParagraphText& p, const TextRun* run) {
   constexpr double kUpright = -270;
@@ -267,7 +271,8 @@ double ColumnCentre(double baseline, double ascent, double descent) {
 // `drawn` in the attributes' font, tracked, set at (x, y): along the line from x on the baseline y;
 // upright from x down the line, centred on y; or across the column, one em long, centred on y.
 zov::Object ShapeText(IDataBase* database, const CharacterAttributes& a, const std::u16string& drawn,
-                      double x, double y, double& advance, Orientation orientation = Orientation::kAlong) {
+                      double x, double y, double& advance, Orientation orientation = Orientation::kAlong,
+                      Direction direction = Direction::kGuessed) {
   advance = 0;
   const auto* texts = zov::GetTable<drw::TextProcs>();
   const FontMetrics& font = FontFor(database, a);
@@ -282,6 +287,8 @@ zov::Object ShapeText(IDataBase* database, const CharacterAttributes& a, const s
   if (!a.kerning) options.flags |= kGQTextNoKerning;
   if (a.ligatures == CharacterAttributes::Ligatures::kNone) options.flags |= kGQTextNoLigatures;
   if (a.ligatures == CharacterAttributes::Ligatures::kAll) options.flags |= kGQTextAllLigatures;
+  if (direction == Direction::kLeftToRight) options.flags |= kGQTextLeftToRight;
+  if (direction == Direction::kRightToLeft) options.flags |= kGQTextRightToLeft;
   if (orientation == Orientation::kAcross) options.tracking = 0;
   zov::Object text;
   auto make = [&](float px, float py) {
@@ -310,7 +317,8 @@ zov::Object ShapeText(IDataBase* database, const CharacterAttributes& a, const s
 // The glyphs of [from, to) at (x, y); `hyphen`: the line breaks at the soft hyphen or the
 // dictionary's break that ends them, where a hyphen is drawn.
 zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, double x, double y,
-                  double& advance, Orientation orientation = Orientation::kAlong, bool hyphen = false) {
+                  double& advance, Orientation orientation = Orientation::kAlong, bool hyphen = false,
+                  Direction direction = Direction::kGuessed) {
   advance = 0;
   if (const TextRun* run = RunAt(p, from); run && run->inlineItem.IsValid()) {
     advance = InlineBounds(p.database, run->inlineItem).Width();
@@ -321,7 +329,7 @@ zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, doub
   const CharacterAttributes& a = p.paragraph->runs[p.runOf[from]].attributes;
   std::u16string drawn = Drawn(p, from, to, a);
   if (hyphen) drawn.push_back(u'-');
-  return ShapeText(p.database, a, drawn, x, y, advance, orientation);
+  return ShapeText(p.database, a, drawn, x, y, advance, orientation, direction);
 }
 
 // Where a paragraph that lets its words break may break them: the places that the dictionary of
@@ -826,6 +834,8 @@ class Composer {
     bool hyphen = false;       // ends the line at a soft hyphen
     Orientation orientation = Orientation::kAlong;
     double advance = 0;
+
+    Direction Shaping() const { return rightToLeft ? Direction::kRightToLeft : Direction::kLeftToRight; }
   };
 
   // The line's segments in visual order, left to right: its bidi level runs, each cut at attribute
@@ -883,7 +893,7 @@ class Composer {
         s.tab = next == at + 1 && IsTab(p.chars[at]);
         s.hyphen = hyphenated && next == end;
         s.orientation = OrientationAt(p, at, Vertical());
-        Shape(p, at, next, 0, 0, s.advance, s.orientation, s.hyphen);
+        Shape(p, at, next, 0, 0, s.advance, s.orientation, s.hyphen, s.Shaping());
         inRun.push_back(s);
         at = next;
       }
@@ -927,7 +937,7 @@ class Composer {
       piece.text =
           Shape(p, s.from, s.to, x,
                 s.orientation == Orientation::kAlong ? piece.baseline : centre + piece.baseline - baseline,
-                shaped, s.orientation, s.hyphen);
+                shaped, s.orientation, s.hyphen, s.Shaping());
       piece.advance = s.advance;
       piece.rightToLeft = s.rightToLeft;
       if (const TextRun* run = RunAt(p, s.from); run && run->inlineItem.IsValid()) {

@@ -1007,6 +1007,13 @@ TEST(PackageText, NativeDigitsAreDrawnAsTheTextSaysThem) {
     for (const TextElement& e : ReadTextElements(Export(json, {"--set", "text-export=live"})))
       drawn += e.text;
     EXPECT_EQ(drawn, expected == "No 1234" ? expected : "");
+    // The host draws the digits it says: the same outlines as the same text written out in them.
+    const std::string written =
+        Page(fmt::format(R"({{"type": "text", "x": 40, "y": 40, "width": 300, "height": 100,
+      "paragraphs": [{{"runs": [{{"text": "{}", "font": "DejaVu Sans", "language": "{}"}}]}}]}})",
+                         expected, c.language));
+    EXPECT_EQ(OutlineBoxes(Export(json, {"--set", "text-export=vector"})),
+              OutlineBoxes(Export(written, {"--set", "text-export=vector"})));
   }
 }
 
