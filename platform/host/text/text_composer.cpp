@@ -94,11 +94,27 @@ const FontMetrics& FontFor(IDataBase* database, const CharacterAttributes& a) {
   return *last;
 }
 
+// The fonts at hand carry no small-capital glyphs of their own, so both kinds of small capitals
+// are set as scaled capitals.
+bool IsSmallCaps(const CharacterAttributes& a) {
+  return a.capitals == CharacterAttributes::Capitals::kSmallCaps ||
+         a.capitals == CharacterAttributes::Capitals::kFontSmallCaps;
+}
+
 double DrawnSize(const CharacterAttributes& a) {
   double size = a.size;
   if (a.position != CharacterAttributes::Position::kNormal) size *= kPositionScale;
-  if (a.capitals == CharacterAttributes::Capitals::kSmallCaps) size *= kSmallCapsScale;
+  if (IsSmallCaps(a)) size *= kSmallCapsScale;
   return size;
+}
+
+// The East-Asian spacing that a run sets before (or after) each character, in ems.
+double Spacing(double space) { return space == CharacterAttributes::kAutoSpacing ? 0 : space; }
+
+// What sets a run's characters apart along the line, in ems: its tracking and the East-Asian space
+// before and after each of them.
+double TrackingEms(const CharacterAttributes& a) {
+  return a.tracking / 1000 + Spacing(a.spaceBefore) + Spacing(a.spaceAfter);
 }
 
 double BaselineOffset(const CharacterAttributes& a) {
@@ -182,7 +198,7 @@ double TrackAfter(const ParagraphText& p, std::size_t at) {
   const TextRun* run = RunAt(p, at);
   if (!run || run->inlineItem.IsValid() || IsBreakCharacter(p.chars[at]) || p.chars[at] == kSoftHyphen)
     return 0;
-  return run->attributes.tracking / 1000 * DrawnSize(run->attributes);
+  return TrackingEms(run->attributes) * DrawnSize(run->attributes);
 }
 
 // How a character of a vertical line is set: along the line (turned with it), upright in its own
@@ -274,7 +290,7 @@ zov::Object ShapeText(IDataBase* database, const CharacterAttributes& a, const s
   if (!texts || !font.font || drawn.empty()) return {};
   const double size = DrawnSize(a);
   GQTextOptions options;
-  options.tracking = float(a.tracking / 1000);
+  options.tracking = float(TrackingEms(a));
   // Line space is the page turned a quarter clockwise; upright text turns back.
   DRWMatrix em{float(size), 0, 0, float(-size), 0, 0};
   if (orientation != Orientation::kAlong) em = {0, float(-size), float(-size), 0, 0, 0};
@@ -293,7 +309,10 @@ zov::Object ShapeText(IDataBase* database, const CharacterAttributes& a, const s
     }
     return true;
   };
-  if (!make(float(x), float(y))) return {};
+  // Each character's space before it moves the run's first one on; the tracking after each keeps
+  // the rest, and the next run, in step.
+  const double before = orientation == Orientation::kAcross ? 0 : Spacing(a.spaceBefore) * size;
+  if (!make(float(x + before), float(y))) return {};
   advance = texts->GetAdvance(text.get());
   if (orientation == Orientation::kAcross) {
     // Across the column in one em: squeezed when wider, centred, its baseline an ascent down.
@@ -565,7 +584,7 @@ class Composer {
       hyphen -= alone;
       // The hyphen ends the line: no tracking after it.
       const CharacterAttributes& a = p.paragraph->runs[p.runOf[to - 1]].attributes;
-      width += hyphen - a.tracking / 1000 * DrawnSize(a);
+      width += hyphen - TrackingEms(a) * DrawnSize(a);
     }
     return width;
   }
@@ -594,6 +613,7 @@ class Composer {
     if (!list.language.IsEmpty()) a.language = list.language;
     a.baselineShift = list.baselineShift;
     a.tracking = 0;
+    a.spaceBefore = a.spaceAfter = CharacterAttributes::kAutoSpacing;
     a.underline = a.strikethrough = false;
     a.position = CharacterAttributes::Position::kNormal;
     a.capitals = CharacterAttributes::Capitals::kNormal;
