@@ -94,11 +94,8 @@ const FontMetrics& FontFor(IDataBase* database, const CharacterAttributes& a) {
   return *last;
 }
 
-// The fonts at hand carry no small-capital glyphs of their own, so both kinds of small capitals
-// are set as scaled capitals.
 bool IsSmallCaps(const CharacterAttributes& a) {
-  return a.capitals == CharacterAttributes::Capitals::kSmallCaps ||
-         a.capitals == CharacterAttributes::Capitals::kFontSmallCaps;
+  return a.capitals == CharacterAttributes::Capitals::kSmallCaps;
 }
 
 double DrawnSize(const CharacterAttributes& a) {
@@ -326,6 +323,23 @@ zov::Object ShapeText(IDataBase* database, const CharacterAttributes& a, const s
   return text;
 }
 
+// A run in the font's small capitals sets its lowercase letters as scaled capitals (the fonts at hand
+// have no small-capital glyphs of their own) and the rest as they are; it is shaped in pieces of one
+// case.
+bool IsSmallCapital(const ParagraphText& p, std::size_t at) {
+  const TextRun* run = RunAt(p, at);
+  return run && run->attributes.capitals == CharacterAttributes::Capitals::kFontSmallCaps &&
+         u_islower(p.chars[at]);
+}
+
+CharacterAttributes ShapedAttributes(const ParagraphText& p, std::size_t from) {
+  CharacterAttributes a = p.paragraph->runs[p.runOf[from]].attributes;
+  if (a.capitals == CharacterAttributes::Capitals::kFontSmallCaps)
+    a.capitals = IsSmallCapital(p, from) ? CharacterAttributes::Capitals::kSmallCaps
+                                         : CharacterAttributes::Capitals::kNormal;
+  return a;
+}
+
 // The glyphs of [from, to) at (x, y); `hyphen`: the line breaks at the soft hyphen or the
 // dictionary's break that ends them, where a hyphen is drawn.
 zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, double x, double y,
@@ -337,7 +351,7 @@ zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, doub
   }
   while (to > from && IsBreakCharacter(p.chars[to - 1])) --to;
   if (to <= from || p.paragraph->runs.empty()) return {};
-  const CharacterAttributes& a = p.paragraph->runs[p.runOf[from]].attributes;
+  const CharacterAttributes a = ShapedAttributes(p, from);
   std::u16string drawn = Drawn(p, from, to, a);
   if (hyphen) drawn.push_back(u'-');
   return ShapeText(p.database, a, drawn, x, y, advance, orientation);
@@ -941,7 +955,7 @@ class Composer {
       piece.attributes = p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[s.from]].attributes;
       piece.baseline = baseline + BaselineOffset(piece.attributes);
       if (!Vertical()) piece.baseline += AlignmentOffset(p, piece.attributes, lineBox);
-      piece.size = DrawnSize(piece.attributes);
+      piece.size = DrawnSize(p.paragraph->runs.empty() ? kPlain : ShapedAttributes(p, s.from));
       piece.x = x;
       double shaped = 0;
       piece.text =
@@ -981,7 +995,8 @@ class Composer {
       const Orientation orientation = OrientationAt(p, at, vertical);
       std::size_t end = at + 1;
       while (end < to && p.runOf[end] == p.runOf[at] &&
-             (!vertical || OrientationAt(p, end, vertical) == orientation))
+             (!vertical || OrientationAt(p, end, vertical) == orientation) &&
+             IsSmallCapital(p, end) == IsSmallCapital(p, at))
         ++end;
       visit(at, end, orientation);
       at = end;

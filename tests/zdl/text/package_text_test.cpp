@@ -911,8 +911,9 @@ TEST(PackageText, EastAsianSpacingSetsEachLetterApartAndIsWrittenAsTracking) {
 }
 
 TEST(PackageText, TheFontsSmallCapitalsAreDrawnAsScaledCapitalsAndWrittenAsSuch) {
-  // "LIt": capitals of three fourths the height where small capitals set it, its own letters in the
-  // span, which asks for small capitals of its lowercase letters at the text's size.
+  // "Lit": its lowercase letters drawn as capitals of three fourths the height, its capital as it is;
+  // its own letters in the span, which asks for small capitals of its lowercase letters at the
+  // text's size.
   auto frame = [](const char* capitals) {
     return fmt::format(R"({{"type": "text", "x": 40, "y": 40, "width": 400, "height": 60, "paragraphs": [
       {{"runs": [{{"text": "Lit", "size": 40, "capitals": "{}"}}]}}]}})",
@@ -927,18 +928,22 @@ TEST(PackageText, TheFontsSmallCapitalsAreDrawnAsScaledCapitalsAndWrittenAsSuch)
   const auto capitals = heights("all-caps"), small = heights("font-small-caps");
   ASSERT_EQ(capitals.size(), 3u);
   ASSERT_EQ(small.size(), 3u);
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(small[i], capitals[i] * 0.75, 0.05) << i;
+  EXPECT_NEAR(small[0], capitals[0], 0.05) << "a capital stays as it is";
+  for (std::size_t i = 1; i < 3; ++i) EXPECT_NEAR(small[i], capitals[i] * 0.75, 0.05) << i;
 
   for (const auto& source : DescribedAndStored("font-small-caps", Page(frame("font-small-caps")))) {
     SCOPED_TRACE(source.string());
     const auto elements = ExportedText(source);
     ASSERT_EQ(elements.size(), 1u);
     ASSERT_EQ(elements[0].markup.paragraphs.size(), 1u);
-    ASSERT_EQ(elements[0].markup.paragraphs[0].spans.size(), 1u);
-    const Span& span = elements[0].markup.paragraphs[0].spans[0];
-    EXPECT_EQ(span.text, "Lit");
-    EXPECT_EQ(span.attributes.at("typographicCase"), "lowercaseToSmallCaps");
-    EXPECT_EQ(span.attributes.at("fontSize"), "40");
+    const MarkupParagraph& paragraph = elements[0].markup.paragraphs[0];
+    EXPECT_EQ(paragraph.Text(), "Lit");
+    ASSERT_FALSE(paragraph.spans.empty());
+    for (const Span& span : paragraph.spans) {
+      SCOPED_TRACE(span.text);
+      EXPECT_EQ(span.attributes.at("typographicCase"), "lowercaseToSmallCaps");
+      EXPECT_EQ(span.attributes.at("fontSize"), "40");
+    }
   }
 }
 
