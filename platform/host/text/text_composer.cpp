@@ -94,11 +94,24 @@ const FontMetrics& FontFor(IDataBase* database, const CharacterAttributes& a) {
   return *last;
 }
 
+bool IsSmallCaps(const CharacterAttributes& a) {
+  return a.capitals == CharacterAttributes::Capitals::kSmallCaps;
+}
+
 double DrawnSize(const CharacterAttributes& a) {
   double size = a.size;
   if (a.position != CharacterAttributes::Position::kNormal) size *= kPositionScale;
-  if (a.capitals == CharacterAttributes::Capitals::kSmallCaps) size *= kSmallCapsScale;
+  if (IsSmallCaps(a)) size *= kSmallCapsScale;
   return size;
+}
+
+// The East-Asian spacing that a run sets before (or after) each character, in ems.
+double Spacing(double space) { return space == CharacterAttributes::kAutoSpacing ? 0 : space; }
+
+// What sets a run's characters apart along the line, in ems: its tracking and the East-Asian space
+// before and after each of them.
+double TrackingEms(const CharacterAttributes& a) {
+  return a.tracking / 1000 + Spacing(a.spaceBefore) + Spacing(a.spaceAfter);
 }
 
 double BaselineOffset(const CharacterAttributes& a) {
@@ -182,7 +195,7 @@ double TrackAfter(const ParagraphText& p, std::size_t at) {
   const TextRun* run = RunAt(p, at);
   if (!run || run->inlineItem.IsValid() || IsBreakCharacter(p.chars[at]) || p.chars[at] == kSoftHyphen)
     return 0;
-  return run->attributes.tracking / 1000 * DrawnSize(run->attributes);
+  return TrackingEms(run->attributes) * DrawnSize(run->attributes);
 }
 
 // How a character of a vertical line is set: along the line (turned with it), upright in its own
@@ -279,7 +292,7 @@ zov::Object ShapeText(IDataBase* database, const CharacterAttributes& a, const s
   if (!texts || !font.font || drawn.empty()) return {};
   const double size = DrawnSize(a);
   GQTextOptions options;
-  options.tracking = float(a.tracking / 1000);
+  options.tracking = float(TrackingEms(a));
   // Line space is the page turned a quarter clockwise; upright text turns back.
   DRWMatrix em{float(size), 0, 0, float(-size), 0, 0};
   if (orientation != Orientation::kAlong) em = {0, float(-size), float(-size), 0, 0, 0};
@@ -300,7 +313,10 @@ zov::Object ShapeText(IDataBase* database, const CharacterAttributes& a, const s
     }
     return true;
   };
-  if (!make(float(x), float(y))) return {};
+  // Each character's space before it moves the run's first one on; the tracking after each keeps
+  // the rest, and the next run, in step.
+  const double before = orientation == Orientation::kAcross ? 0 : Spacing(a.spaceBefore) * size;
+  if (!make(float(x + before), float(y))) return {};
   advance = texts->GetAdvance(text.get());
   if (orientation == Orientation::kAcross) {
     // Across the column in one em: squeezed when wider, centred, its baseline an ascent down.
@@ -312,6 +328,23 @@ zov::Object ShapeText(IDataBase* database, const CharacterAttributes& a, const s
     advance = size;
   }
   return text;
+}
+
+// A run in the font's small capitals sets its lowercase letters as scaled capitals (the fonts at hand
+// have no small-capital glyphs of their own) and the rest as they are; it is shaped in pieces of one
+// case.
+bool IsSmallCapital(const ParagraphText& p, std::size_t at) {
+  const TextRun* run = RunAt(p, at);
+  return run && run->attributes.capitals == CharacterAttributes::Capitals::kFontSmallCaps &&
+         u_islower(p.chars[at]);
+}
+
+CharacterAttributes ShapedAttributes(const ParagraphText& p, std::size_t from) {
+  CharacterAttributes a = p.paragraph->runs[p.runOf[from]].attributes;
+  if (a.capitals == CharacterAttributes::Capitals::kFontSmallCaps)
+    a.capitals = IsSmallCapital(p, from) ? CharacterAttributes::Capitals::kSmallCaps
+                                         : CharacterAttributes::Capitals::kNormal;
+  return a;
 }
 
 // The glyphs of [from, to) at (x, y); `hyphen`: the line breaks at the soft hyphen or the
@@ -326,7 +359,7 @@ zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, doub
   }
   while (to > from && IsBreakCharacter(p.chars[to - 1])) --to;
   if (to <= from || p.paragraph->runs.empty()) return {};
-  const CharacterAttributes& a = p.paragraph->runs[p.runOf[from]].attributes;
+  const CharacterAttributes a = ShapedAttributes(p, from);
   std::u16string drawn = Drawn(p, from, to, a);
   if (hyphen) drawn.push_back(u'-');
   return ShapeText(p.database, a, drawn, x, y, advance, orientation, direction);
@@ -573,7 +606,7 @@ class Composer {
       hyphen -= alone;
       // The hyphen ends the line: no tracking after it.
       const CharacterAttributes& a = p.paragraph->runs[p.runOf[to - 1]].attributes;
-      width += hyphen - a.tracking / 1000 * DrawnSize(a);
+      width += hyphen - TrackingEms(a) * DrawnSize(a);
     }
     return width;
   }
@@ -602,6 +635,7 @@ class Composer {
     if (!list.language.IsEmpty()) a.language = list.language;
     a.baselineShift = list.baselineShift;
     a.tracking = 0;
+    a.spaceBefore = a.spaceAfter = CharacterAttributes::kAutoSpacing;
     a.underline = a.strikethrough = false;
     a.position = CharacterAttributes::Position::kNormal;
     a.capitals = CharacterAttributes::Capitals::kNormal;
@@ -931,7 +965,7 @@ class Composer {
       piece.attributes = p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[s.from]].attributes;
       piece.baseline = baseline + BaselineOffset(piece.attributes);
       if (!Vertical()) piece.baseline += AlignmentOffset(p, piece.attributes, lineBox);
-      piece.size = DrawnSize(piece.attributes);
+      piece.size = DrawnSize(p.paragraph->runs.empty() ? kPlain : ShapedAttributes(p, s.from));
       piece.x = x;
       double shaped = 0;
       piece.text =
@@ -971,7 +1005,8 @@ class Composer {
       const Orientation orientation = OrientationAt(p, at, vertical);
       std::size_t end = at + 1;
       while (end < to && p.runOf[end] == p.runOf[at] &&
-             (!vertical || OrientationAt(p, end, vertical) == orientation))
+             (!vertical || OrientationAt(p, end, vertical) == orientation) &&
+             IsSmallCapital(p, end) == IsSmallCapital(p, at))
         ++end;
       visit(at, end, orientation);
       at = end;
