@@ -29,6 +29,9 @@ struct PortTextState;
 inline constexpr ErrorCode kZDLWriteFailed = 0x20501;
 inline constexpr ErrorCode kZDLImageNotWritten = 0x20507;
 
+// The box from whose top left corner an item's symbol holds its content, in the item's own space.
+KXRect ItemSymbolBounds(const UIDRef& item);
+
 // What the port reads of the export preferences, once.
 struct ZDLPortSettings {
   bool spreads = true;
