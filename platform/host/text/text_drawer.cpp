@@ -249,11 +249,14 @@ class CharacterAttributesBoss final : public StandaloneBoss {
  public:
   // `digits`: the digit set the character is drawn in, a language's own resolved.
   CharacterAttributesBoss(const ParagraphAttributes& paragraph, std::int32_t digits, UID linkedItem)
-      : StandaloneBoss(kCharacterAttributesClass), info_(this, paragraph, digits), linked_(this, linkedItem) {}
+      : StandaloneBoss(kCharacterAttributesClass),
+        info_(this, paragraph, digits),
+        linked_(this, linkedItem) {}
 
  private:
   struct Impl : CKXUnknown<ICharacterAttributeInfo> {
-    Impl(IBoss* boss, const ParagraphAttributes& p, std::int32_t d) : CKXUnknown(boss), paragraph(p), digits(d) {}
+    Impl(IBoss* boss, const ParagraphAttributes& p, std::int32_t d)
+        : CKXUnknown(boss), paragraph(p), digits(d) {}
     ClassID GetComposer() const override {
       return paragraph.rightToLeft || paragraph.digitSet != 0 ? text_composers::kWorldReadyLineComposer
                                                               : text_composers::kLineComposer;
