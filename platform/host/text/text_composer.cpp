@@ -937,9 +937,43 @@ class Composer {
       if (const TextRun* run = RunAt(p, s.from)) piece.linkSource = run->linkSource;
       x += piece.advance;
       if (s.gapAfter && !s.rightToLeft) x += gap;
-      if (piece.length > 0 && !(piece.length == 1 && IsBreakCharacter(p.chars[s.from]) && !piece.text))
+      if (piece.length > 0 && !(piece.length == 1 && IsBreakCharacter(p.chars[s.from]) && !piece.text)) {
+        const TextRun* run = RunAt(p, s.from);
+        const bool annotated = run && !run->annotation.IsEmpty() && piece.text;
+        if (annotated) piece.annotation = run->annotationPerCharacter ? 2 : 1;
         line.pieces.push_back(std::move(piece));
+        if (annotated) line.pieces.push_back(AnnotationPiece(*run, line.pieces.back()));
+      }
     }
+  }
+
+  // An annotation in half its base's size, centred over the base's piece on the line's side over
+  // its baseline: in a vertical frame that side is beside the column. Spread over the characters,
+  // it is tracked out to the base's width.
+  ComposedPiece AnnotationPiece(const TextRun& run, const ComposedPiece& base) const {
+    ComposedPiece over;
+    over.start = base.start;
+    over.characters = run.annotation.View();
+    over.attributes = base.attributes;
+    over.attributes.size = base.attributes.size / 2;
+    over.attributes.underline = over.attributes.strikethrough = false;
+    over.attributes.tracking = 0;
+    over.size = DrawnSize(over.attributes);
+    over.annotates = base.annotation;
+    double width = 0;
+    ShapeText(database_, over.attributes, over.characters, 0, 0, width);
+    const auto count = double(over.characters.size());
+    if (run.annotationPerCharacter && count > 1 && width < base.advance) {
+      // Tracking is in thousandths of an em, added after every character but the last.
+      over.attributes.tracking = (base.advance - width) / (count - 1) / over.size * 1000;
+      ShapeText(database_, over.attributes, over.characters, 0, 0, width);
+    }
+    over.x = base.x + (base.advance - width) / 2;
+    over.baseline = base.baseline - base.size * 0.8;
+    over.advance = width;
+    over.text = ShapeText(database_, over.attributes, over.characters, over.x, over.baseline, width);
+    over.rightToLeft = base.rightToLeft;
+    return over;
   }
 
   bool Vertical() const { return area_ < areas_.size() && areas_[area_].vertical; }

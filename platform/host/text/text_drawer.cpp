@@ -37,8 +37,17 @@ std::int32_t GlyphCount(const ComposedPiece& piece) {
 class RunBoss final : public StandaloneBoss {
  public:
   RunBoss(std::vector<ComposedPiece> spans, LineBoss* line)
-      : StandaloneBoss(kComposedRunClass), run_(this, std::move(spans), line), spans_(this, run_) {}
-  void Detach() { run_.line = nullptr; }
+      : StandaloneBoss(kComposedRunClass),
+        run_(this, std::move(spans), line),
+        spans_(this, run_),
+        adornments_(this, run_),
+        annotation_(this) {}
+  void Detach() {
+    run_.line = nullptr;
+    annotation_.annotated = nullptr;
+  }
+  // The run of an annotation is told the run it stands over.
+  void SetAnnotated(RunBoss* annotated) { annotation_.annotated = annotated; }
   IComposedRun* Run() { return &run_; }
   // The glyph of the run that the span at `n` starts at.
   std::int32_t FirstGlyphOf(std::size_t n) const { return run_.firstGlyphs[n]; }
@@ -98,19 +107,43 @@ class RunBoss final : public StandaloneBoss {
     }
     const Impl& run;
   };
+  struct Adornments : CKXUnknown<IRunAdornments> {
+    Adornments(IBoss* boss, const Impl& r) : CKXUnknown(boss), run(r) {}
+    bool HasAdornment(ClassID adornment) const override {
+      const std::int32_t kind = run.spans.front().annotation;
+      return (kind == 1 && adornment == run_adornments::kAnnotated) ||
+             (kind == 2 && adornment == run_adornments::kAnnotatedPerCharacter);
+    }
+    const Impl& run;
+  };
+  struct Annotation : CKXUnknown<IAnnotationRun> {
+    explicit Annotation(IBoss* boss) : CKXUnknown(boss) {}
+    Ref<IComposedRun> QueryAnnotatedRun() const override {
+      return annotated ? Ref<IComposedRun>(annotated->Run()) : nullptr;
+    }
+    RunBoss* annotated = nullptr;
+  };
   const IKXUnknown* Find(InterfaceID iid) const override {
     if (iid == IComposedRun::kDefaultIID) return &run_;
     if (iid == IComposedRunSpans::kDefaultIID) return &spans_;
+    if (iid == IRunAdornments::kDefaultIID) return &adornments_;
+    const std::int32_t annotates = run_.spans.front().annotates;
+    if ((annotates == 1 && iid == IAnnotationRun::kDefaultIID) ||
+        (annotates == 2 && iid == IAnnotationRun::kPerCharacterIID))
+      return &annotation_;
     return nullptr;
   }
   Impl run_;
   Spans spans_;
+  Adornments adornments_;
+  Annotation annotation_;
 };
 
 // Whether the line draws `next` as a further piece of the attribute run whose piece `piece` is.
 bool ContinuesRun(const ITextModel* model, const ComposedPiece& piece, const ComposedPiece& next) {
-  if (!model || piece.start < 0 || next.start != piece.start + piece.length || piece.inlineItem.IsValid() ||
-      next.inlineItem.IsValid() || piece.rightToLeft != next.rightToLeft)
+  if (!model || piece.start < 0 || piece.annotates || next.annotates ||
+      next.start != piece.start + piece.length || piece.inlineItem.IsValid() || next.inlineItem.IsValid() ||
+      piece.rightToLeft != next.rightToLeft)
     return false;
   std::int32_t start = 0, length = 0;
   return model->GetSpanAt(piece.start, start, length) && next.start < start + length;
@@ -128,6 +161,7 @@ class LineBoss final : public StandaloneBoss {
       auto* run = new RunBoss(
           {data.pieces.begin() + std::ptrdiff_t(i), data.pieces.begin() + std::ptrdiff_t(end)}, this);
       line_.runs.push_back(Ref<IComposedRun>(run->Run()));
+      if (data.pieces[i].annotates && !bosses_.empty()) run->SetAnnotated(bosses_.back());
       bosses_.push_back(run);
       for (std::size_t k = i; k < end; ++k) spanOf_.push_back({bosses_.size() - 1, k - i});
       i = end;
@@ -249,11 +283,14 @@ class CharacterAttributesBoss final : public StandaloneBoss {
  public:
   // `digits`: the digit set the character is drawn in, a language's own resolved.
   CharacterAttributesBoss(const ParagraphAttributes& paragraph, std::int32_t digits, UID linkedItem)
-      : StandaloneBoss(kCharacterAttributesClass), info_(this, paragraph, digits), linked_(this, linkedItem) {}
+      : StandaloneBoss(kCharacterAttributesClass),
+        info_(this, paragraph, digits),
+        linked_(this, linkedItem) {}
 
  private:
   struct Impl : CKXUnknown<ICharacterAttributeInfo> {
-    Impl(IBoss* boss, const ParagraphAttributes& p, std::int32_t d) : CKXUnknown(boss), paragraph(p), digits(d) {}
+    Impl(IBoss* boss, const ParagraphAttributes& p, std::int32_t d)
+        : CKXUnknown(boss), paragraph(p), digits(d) {}
     ClassID GetComposer() const override {
       return paragraph.rightToLeft || paragraph.digitSet != 0 ? text_composers::kWorldReadyLineComposer
                                                               : text_composers::kLineComposer;
@@ -474,10 +511,12 @@ void DrawLines(GraphicsData* g, ILumapageContext* context, const std::vector<Com
         DrawInline(g, context, run, data.pieces[i], {database, data.pieces[i].inlineItem}, drawItem);
         continue;
       }
-      // The span names its glyphs within its run.
+      // The span names its glyphs within its run; an annotation's span is drawn apart, with the
+      // text that it stands over.
       if (context)
-        context->BeginTextSpan(nullptr, run, 0, 0, model.get(), data.pieces[i].start, false, run,
-                               boss->FirstGlyphOf(i), GlyphCount(data.pieces[i]), 0);
+        context->BeginTextSpan(nullptr, run, 0, 0, model.get(), data.pieces[i].start,
+                               data.pieces[i].annotates != 0, run, boss->FirstGlyphOf(i),
+                               GlyphCount(data.pieces[i]), 0);
       g->port->GSave();
       DrawPiece(g, context, data.pieces[i]);
       g->port->GRestore();

@@ -21,6 +21,7 @@
 #include "tessaryn/session.h"
 #include "tessaryn/story.h"
 #include "tessaryn/text.h"
+#include "text_span_flags.h"
 #include "zov/zov_handle.h"
 
 namespace lumapage {
@@ -186,7 +187,10 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
     const std::int32_t mode = TextMode();
     auto record = MakeGraphicsObject<lumo::TextSpanInfo>();
     record->special = special;
-    if (!special) {
+    if (special) {
+      // The host draws an annotation's span apart: it joins the outline group of its base.
+      if (text && run) record->runFlags = GetTextSpanAttributeFlags(*text, *run);
+    } else {
       if (text && index != -1 && text->GetLinkedItemAt(index).IsValid()) {
         // A span whose text is linked to an item is drawn apart.
         record->special = true;

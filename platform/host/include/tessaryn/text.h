@@ -164,6 +164,35 @@ class IComposedRunSpans : public IKXUnknown {
   ~IComposedRunSpans() = default;
 };
 
+// The run of an annotation: a short text set small over the run that it annotates (beside it in a
+// vertical frame). An annotation of the run as a whole answers kDefaultIID; one spread over the
+// run's characters, kPerCharacterIID.
+class IAnnotationRun : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x1B6A};
+  static constexpr InterfaceID kPerCharacterIID{0x1B6B};
+  virtual Ref<IComposedRun> QueryAnnotatedRun() const = 0;
+
+ protected:
+  ~IAnnotationRun() = default;
+};
+
+// What a composed run is adorned with beyond its characters' own attributes.
+class IRunAdornments : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x25C};
+  virtual bool HasAdornment(ClassID adornment) const = 0;
+
+ protected:
+  ~IRunAdornments() = default;
+};
+
+// The adornments of a run that carries an annotation, by the annotation's kind.
+namespace run_adornments {
+inline constexpr ClassID kAnnotated{0x2B1};
+inline constexpr ClassID kAnnotatedPerCharacter{0x2B4};
+}  // namespace run_adornments
+
 // A table of a story: rows of cells, each cell a small story of its own.
 class ITable : public IKXUnknown {
  public:

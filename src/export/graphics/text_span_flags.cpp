@@ -1,0 +1,34 @@
+#include "text_span_flags.h"
+
+#include "lumapage/graphics_port.h"
+
+namespace lumapage {
+namespace {
+
+enum class Annotation { kAbsent, kMissing, kPresent };
+
+// An annotation of the span's kind, and whether the text that it stands over is still the story's.
+Annotation FindAnnotation(const ITextModel& text, const IComposedRun& span, InterfaceID kind) {
+  Ref<IAnnotationRun> annotation = Query<IAnnotationRun>(&span, kind);
+  if (!annotation) return Annotation::kAbsent;
+  Ref<IComposedRun> base = annotation->QueryAnnotatedRun();
+  if (!base || !text.QueryAttributesAt(base->GetStart())) return Annotation::kMissing;
+  return Annotation::kPresent;
+}
+
+}  // namespace
+
+std::uint16_t GetTextSpanAttributeFlags(const ITextModel& text, const IComposedRun& span) {
+  const Annotation perCharacter = FindAnnotation(text, span, IAnnotationRun::kPerCharacterIID);
+  if (perCharacter == Annotation::kMissing) return 0;
+  const std::uint16_t flags = perCharacter == Annotation::kPresent ? kFlushGroupB : 0;
+  switch (FindAnnotation(text, span, IAnnotationRun::kDefaultIID)) {
+    case Annotation::kAbsent: return flags;
+    case Annotation::kMissing: return flags;
+    // This host's annotations carry no setting that joins them to the text after them.
+    case Annotation::kPresent: return kFlushGroupB;
+  }
+  return flags;
+}
+
+}  // namespace lumapage
