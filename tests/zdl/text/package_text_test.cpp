@@ -75,6 +75,7 @@ struct Markup {
   Attributes object;  // of "tlfTextObject"
   Attributes flow;    // of "TextFlow"
   std::vector<MarkupParagraph> paragraphs;
+  int images = 0;  // inline symbols in the text
   std::string Text() const {
     std::string out;
     for (const MarkupParagraph& p : paragraphs) out += p.Text();
@@ -92,6 +93,7 @@ Markup ParseMarkup(const std::string& text) {
     if (name == "TextFlow") markup.flow = a;
     if (name == "p") markup.paragraphs.push_back({a, {}});
     if (name == "tcy") tcy = true;
+    if (name == "img") ++markup.images;
     if (name == "span" && !markup.paragraphs.empty())
       span = &markup.paragraphs.back().spans.emplace_back(Span{"", a, tcy});
   };
@@ -1167,6 +1169,44 @@ TEST(PackageText, EachPageSymbolIsNamedForItsPagesOrItsSpread) {
                                       "entries/Page_4.xml"}));
   EXPECT_EQ(symbols(Export(json)),
             (std::vector<std::string>{"entries/Spread_1-2.xml", "entries/Spread_3-4.xml"}));
+}
+
+TEST(PackageText, AnAnnotatedRunAndItsAnnotationAreOneInlineSymbol) {
+  // Neither the run nor its annotation is live text: the run's outlines wait for its annotation's,
+  // and both are written into the one symbol that stands in the text where the run does.
+  for (const char* kind : {"false", "true"}) {
+    SCOPED_TRACE(fmt::format("per character: {}", kind));
+    const auto doc = WriteFile("annotation.json", Page(fmt::format(R"(
+      {{"type": "text", "x": 40, "y": 40, "width": 400, "height": 100, "paragraphs": [{{"runs": [
+        {{"text": "Before "}}, {{"text": "Base", "size": 24, "annotation": {{"text": "over", "perCharacter": {0}}}}},
+        {{"text": " between "}}, {{"text": "Next", "size": 24, "annotation": {{"text": "too", "perCharacter": {0}}}}},
+        {{"text": " after"}}]}}]}})",
+                                                                   kind)));
+    const auto stored = testing::ScratchFolder() / "annotation.tsdoc";
+    ASSERT_EQ(RunLumahost({"script", doc.string(), WriteFile("annotation-requests.json", "[]").string(),
+                           "--save", stored.string()})
+                  .status,
+              0);
+    for (const std::filesystem::path& source : {doc, stored}) {
+      SCOPED_TRACE(source.string());
+      const auto out = testing::ScratchFolder() / "annotation.vxd";
+      ASSERT_EQ(RunLumahost({"export", source.string(), "-o", out.string()}).status, 0);
+      const auto elements = ReadTextElements(out);
+      ASSERT_EQ(elements.size(), 1u);
+      EXPECT_EQ(elements[0].markup.Text(), "Before  between  after");
+      EXPECT_EQ(elements[0].markup.images, 2);
+      // Two symbols, each with the outlines of a run and of its annotation.
+      EXPECT_EQ(ElementCounts(out)["Shape"], 4);
+    }
+  }
+  const auto run = RunLumahost({"export",
+                                WriteFile("annotation-bad.json", Page(R"(
+    {"type": "text", "x": 40, "y": 40, "width": 400, "height": 100, "paragraphs": [{"runs": [
+      {"text": "", "annotation": {"text": "over"}}]}]})"))
+                                    .string(),
+                                "-o", (testing::ScratchFolder() / "annotation-bad.vxd").string()});
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.err.find("needs text of the run to stand on"), std::string::npos) << run.err;
 }
 
 }  // namespace
