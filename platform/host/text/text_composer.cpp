@@ -951,9 +951,11 @@ class Composer {
   // its baseline: in a vertical frame that side is beside the column. Spread over the characters,
   // it is tracked out to the base's width.
   ComposedPiece AnnotationPiece(const TextRun& run, const ComposedPiece& base) const {
+    // Its characters are no part of the story: like a note's, they have no story index.
     ComposedPiece over;
-    over.start = base.start;
+    over.start = -1;
     over.characters = run.annotation.View();
+    over.length = std::int32_t(over.characters.size());
     over.attributes = base.attributes;
     over.attributes.size = base.attributes.size / 2;
     over.attributes.underline = over.attributes.strikethrough = false;

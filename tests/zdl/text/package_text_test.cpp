@@ -75,7 +75,7 @@ struct Markup {
   Attributes object;  // of "tlfTextObject"
   Attributes flow;    // of "TextFlow"
   std::vector<MarkupParagraph> paragraphs;
-  int images = 0;  // inline symbols in the text
+  std::vector<Attributes> images;  // of the inline symbols in the text
   std::string Text() const {
     std::string out;
     for (const MarkupParagraph& p : paragraphs) out += p.Text();
@@ -93,7 +93,7 @@ Markup ParseMarkup(const std::string& text) {
     if (name == "TextFlow") markup.flow = a;
     if (name == "p") markup.paragraphs.push_back({a, {}});
     if (name == "tcy") tcy = true;
-    if (name == "img") ++markup.images;
+    if (name == "img") markup.images.push_back(a);
     if (name == "span" && !markup.paragraphs.empty())
       span = &markup.paragraphs.back().spans.emplace_back(Span{"", a, tcy});
   };
@@ -1194,7 +1194,10 @@ TEST(PackageText, AnAnnotatedRunAndItsAnnotationAreOneInlineSymbol) {
       const auto elements = ReadTextElements(out);
       ASSERT_EQ(elements.size(), 1u);
       EXPECT_EQ(elements[0].markup.Text(), "Before  between  after");
-      EXPECT_EQ(elements[0].markup.images, 2);
+      // Each set in the run's own characters' attributes, as the run is.
+      ASSERT_EQ(elements[0].markup.images.size(), 2u);
+      for (const Attributes& image : elements[0].markup.images)
+        EXPECT_EQ(image.contains("fontSize") ? image.at("fontSize") : "", "24");
       // Two symbols, each with the outlines of a run and of its annotation.
       EXPECT_EQ(ElementCounts(out)["Shape"], 4);
     }
