@@ -126,6 +126,8 @@ std::variant<LoadedDocument, std::string> BuildDocument(loader::JSONValue root,
 
 }  // namespace
 
+std::string DescribeMalformedJSON(std::string_view text) { return MalformedText::Describe(text); }
+
 // The items are made as the reader walks the text: no tree of the whole description is built.
 std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view text,
                                                                const std::filesystem::path& file) {
