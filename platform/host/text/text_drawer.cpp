@@ -20,6 +20,7 @@ namespace {
 constexpr ClassID kComposedLineClass{0x7F100081};
 constexpr ClassID kComposedRunClass{0x7F100082};
 constexpr ClassID kComposedTableClass{0x7F100083};
+constexpr ClassID kComposedRunPartClass{0x7F100084};
 constexpr ClassID kCharacterAttributesClass{0x7F1000A1};
 constexpr double kUnderlineOffset = 0.12;  // below the baseline, in ems
 constexpr double kStrikeOffset = 0.3;      // above it
@@ -53,7 +54,7 @@ class RunBoss final : public StandaloneBoss {
   std::int32_t FirstGlyphOf(std::size_t n) const { return run_.firstGlyphs[n]; }
 
  private:
-  struct Impl : CKXUnknown<IComposedRun> {
+  struct Impl : CKXUnknown<IComposedRun>, IRunPartList {
     Impl(IBoss* boss, std::vector<ComposedPiece> s, LineBoss* l)
         : CKXUnknown(boss), spans(std::move(s)), line(l) {
       std::int32_t glyphs = 0;
@@ -75,6 +76,10 @@ class RunBoss final : public StandaloneBoss {
     double GetX() const override { return spans.front().x; }
     double GetAdvance() const override { return advance; }
     bool IsRightToLeft() const override { return spans.front().rightToLeft; }
+    const IRunPartList* GetPartList() const override { return this; }
+    std::int32_t GetPartCount() const override { return std::int32_t(spans.size()); }
+    Ref<IComposedRun> QueryContinuation() const override { return nullptr; }
+    std::int32_t GetMode() const override { return 1; }
     std::vector<ComposedPiece> spans;
     std::vector<std::int32_t> firstGlyphs;
     std::int32_t length = 0;
@@ -139,6 +144,42 @@ class RunBoss final : public StandaloneBoss {
   Annotation annotation_;
 };
 
+// One span of a run, as the drawing context is told of it: the run in all but its place among the
+// run's parts. The run's other interfaces are its own.
+class RunPartBoss final : public StandaloneBoss {
+ public:
+  RunPartBoss(const IComposedRun* run, std::int32_t index)
+      : StandaloneBoss(kComposedRunPartClass), part_(this, run, index) {}
+  IComposedRun* Part() { return &part_; }
+
+ private:
+  struct Impl : CKXUnknown<IComposedRun> {
+    Impl(IBoss* boss, const IComposedRun* r, std::int32_t i)
+        : CKXUnknown(boss), run(const_cast<IComposedRun*>(r)), index(i) {}
+    std::int32_t GetLength() const override { return run->GetLength(); }
+    std::int32_t GetStart() const override { return run->GetStart(); }
+    Ref<ITextLine> QueryLine() const override { return run->QueryLine(); }
+    const CharacterAttributes& GetAttributes() const override { return run->GetAttributes(); }
+    WideString GetCharacters() const override { return run->GetCharacters(); }
+    ZOVObject GetDRWText() const override { return run->GetDRWText(); }
+    double GetX() const override { return run->GetX(); }
+    double GetAdvance() const override { return run->GetAdvance(); }
+    bool IsRightToLeft() const override { return run->IsRightToLeft(); }
+    Ref<IComposedRun> QueryOwner() const override { return run; }
+    std::int32_t GetPartIndex() const override { return index; }
+    Ref<IComposedRun> run;
+    std::int32_t index;
+  };
+  const IKXUnknown* Find(InterfaceID iid) const override {
+    if (iid == IComposedRun::kDefaultIID) return &part_;
+    // The run holds the answer for as long as the part holds the run.
+    IKXUnknown* owned = part_.run->QueryInterface(iid);
+    if (owned) owned->Release();
+    return owned;
+  }
+  Impl part_;
+};
+
 // Whether the line draws `next` as a further piece of the attribute run whose piece `piece` is.
 bool ContinuesRun(const ITextModel* model, const ComposedPiece& piece, const ComposedPiece& next) {
   if (!model || piece.start < 0 || piece.annotates || next.annotates ||
@@ -175,6 +216,11 @@ class LineBoss final : public StandaloneBoss {
   const IComposedRun* RunOf(std::size_t piece) const { return line_.runs[spanOf_[piece].first].get(); }
   std::int32_t FirstGlyphOf(std::size_t piece) const {
     return bosses_[spanOf_[piece].first]->FirstGlyphOf(spanOf_[piece].second);
+  }
+  // The part of its run that the line's piece `piece` is.
+  Ref<IComposedRun> QueryPartOf(std::size_t piece) const {
+    auto* part = new RunPartBoss(RunOf(piece), std::int32_t(spanOf_[piece].second));
+    return Ref<IComposedRun>(part->Part());
   }
 
  private:
@@ -515,8 +561,8 @@ void DrawLines(GraphicsData* g, ILumapageContext* context, const std::vector<Com
       // text that it stands over.
       if (context)
         context->BeginTextSpan(nullptr, run, 0, 0, model.get(), data.pieces[i].start,
-                               data.pieces[i].annotates != 0, run, boss->FirstGlyphOf(i),
-                               GlyphCount(data.pieces[i]), 0);
+                               data.pieces[i].annotates != 0, boss->QueryPartOf(i).get(),
+                               boss->FirstGlyphOf(i), GlyphCount(data.pieces[i]), 0);
       g->port->GSave();
       DrawPiece(g, context, data.pieces[i]);
       g->port->GRestore();

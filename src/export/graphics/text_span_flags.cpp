@@ -31,4 +31,13 @@ std::uint16_t GetTextSpanAttributeFlags(const ITextModel& text, const IComposedR
   return flags;
 }
 
+std::uint16_t GetTextSpanPartState(const IComposedRun& span) {
+  Ref<IComposedRun> owner = span.QueryOwner();
+  const IRunPartList* parts = owner ? owner->GetPartList() : nullptr;
+  if (!parts || parts->GetPartCount() <= 1 || parts->GetMode() != 1) return 0;
+  if (parts->QueryContinuation()) return 1;
+  const std::int32_t count = parts->GetPartCount();
+  return count >= 2 && span.GetPartIndex() + 1 < count ? 1 : 2;
+}
+
 }  // namespace lumapage

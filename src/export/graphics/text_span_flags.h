@@ -13,4 +13,8 @@ namespace lumapage {
 // whose base is gone.
 std::uint16_t GetTextSpanAttributeFlags(const ITextModel& text, const IComposedRun& span);
 
+// Where a span drawn apart stands among the parts of its run: 0 when its run is drawn in one part,
+// 1 before the last part (or when the parts go on past its line), 2 the last.
+std::uint16_t GetTextSpanPartState(const IComposedRun& span);
+
 }  // namespace lumapage

@@ -99,6 +99,19 @@ class ITextMarker : public IKXUnknown {
 
 class IComposedRun;
 
+// The parts of a run that its line draws in several spans, in order.
+class IRunPartList {
+ public:
+  virtual std::int32_t GetPartCount() const = 0;
+  // The run that the parts go on in past this line, or null: here a run's parts end with its line.
+  virtual Ref<IComposedRun> QueryContinuation() const = 0;
+  // 1: the parts are pieces of one text, drawn one after the other.
+  virtual std::int32_t GetMode() const = 0;
+
+ protected:
+  ~IRunPartList() = default;
+};
+
 // One composed line of a frame.
 class ITextLine : public IKXUnknown {
  public:
@@ -144,6 +157,11 @@ class IComposedRun : public IKXUnknown {
   virtual double GetAdvance() const = 0;
   // Whether the run lies in a right-to-left level of its line's bidirectional text.
   virtual bool IsRightToLeft() const = 0;
+  // A part of a run (one span that the line draws of it) answers for its run, which owns it, and
+  // tells where it stands among the run's parts; the owning run answers its part list.
+  virtual Ref<IComposedRun> QueryOwner() const { return nullptr; }
+  virtual std::int32_t GetPartIndex() const { return -1; }
+  virtual const IRunPartList* GetPartList() const { return nullptr; }
 
  protected:
   ~IComposedRun() = default;
