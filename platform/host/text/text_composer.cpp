@@ -965,10 +965,14 @@ class Composer {
     double width = 0;
     ShapeText(database_, over.attributes, over.characters, 0, 0, width);
     const auto count = double(over.characters.size());
+    double gap = 0;
     if (run.annotationPerCharacter && count > 1 && width < base.advance) {
-      // Tracking is in thousandths of an em, added after every character but the last.
-      over.attributes.tracking = (base.advance - width) / (count - 1) / over.size * 1000;
+      // Each character in a cell of its own, the base's width shared among them: tracking (in
+      // thousandths of an em) follows every glyph, the last one's as well.
+      gap = (base.advance - width) / count;
+      over.attributes.tracking = gap / over.size * 1000;
       ShapeText(database_, over.attributes, over.characters, 0, 0, width);
+      width -= gap;
     }
     over.x = base.x + (base.advance - width) / 2;
     over.baseline = base.baseline - base.size * 0.8;
