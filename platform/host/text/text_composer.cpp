@@ -924,10 +924,9 @@ class Composer {
       piece.size = DrawnSize(piece.attributes);
       piece.x = x;
       double shaped = 0;
-      piece.text =
-          Shape(p, s.from, s.to, x,
-                s.orientation == Orientation::kAlong ? piece.baseline : centre + piece.baseline - baseline,
-                shaped, s.orientation, s.hyphen);
+      const double shapedAt =
+          s.orientation == Orientation::kAlong ? piece.baseline : centre + piece.baseline - baseline;
+      piece.text = Shape(p, s.from, s.to, x, shapedAt, shaped, s.orientation, s.hyphen);
       piece.advance = s.advance;
       piece.rightToLeft = s.rightToLeft;
       if (const TextRun* run = RunAt(p, s.from); run && run->inlineItem.IsValid()) {
@@ -942,7 +941,8 @@ class Composer {
         const bool annotated = run && !run->annotation.IsEmpty() && piece.text;
         if (annotated) piece.annotation = run->annotationPerCharacter ? 2 : 1;
         line.pieces.push_back(std::move(piece));
-        if (annotated) line.pieces.push_back(AnnotationPiece(*run, line.pieces.back()));
+        if (annotated)
+          line.pieces.push_back(AnnotationPiece(*run, line.pieces.back(), s.orientation, shapedAt));
       }
     }
   }
@@ -950,7 +950,11 @@ class Composer {
   // An annotation in half its base's size, centred over the base's piece on the line's side over
   // its baseline: in a vertical frame that side is beside the column. Spread over the characters,
   // it is tracked out to the base's width.
-  ComposedPiece AnnotationPiece(const TextRun& run, const ComposedPiece& base) const {
+  // A base set upright down a vertical line, centred across it on `across`, has its annotation
+  // upright beside it.
+  ComposedPiece AnnotationPiece(const TextRun& run, const ComposedPiece& base, Orientation orientation,
+                                double across) const {
+    const Orientation drawn = orientation == Orientation::kAlong ? orientation : Orientation::kUpright;
     // Its characters are no part of the story: like a note's, they have no story index.
     ComposedPiece over;
     over.start = -1;
@@ -963,7 +967,7 @@ class Composer {
     over.size = DrawnSize(over.attributes);
     over.annotates = base.annotation;
     double width = 0;
-    ShapeText(database_, over.attributes, over.characters, 0, 0, width);
+    ShapeText(database_, over.attributes, over.characters, 0, 0, width, drawn);
     const auto count = double(over.characters.size());
     double gap = 0;
     if (run.annotationPerCharacter && count > 1 && width < base.advance) {
@@ -971,13 +975,14 @@ class Composer {
       // thousandths of an em) follows every glyph, the last one's as well.
       gap = (base.advance - width) / count;
       over.attributes.tracking = gap / over.size * 1000;
-      ShapeText(database_, over.attributes, over.characters, 0, 0, width);
+      ShapeText(database_, over.attributes, over.characters, 0, 0, width, drawn);
       width -= gap;
     }
     over.x = base.x + (base.advance - width) / 2;
     over.baseline = base.baseline - base.size * 0.8;
     over.advance = width;
-    over.text = ShapeText(database_, over.attributes, over.characters, over.x, over.baseline, width);
+    const double y = drawn == Orientation::kAlong ? over.baseline : across - (base.size + over.size) / 2;
+    over.text = ShapeText(database_, over.attributes, over.characters, over.x, y, width, drawn);
     over.rightToLeft = base.rightToLeft;
     return over;
   }
