@@ -1212,5 +1212,65 @@ TEST(PackageText, AnAnnotatedRunAndItsAnnotationAreOneInlineSymbol) {
   EXPECT_NE(run.err.find("needs text of the run to stand on"), std::string::npos) << run.err;
 }
 
+// The bounds of each path of each symbol entry with exactly `count` paths, in the entry's order.
+struct Box {
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  double CentreX() const { return (left + right) / 2; }
+  double CentreY() const { return (top + bottom) / 2; }
+};
+std::vector<std::vector<Box>> PathBoxesOfSymbols(const std::filesystem::path& package, std::size_t count) {
+  std::vector<std::vector<Box>> symbols;
+  for (const auto& [name, bytes] : testing::ReadPackage(package).value_or(testing::PackageEntries{})) {
+    if (!name.starts_with("entries/")) continue;
+    std::vector<Box> boxes;
+    XmlWalk walk;
+    walk.start = [&](const std::string& tag, const Attributes& a) {
+      if (tag != "Path" || !a.contains("a1")) return;
+      Box& box = boxes.emplace_back();
+      const std::regex number(R"(-?[0-9]+(\.[0-9]+)?)");
+      std::vector<double> values;
+      const std::string& d = a.at("a1");
+      for (auto it = std::sregex_iterator(d.begin(), d.end(), number); it != std::sregex_iterator(); ++it)
+        values.push_back(std::stod(it->str()));
+      for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+        box.left = std::min(box.left, values[i]);
+        box.right = std::max(box.right, values[i]);
+        box.top = std::min(box.top, values[i + 1]);
+        box.bottom = std::max(box.bottom, values[i + 1]);
+      }
+    };
+    walk.Parse(bytes);
+    if (boxes.size() == count) symbols.push_back(boxes);
+  }
+  return symbols;
+}
+
+TEST(PackageText, AnAnnotationStandsOverItsRunOrBesideItInAVerticalFrame) {
+  // The run's outlines come first in its symbol, then its annotation's, in half the size.
+  for (const bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    const auto json = Page(fmt::format(R"(
+      {{"type": "text", "x": 100, "y": 20, "width": {}, "height": {}, "vertical": {}, "paragraphs": [{{"runs": [
+        {{"text": "ABC", "size": 30, "rotation": -270, "annotation": {{"text": "xyz"}}}},
+        {{"text": "DE", "size": 30, "rotation": -270}}]}}]}})",
+                                       vertical ? 80 : 300, vertical ? 300 : 80, vertical));
+    const auto symbols = PathBoxesOfSymbols(Export(json), 2);
+    ASSERT_EQ(symbols.size(), 1u);
+    const Box& base = symbols[0][0];
+    const Box& over = symbols[0][1];
+    EXPECT_LT(over.bottom - over.top, base.bottom - base.top);
+    if (vertical) {
+      // Beside the column, right of it where the lines start, and centred along the run.
+      EXPECT_GE(over.left, base.right - 1);
+      EXPECT_NEAR(over.CentreY(), base.CentreY(), 8);
+      // Upright like its base, each character an em down the column: half the base's length.
+      EXPECT_NEAR((over.bottom - over.top) / (base.bottom - base.top), 0.5, 0.1);
+    } else {
+      EXPECT_LE(over.bottom, base.top + 1);
+      EXPECT_NEAR(over.CentreX(), base.CentreX(), 3);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumapage
