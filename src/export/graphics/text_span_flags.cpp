@@ -22,13 +22,10 @@ std::uint16_t GetTextSpanAttributeFlags(const ITextModel& text, const IComposedR
   const Annotation perCharacter = FindAnnotation(text, span, IAnnotationRun::kPerCharacterIID);
   if (perCharacter == Annotation::kMissing) return 0;
   const std::uint16_t flags = perCharacter == Annotation::kPresent ? kFlushGroupB : 0;
-  switch (FindAnnotation(text, span, IAnnotationRun::kDefaultIID)) {
-    case Annotation::kAbsent: return flags;
-    case Annotation::kMissing: return flags;
-    // This host's annotations carry no setting that joins them to the text after them.
-    case Annotation::kPresent: return kFlushGroupB;
-  }
-  return flags;
+  // This host's annotations carry no setting that joins them to the text after them: one of the run
+  // as a whole flushes its run's group as one spread over the characters does.
+  return FindAnnotation(text, span, IAnnotationRun::kDefaultIID) == Annotation::kPresent ? kFlushGroupB
+                                                                                         : flags;
 }
 
 std::uint16_t GetTextSpanPartState(const IComposedRun& span) {
