@@ -21,11 +21,11 @@ Annotation FindAnnotation(const ITextModel& text, const IComposedRun& span, Inte
 std::uint16_t GetTextSpanAttributeFlags(const ITextModel& text, const IComposedRun& span) {
   const Annotation perCharacter = FindAnnotation(text, span, IAnnotationRun::kPerCharacterIID);
   if (perCharacter == Annotation::kMissing) return 0;
-  const std::uint16_t flags = perCharacter == Annotation::kPresent ? kFlushGroupB : 0;
-  // This host's annotations carry no setting that joins them to the text after them: one of the run
-  // as a whole flushes its run's group as one spread over the characters does.
-  return FindAnnotation(text, span, IAnnotationRun::kDefaultIID) == Annotation::kPresent ? kFlushGroupB
-                                                                                         : flags;
+  const bool flushes = perCharacter == Annotation::kPresent ||
+                       // This host's annotations carry no setting that joins them to the text after
+                       // them: one of the run as a whole flushes its run's group too.
+                       FindAnnotation(text, span, IAnnotationRun::kDefaultIID) == Annotation::kPresent;
+  return flushes ? std::uint16_t(kFlushGroupB) : std::uint16_t(0);
 }
 
 std::uint16_t GetTextSpanPartState(const IComposedRun& span) {
