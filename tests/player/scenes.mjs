@@ -333,6 +333,21 @@ const inlineItems = (() => {
   };
 })();
 
+// A word with an annotation over it, in half its size and centred on it: both centred in the frame.
+const annotations = (() => {
+  const [{ font, ascent }] = kFaces;
+  const [top, size, centre] = [50, 30, 180];
+  const baseline = top + ascent * size;
+  return {
+    items: [{ type: 'text', x: 20, y: top, width: 320, height: 60, paragraphs: [{ align: 'center', runs: [
+      { text: 'Motion', font, size, color: '#202060', annotation: { text: 'moves pages' } }] }] }],
+    svg: `<text x="${centre}" y="${n(baseline)}" text-anchor="middle" font-family="${font}" font-size="${size}" ` +
+         `fill="#202060">Motion</text>\n` +
+         `<text x="${centre}" y="${n(baseline - 0.8 * size)}" text-anchor="middle" font-family="${font}" ` +
+         `font-size="${size / 2}" fill="#202060">moves pages</text>`,
+  };
+})();
+
 export const kScenes = [
   { name: 'blobs', page: { width: 360, height: 200 }, ...blobs() },
   { name: 'thin', page: { width: 300, height: 200 }, ...thinScene() },
@@ -352,6 +367,7 @@ export const kScenes = [
   { name: 'links', page: { width: 360, height: 200 }, ...links },
   { name: 'text_frames', page: { width: 360, height: 250 }, ...textFrames },
   { name: 'inline_items', page: { width: 360, height: 330 }, ...inlineItems },
+  { name: 'annotations', page: { width: 360, height: 130 }, ...annotations },
 ];
 
 export function sceneDocument(scene) {

@@ -105,6 +105,8 @@ void XferParagraphs(IKXStream* stream, std::vector<Paragraph>& paragraphs, bool 
       stream->XferObject(run.linkSource);
       stream->XferObject(run.anchor);
       stream->XferReference(run.linkedItem);
+      XferWideString(stream, run.annotation);
+      stream->XferBool(run.annotationPerCharacter);
       if (withNotes) XferParagraphs(stream, run.footnote, false);
     });
     if (withNotes)

@@ -968,10 +968,9 @@ class Composer {
       piece.size = DrawnSize(p.paragraph->runs.empty() ? kPlain : ShapedAttributes(p, s.from));
       piece.x = x;
       double shaped = 0;
-      piece.text =
-          Shape(p, s.from, s.to, x,
-                s.orientation == Orientation::kAlong ? piece.baseline : centre + piece.baseline - baseline,
-                shaped, s.orientation, s.hyphen, s.Shaping());
+      const double shapedAt =
+          s.orientation == Orientation::kAlong ? piece.baseline : centre + piece.baseline - baseline;
+      piece.text = Shape(p, s.from, s.to, x, shapedAt, shaped, s.orientation, s.hyphen, s.Shaping());
       piece.advance = s.advance;
       piece.rightToLeft = s.rightToLeft;
       if (const TextRun* run = RunAt(p, s.from); run && run->inlineItem.IsValid()) {
@@ -981,9 +980,55 @@ class Composer {
       if (const TextRun* run = RunAt(p, s.from)) piece.linkSource = run->linkSource;
       x += piece.advance;
       if (s.gapAfter && !s.rightToLeft) x += gap;
-      if (piece.length > 0 && !(piece.length == 1 && IsBreakCharacter(p.chars[s.from]) && !piece.text))
+      if (piece.length > 0 && !(piece.length == 1 && IsBreakCharacter(p.chars[s.from]) && !piece.text)) {
+        const TextRun* run = RunAt(p, s.from);
+        const bool annotated = run && !run->annotation.IsEmpty() && piece.text;
+        if (annotated) piece.annotation = run->annotationPerCharacter ? 2 : 1;
         line.pieces.push_back(std::move(piece));
+        if (annotated)
+          line.pieces.push_back(AnnotationPiece(*run, line.pieces.back(), s.orientation, shapedAt));
+      }
     }
+  }
+
+  // An annotation in half its base's size, centred over the base's piece on the line's side over
+  // its baseline: in a vertical frame that side is beside the column. Spread over the characters,
+  // it is tracked out to the base's width.
+  // A base set upright down a vertical line, centred across it on `across`, has its annotation
+  // upright beside it.
+  ComposedPiece AnnotationPiece(const TextRun& run, const ComposedPiece& base, Orientation orientation,
+                                double across) const {
+    const Orientation drawn = orientation == Orientation::kAlong ? orientation : Orientation::kUpright;
+    // Its characters are no part of the story: like a note's, they have no story index.
+    ComposedPiece over;
+    over.start = -1;
+    over.characters = run.annotation.View();
+    over.length = std::int32_t(over.characters.size());
+    over.attributes = base.attributes;
+    over.attributes.size = base.attributes.size / 2;
+    over.attributes.underline = over.attributes.strikethrough = false;
+    over.attributes.tracking = 0;
+    over.size = DrawnSize(over.attributes);
+    over.annotates = base.annotation;
+    double width = 0;
+    ShapeText(database_, over.attributes, over.characters, 0, 0, width, drawn);
+    const auto count = double(over.characters.size());
+    double gap = 0;
+    if (run.annotationPerCharacter && count > 1 && width < base.advance) {
+      // Each character in a cell of its own, the base's width shared among them: tracking (in
+      // thousandths of an em) follows every glyph, the last one's as well.
+      gap = (base.advance - width) / count;
+      over.attributes.tracking = gap / over.size * 1000;
+      ShapeText(database_, over.attributes, over.characters, 0, 0, width, drawn);
+      width -= gap;
+    }
+    over.x = base.x + (base.advance - width) / 2;
+    over.baseline = base.baseline - base.size * 0.8;
+    over.advance = width;
+    const double y = drawn == Orientation::kAlong ? over.baseline : across - (base.size + over.size) / 2;
+    over.text = ShapeText(database_, over.attributes, over.characters, over.x, y, width, drawn);
+    over.rightToLeft = base.rightToLeft;
+    return over;
   }
 
   bool Vertical() const { return area_ < areas_.size() && areas_[area_].vertical; }

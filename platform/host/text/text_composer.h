@@ -28,6 +28,10 @@ struct ComposedPiece {
   KXRect inlineBounds;
   bool rightToLeft = false;  // in a right-to-left level of the line
   UID linkSource;            // of the run's hyperlink, or invalid
+  // The annotation of a piece: `annotation` on the piece it stands over, `annotates` on the
+  // annotation's own piece, which follows it. 0 none, 1 over the run as a whole, 2 per character.
+  std::int32_t annotation = 0;
+  std::int32_t annotates = 0;
 };
 
 struct ComposedLineData {

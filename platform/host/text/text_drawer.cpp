@@ -20,6 +20,7 @@ namespace {
 constexpr ClassID kComposedLineClass{0x7F100081};
 constexpr ClassID kComposedRunClass{0x7F100082};
 constexpr ClassID kComposedTableClass{0x7F100083};
+constexpr ClassID kComposedRunPartClass{0x7F100084};
 constexpr ClassID kCharacterAttributesClass{0x7F1000A1};
 constexpr double kUnderlineOffset = 0.12;  // below the baseline, in ems
 constexpr double kStrikeOffset = 0.3;      // above it
@@ -37,14 +38,23 @@ std::int32_t GlyphCount(const ComposedPiece& piece) {
 class RunBoss final : public StandaloneBoss {
  public:
   RunBoss(std::vector<ComposedPiece> spans, LineBoss* line)
-      : StandaloneBoss(kComposedRunClass), run_(this, std::move(spans), line), spans_(this, run_) {}
-  void Detach() { run_.line = nullptr; }
+      : StandaloneBoss(kComposedRunClass),
+        run_(this, std::move(spans), line),
+        spans_(this, run_),
+        adornments_(this, run_),
+        annotation_(this) {}
+  void Detach() {
+    run_.line = nullptr;
+    annotation_.annotated = nullptr;
+  }
+  // The run of an annotation is told the run it stands over.
+  void SetAnnotated(RunBoss* annotated) { annotation_.annotated = annotated; }
   IComposedRun* Run() { return &run_; }
   // The glyph of the run that the span at `n` starts at.
   std::int32_t FirstGlyphOf(std::size_t n) const { return run_.firstGlyphs[n]; }
 
  private:
-  struct Impl : CKXUnknown<IComposedRun> {
+  struct Impl : CKXUnknown<IComposedRun>, IRunPartList {
     Impl(IBoss* boss, std::vector<ComposedPiece> s, LineBoss* l)
         : CKXUnknown(boss), spans(std::move(s)), line(l) {
       std::int32_t glyphs = 0;
@@ -66,6 +76,10 @@ class RunBoss final : public StandaloneBoss {
     double GetX() const override { return spans.front().x; }
     double GetAdvance() const override { return advance; }
     bool IsRightToLeft() const override { return spans.front().rightToLeft; }
+    const IRunPartList* GetPartList() const override { return this; }
+    std::int32_t GetPartCount() const override { return std::int32_t(spans.size()); }
+    Ref<IComposedRun> QueryContinuation() const override { return nullptr; }
+    std::int32_t GetMode() const override { return 1; }
     std::vector<ComposedPiece> spans;
     std::vector<std::int32_t> firstGlyphs;
     std::int32_t length = 0;
@@ -98,19 +112,79 @@ class RunBoss final : public StandaloneBoss {
     }
     const Impl& run;
   };
+  struct Adornments : CKXUnknown<IRunAdornments> {
+    Adornments(IBoss* boss, const Impl& r) : CKXUnknown(boss), run(r) {}
+    bool HasAdornment(ClassID adornment) const override {
+      const std::int32_t kind = run.spans.front().annotation;
+      return (kind == 1 && adornment == run_adornments::kAnnotated) ||
+             (kind == 2 && adornment == run_adornments::kAnnotatedPerCharacter);
+    }
+    const Impl& run;
+  };
+  struct Annotation : CKXUnknown<IAnnotationRun> {
+    explicit Annotation(IBoss* boss) : CKXUnknown(boss) {}
+    Ref<IComposedRun> QueryAnnotatedRun() const override {
+      return annotated ? Ref<IComposedRun>(annotated->Run()) : nullptr;
+    }
+    RunBoss* annotated = nullptr;
+  };
   const IKXUnknown* Find(InterfaceID iid) const override {
     if (iid == IComposedRun::kDefaultIID) return &run_;
     if (iid == IComposedRunSpans::kDefaultIID) return &spans_;
+    if (iid == IRunAdornments::kDefaultIID) return &adornments_;
+    const std::int32_t annotates = run_.spans.front().annotates;
+    if ((annotates == 1 && iid == IAnnotationRun::kDefaultIID) ||
+        (annotates == 2 && iid == IAnnotationRun::kPerCharacterIID))
+      return &annotation_;
     return nullptr;
   }
   Impl run_;
   Spans spans_;
+  Adornments adornments_;
+  Annotation annotation_;
+};
+
+// One span of a run, as the drawing context is told of it: the run in all but its place among the
+// run's parts. The run's other interfaces are its own.
+class RunPartBoss final : public StandaloneBoss {
+ public:
+  RunPartBoss(const IComposedRun* run, std::int32_t index)
+      : StandaloneBoss(kComposedRunPartClass), part_(this, run, index) {}
+  IComposedRun* Part() { return &part_; }
+
+ private:
+  struct Impl : CKXUnknown<IComposedRun> {
+    Impl(IBoss* boss, const IComposedRun* r, std::int32_t i)
+        : CKXUnknown(boss), run(const_cast<IComposedRun*>(r)), index(i) {}
+    std::int32_t GetLength() const override { return run->GetLength(); }
+    std::int32_t GetStart() const override { return run->GetStart(); }
+    Ref<ITextLine> QueryLine() const override { return run->QueryLine(); }
+    const CharacterAttributes& GetAttributes() const override { return run->GetAttributes(); }
+    WideString GetCharacters() const override { return run->GetCharacters(); }
+    ZOVObject GetDRWText() const override { return run->GetDRWText(); }
+    double GetX() const override { return run->GetX(); }
+    double GetAdvance() const override { return run->GetAdvance(); }
+    bool IsRightToLeft() const override { return run->IsRightToLeft(); }
+    Ref<IComposedRun> QueryOwner() const override { return run; }
+    std::int32_t GetPartIndex() const override { return index; }
+    Ref<IComposedRun> run;
+    std::int32_t index;
+  };
+  const IKXUnknown* Find(InterfaceID iid) const override {
+    if (iid == IComposedRun::kDefaultIID) return &part_;
+    // The run holds the answer for as long as the part holds the run.
+    IKXUnknown* owned = part_.run->QueryInterface(iid);
+    if (owned) owned->Release();
+    return owned;
+  }
+  Impl part_;
 };
 
 // Whether the line draws `next` as a further piece of the attribute run whose piece `piece` is.
 bool ContinuesRun(const ITextModel* model, const ComposedPiece& piece, const ComposedPiece& next) {
-  if (!model || piece.start < 0 || next.start != piece.start + piece.length || piece.inlineItem.IsValid() ||
-      next.inlineItem.IsValid() || piece.rightToLeft != next.rightToLeft)
+  if (!model || piece.start < 0 || piece.annotates || next.annotates ||
+      next.start != piece.start + piece.length || piece.inlineItem.IsValid() || next.inlineItem.IsValid() ||
+      piece.rightToLeft != next.rightToLeft)
     return false;
   std::int32_t start = 0, length = 0;
   return model->GetSpanAt(piece.start, start, length) && next.start < start + length;
@@ -128,6 +202,7 @@ class LineBoss final : public StandaloneBoss {
       auto* run = new RunBoss(
           {data.pieces.begin() + std::ptrdiff_t(i), data.pieces.begin() + std::ptrdiff_t(end)}, this);
       line_.runs.push_back(Ref<IComposedRun>(run->Run()));
+      if (data.pieces[i].annotates && !bosses_.empty()) run->SetAnnotated(bosses_.back());
       bosses_.push_back(run);
       for (std::size_t k = i; k < end; ++k) spanOf_.push_back({bosses_.size() - 1, k - i});
       i = end;
@@ -141,6 +216,11 @@ class LineBoss final : public StandaloneBoss {
   const IComposedRun* RunOf(std::size_t piece) const { return line_.runs[spanOf_[piece].first].get(); }
   std::int32_t FirstGlyphOf(std::size_t piece) const {
     return bosses_[spanOf_[piece].first]->FirstGlyphOf(spanOf_[piece].second);
+  }
+  // The part of its run that the line's piece `piece` is.
+  Ref<IComposedRun> QueryPartOf(std::size_t piece) const {
+    auto* part = new RunPartBoss(RunOf(piece), std::int32_t(spanOf_[piece].second));
+    return Ref<IComposedRun>(part->Part());
   }
 
  private:
@@ -482,9 +562,11 @@ void DrawLines(GraphicsData* g, ILumapageContext* context, const std::vector<Com
         DrawInline(g, context, run, data.pieces[i], {database, data.pieces[i].inlineItem}, drawItem);
         continue;
       }
-      // The span names its glyphs within its run.
+      // The span names its glyphs within its run; an annotation's span is drawn apart, with the
+      // text that it stands over.
       if (context)
-        context->BeginTextSpan(nullptr, run, 0, 0, model.get(), data.pieces[i].start, false, run,
+        context->BeginTextSpan(nullptr, run, 0, 0, model.get(), data.pieces[i].start,
+                               data.pieces[i].annotates != 0, boss->QueryPartOf(i).get(),
                                boss->FirstGlyphOf(i), GlyphCount(data.pieces[i]), 0);
       g->port->GSave();
       DrawPiece(g, context, data.pieces[i]);

@@ -43,6 +43,20 @@ std::optional<HostRecord> GetHostRecord(ZOVObject dictionary) {
                     info->colorSpace ? zov::Object::Share(info->colorSpace) : zov::Object()};
 }
 
+// An annotation's run is placed by the run that it stands over.
+std::int32_t StartOfAnnotated(const IComposedRun& run) {
+  for (InterfaceID kind : {IAnnotationRun::kPerCharacterIID, IAnnotationRun::kDefaultIID})
+    if (Ref<IAnnotationRun> annotation = Query<IAnnotationRun>(&run, kind))
+      if (Ref<IComposedRun> base = annotation->QueryAnnotatedRun()) return base->GetStart();
+  return run.GetStart();
+}
+
+bool IsAnnotated(const IComposedRun& run) {
+  Ref<IRunAdornments> adornments = Query<IRunAdornments>(&run);
+  return adornments && (adornments->HasAdornment(run_adornments::kAnnotated) ||
+                        adornments->HasAdornment(run_adornments::kAnnotatedPerCharacter));
+}
+
 bool EndsWithForcedLineBreak(std::u16string_view characters) {
   return !characters.empty() && characters.back() == u'\n';
 }
@@ -89,9 +103,11 @@ struct InfoKinds {
   // the span of it that is drawn lies in its story.
   static zov::CZOVError Run(Port& port, const IComposedRun& run, bool special, std::uint16_t runFlags,
                             std::int32_t value, const SpanCharacters& span, Group& group) {
-    const std::int32_t start = run.GetStart();
+    const std::int32_t start = StartOfAnnotated(run);
     group.skipEnd = false;
     if (auto error = port.PrepareTextRun(special, runFlags, start); error || special) return error;
+    // Text that an annotation stands over goes to the outline group that its annotation flushes.
+    if (IsAnnotated(run)) return port.PrepareTextRun(true, runFlags | kDeferToGroupB, start);
     // An inline item's run has no glyphs of its own: its content is drawn apart, as an inline item.
     if (!run.GetDRWText()) return {};
     const WideString characters = run.GetCharacters();

@@ -21,6 +21,7 @@
 #include "tessaryn/session.h"
 #include "tessaryn/story.h"
 #include "tessaryn/text.h"
+#include "text_span_flags.h"
 #include "zov/zov_handle.h"
 
 namespace lumapage {
@@ -44,14 +45,6 @@ bool Adjoin(const IComposedRun& a, const IComposedRun& b) {
   return a.GetStart() + a.GetLength() == b.GetStart() || b.GetStart() + b.GetLength() == a.GetStart();
 }
 
-// Where a span lies among the spans of its run: 0 alone, 1 before the last (group A waits), 2 the last
-// (it writes group A).
-std::uint16_t PartState(const IComposedRun& run, const SpanCharacters& span) {
-  const bool last = span.offset + span.length >= run.GetLength();
-  if (span.offset == 0 && last) return 0;
-  return last ? kFlushGroupA : kDeferToGroupA;
-}
-
 // The outline group of a span drawn apart: the pieces of one such text that its line draws one
 // after the other become one inline symbol, deferred until the last of them. The spans of several
 // neighbouring runs are group A; the spans into which the line cuts one run (words of a justified
@@ -59,11 +52,14 @@ std::uint16_t PartState(const IComposedRun& run, const SpanCharacters& span) {
 std::uint16_t OutlineGroupFlags(const ITextModel& text, const IComposedRun& run, const SpanCharacters& span) {
   Ref<ITextLine> line = run.QueryLine();
   if (!line) return 0;
+  // A span is told of as a part of its run: the line holds the run.
+  const Ref<IComposedRun> owner = run.QueryOwner();
+  const IComposedRun* whole = owner ? owner.get() : &run;
   std::vector<Ref<IComposedRun>> runs;
   std::int32_t at = -1;
   for (std::int32_t n = 0; n < line->GetRunCount(); ++n) {
     runs.push_back(line->QueryRun(n));
-    if (runs.back().get() == &run) at = n;
+    if (runs.back().get() == whole) at = n;
   }
   if (at < 0) return 0;
   auto apart = [&](std::int32_t n) {
@@ -186,7 +182,10 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
     const std::int32_t mode = TextMode();
     auto record = MakeGraphicsObject<lumo::TextSpanInfo>();
     record->special = special;
-    if (!special) {
+    if (special) {
+      // The host draws an annotation's span apart: it joins the outline group of its base.
+      if (text && run) record->runFlags = GetTextSpanAttributeFlags(*text, *run);
+    } else {
       if (text && index != -1 && text->GetLinkedItemAt(index).IsValid()) {
         // A span whose text is linked to an item is drawn apart.
         record->special = true;
@@ -211,7 +210,7 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
           !record->special && linked && linked->GetLinkedItem().IsValid() &&
           (mode == kPassTextThrough || IsPackageExportRunning())) {
         record->special = true;
-        if (mode == kPassTextThrough && run) record->runFlags = PartState(*run, CharactersOfSpan(*run, b, c));
+        if (mode == kPassTextThrough && run) record->runFlags = GetTextSpanPartState(*run);
       }
     }
     if (text) record->story = text->GetStoryRef();

@@ -75,6 +75,7 @@ struct Markup {
   Attributes object;  // of "tlfTextObject"
   Attributes flow;    // of "TextFlow"
   std::vector<MarkupParagraph> paragraphs;
+  std::vector<Attributes> images;  // of the inline symbols in the text
   std::string Text() const {
     std::string out;
     for (const MarkupParagraph& p : paragraphs) out += p.Text();
@@ -92,6 +93,7 @@ Markup ParseMarkup(const std::string& text) {
     if (name == "TextFlow") markup.flow = a;
     if (name == "p") markup.paragraphs.push_back({a, {}});
     if (name == "tcy") tcy = true;
+    if (name == "img") markup.images.push_back(a);
     if (name == "span" && !markup.paragraphs.empty())
       span = &markup.paragraphs.back().spans.emplace_back(Span{"", a, tcy});
   };
@@ -1397,6 +1399,107 @@ TEST(PackageText, EachInlineSymbolPaintsItsItemFromTheItemsTopLeft) {
       ComposePaint(entries, symbols[i], {1, 0, 0, 1, 0, 0}, box);
       const std::array<double, 4> corners{box.left, box.top, box.right, box.bottom};
       for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(corners[k], expected[i][k], 1e-3) << k;
+    }
+  }
+}
+
+TEST(PackageText, AnAnnotatedRunAndItsAnnotationAreOneInlineSymbol) {
+  // Neither the run nor its annotation is live text: the run's outlines wait for its annotation's,
+  // and both are written into the one symbol that stands in the text where the run does.
+  for (const char* kind : {"false", "true"}) {
+    SCOPED_TRACE(fmt::format("per character: {}", kind));
+    const auto doc = WriteFile("annotation.json", Page(fmt::format(R"(
+      {{"type": "text", "x": 40, "y": 40, "width": 400, "height": 100, "paragraphs": [{{"runs": [
+        {{"text": "Before "}}, {{"text": "Base", "size": 24, "annotation": {{"text": "over", "perCharacter": {0}}}}},
+        {{"text": " between "}}, {{"text": "Next", "size": 24, "annotation": {{"text": "too", "perCharacter": {0}}}}},
+        {{"text": " after"}}]}}]}})",
+                                                                   kind)));
+    const auto stored = testing::ScratchFolder() / "annotation.tsdoc";
+    ASSERT_EQ(RunLumahost({"script", doc.string(), WriteFile("annotation-requests.json", "[]").string(),
+                           "--save", stored.string()})
+                  .status,
+              0);
+    for (const std::filesystem::path& source : {doc, stored}) {
+      SCOPED_TRACE(source.string());
+      const auto out = testing::ScratchFolder() / "annotation.vxd";
+      ASSERT_EQ(RunLumahost({"export", source.string(), "-o", out.string()}).status, 0);
+      const auto elements = ReadTextElements(out);
+      ASSERT_EQ(elements.size(), 1u);
+      EXPECT_EQ(elements[0].markup.Text(), "Before  between  after");
+      // Each set in the run's own characters' attributes, as the run is.
+      ASSERT_EQ(elements[0].markup.images.size(), 2u);
+      for (const Attributes& image : elements[0].markup.images)
+        EXPECT_EQ(image.contains("fontSize") ? image.at("fontSize") : "", "24");
+      // Two symbols, each with the outlines of a run and of its annotation.
+      EXPECT_EQ(ElementCounts(out)["Shape"], 4);
+    }
+  }
+  const auto run = RunLumahost({"export",
+                                WriteFile("annotation-bad.json", Page(R"(
+    {"type": "text", "x": 40, "y": 40, "width": 400, "height": 100, "paragraphs": [{"runs": [
+      {"text": "", "annotation": {"text": "over"}}]}]})"))
+                                    .string(),
+                                "-o", (testing::ScratchFolder() / "annotation-bad.vxd").string()});
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.err.find("needs text of the run to stand on"), std::string::npos) << run.err;
+}
+
+// The bounds of each path of each symbol entry with exactly `count` paths, in the entry's order.
+struct Box {
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  double CentreX() const { return (left + right) / 2; }
+  double CentreY() const { return (top + bottom) / 2; }
+};
+std::vector<std::vector<Box>> PathBoxesOfSymbols(const std::filesystem::path& package, std::size_t count) {
+  std::vector<std::vector<Box>> symbols;
+  for (const auto& [name, bytes] : testing::ReadPackage(package).value_or(testing::PackageEntries{})) {
+    if (!name.starts_with("entries/")) continue;
+    std::vector<Box> boxes;
+    XmlWalk walk;
+    walk.start = [&](const std::string& tag, const Attributes& a) {
+      if (tag != "Path" || !a.contains("a1")) return;
+      Box& box = boxes.emplace_back();
+      const std::regex number(R"(-?[0-9]+(\.[0-9]+)?)");
+      std::vector<double> values;
+      const std::string& d = a.at("a1");
+      for (auto it = std::sregex_iterator(d.begin(), d.end(), number); it != std::sregex_iterator(); ++it)
+        values.push_back(std::stod(it->str()));
+      for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+        box.left = std::min(box.left, values[i]);
+        box.right = std::max(box.right, values[i]);
+        box.top = std::min(box.top, values[i + 1]);
+        box.bottom = std::max(box.bottom, values[i + 1]);
+      }
+    };
+    walk.Parse(bytes);
+    if (boxes.size() == count) symbols.push_back(boxes);
+  }
+  return symbols;
+}
+
+TEST(PackageText, AnAnnotationStandsOverItsRunOrBesideItInAVerticalFrame) {
+  // The run's outlines come first in its symbol, then its annotation's, in half the size.
+  for (const bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    const auto json = Page(fmt::format(R"(
+      {{"type": "text", "x": 100, "y": 20, "width": {}, "height": {}, "vertical": {}, "paragraphs": [{{"runs": [
+        {{"text": "ABC", "size": 30, "rotation": -270, "annotation": {{"text": "xyz"}}}},
+        {{"text": "DE", "size": 30, "rotation": -270}}]}}]}})",
+                                       vertical ? 80 : 300, vertical ? 300 : 80, vertical));
+    const auto symbols = PathBoxesOfSymbols(Export(json), 2);
+    ASSERT_EQ(symbols.size(), 1u);
+    const Box& base = symbols[0][0];
+    const Box& over = symbols[0][1];
+    EXPECT_LT(over.bottom - over.top, base.bottom - base.top);
+    if (vertical) {
+      // Beside the column, right of it where the lines start, and centred along the run.
+      EXPECT_GE(over.left, base.right - 1);
+      EXPECT_NEAR(over.CentreY(), base.CentreY(), 8);
+      // Upright like its base, each character an em down the column: half the base's length.
+      EXPECT_NEAR((over.bottom - over.top) / (base.bottom - base.top), 0.5, 0.1);
+    } else {
+      EXPECT_LE(over.bottom, base.top + 1);
+      EXPECT_NEAR(over.CentreX(), base.CentreX(), 3);
     }
   }
 }

@@ -37,6 +37,16 @@ NestedRead<TextRun> DocumentReader::ReadRun(JSONValue value, std::string place) 
     linkedItems_.push_back({Fields::AsText(*linked, fields.At("linkedItem")), fields.At("linkedItem")});
     run.linkedItem = kLinkPending;
   }
+  if (const JSONValue* annotation = fields.Find("annotation")) {
+    // Text set over the run's own: it needs characters to stand on, and is no line's text itself.
+    Fields over(*annotation, fields.At("annotation"));
+    if (run.text.IsEmpty() || run.inlineItem.IsValid())
+      Fail(fields.At("annotation"), "needs text of the run to stand on");
+    run.annotation = WideString::FromUTF8(over.Text("text"));
+    if (run.annotation.IsEmpty()) Fail(over.At("text"), "is not empty");
+    run.annotationPerCharacter = over.Boolean("perCharacter", false);
+    over.Done();
+  }
   ReadCharacterAttributes(fields, run.attributes);
   fields.Done();
   co_return run;

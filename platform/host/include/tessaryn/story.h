@@ -166,6 +166,10 @@ struct TextRun {
   // that stands for that item (which lies elsewhere in the document), or invalid. Such text is
   // not the story's own to carry as live text.
   UID linkedItem = kInvalidUID;
+  // A short text set small over the run's text (beside it in a vertical frame), or empty; spread
+  // over the run's characters rather than centred on the run as a whole when `perCharacter`.
+  WideString annotation;
+  bool annotationPerCharacter = false;
   bool operator==(const TextRun&) const = default;
 };
 

@@ -102,6 +102,19 @@ class ITextMarker : public IKXUnknown {
 
 class IComposedRun;
 
+// The parts of a run that its line draws in several spans, in order.
+class IRunPartList {
+ public:
+  virtual std::int32_t GetPartCount() const = 0;
+  // The run that the parts go on in past this line, or null: here a run's parts end with its line.
+  virtual Ref<IComposedRun> QueryContinuation() const = 0;
+  // 1: the parts are pieces of one text, drawn one after the other.
+  virtual std::int32_t GetMode() const = 0;
+
+ protected:
+  ~IRunPartList() = default;
+};
+
 // One composed line of a frame.
 class ITextLine : public IKXUnknown {
  public:
@@ -147,6 +160,11 @@ class IComposedRun : public IKXUnknown {
   virtual double GetAdvance() const = 0;
   // Whether the run lies in a right-to-left level of its line's bidirectional text.
   virtual bool IsRightToLeft() const = 0;
+  // A part of a run (one span that the line draws of it) answers for its run, which owns it, and
+  // tells where it stands among the run's parts; the owning run answers its part list.
+  virtual Ref<IComposedRun> QueryOwner() const { return nullptr; }
+  virtual std::int32_t GetPartIndex() const { return -1; }
+  virtual const IRunPartList* GetPartList() const { return nullptr; }
 
  protected:
   ~IComposedRun() = default;
@@ -166,6 +184,35 @@ class IComposedRunSpans : public IKXUnknown {
  protected:
   ~IComposedRunSpans() = default;
 };
+
+// The run of an annotation: a short text set small over the run that it annotates (beside it in a
+// vertical frame). An annotation of the run as a whole answers kDefaultIID; one spread over the
+// run's characters, kPerCharacterIID.
+class IAnnotationRun : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x1B6A};
+  static constexpr InterfaceID kPerCharacterIID{0x1B6B};
+  virtual Ref<IComposedRun> QueryAnnotatedRun() const = 0;
+
+ protected:
+  ~IAnnotationRun() = default;
+};
+
+// What a composed run is adorned with beyond its characters' own attributes.
+class IRunAdornments : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x25C};
+  virtual bool HasAdornment(ClassID adornment) const = 0;
+
+ protected:
+  ~IRunAdornments() = default;
+};
+
+// The adornments of a run that carries an annotation, by the annotation's kind.
+namespace run_adornments {
+inline constexpr ClassID kAnnotated{0x2B1};
+inline constexpr ClassID kAnnotatedPerCharacter{0x2B4};
+}  // namespace run_adornments
 
 // A table of a story: rows of cells, each cell a small story of its own.
 class ITable : public IKXUnknown {
