@@ -131,7 +131,7 @@ std::optional<std::vector<zov::Object>> BuildOutlines(ZOVObject list, const DRWM
 }
 
 // Where the list's glyph runs stand: the character matrix of its only text, else a uniform scale by the
-// largest scale of any of its texts' character matrices.
+// largest scale of any of its texts' character matrices; nothing at all for a list without texts.
 DRWMatrix GlyphRunListMatrix(ZOVObject list) {
   const auto& lists = zov::Procs<drw::TextListProcs>();
   const auto& texts = zov::Procs<drw::TextProcs>();
@@ -143,10 +143,10 @@ DRWMatrix GlyphRunListMatrix(ZOVObject list) {
     if (!text) continue;
     const DRWMatrix m = texts.GetCharMatrix(text.get());
     if (count == 1) return m;
-    for (const float s : {std::hypot(m.a, m.b), std::hypot(m.c, m.d)})
-      if (s > scale + 1e-8f) scale = s;
+    for (const float s : {std::hypot(m.c, m.d), std::hypot(m.a, m.b)})
+      if (!(scale > s + 1e-8f)) scale = s;
   }
-  return scale > 0 ? DRWMatrix{scale, 0, 0, scale, 0, 0} : DRWMatrix{};
+  return DRWMatrix{scale, 0, 0, scale, 0, 0};
 }
 
 ZOVError VectorizingShow(ZOVObject port, ZOVObject list, const DRWMatrix* matrix, std::uint32_t flags) {
