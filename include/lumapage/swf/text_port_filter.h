@@ -18,4 +18,9 @@ inline constexpr const char* kTextRasterizingFilter = "Ts_Lumo_TextRasterizing_D
 // filter's procedures. False without a port.
 bool InstallTextPortFilter(drw::PortHandle& port, std::int32_t textMode, IDataBase* document, double scale);
 
+// The matrix that stands for a list of glyph runs, as outlined text records it: the character
+// matrix of its only text, else a uniform scale by the largest scale of any text's; all zeros
+// for a list without texts.
+DRWMatrix GlyphRunListMatrix(ZOVObject list);
+
 }  // namespace lumapage

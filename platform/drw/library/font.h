@@ -23,6 +23,13 @@ struct Font : ZOVObjectRec {
   std::vector<GQCharacterRange> ranges;  // a composite font's own choice of component, if any
   std::unordered_map<std::uint32_t, PathData> outlines;
   std::vector<std::uint8_t> atccfma;
+  std::vector<DRWMatrix> componentMatrices;  // in ems of the text, one a component
+
+  // The component's own matrix; the identity for a plain font.
+  DRWMatrix ComponentMatrix(std::uint32_t glyph) const {
+    const std::uint32_t index = glyph >> 16;
+    return Composite() && index < componentMatrices.size() ? componentMatrices[index] : DRWMatrix{};
+  }
 
   bool Composite() const { return !components.empty(); }
   Font& Component(std::uint32_t glyph) {

@@ -115,7 +115,10 @@ const PathData& GlyphOutline(Font& font, std::uint32_t glyph) {
 PathData Text::Outline() const {
   PathData out;
   for (const Glyph& glyph : glyphs) {
-    DRWMatrix place = charMatrix;
+    // The glyph's place already holds its component's baseline shift.
+    DRWMatrix component = font->ComponentMatrix(glyph.id);
+    component.tx = component.ty = 0;
+    DRWMatrix place = Multiply(component, charMatrix);
     place.tx = glyph.x;
     place.ty = glyph.y;
     out.Append(Transformed(GlyphOutline(*font, glyph.id), place));
@@ -161,7 +164,8 @@ hb_direction_t ShapingDirection(std::uint32_t flags) {
 // are guessed, and so is the direction unless one is given. Answers whether the run went right to left.
 bool ShapeRun(Font& font, std::uint32_t componentIndex, const std::u16string& text, std::size_t begin,
               std::size_t end, const DRWMatrix& em, hb_direction_t direction,
-              const std::vector<hb_feature_t>& features, DRWPoint& pen, std::vector<Glyph>& out) {
+              const std::vector<hb_feature_t>& features, DRWPoint& pen, std::vector<Glyph>& out,
+              DRWPoint shift = {0, 0}) {
   hb_buffer_t* buffer = hb_buffer_create();
   hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(text.data()), int(text.size()),
                       unsigned(begin), int(end - begin));
@@ -174,7 +178,8 @@ bool ShapeRun(Font& font, std::uint32_t componentIndex, const std::u16string& te
   hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
   double unit = 1.0 / UnitsPerEm(font);
   for (unsigned i = 0; i < count; ++i) {
-    DRWPoint offset{float(positions[i].x_offset * unit), float(positions[i].y_offset * unit)};
+    DRWPoint offset{float(positions[i].x_offset * unit + shift.x),
+                    float(positions[i].y_offset * unit + shift.y)};
     out.push_back({(componentIndex << 16) | info[i].codepoint, pen.x + em.a * offset.x + em.c * offset.y,
                    pen.y + em.b * offset.x + em.d * offset.y, info[i].cluster});
     DRWPoint advance{float(positions[i].x_advance * unit), float(positions[i].y_advance * unit)};
@@ -228,6 +233,20 @@ std::uint32_t ComponentOf(const Font& font, char32_t c) {
   return Covers(*font.components[component], c) ? component : 0;
 }
 
+// A component's em: the text's through the component's own scales.
+DRWMatrix ComponentEm(const Font& font, std::uint32_t component, const DRWMatrix& charMatrix) {
+  const DRWMatrix own = font.ComponentMatrix(component << 16);
+  return Multiply({own.a, own.b, own.c, own.d, 0, 0}, charMatrix);
+}
+
+// A component's baseline shift (the translation of its matrix, in ems of the text) in ems of the
+// component, as the shaper adds it to each glyph's offset.
+DRWPoint ComponentShift(const Font& font, std::uint32_t component) {
+  const DRWMatrix own = font.ComponentMatrix(component << 16);
+  const double det = double(own.a) * own.d - double(own.b) * own.c;
+  return {float((own.d * own.tx - own.c * own.ty) / det), float((own.a * own.ty - own.b * own.tx) / det)};
+}
+
 namespace text {
 
 ZOVError NewTextWithOptions(ZOVObject fontObject, const char16_t* characters, std::uint32_t length,
@@ -269,16 +288,18 @@ ZOVError NewTextWithOptions(ZOVObject fontObject, const char16_t* characters, st
         }
         const std::uint32_t component = ComponentOf(*font, c);
         if (i > begin && component != current) {
-          rightToLeft |= ShapeRun(*font->components[current], current, chars, begin, i, *charMatrix,
-                                  direction, features, pen, held->glyphs);
+          rightToLeft |= ShapeRun(*font->components[current], current, chars, begin, i,
+                                  ComponentEm(*font, current, *charMatrix), direction, features, pen,
+                                  held->glyphs, ComponentShift(*font, current));
           begin = i;
         }
         current = component;
         i += width;
       }
       if (begin < chars.size())
-        rightToLeft |= ShapeRun(*font->components[current], current, chars, begin, chars.size(), *charMatrix,
-                                direction, features, pen, held->glyphs);
+        rightToLeft |= ShapeRun(*font->components[current], current, chars, begin, chars.size(),
+                                ComponentEm(*font, current, *charMatrix), direction, features, pen,
+                                held->glyphs, ComponentShift(*font, current));
     }
     float advance = std::hypot(pen.x - x, pen.y - y);
     if (settings.tracking != 0) {
@@ -561,7 +582,22 @@ ZOVError GetNthATCMatrix(ZOVObject object, std::uint32_t component, DRWMatrix* m
   Font* held = As<Font>(object);
   if (!held) return WrongObject("font");
   if (component >= std::max<std::size_t>(1, held->components.size())) return BadArgument("no such component");
-  if (matrix) *matrix = {};
+  if (matrix) *matrix = held->ComponentMatrix(component << 16);
+  return nullptr;
+}
+
+ZOVError SetNthATCMatrix(ZOVObject object, std::uint32_t component, const DRWMatrix* matrix) {
+  Font* held = As<Font>(object);
+  if (!held) return WrongObject("font");
+  if (!held->Composite() || component >= held->components.size()) return BadArgument("no such component");
+  if (!matrix) return BadArgument("no matrix");
+  for (float v : {matrix->a, matrix->b, matrix->c, matrix->d, matrix->tx, matrix->ty})
+    if (!std::isfinite(v)) return BadArgument("a component matrix is not a number");
+  if (std::abs(matrix->a * matrix->d - matrix->b * matrix->c) < 1e-6f)
+    return BadArgument("a component matrix draws nothing");
+  held->componentMatrices.resize(held->components.size());
+  held->componentMatrices[component] = *matrix;
+  held->outlines.clear();
   return nullptr;
 }
 
@@ -616,7 +652,7 @@ float GetGlyphAdvance(ZOVObject object, std::uint32_t glyph) {
   if (!held) return 0;
   Font& component = held->Component(glyph);
   if (!component.face || FT_Load_Glyph(component.face, glyph & 0xFFFF, FT_LOAD_NO_SCALE) != 0) return 0;
-  return float(component.face->glyph->advance.x / UnitsPerEm(component));
+  return float(component.face->glyph->advance.x / UnitsPerEm(component) * held->ComponentMatrix(glyph).a);
 }
 
 // How far an upright glyph moves the pen down a vertical line, in ems: what vertical shaping uses.
@@ -625,7 +661,8 @@ float GetGlyphVerticalAdvance(ZOVObject object, std::uint32_t glyph) {
   if (!held) return 0;
   Font& component = held->Component(glyph);
   if (!component.shaper) return 0;
-  return float(-hb_font_get_glyph_v_advance(component.shaper, glyph & 0xFFFF) / UnitsPerEm(component));
+  return float(-hb_font_get_glyph_v_advance(component.shaper, glyph & 0xFFFF) / UnitsPerEm(component) *
+               held->ComponentMatrix(glyph).d);
 }
 
 std::uint32_t GetStyleCode(ZOVObject object) {

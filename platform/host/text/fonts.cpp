@@ -91,7 +91,8 @@ Ref<IHostFont> MakeFont(KXString family, KXString style, zov::Object engine, Fon
 // The composite's engine font: its components' faces, with the ranges in the order that makes a
 // later component's win.
 zov::Object MakeEngineComposite(const FontList& components,
-                                const std::vector<std::vector<CharacterRange>>& ranges) {
+                                const std::vector<std::vector<CharacterRange>>& ranges,
+                                const std::vector<DRWMatrix>& matrices) {
   zov::Object composite;
   const auto* fonts = zov::GetTable<drw::FontDictProcs>();
   if (!fonts) return composite;
@@ -107,6 +108,9 @@ zov::Object MakeEngineComposite(const FontList& components,
   if (ZOVError error = fonts->NewRangedCompositeFont(faces.data(), std::uint32_t(faces.size()), table.data(),
                                                      std::uint32_t(table.size()), composite.Out()))
     zov::Release(error);
+  for (std::size_t i = 0; composite && i < matrices.size(); ++i)
+    if (ZOVError error = fonts->SetNthATCMatrix(composite.get(), std::uint32_t(i), &matrices[i]))
+      zov::Release(error);
   return composite;
 }
 
@@ -155,6 +159,10 @@ class FontManager : public CKXUnknown<IFontManager> {
           stream->XferInt32(last);
           range = {char32_t(first), char32_t(last)};
         });
+        stream->XferRealNumber(component.size);
+        stream->XferRealNumber(component.horizontalScale);
+        stream->XferRealNumber(component.verticalScale);
+        stream->XferRealNumber(component.baselineShift);
       });
     });
     if (stream->IsReading()) Forget();
@@ -183,12 +191,16 @@ class FontManager : public CKXUnknown<IFontManager> {
   Ref<IHostFont> MakeComposite(const CompositeFontDefinition& definition) const {
     FontList components;
     std::vector<std::vector<CharacterRange>> ranges;
+    std::vector<DRWMatrix> matrices;
     for (const CompositeFontDefinition::Component& component : definition.components) {
       components.push_back(Face(component.family, component.style));
       ranges.push_back(component.ranges);
+      matrices.push_back({float(component.size * component.horizontalScale), 0, 0,
+                          float(component.size * component.verticalScale), 0,
+                          float(component.baselineShift)});
     }
     if (components.empty()) return Face(definition.name, {});
-    zov::Object engine = MakeEngineComposite(components, ranges);
+    zov::Object engine = MakeEngineComposite(components, ranges, matrices);
     const KXString style = components.front()->GetStyleName();
     Ref<IHostFont> font = MakeFont(definition.name, style, engine, std::move(components), std::move(ranges));
     if (engine) byEngine_[engine.get()] = font;

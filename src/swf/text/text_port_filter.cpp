@@ -130,25 +130,6 @@ std::optional<std::vector<zov::Object>> BuildOutlines(ZOVObject list, const DRWM
   return paths;
 }
 
-// Where the list's glyph runs stand: the character matrix of its only text, else a uniform scale by the
-// largest scale of any of its texts' character matrices.
-DRWMatrix GlyphRunListMatrix(ZOVObject list) {
-  const auto& lists = zov::Procs<drw::TextListProcs>();
-  const auto& texts = zov::Procs<drw::TextProcs>();
-  const std::uint32_t count = lists.GetNumText(list);
-  float scale = 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    zov::Object text;
-    zov::Check(lists.GetNthText(list, i, text.Out()));
-    if (!text) continue;
-    const DRWMatrix m = texts.GetCharMatrix(text.get());
-    if (count == 1) return m;
-    for (const float s : {std::hypot(m.a, m.b), std::hypot(m.c, m.d)})
-      if (s > scale + 1e-8f) scale = s;
-  }
-  return scale > 0 ? DRWMatrix{scale, 0, 0, scale, 0, 0} : DRWMatrix{};
-}
-
 ZOVError VectorizingShow(ZOVObject port, ZOVObject list, const DRWMatrix* matrix, std::uint32_t flags) {
   if (ZOVError error = PendingError(port)) return error;
   TextVectorizingFilter* filter = VectorizingOf(port);
@@ -492,6 +473,23 @@ void RegisterRasterizingProcs() {
 }
 
 }  // namespace
+
+DRWMatrix GlyphRunListMatrix(ZOVObject list) {
+  const auto& lists = zov::Procs<drw::TextListProcs>();
+  const auto& texts = zov::Procs<drw::TextProcs>();
+  const std::uint32_t count = lists.GetNumText(list);
+  float scale = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    zov::Object text;
+    zov::Check(lists.GetNthText(list, i, text.Out()));
+    if (!text) continue;
+    const DRWMatrix m = texts.GetCharMatrix(text.get());
+    if (count == 1) return m;
+    for (const float s : {std::hypot(m.c, m.d), std::hypot(m.a, m.b)})
+      if (!(scale > s + 1e-8f)) scale = s;
+  }
+  return DRWMatrix{scale, 0, 0, scale, 0, 0};
+}
 
 bool InstallTextPortFilter(drw::PortHandle& port, std::int32_t textMode, IDataBase* document, double scale) {
   if (!port) return false;

@@ -199,14 +199,43 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
   // horizontal run's space is the text's own. An upright run of a vertical line is set turned into
   // the line, its glyphs down the run's x: the record's space is the run's without its em's scale
   // and turn, and a record stands where its first glyph's em box does, which the glyph's place
-  // (its own origin, half its width left of the box's top centre) tells.
-  const KXMatrix upright = KXMatrix(size, 0, 0, -size, 0, 0).Inverse() * charMatrix;
-  const KXMatrix intoRecord = upright.Inverse();
-  auto recordOrigin = [&](const GlyphEntry& g) {
-    if (!vertical) return KXPoint{g.x, g.y - double(ascent) * size};
-    const KXPoint at = intoRecord.Transform({g.x, g.y});
-    const double halfWidth = double(fonts.GetGlyphAdvance(run.font.get(), g.id)) * size / 2;
-    return KXPoint{at.x + halfWidth - size / 2, at.y - double(ascent) * size};
+  // (its own origin, half its width left of the box's top centre) tells. A component of a
+  // composite font draws through its own matrix after the run's: the record keeps that matrix's
+  // scales over the run's, and its top follows the component's ascent.
+  // The host's glyph places already hold a component's baseline shift, which only tells records
+  // apart: where a record stands comes from the component's scales alone.
+  auto chunkMatrix = [&](std::uint32_t component, bool withShift = true) {
+    if (!composite) return charMatrix;
+    DRWMatrix own{};
+    zov::Check(fonts.GetNthATCMatrix(run.font.get(), component, &own));
+    if (!withShift) own.tx = own.ty = 0;
+    return ToKX(own) * charMatrix;
+  };
+  auto computeRunOrigin = [&](const KXMatrix& chunk, const GlyphEntry& g, StaticTextRecord& r) {
+    auto rowLength = [](const KXMatrix& m, int row) { return std::hypot(m[2 * row], m[2 * row + 1]); };
+    const double xs = rowLength(chunk, 0), ys = rowLength(chunk, 1);
+    double xRatio = xs / rowLength(charMatrix, 0), yRatio = ys / rowLength(charMatrix, 1);
+    if (vertical) std::swap(xRatio, yRatio);
+    // The engine's em runs y up: the record's space turns it down the page.
+    const KXMatrix unscaled(chunk[0] / xs, chunk[1] / xs, -chunk[2] / ys, -chunk[3] / ys, chunk[4], chunk[5]);
+    const KXMatrix intoRecord = unscaled.Inverse();
+    const double offset = double(ascent) * ys;
+    KXPoint at{g.x, g.y};
+    if (vertical) {
+      const KXPoint mapped = intoRecord.Transform(at);
+      const double halfWidth = double(fonts.GetGlyphAdvance(run.font.get(), g.id)) * size / 2;
+      at = {mapped.x + halfWidth - xs / 2, mapped.y - offset};
+    } else {
+      if (g.y < -kTolerance) at = intoRecord.Transform(at);
+      at.y -= offset;
+    }
+    // The record's matrix scales its own space by the ratios: the origin is given in that space,
+    // so that the record stands where the host draws its first glyph.
+    r.x = at.x / xRatio;
+    r.y = at.y / yRatio;
+    const KXMatrix own(unscaled[0] * xRatio, unscaled[1] * xRatio, unscaled[2] * yRatio, unscaled[3] * yRatio,
+                       vertical ? chunk[4] : 0, vertical ? chunk[5] : 0);
+    r.matrix = own * toOutput;
   };
 
   auto handBack = [&](std::size_t i) {
@@ -217,9 +246,7 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
     if (chunk.text.IsEmpty()) return;
     StaticTextRecord r;
     r.text = chunk.text;
-    const KXPoint origin = recordOrigin(run.glyphs[chunk.start]);
-    r.x = origin.x;
-    r.y = origin.y;
+    computeRunOrigin(chunkMatrix(chunk.component, false), run.glyphs[chunk.start], r);
     r.font = componentName(chunk.component);
     // Bold and italic are the face's: the component's in a composite font.
     Ref<IHostFont> face = componentFont(chunk.component);
@@ -228,7 +255,6 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
     r.pointSize = size;
     r.bold = style == kDRWBold || style == kDRWBoldItalic;
     r.italic = style == kDRWItalic || style == kDRWBoldItalic;
-    r.matrix = vertical ? upright * toOutput : toOutput;
     r.letterSpacing = chunk.gapCount ? chunk.gapSum / double(chunk.gapCount) : 0;
     r.red = rgb[0];
     r.green = rgb[1];
@@ -253,9 +279,11 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
       if (i + 1 < count) chunk.component = componentOf(i + 1);
       continue;
     }
-    // Another component font starts a record of its own.
+    // Another component font, or one drawn at another size, scale or shift, starts a record of its
+    // own.
     if (i > chunk.start && component != chunk.component &&
-        componentName(component) != componentName(chunk.component)) {
+        (componentName(component) != componentName(chunk.component) ||
+         chunkMatrix(component) != chunkMatrix(chunk.component))) {
       flush(chunk);
       chunk = Chunk{i};
       chunk.component = component;
@@ -268,7 +296,10 @@ bool StaticTextRecordBuilder(ZOVObject textList, const KXMatrix& matrix, const G
                              size;
       const double g = double(run.glyphs[i].x - p.x) - std::abs(advance);
       // The first gap of a run is always taken; later ones must match the one before.
-      const bool fits = i == 1 || std::abs(g - chunk.previousGap) <= tolerance + kTolerance;
+      const double slack = composite
+                               ? kGapShare * std::hypot(chunkMatrix(component)[0], chunkMatrix(component)[1])
+                               : tolerance;
+      const bool fits = i == 1 || std::abs(g - chunk.previousGap) <= slack + kTolerance;
       if (!fits) {
         flush(chunk);
         chunk = Chunk{i};

@@ -159,6 +159,46 @@ TEST_F(FontTest, ARangedCompositeFontDrawsEachRangeWithItsComponentEvenWhereTheF
   }
 }
 
+TEST_F(FontTest, AComponentDrawsAtItsOwnScalesRaisedByItsShift) {
+  zov::Object sans = Font("Liberation Sans", "Regular");
+  ZOVObject parts[] = {sans.get(), sans.get()};
+  const GQCharacterRange digits[] = {{'0', '9', 1}};
+  zov::Object composite;
+  const auto& fonts = P<drw::FontDictProcs>();
+  zov::Check(fonts.NewRangedCompositeFont(parts, 2, digits, 1, composite.Out()));
+  const DRWMatrix own{0.5f, 0, 0, 0.8f, 0, 0.25f};
+  zov::Check(fonts.SetNthATCMatrix(composite.get(), 1, &own));
+  DRWMatrix read{};
+  zov::Check(fonts.GetNthATCMatrix(composite.get(), 1, &read));
+  EXPECT_EQ(std::memcmp(&read, &own, sizeof own), 0);
+  // "1" of the component against the plain face's: half as wide, 0.8 as high, a quarter em up, and
+  // the next glyph follows its narrower advance.
+  auto bounds = [](const zov::Object& text) {
+    zov::Object outline;
+    zov::Check(P<drw::TextProcs>().GetOutlines(text.get(), nullptr, nullptr, outline.Out()));
+    DRWRect box{};
+    zov::Check(P<drw::PathProcs>().GetBoundingBox(outline.get(), nullptr, &box));
+    return box;
+  };
+  const DRWRect plain = bounds(Text(sans, u"1")), scaled = bounds(Text(composite, u"1"));
+  EXPECT_NEAR(scaled.y1 - scaled.y0, 0.8 * (plain.y1 - plain.y0), 1e-2);
+  EXPECT_NEAR(scaled.x1 - scaled.x0, 0.5 * (plain.x1 - plain.x0), 1e-2);
+  EXPECT_NEAR(std::abs(plain.y1 - scaled.y1), 0.25 * 12, 1e-2);
+  zov::Object run = Text(composite, u"1a");
+  zov::Object glyphs;
+  zov::Check(P<drw::TextProcs>().GetGlyphs(run.get(), glyphs.Out(), nullptr, nullptr));
+  const zov::SharedBuffer entries = zov::SharedBuffer::Adopt(glyphs.Detach());
+  ASSERT_EQ(entries.size(), 24u);
+  std::uint32_t one = 0;
+  float second = 0;
+  std::memcpy(&one, entries.data(), 4);
+  std::memcpy(&second, entries.data() + 16, 4);
+  EXPECT_NEAR(second, 0.5 * 12 * fonts.GetGlyphAdvance(sans.get(), one & 0xFFFF), 1e-3);
+  for (const DRWMatrix bad : {DRWMatrix{0, 0, 0, 0, 0, 0}, DRWMatrix{NAN, 0, 0, 1, 0, 0}})
+    EXPECT_THROW(zov::Check(fonts.SetNthATCMatrix(composite.get(), 1, &bad)), zov::CZOVError);
+  EXPECT_THROW(zov::Check(fonts.SetNthATCMatrix(composite.get(), 2, &own)), zov::CZOVError);
+}
+
 TEST_F(FontTest, AGlyphTextDrawsTheGlyphsItIsGivenWithoutCharacters) {
   zov::Object font = Font("DejaVu Sans", "Book");
   zov::Object ligature = Text(font, u"fi"), glyphs;

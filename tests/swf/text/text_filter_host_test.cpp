@@ -207,5 +207,28 @@ TEST(TextPortFilters, NestedTextFramesBecomeOneImageAndOtherGroupsPassBeneath) {
   zov::Release(kept);
 }
 
+TEST(TextPortFilters, AListOfGlyphRunsStandsForItsOnlyTextOrItsLargestScale) {
+  lumapage::testing::StartHost();
+  ASSERT_TRUE(zov::InitializeBinding(&DRWLookupProcedure));
+  zov::Object font;
+  zov::Check(P<drw::FontDictProcs>().FindFont("Liberation Sans", "Regular", font.Out()));
+  auto text = [&](const DRWMatrix& em) {
+    const std::u16string a = u"a";
+    zov::Object made;
+    zov::Check(P<drw::TextProcs>().NewText(font.get(), a.data(), 1, &em, 0, 0, made.Out()));
+    return made;
+  };
+  auto values = [](const DRWMatrix& m) { return std::vector<float>{m.a, m.b, m.c, m.d, m.tx, m.ty}; };
+  zov::Object empty, one, two;
+  zov::Check(P<drw::TextListProcs>().NewTextList(nullptr, empty.Out()));
+  EXPECT_EQ(values(GlyphRunListMatrix(empty.get())), (std::vector<float>{0, 0, 0, 0, 0, 0}));
+  const DRWMatrix turned{0, 12, -12, 0, 5, 7};
+  zov::Check(P<drw::TextListProcs>().NewTextList(text(turned).get(), one.Out()));
+  EXPECT_EQ(values(GlyphRunListMatrix(one.get())), values(turned));
+  zov::Check(P<drw::TextListProcs>().NewTextList(text({12, 0, 0, -12, 0, 0}).get(), two.Out()));
+  zov::Check(P<drw::TextListProcs>().Append(two.get(), text({14, 0, 0, -14, 3, 4}).get()));
+  EXPECT_EQ(values(GlyphRunListMatrix(two.get())), (std::vector<float>{14, 0, 0, 14, 0, 0}));
+}
+
 }  // namespace
 }  // namespace lumapage

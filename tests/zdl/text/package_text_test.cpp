@@ -1319,6 +1319,57 @@ TEST(PackageText, EachPageSymbolIsNamedForItsPagesOrItsSpread) {
             (std::vector<std::string>{"entries/Spread_1-2.xml", "entries/Spread_3-4.xml"}));
 }
 
+TEST(PackageText, AScaledShiftedComponentOfACompositeFontIsARecordWhereTheHostDrawsIt) {
+  // "I" is drawn by a component at half the run's size, raised by a quarter of it: its own record,
+  // whose matrix carries the half and whose em box holds the letter that the host draws, in a
+  // horizontal line and upright down a vertical one.
+  constexpr double kSize = 40, kSlack = 0.5;
+  // Also a line above the page's top, whose glyphs stand at negative places.
+  const std::pair<bool, const char*> frames[] = {
+      {false, R"("x": 40, "y": 40, "width": 300, "height": 100)"},
+      {false, R"("x": 40, "y": -60, "width": 300, "height": 100)"},
+      {true, R"("x": 300, "y": 40, "width": 100, "height": 300, "vertical": true)"}};
+  for (const auto& [vertical, frame] : frames) {
+    SCOPED_TRACE(frame);
+    std::string json = Page(fmt::format(R"({{"type": "text", {}, "paragraphs": [
+        {{"runs": [{{"text": "LIT", "font": "Mixed", "size": 40{}}}]}}]}})",
+                                        frame, vertical ? R"(, "rotation": -270)" : ""));
+    json.insert(1, R"("compositeFonts": [{"name": "Mixed", "components": [{"font": "Liberation Sans"},
+        {"font": "Liberation Sans", "ranges": [[73, 73]], "size": 50, "baselineShift": 25}]}], )");
+    const auto letters = OutlineBoxes(Export(json, {"--set", "text-export=vector"}));
+    const auto records = ReadTextElements(Export(json, {"--set", "text-export=live"}));
+    ASSERT_EQ(letters.size(), 3u);
+    ASSERT_EQ(records.size(), 3u);
+    // "L", "I" and "T" stand on their baseline: the host's ascent above it, at the letter's own size,
+    // is the record's top.
+    double ascent = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      const TextElement& r = records[i];
+      EXPECT_EQ(r.text, std::string(1, "LIT"[i]));
+      const double scale = i == 1 ? 0.5 : 1;
+      for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(r.matrix[k], k == 0 || k == 3 ? scale : 0, 1e-6);
+      // The record's em box, in page space.
+      const double left = r.x * r.matrix[0] + r.matrix[4], top = r.y * r.matrix[3] + r.matrix[5];
+      const double em = kSize * scale;
+      const auto& letter = letters[i];
+      if (i == 0) ascent = (letter[3] - top) / em;
+      EXPECT_NEAR(letter[3] - top, ascent * em, 1e-3);
+      EXPECT_LE(left - kSlack, letter[0]);
+      EXPECT_LE(letter[2], left + em + kSlack);
+      // Upright down a vertical line, the letter stands in the middle of its own em.
+      if (vertical && i == 1) {
+        EXPECT_NEAR((letter[0] + letter[2]) / 2, left + em / 2, kSlack);
+      }
+    }
+    EXPECT_GT(ascent, 0.5);
+    // Raised by a quarter of the run's size.
+    if (!vertical) {
+      EXPECT_NEAR(letters[0][3] - letters[1][3], kSize / 4, 1e-3);
+    }
+  }
+}
+
 // What a symbol entry paints, its instances' content composed through their matrices: the box of
 // its paths' points.
 struct PaintedBox {

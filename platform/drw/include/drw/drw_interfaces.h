@@ -217,6 +217,10 @@ inline constexpr const char* kDRWTracingInterface = "DRWTracingPort";
     (ZOVObject font, std::uint32_t glyph, std::uint32_t * component, std::uint32_t * componentGlyph))       \
   X(GetNthATCMatrix, "GQFontDictGetNthATCMatrixProc", ZOVError,                                             \
     (ZOVObject font, std::uint32_t component, DRWMatrix * matrix))                                          \
+  /* A component's own size, scales and baseline shift, in ems of the text: its glyphs are drawn */         \
+  /* through it, after the shift, and advance by its scaled widths. */                                      \
+  X(SetNthATCMatrix, "GQFontDictSetNthATCMatrixProc", ZOVError,                                             \
+    (ZOVObject font, std::uint32_t component, const DRWMatrix* matrix))                                     \
   X(GetATCCFMA, "GQFontDictGetATCCFMAProc", ZOVError,                                                       \
     (ZOVObject font, const std::uint8_t** bytes, std::uint32_t* size))                                      \
   /* The height of capitals and of a lowercase x above the baseline, in ems. */                             \

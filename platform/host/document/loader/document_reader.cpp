@@ -113,6 +113,19 @@ void DocumentReader::ReadCompositeFonts(JSONValue value) {
       CompositeFontDefinition::Component made;
       made.family = KXString::FromUTF8(component.Text("font"));
       made.style = KXString::FromUTF8(component.Text("style", "Regular"));
+      // Percentages of the run's size, as a composite font's dialog gives them.
+      auto percent = [&](std::string_view key, double otherwise, bool positive) {
+        const double value = component.Number(key, otherwise);
+        if (positive && !(value >= 1 && value <= 1000))
+          Fail(component.At(key), "lies outside 1 to 1000 percent");
+        if (!positive && !(value >= -1000 && value <= 1000))
+          Fail(component.At(key), "lies outside -1000 to 1000 percent");
+        return value / 100;
+      };
+      made.size = percent("size", 100, true);
+      made.horizontalScale = percent("horizontalScale", 100, true);
+      made.verticalScale = percent("verticalScale", 100, true);
+      made.baselineShift = percent("baselineShift", 0, false);
       if (const JSONValue* ranges = component.Find("ranges")) {
         if (c == 0) Fail(component.At("ranges"), "the first component draws every other character");
         made.ranges = ReadCharacterRanges(*ranges, component.At("ranges"));

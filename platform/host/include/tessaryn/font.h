@@ -25,6 +25,9 @@ struct CompositeFontDefinition {
     KXString family;
     KXString style = "Regular";
     std::vector<CharacterRange> ranges;  // none for the first component
+    // Fractions of the run's size: the component's glyphs are drawn at size × scale, raised by the
+    // baseline shift.
+    double size = 1, horizontalScale = 1, verticalScale = 1, baselineShift = 0;
     bool operator==(const Component&) const = default;
   };
   KXString name;

@@ -1139,7 +1139,8 @@ TEST_F(HostDrawingTest, InlineItemsFootnotesAndTablesAreStoredWithTheStory) {
 
 TEST_F(HostDrawingTest, ACompositeFontSetsEachRangeInItsComponentAndIsStoredWithTheDocument) {
   constexpr const char* kFonts = R"("compositeFonts": [{"name": "Mixed", "components": [
-      {"font": "Liberation Sans"}, {"font": "Liberation Serif", "style": "Bold", "ranges": [[48, 57]]},
+      {"font": "Liberation Sans"}, {"font": "Liberation Serif", "style": "Bold", "ranges": [[48, 57]],
+       "size": 80, "horizontalScale": 90, "verticalScale": 110, "baselineShift": -15},
       {"font": "DejaVu Sans", "style": "Book", "ranges": [[50, 50]]}]}],)";
   IDataBase* db = MakeDocument(std::string("{") + kFonts + R"(
     "page": {"width": 200, "height": 100},
@@ -1186,6 +1187,7 @@ TEST_F(HostDrawingTest, ACompositeFontSetsEachRangeInItsComponentAndIsStoredWith
   host::OpenResult opened = host::OpenDocument(file);
   ASSERT_TRUE(opened.database) << opened.error;
   EXPECT_EQ(QueryFontManager(opened.database)->GetCompositeFonts(), manager->GetCompositeFonts());
+  EXPECT_EQ(QueryFontManager(opened.database)->GetCompositeFonts()[0].components[1].verticalScale, 1.1);
   EXPECT_EQ(QueryFontManager(opened.database)->QueryFont(KXString("Mixed"), {})->GetComponentCount(), 3);
   host::CloseDocument(opened.database);
 
@@ -1204,8 +1206,10 @@ TEST_F(HostDrawingTest, ACompositeFontSetsEachRangeInItsComponentAndIsStoredWith
        "compositeFonts[0].components[1].ranges[0][1]: is not a code point"},
       {R"([{"name": "M", "components": [{"font": "A"}]}, {"name": "M", "components": [{"font": "A"}]}])",
        "compositeFonts[1].name: \"M\" is given twice"},
-      {R"([{"name": "M", "components": [{"font": "A", "size": 3}]}])",
-       "compositeFonts[0].components[0].size"},
+      {R"([{"name": "M", "components": [{"font": "A", "size": 0}]}])",
+       "compositeFonts[0].components[0].size: lies outside 1 to 1000 percent"},
+      {R"([{"name": "M", "components": [{"font": "A", "baselineShift": 1e9}]}])",
+       "compositeFonts[0].components[0].baselineShift: lies outside"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.fonts);
