@@ -193,7 +193,7 @@ void Color(BitWriter& out, const RGBA& c) {
 
 class MovieWriter {
  public:
-  MovieWriter(Movie& movie) : movie_(movie) {}
+  MovieWriter(const Movie& movie) : movie_(movie) {}
 
   std::vector<std::uint8_t> Body() {
     BitWriter header;
@@ -474,6 +474,18 @@ class MovieWriter {
     for (const ShapePart& part : shape.parts)
       if (part.fill && part.fill->bitmap) Define(out, part.fill->bitmap);
     shape.id = NextID();
+    BitWriter body;
+    body.U16(shape.id);
+    if (shape.encoded.empty())
+      ShapeBody(body, shape);
+    else
+      body.Raw(shape.encoded);
+    WriteTag(out, kDefineShape4, body.bytes, true);
+  }
+
+ public:
+  // The shape's definition after its ID.
+  void ShapeBody(BitWriter& body, const ShapeCharacter& shape) {
     std::vector<const FillStyle*> fills;
     std::vector<const LineStyle*> lines;
     for (const ShapePart& part : shape.parts) {
@@ -497,8 +509,6 @@ class MovieWriter {
     for (double v : {x0, y0, x1, y1})
       if (std::fabs(v) + pad > 1e9)
         throw Failure{zov::ErrorID::kLimitExceeded, "shape coordinates out of range"};
-    BitWriter body;
-    body.U16(shape.id);
     Rect(body, Twips(x0 - pad), Twips(x1 + pad), Twips(y0 - pad), Twips(y1 + pad));
     Rect(body, Twips(x0), Twips(x1), Twips(y0), Twips(y1));
     body.U8(shape.nonZero ? 0x04 : 0x00);
@@ -518,9 +528,9 @@ class MovieWriter {
     }
     body.Bits(0, 6);  // end of shape
     body.Align();
-    WriteTag(out, kDefineShape4, body.bytes, true);
   }
 
+ private:
   void WriteFill(BitWriter& out, const FillStyle& fill) {
     out.U8(fill.kind);
     switch (fill.kind) {
@@ -700,7 +710,7 @@ class MovieWriter {
     });
   }
 
-  Movie& movie_;
+  const Movie& movie_;
   std::uint32_t nextID_ = 1;
 };
 
@@ -717,6 +727,21 @@ std::uint32_t MovieBlendMode(std::uint32_t drwMode) {
     case kDRWBlendHardLight: return 14;
     default: return 0;
   }
+}
+
+bool EncodeShape(const Movie& movie, ShapeCharacter& shape) {
+  for (const ShapePart& part : shape.parts)
+    if (part.fill && part.fill->bitmap) return false;  // its definition names the bitmap's ID
+  try {
+    BitWriter body;
+    MovieWriter(movie).ShapeBody(body, shape);
+    shape.encoded = std::move(body.bytes);
+  } catch (const Failure&) {
+    return false;
+  }
+  shape.encoded.shrink_to_fit();
+  std::vector<ShapePart>().swap(shape.parts);
+  return true;
 }
 
 ZOVError WriteMovie(Movie& movie, std::vector<std::uint8_t>& out) {
