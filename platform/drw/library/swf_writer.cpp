@@ -197,6 +197,9 @@ class MovieWriter {
 
   std::vector<std::uint8_t> Body() {
     BitWriter header;
+    // The movie is as large as its encoded shapes and a little more: reserved, it is not copied
+    // and doubled while it grows.
+    header.bytes.reserve(EstimatedSize());
     Rect(header, 0, std::int32_t(movie_.width * 20), 0, std::int32_t(movie_.height * 20));
     header.U16(std::uint32_t(std::lround(std::clamp(movie_.rate, 0.0f, 255.0f) * 256)));
     std::size_t frames = std::max<std::size_t>(1, movie_.main.frames.size());
@@ -221,6 +224,21 @@ class MovieWriter {
   }
 
  private:
+  std::size_t EstimatedSize() const {
+    constexpr std::size_t kPerTag = 32;
+    std::size_t size = kPerTag;
+    for (const auto& character : movie_.characters) {
+      size += kPerTag;
+      if (character->kind == Character::kShape)
+        size += static_cast<const ShapeCharacter&>(*character).encoded.size();
+      else if (character->kind == Character::kSprite)
+        for (const FrameData& frame : static_cast<const SpriteCharacter&>(*character).timeline.frames)
+          size += frame.placements.size() * kPerTag;
+    }
+    for (const FrameData& frame : movie_.main.frames) size += (frame.placements.size() + 1) * kPerTag;
+    return size;
+  }
+
   void WriteTag(BitWriter& out, std::uint16_t code, const std::vector<std::uint8_t>& body,
                 bool forceLong = false) {
     if (body.size() < 0x3F && !forceLong) {
