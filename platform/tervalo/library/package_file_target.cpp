@@ -40,7 +40,8 @@ class PackageFileTarget {
       case ZIP_SOURCE_COMMIT_WRITE: return self->Commit();
       case ZIP_SOURCE_ROLLBACK_WRITE: self->Discard(); return 0;
       case ZIP_SOURCE_REMOVE:
-        return std::remove(self->path_.c_str()) == 0 || errno == ENOENT ? 0 : self->Fail(ZIP_ER_REMOVE, errno);
+        return std::remove(self->path_.c_str()) == 0 || errno == ENOENT ? 0
+                                                                        : self->Fail(ZIP_ER_REMOVE, errno);
       case ZIP_SOURCE_ERROR: return zip_error_to_data(&self->error_, data, length);
       case ZIP_SOURCE_FREE: delete self; return 0;
       case ZIP_SOURCE_SUPPORTS: return ZIP_SOURCE_SUPPORTS_WRITABLE;
