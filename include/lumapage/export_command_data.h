@@ -9,6 +9,9 @@
 
 namespace lumapage {
 
+// The format name of a package export.
+inline constexpr const char* kZDLFormatName = "PackagedZDL";
+
 class ILumapageExportCommandData : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID = kExportCommandDataIID;

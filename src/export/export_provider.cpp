@@ -31,7 +31,7 @@ struct ExportFormat {
   ResourceID dialog;
 };
 constexpr ExportFormat kExportFormats[] = {
-    {"PackagedZDL", "vxd", kZDLExportCommandBoss, "ezdl"_id, ResourceID{2000}},
+    {kZDLFormatName, "vxd", kZDLExportCommandBoss, "ezdl"_id, ResourceID{2000}},
     {"SWF", "swf", kSWFExportCommandBoss, "eswf"_id, ResourceID{1000}},
 };
 

@@ -304,20 +304,23 @@ void ZDLPort::BeginSymbolLayer(Symbol& symbol, const UIDRef& layer) {
 }
 
 // Media items put nothing into the document: their linked files, and a video's player skin, go
-// into the working folder.
+// into the working folder. Media the export cannot carry, and a video that plays from a URL, leave
+// nothing there.
 zov::CZOVError ZDLPort::AddMediaItem(const UIDRef& item, std::int32_t kind) {
   return Run([&] {
     Ref<IMediaUtils> media = UtilsBoss::QueryUtils<IMediaUtils>();
-    KXString url;
-    if (!media || media->PlaysFromURL(item, url) || !workingAssets_) return;
-    KXString skin;
-    if (Ref<IMediaAttributes> attributes = Query<IMediaAttributes>(item);
-        kind == std::int32_t(MediaKind::kVideo) && attributes &&
-        attributes->GetText(media_keys::kSkin, skin) == kSuccess)
-      if (std::optional<TsFile> file = media->GetSkinFile(skin)) {
-        KXString copiedSkin;
-        workingAssets_->CopyFileAsset(*file, copiedSkin);
-      }
+    if (!media || media->IsUnsupported(item) || !workingAssets_) return;
+    if (kind == std::int32_t(MediaKind::kVideo)) {
+      KXString url;
+      if (media->PlaysFromURL(item, url)) return;
+      KXString skin;
+      if (Ref<IMediaAttributes> attributes = Query<IMediaAttributes>(item);
+          attributes && attributes->GetText(media_keys::kSkin, skin) == kSuccess)
+        if (std::optional<TsFile> file = media->GetSkinFile(skin)) {
+          KXString copiedSkin;
+          workingAssets_->CopyFileAsset(*file, copiedSkin);
+        }
+    }
     AssetName copied;
     AssetStatus status = AssetStatus::kWritten;
     const ErrorCode result = workingAssets_->CopyLinkedFileAsset(copied, item, status);

@@ -19,6 +19,7 @@
 #include "lumapage/motion/animation_helpers.h"
 #include "lumapage/motion/i_animation_data.h"
 #include "lumapage/motion/i_motion_preset.h"
+#include "lumapage/timing/dynamic_event_timing_facade.h"
 #include "lumapage/timing/dynamic_event_timing_mgr.h"
 #include "object_model/host_classes.h"
 #include "support/test_host.h"
@@ -466,11 +467,128 @@ TEST_F(MotionPresetsTest, AnAnimationThatNoTargetTakesStaysWithItsSource) {
   }
 }
 
+// Each item of a move takes the animation and the self event; only the first takes the source's
+// place in the page events, since the source is no longer found there for the next one.
+TEST_F(MotionPresetsTest, AMoveToSeveralItemsGivesEachTheAnimationAndTheFirstThePlace) {
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")), 0);
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/timing/events", "call": "create", "with": {"event": "self-click"}})")),
+            0);
+  auto timing = UtilsBoss::QueryUtils<Facade::IDynamicEventTimingFacade>();
+  const UIDRef a = testing::ItemByID(document_, "a");
+  const UIDRef b = testing::ItemByID(document_, "b");
+  const UIDRef inner = testing::ItemByID(document_, "inner");
+  ASSERT_EQ(timing->GetSelfEventKind(a), kSelfClick);
+
+  UIDList to(b);
+  to.push_back(inner.uid);
+  ASSERT_EQ(UtilsBoss::QueryUtils<IPrivateDynamicEventTimingUtils>()->MoveAnimationToItems(a, to), kSuccess);
+  EXPECT_FALSE(Attribute("a")->HasAnimation());
+  EXPECT_EQ(timing->GetSelfEventKind(a), kNoEvent);
+  for (const char* id : {"b", "inner"}) {
+    EXPECT_TRUE(Attribute(id)->HasAnimation()) << id;
+    EXPECT_EQ(timing->GetSelfEventKind(testing::ItemByID(document_, id)), kSelfClick) << id;
+  }
+  ASSERT_EQ(SpreadTiming()->CountGroups(kPageLoad), 1u);
+  TargetList first;
+  SpreadTiming()->GetGroupTargets(kPageLoad, 0, first);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0]->GetUID(), b.uid);
+}
+
+// The hooks that other modules test with: a preset applied with its error text, and an item's motion
+// read back as the preset's text and as the motion description.
+TEST_F(MotionPresetsTest, TheTestHooksApplyAPresetAndReadItsMotionBack) {
+  auto hooks = UtilsBoss::QueryUtils<IMotionTestUtils>();
+  ASSERT_TRUE(hooks);
+  Ref<IMotionPresetMgr> presets = UtilsBoss::QueryUtils<IMotionPresetUtils>()->GetMotionPresetMgr(nullptr);
+  const UIDRef preset{presets->GetPresetDataBase(), presets->GetNthPresetUID(0)};
+  const UIDRef a = testing::ItemByID(document_, "a");
+
+  KXString error;
+  EXPECT_FALSE(hooks->ApplyPresetToItems(UIDList(document_), preset, &error));
+  EXPECT_EQ(error.GetUTF8String(), "Need at least one selected page item.");
+  EXPECT_FALSE(Attribute("a")->HasAnimation());
+  KXString xml;
+  std::int64_t length = -1;
+  EXPECT_FALSE(hooks->GetItemPresetMotionXml(a, &xml));
+  EXPECT_FALSE(hooks->GetItemMotionDescription(a, length));
+  EXPECT_EQ(length, 0);
+
+  error = KXString();
+  ASSERT_TRUE(hooks->ApplyPresetToItems(UIDList(a), preset, &error)) << error.GetUTF8String();
+  EXPECT_TRUE(error.IsEmpty());
+  EXPECT_EQ(ErrorUtils::KXGetGlobalErrorCode(), kSuccess);
+  EXPECT_TRUE(Attribute("a")->HasAnimation());
+  // Unlike the facade's apply, the hook adds no timing.
+  EXPECT_EQ(SpreadTiming()->CountGroups(kPageLoad), 0u);
+  ASSERT_TRUE(hooks->GetItemPresetMotionXml(a, &xml));
+  EXPECT_NE(xml.GetUTF8String().find("<AnimationCore"), std::string::npos)
+      << xml.GetUTF8String().substr(0, 200);
+  const SharedBytes description = hooks->GetItemMotionDescription(a, length);
+  ASSERT_TRUE(description);
+  EXPECT_GT(length, 0);
+  EXPECT_EQ(std::size_t(length), description->size());
+}
+
 }  // namespace
 }  // namespace lumapage
 
 namespace lumapage {
 namespace {
+
+// What a preview shows of a motion: the first and last of each track, with the scale at 100 where
+// it does not change.
+TEST_F(MotionPresetsTest, ATrackSummaryHoldsTheEndsOfWhatChanges) {
+  auto utils = UtilsBoss::QueryUtils<IAnimationUtils>();
+  std::vector<std::pair<double, double>> motion, scale;
+  std::vector<double> rotation, opacity;
+  const UIDRef a = testing::ItemByID(document_, "a");
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"opacity": [[0, 20], [23, 80]]}})")), 0);
+  ASSERT_TRUE(utils->BuildTrackLists(a, motion, scale, rotation, opacity));
+  using Pairs = std::vector<std::pair<double, double>>;
+  EXPECT_TRUE(motion.empty());
+  EXPECT_EQ(scale, (Pairs{{100, 100}, {100, 100}}));
+  EXPECT_EQ(opacity, (std::vector<double>{20, 80}));
+
+  ASSERT_EQ(ErrorOf(Run(R"({"on": "a/animation", "set": {"scale-x": [[0, 50], [23, 150]],
+      "rotation": [[0, 10], [23, 90]], "motion-path": [[[[0, 0], [0, 0], [0, 0]],
+      [[120, 40], [120, 40], [120, 40]]], true]}})")),
+            0);
+  ASSERT_TRUE(utils->BuildTrackLists(a, motion, scale, rotation, opacity));
+  EXPECT_EQ(motion, (Pairs{{0, 0}, {120, 40}}));
+  EXPECT_EQ(scale, (Pairs{{50, 100}, {150, 100}}));
+  EXPECT_EQ(rotation, (std::vector<double>{10, 90}));
+}
+
+// The events an owner may use, and those of a target in it.
+TEST(AnimationUtilsTest, EachOwnerOffersItsOwnEvents) {
+  IDataBase* document = testing::MakeDocument(R"({"page": {"width": 400, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "rect", "id": "a", "x": 10, "y": 10, "width": 50, "height": 50},
+      {"type": "video", "id": "v", "file": "clip.mp4", "x": 100, "y": 10, "width": 50, "height": 50},
+      {"type": "button", "id": "go", "states": {
+        "up": [{"type": "rect", "x": 60, "y": 150, "width": 100, "height": 40}]}}]}]}]})");
+  ASSERT_TRUE(document);
+  ASSERT_EQ(testing::RunRequest(document, R"({"on": "a/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")
+                .value("error", 0),
+            0);
+  auto utils = UtilsBoss::QueryUtils<IAnimationUtils>();
+  const UIDRef a = testing::ItemByID(document, "a");
+  const UIDRef spread{document, Query<IHierarchy>(a)->GetSpreadUID()};
+  const UIDRef video{document, Query<IHierarchy>(testing::ItemByID(document, "v"))->GetChildUID(0)};
+  using Kinds = std::vector<std::int32_t>;
+  Kinds kinds;
+  utils->GetEventKindsForOwner(testing::ItemByID(document, "go"), kinds);
+  EXPECT_EQ(kinds, (Kinds{kClick, kRollover, kRelease, kRolloff, kSelfClick, kSelfRollover}));
+  utils->GetEventKindsForOwner(a, kinds);
+  EXPECT_EQ(kinds, (Kinds{kSelfClick, kSelfRollover}));
+  utils->GetEventKindsForOwner(spread, kinds);
+  EXPECT_EQ(kinds, (Kinds{kPageLoad, kPageClick}));
+  utils->GetEventKindsForTarget(spread, video, kinds);
+  EXPECT_EQ(kinds, (Kinds{kPageLoad}));
+  utils->GetEventKindsForTarget(spread, a, kinds);
+  EXPECT_EQ(kinds, (Kinds{kPageLoad, kPageClick}));
+}
 
 // A button that plays the animation of a plays it where it went too: the copy of its behaviour
 // comes right after the original in the button's timing, with the original's delay.

@@ -1,5 +1,6 @@
 // The timing list itself: its rules for groups and targets, its stored form and damaged streams.
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -151,6 +152,62 @@ TEST_F(TimingListTest, GroupsAndTargetsFollowTheirRules) {
   EXPECT_EQ(manager_->CountEvents(), 1u);
   EXPECT_EQ(manager_->GetNthEventKind(0), kSelfClick);
   EXPECT_EQ(manager_->GetNthEventKind(1), kNoEvent);
+}
+
+// A group moved to a higher index lands before the group that was there; -1 or past the end means last.
+TEST_F(TimingListTest, AMovedGroupLandsBeforeTheGroupAtItsIndex) {
+  const struct {
+    std::int32_t from, to;
+    bool moves;
+    const char* after;
+  } cases[] = {{0, 2, true, "B|A|C"}, {2, 0, true, "C|A|B"},  {0, -1, true, "B|C|A"}, {0, 9, true, "B|C|A"},
+               {1, 1, true, "A|B|C"}, {3, 0, false, "A|B|C"}, {-1, 0, false, "A|B|C"}};
+  for (const auto& c : cases) {
+    manager_->RemoveEvent(kPageLoad);
+    for (const char* id : {"A", "B", "C"}) ASSERT_TRUE(manager_->AddTarget(kPageLoad, Target(id), -1));
+    manager_->SetGroupLoop(kPageLoad, 0, true);
+    EXPECT_EQ(manager_->MoveGroup(kPageLoad, c.from, c.to), c.moves) << c.from << " to " << c.to;
+    EXPECT_EQ(Groups(kPageLoad), c.after) << c.from << " to " << c.to;
+    // The group takes its play settings along.
+    bool loop = false;
+    const std::string order = Groups(kPageLoad);
+    const std::int32_t at = std::int32_t(std::count(order.begin(), order.begin() + order.find('A'), '|'));
+    ASSERT_TRUE(manager_->GetGroupLoop(kPageLoad, at, loop));
+    EXPECT_TRUE(loop) << c.from << " to " << c.to;
+  }
+}
+
+// On an owner that plays its own animation, click and rollover are its self events; a replacement that
+// the event already holds, with the same delay, elsewhere is refused.
+TEST_F(TimingListTest, AnAnimatedOwnerStoresButtonEventsAsItsSelfEvents) {
+  const UIDRef a{document_, Item("A")};
+  Ref<IDynamicEventTimingMgr> own = Query<IDynamicEventTimingMgr>(a);
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->NormalizeEventKind(kClick), kClick);
+  ASSERT_EQ(
+      testing::RunRequest(document_, R"({"on": "A/animation", "set": {"opacity": [[0, 0], [12, 100]]}})")
+          .value("error", 0),
+      0);
+  EXPECT_EQ(own->NormalizeEventKind(kClick), kSelfClick);
+  EXPECT_EQ(own->NormalizeEventKind(kRollover), kSelfRollover);
+  EXPECT_EQ(own->NormalizeEventKind(kRelease), kRelease);
+  ASSERT_TRUE(own->AddTarget(kClick, own->CreateTarget(Item("B"), TimingTargetKind::kOther, 0x20501), -1));
+  EXPECT_EQ(own->CountGroups(kSelfClick), 1u);
+  EXPECT_EQ(own->CountGroups(kClick), 1u);
+  EXPECT_EQ(own->GetNthEventKind(0), kSelfClick);
+  // The spread has no animation: there click stays click. Its page load holds A's first animation.
+  ASSERT_TRUE(manager_->AddTarget(kClick, Target("A"), -1));
+  EXPECT_EQ(manager_->CountGroups(kSelfClick), 0u);
+  EXPECT_EQ(manager_->GetNthEventKind(1), kClick);
+
+  ASSERT_TRUE(manager_->AddTarget(kPageLoad, Target("B"), -1));
+  ASSERT_TRUE(manager_->AddTarget(kPageLoad, Target("C"), -1));
+  ASSERT_EQ(Groups(kPageLoad), "A|B|C");
+  TargetRef again = Target("C");
+  EXPECT_FALSE(manager_->ReplaceTarget(kPageLoad, *Target("B"), again, 1));
+  again->SetDelay(1);
+  EXPECT_TRUE(manager_->ReplaceTarget(kPageLoad, *Target("B"), again, 1));
+  EXPECT_EQ(Groups(kPageLoad), "A|C|C");
 }
 
 TEST_F(TimingListTest, EquivalenceNeedsCloseDelaysAndTheSameSettings) {

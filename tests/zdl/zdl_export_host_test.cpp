@@ -539,6 +539,42 @@ TEST_F(ZDLExportHostTest, AVideosSkinLandsBesideThePackage) {
   EXPECT_TRUE(std::filesystem::exists(resources / "clip.mp4"));
 }
 
+// Only a video that plays from a URL leaves its file and its skin behind; a sound or a movie that
+// names a URL still has its linked file carried beside the package.
+TEST_F(ZDLExportHostTest, OnlyAVideoThatPlaysFromAURLLeavesItsFilesBehind) {
+  const auto folder = output_.parent_path();
+  const auto presets = folder / "url-skin-presets";
+  std::filesystem::create_directories(presets / "Video Skins");
+  lumapage::testing::WriteFile(presets / "Video Skins" / "Plain.swf", "skin");
+  const struct {
+    const char* item;
+    const char* file;
+    bool copied;
+  } cases[] = {
+      {R"("type": "video", "file": "far.mp4", "skin": "Plain")", "far.mp4", false},
+      {R"("type": "sound", "file": "far.mp3")", "far.mp3", true},
+      {R"("type": "swf", "file": "far-movie.swf")", "far-movie.swf", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    lumapage::testing::WriteFile(folder / c.file, "media");
+    IDataBase* document = lumapage::testing::MakeDocument(
+        std::string(R"({"page": {"width": 200, "height": 100}, "spreads": [{"pages": [{"items": [{)") +
+            c.item +
+            R"(, "url": "https://media.example/far", "x": 10, "y": 10, "width": 80, "height": 60}]}]}]})",
+        folder);
+    ASSERT_TRUE(document);
+    const auto resources = folder / (output_.stem().string() + "_Resources");
+    std::filesystem::remove_all(resources);
+    host::SetPresetsFolder(TsFile(presets));
+    const ErrorCode result = Export(document);
+    host::SetPresetsFolder(std::nullopt);
+    ASSERT_EQ(result, kSuccess);
+    EXPECT_EQ(std::filesystem::exists(resources / c.file), c.copied);
+    EXPECT_FALSE(std::filesystem::exists(resources / "Plain.swf"));
+  }
+}
+
 // What the package's closing and opening answer decides whether the export counts as written.
 TEST_F(ZDLExportHostTest, ThePackageIsWrittenOnlyWhenItReallyOpenedAndClosed) {
   IDataBase* document = lumapage::testing::MakeDocument(kThreePages);

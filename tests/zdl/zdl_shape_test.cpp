@@ -101,6 +101,25 @@ TEST_F(ShapeTest, PaintsThatDrawNothingWriteNothing) {
   EXPECT_EQ(Count(Page(), "<Shape "), 0u);
 }
 
+// A path that only stands for an area keeps its shape, without geometry; beside it, the same
+// square with its text.
+TEST_F(ShapeTest, AnAreaOnlyPathIsAShapeWithoutPathText) {
+  const DRWPoint points[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+  const std::uint32_t kinds[] = {kDRWMoveTo, kDRWLineTo, kDRWLineTo, kDRWLineTo, kDRWClosePath};
+  for (const std::uint32_t flags : {kDRWPathAreaOnly | kDRWEvenOdd, std::uint32_t(kDRWNonZero)}) {
+    zov::Object square;
+    zov::Check(zov::Procs<drw::PathProcs>().NewPath(points, kinds, 5, flags, square.Out()));
+    Drawing d;
+    d.Color(0, 0, 1);
+    ASSERT_FALSE(port_->Fill(GStateImpl(drw::PortHandle::Share(d.port.get()), {}, std::move(square))));
+  }
+  const std::string page = Page();
+  EXPECT_EQ(Count(page, R"(<Path a1="" a2="0">\s*<Property a1="13">\s*<SolidColor a1="0" a2="0" a3="255")"),
+            1u)
+      << page;
+  EXPECT_EQ(Count(page, R"(<Path a1="M0 0L1 0L1 1L0 1L0 0z" a2="0">)"), 1u) << page;
+}
+
 TEST_F(ShapeTest, StrokeAttributesAreLimited) {
   struct Case {
     float width, miter;

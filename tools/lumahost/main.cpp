@@ -17,6 +17,7 @@
 #include "database/data_base.h"
 #include "document/document_files.h"
 #include "document/document_model.h"
+#include "document/json_loader.h"
 #include "lumapage/export_preferences.h"
 #include "lumapage/swf/swf_preview.h"
 #include "object_model/object_model.h"
@@ -99,8 +100,10 @@ int RunScript(const std::string& doc, const std::string& requestsFile, const std
 
   std::ifstream in(requestsFile, std::ios::binary);
   if (!in) return Fail(fmt::format("{}: cannot be read", requestsFile));
-  nlohmann::ordered_json requests = nlohmann::ordered_json::parse(in, nullptr, false);
-  if (requests.is_discarded()) return Fail(fmt::format("{}: malformed JSON", requestsFile));
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  nlohmann::ordered_json requests = nlohmann::ordered_json::parse(text, nullptr, false);
+  if (requests.is_discarded())
+    return Fail(fmt::format("{}: {}", requestsFile, host::DescribeMalformedJSON(text)));
   if (!requests.is_array()) return Fail(fmt::format("{}: is not a list of requests", requestsFile));
 
   host::ScriptDispatcher dispatcher(elements, document, std::filesystem::path(requestsFile).parent_path());
@@ -112,6 +115,7 @@ int RunScript(const std::string& doc, const std::string& requestsFile, const std
     std::cout << answer.dump() << "\n";
   }
   std::cout.flush();
+  dispatcher.EndGesture();
   if (!save.empty()) {
     if (host::Status saved = host::SaveDataBase(document, save); !saved) return Fail(saved.message);
   }

@@ -136,7 +136,10 @@ PathData Intersect(const PathData& first, const PathData& second, double toleran
   clipper.AddPaths(ToClipper(second, tolerance), ClipperLib::ptClip, true);
   ClipperLib::Paths result;
   clipper.Execute(ClipperLib::ctIntersection, result, FillType(first.rule), FillType(second.rule));
-  return FromClipper(result);
+  // What is left of an area that is not drawn is not drawn either.
+  PathData out = FromClipper(result);
+  out.flags = first.flags | second.flags;
+  return out;
 }
 
 PathData Union(const PathData& path, double tolerance) {

@@ -53,6 +53,7 @@ struct PathData {
   std::vector<DRWPoint> points;
   std::vector<std::uint32_t> kinds;
   std::uint32_t rule = kDRWNonZero;
+  std::uint32_t flags = 0;  // kDRWPathAreaOnly
 
   bool empty() const { return points.empty(); }
   void MoveTo(DRWPoint p) { Add(p, kDRWMoveTo); }

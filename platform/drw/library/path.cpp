@@ -25,10 +25,11 @@ namespace path {
 ZOVError NewPath(const DRWPoint* points, const std::uint32_t* kinds, std::uint32_t count, std::uint32_t rule,
                  ZOVObject* out) {
   if (!out || (count && (!points || !kinds))) return BadArgument("NewPath needs points and kinds");
-  if (rule > kDRWEvenOdd) return BadArgument("unknown fill rule");
+  if ((rule & ~(kDRWEvenOdd | kDRWPathAreaOnly)) != 0) return BadArgument("unknown fill rule");
   return Guard([&] {
     PathData data;
-    data.rule = rule;
+    data.rule = rule & kDRWEvenOdd;
+    data.flags = rule & kDRWPathAreaOnly;
     data.points.reserve(count);
     data.kinds.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -60,6 +61,7 @@ ZOVError GetPathData(ZOVObject object, std::uint32_t flags, const DRWPoint** poi
   if (flags & kDRWPathFlattened) {
     held->flattened = {};
     held->flattened.rule = held->data.rule;
+    held->flattened.flags = held->data.flags;
     for (const Polyline& line : Flatten(held->data, 0.05)) {
       for (std::size_t i = 0; i < line.points.size(); ++i)
         held->flattened.Add(line.points[i], i == 0 ? kDRWMoveTo : kDRWLineTo);
@@ -70,7 +72,7 @@ ZOVError GetPathData(ZOVObject object, std::uint32_t flags, const DRWPoint** poi
   if (points) *points = data->points.data();
   if (kinds) *kinds = data->kinds.data();
   if (count) *count = std::uint32_t(data->points.size());
-  if (rule) *rule = data->rule;
+  if (rule) *rule = data->rule | data->flags;
   return nullptr;
 }
 
@@ -98,6 +100,7 @@ ZOVError Optimize(ZOVObject object, ZOVObject* out) {
     // Drops repeated points and moves that start nothing.
     PathData tidy;
     tidy.rule = held->data.rule;
+    tidy.flags = held->data.flags;
     const PathData& data = held->data;
     tidy.points.reserve(data.points.size());
     tidy.kinds.reserve(data.kinds.size());

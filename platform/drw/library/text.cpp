@@ -135,17 +135,32 @@ PathData TextListOutline(const TextList& list, const DRWMatrix& matrix, const DR
 
 namespace {
 
+// The font features that the text options switch from their defaults.
+std::vector<hb_feature_t> ShapingFeatures(std::uint32_t flags) {
+  std::vector<hb_feature_t> features;
+  auto set = [&](const char* tag, std::uint32_t value) {
+    features.push_back({hb_tag_from_string(tag, -1), value, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END});
+  };
+  if (flags & kGQTextNoKerning) set("kern", 0);
+  if (flags & kGQTextNoLigatures)
+    for (const char* tag : {"liga", "clig", "dlig", "hlig"}) set(tag, 0);
+  else if (flags & kGQTextAllLigatures)
+    for (const char* tag : {"dlig", "hlig"}) set(tag, 1);
+  return features;
+}
+
 // Shapes `text` with one component; glyph IDs carry the component's index. Vertical text is shaped
 // top to bottom. Answers whether the run went right to left.
 bool ShapeRun(Font& font, std::uint32_t componentIndex, const std::u16string& text, std::size_t begin,
-              std::size_t end, const DRWMatrix& em, bool vertical, DRWPoint& pen, std::vector<Glyph>& out) {
+              std::size_t end, const DRWMatrix& em, bool vertical, const std::vector<hb_feature_t>& features,
+              DRWPoint& pen, std::vector<Glyph>& out) {
   hb_buffer_t* buffer = hb_buffer_create();
   hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(text.data()), int(text.size()),
                       unsigned(begin), int(end - begin));
   hb_buffer_guess_segment_properties(buffer);
   if (vertical) hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
   const bool rightToLeft = hb_buffer_get_direction(buffer) == HB_DIRECTION_RTL;
-  hb_shape(font.shaper, buffer, nullptr, 0);
+  hb_shape(font.shaper, buffer, features.data(), unsigned(features.size()));
   unsigned count = 0;
   hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
   hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
@@ -215,7 +230,7 @@ ZOVError NewTextWithOptions(ZOVObject fontObject, const char16_t* characters, st
   if (!out || (length && !characters) || !charMatrix)
     return BadArgument("NewText needs text and a char matrix");
   const GQTextOptions settings = options ? *options : GQTextOptions{};
-  if (settings.flags & ~kGQTextVertical) return BadArgument("unknown text options");
+  if (settings.flags & ~kGQTextKnownFlags) return BadArgument("unknown text options");
   if (!std::isfinite(settings.tracking)) return BadArgument("tracking is not a number");
   return Guard([&] {
     auto held = Make<Text>();
@@ -225,10 +240,11 @@ ZOVError NewTextWithOptions(ZOVObject fontObject, const char16_t* characters, st
     held->characters.assign(characters, characters + length);
     DRWPoint pen{x, y};
     const std::u16string& chars = held->characters;
+    const std::vector<hb_feature_t> features = ShapingFeatures(settings.flags);
     bool rightToLeft = false;
     if (!font->Composite()) {
-      rightToLeft =
-          ShapeRun(*font, 0, chars, 0, chars.size(), *charMatrix, held->vertical, pen, held->glyphs);
+      rightToLeft = ShapeRun(*font, 0, chars, 0, chars.size(), *charMatrix, held->vertical, features, pen,
+                             held->glyphs);
     } else {
       // Runs of characters that take the same component.
       std::size_t begin = 0;
@@ -243,7 +259,7 @@ ZOVError NewTextWithOptions(ZOVObject fontObject, const char16_t* characters, st
         const std::uint32_t component = ComponentOf(*font, c);
         if (i > begin && component != current) {
           rightToLeft |= ShapeRun(*font->components[current], current, chars, begin, i, *charMatrix,
-                                  held->vertical, pen, held->glyphs);
+                                  held->vertical, features, pen, held->glyphs);
           begin = i;
         }
         current = component;
@@ -251,7 +267,7 @@ ZOVError NewTextWithOptions(ZOVObject fontObject, const char16_t* characters, st
       }
       if (begin < chars.size())
         rightToLeft |= ShapeRun(*font->components[current], current, chars, begin, chars.size(), *charMatrix,
-                                held->vertical, pen, held->glyphs);
+                                held->vertical, features, pen, held->glyphs);
     }
     float advance = std::hypot(pen.x - x, pen.y - y);
     if (settings.tracking != 0) {

@@ -6,6 +6,7 @@
 #include "../object_model/host_classes.h"
 #include "../session/session_state.h"
 #include "selection/selection_architecture.h"
+#include "tessaryn/host_session.h"
 
 namespace host {
 
@@ -51,6 +52,13 @@ ErrorCode CommandProcessor::Process(ICommand* command) {
   const std::size_t journalEntry = journal ? journal->commands.size() : 0;
   if (journal) journal->commands.push_back({ClassOf(command), {}, kSuccess, depth});
 
+  // While a command does its work, the session names it as the export that runs (the innermost one,
+  // so that an export that a script asks for is found): what an export draws asks its command for
+  // the format.
+  ISession* session = GetExecutionContextSession();
+  const Ref<IKXUnknown> enclosing =
+      session ? Ref<IKXUnknown>::Adopt(session->QueryRunningExport()) : Ref<IKXUnknown>();
+  SetRunningExport(command);
   ++commandDepth_;
   command->SetUpTarget();
   command->SetCommandState(CommandState::kDoing);
@@ -60,6 +68,7 @@ ErrorCode CommandProcessor::Process(ICommand* command) {
     if (CurrentError() == kSuccess) ErrorUtils::KXSetGlobalErrorCode(kFailure);
   }
   --commandDepth_;
+  SetRunningExport(enclosing.get());
 
   if (CurrentError() == kSuccess && commandDepth_ == 0) messages_.Deliver();
   KXString name = command->GetName();

@@ -247,12 +247,15 @@ class DocumentLayer : public CKXUnknown<IDocumentLayer> {
   void SetLocked(bool on) override { SetField(this, locked_, on); }
   UID GetColor() const override { return color_; }
   void SetColor(UID color) override { SetField(this, color_, color); }
+  bool AllowsTextThreads() const override { return threads_; }
+  void SetAllowsTextThreads(bool on) override { SetField(this, threads_, on); }
   void ReadWrite(IKXStream* stream, ImplementationID) {
     name_.ReadWrite(stream);
     stream->XferBool(visible_);
     stream->XferBool(printable_);
     stream->XferBool(locked_);
     stream->XferObject(color_);
+    stream->XferBool(threads_);
   }
 
  private:
@@ -261,6 +264,7 @@ class DocumentLayer : public CKXUnknown<IDocumentLayer> {
   bool visible_ = true;
   bool printable_ = true;
   bool locked_ = false;
+  bool threads_ = true;
 };
 TESSARYN_HOST_IMPLEMENTATION(DocumentLayer, impl::kDocumentLayer, true)
 
@@ -280,7 +284,10 @@ class SpreadLayer : public CKXUnknown<ISpreadLayer> {
     auto layer = DocLayer();
     return !layer || layer->IsVisible();
   }
-  bool AllowsTextThreads() const override { return true; }
+  bool AllowsTextThreads() const override {
+    auto layer = DocLayer();
+    return !layer || layer->AllowsTextThreads();
+  }
   void SetDocLayerUID(UID layer) override { SetField(this, layer_, layer); }
   void ReadWrite(IKXStream* stream, ImplementationID) { stream->XferReference(layer_); }
 

@@ -38,6 +38,7 @@ std::optional<std::string> RunDocumentScript(const LoadedDocument& document, con
       if (answer.contains("error"))
         failure = fmt::format("{}: script[{}]: {}", file.string(), i, answer["message"].get<std::string>());
     }
+    dispatcher.EndGesture();
     if (failure && ErrorUtils::KXGetGlobalErrorCode() == kSuccess) ErrorUtils::KXSetGlobalErrorCode(kFailure);
     const ErrorCode ended = sequence ? sequence.End() : kSuccess;
     if (!failure && ended != kSuccess)

@@ -22,5 +22,7 @@ std::variant<LoadedDocument, std::string> LoadJSONDocument(const std::filesystem
 // The same from text; `file` names it in messages and is the folder that files are relative to.
 std::variant<LoadedDocument, std::string> LoadJSONDocumentText(std::string_view text,
                                                                const std::filesystem::path& file);
+// Why `text` is no JSON, with the line and column where it stops being JSON.
+std::string DescribeMalformedJSON(std::string_view text);
 
 }  // namespace host

@@ -33,6 +33,12 @@ void XferCharacterAttributes(IKXStream* stream, CharacterAttributes& a) {
   XferPaint(stream, a.gradient);
   XferPaint(stream, a.stroke.paint);
   stream->XferRealNumber(a.stroke.width);
+  stream->XferBool(a.kerning);
+  XferEnum(stream, a.ligatures);
+  stream->XferBool(a.noBreak);
+  stream->XferInt32(a.autoTateChuYokoDigits);
+  stream->XferBool(a.autoTateChuYokoLetters);
+  XferEnum(stream, a.alignment);
 }
 
 void XferParagraphAttributes(IKXStream* stream, ParagraphAttributes& a) {
@@ -79,6 +85,8 @@ void XferParagraphAttributes(IKXStream* stream, ParagraphAttributes& a) {
     *length = std::clamp(*length, 1, 100);
   }
   stream->XferBool(a.rotated);
+  stream->XferBool(a.breakAnywhere);
+  XferEnum(stream, a.composer);
 }
 
 void XferTable(IKXStream* stream, TextTable& table);
@@ -241,6 +249,11 @@ class TextFrame : public CKXUnknown<ITextFrame> {
     auto story = Query<IStoryText>(UIDRef{GetDataBase(), story_});
     return story ? std::int32_t(story->GetFrames().Location(GetUIDRef().uid)) : -1;
   }
+  std::int16_t GetThreadState(std::int32_t& problem) const override {
+    auto story = Query<IStoryText>(UIDRef{GetDataBase(), story_});
+    problem = !story ? kNoStory : story->GetFrames().Location(GetUIDRef().uid) < 0 ? kNotInThread : 0;
+    return problem == 0 ? 0 : 1;
+  }
   VerticalJustification GetVerticalJustification() const override { return justification_; }
   void SetVerticalJustification(VerticalJustification justification) override {
     if (justification == justification_) return;
@@ -354,6 +367,19 @@ TabStop TabStopTable::GetTabStopAfter(double position) const {
   TabStop next;
   next.position = (std::floor(position / kDefaultInterval + 1e-9) + 1) * kDefaultInterval;
   return next;
+}
+
+std::int32_t LanguageToDigitSet(const KXString& language, bool native) {
+  static constexpr std::pair<std::string_view, std::int32_t> kSets[] = {
+      {"ar", 2},  {"fa", 4},  {"ur", 4},  {"th", 5},  {"lo", 6},  {"hi", 7},  {"mr", 7},
+      {"ne", 7},  {"bn", 8},  {"pa", 9},  {"gu", 10}, {"or", 11}, {"ta", 12}, {"te", 13},
+      {"kn", 14}, {"ml", 15}, {"bo", 16}, {"km", 17}, {"my", 18}};
+  if (!native) return 0;
+  const std::string tag = language.GetUTF8String();
+  const std::string_view primary = std::string_view(tag).substr(0, tag.find_first_of("-_"));
+  for (const auto& [name, set] : kSets)
+    if (name == primary) return set;
+  return 0;
 }
 
 WideString GetListMarkerText(const std::vector<Paragraph>& paragraphs, std::size_t paragraph) {

@@ -44,6 +44,27 @@ std::map<std::uint32_t, Ref<IScriptProvider>>& Providers() {
   return providers;
 }
 
+// The one item inside a page item that a path step names by its script class: an unlabelled
+// frame's video is "frame/media", as its path is answered. Null when none or several are.
+Ref<IScript> ItemInsideByClass(IScript* object, std::string_view name) {
+  const HostScriptClass* wanted = FindHostScriptClass(name);
+  auto boss = Query<IBoss>(object);
+  const UIDRef ref = boss ? boss->GetUIDRef() : UIDRef();
+  auto hierarchy = ref.database ? Query<IHierarchy>(ref) : nullptr;
+  if (!wanted || !hierarchy ||
+      !ScriptClassIsA(ScriptClassOf(ref, ref.database->GetClass(ref.uid)),
+                      FindHostScriptClass("page-item")->id))
+    return {};
+  Ref<IScript> found;
+  for (std::int32_t i = 0; i < hierarchy->GetChildCount(); ++i) {
+    const UIDRef child{ref.database, hierarchy->GetChildUID(i)};
+    if (ScriptClassOf(child, ref.database->GetClass(child.uid)) != wanted->id) continue;
+    if (found) return {};
+    found = Query<IScript>(child);
+  }
+  return found;
+}
+
 struct HostErrorText {
   ErrorCode code;
   const char* text;
@@ -206,6 +227,11 @@ std::variant<ScriptDispatcher::Target, ScriptFailure> ScriptDispatcher::Resolve(
       return ScriptFailure{kScriptNoSuchObjectError, fmt::format("{}: pick one first", path)};
     auto [name, pick] = SplitSelector(steps[i]);
     const ObjectElement* child = elements_.FindChild(ClassOf(target.object.get()), name);
+    if (!child && !pick)
+      if (Ref<IScript> inside = ItemInsideByClass(target.object.get(), name)) {
+        target.object = inside;
+        continue;
+      }
     if (!child) return ScriptFailure{kScriptNoSuchObjectError, fmt::format("{}: no such child", steps[i])};
     if (!child->collection) {
       if (pick) return ScriptFailure{kScriptNoSuchObjectError, fmt::format("{}: not a collection", steps[i])};
@@ -590,8 +616,14 @@ ojson ScriptDispatcher::Run(const ojson& request) {
   if (NestsDeeperThan(request, kMaxRequestNesting))
     return Answer({kScriptBadValueError, fmt::format("a request nests deeper than {}", kMaxRequestNesting)});
   for (const char* step : {"undo", "redo"})
-    if (request.contains(step)) return RunUndoOrRedo(step, request[step]);
-  if (request.contains("tool")) return RunTool(request["tool"]);
+    if (request.contains(step)) {
+      EndGesture();
+      return RunUndoOrRedo(step, request[step]);
+    }
+  if (request.contains("tool")) {
+    EndGesture();
+    return RunTool(request["tool"]);
+  }
   if (!request.contains("on") || !request["on"].is_string())
     return Answer({kScriptBadValueError, "on: a path is needed"});
   for (auto& [key, value] : request.items())
@@ -606,19 +638,37 @@ ojson ScriptDispatcher::Run(const ojson& request) {
   if (access && target.collection)
     return Answer({kScriptNotApplicableError, fmt::format("{}: pick one of the collection", on)});
   if (request.contains("pointer")) return RunPointer(target, request);
-  if (request.contains("set")) return RunSet(target, request["set"]);
+  if (request.contains("set")) {
+    EndGesture();
+    return RunSet(target, request["set"]);
+  }
   if (request.contains("get")) return RunGet(target, request["get"]);
-  if (request.contains("call"))
+  if (request.contains("call")) {
+    EndGesture();
     return RunCall(target, request["call"], request.contains("with") ? &request["with"] : nullptr);
+  }
   return Answer({kScriptBadValueError, "a request sets, gets or calls"});
 }
 
+// More steps than there are is refused whole: the steps already taken are taken back again.
 ojson ScriptDispatcher::RunUndoOrRedo(std::string_view step, const ojson& count) {
   if (!count.is_number_integer() || count.get<std::int64_t>() < 1)
     return Answer({kScriptBadValueError, fmt::format("{}: a count from 1", step)});
-  for (std::int64_t i = 0; i < count.get<std::int64_t>(); ++i)
-    if (!UndoOrRedo(step == "undo")) return Answer({kFailure, fmt::format("{}: nothing to {}", step, step)});
+  const bool undo = step == "undo";
+  for (std::int64_t i = 0; i < count.get<std::int64_t>(); ++i) {
+    if (UndoOrRedo(undo)) continue;
+    for (std::int64_t taken = 0; taken < i; ++taken) UndoOrRedo(!undo);
+    if (i == 0) return Answer({kFailure, fmt::format("{}: nothing to {}", step, step)});
+    return Answer({kFailure, fmt::format("{}: only {} {} to {}", step, i, i == 1 ? "step" : "steps", step)});
+  }
   return ojson{{"value", nullptr}};
+}
+
+// A request that may change the model comes after the gesture: the gesture and the request stay one
+// undo step each, and the failure of one never reaches the other.
+void ScriptDispatcher::EndGesture() {
+  if (pointer_) pointer_->EndGesture();
+  gesture_.reset();
 }
 
 // The pointer events that follow work with the chosen tool of the layout view.

@@ -82,6 +82,9 @@ class ScriptDispatcher {
 
   // One request object to its answer: {"value": ...}, or {"error": code, "message": "..."}.
   nlohmann::ordered_json Run(const nlohmann::ordered_json& request);
+  // Ends a pointer gesture that is still open, as a release where the pointer last was: before a
+  // request that may change the model, and once the requests are done.
+  void EndGesture();
 
   // What a request names: an object, or a collection of a class under a parent.
   struct Target {

@@ -136,15 +136,30 @@ bool EndsInHyphen(const ParagraphText& p, std::size_t end) {
          std::binary_search(p.hyphenBreaks.begin(), p.hyphenBreaks.end(), end);
 }
 
-// The text as drawn: capitals applied, soft hyphens left out, a tab as a blank.
+// The digit that stands in for the Roman digit `c` in digit set `set` (2 to 18), or `c`. Each set
+// is ten consecutive code points but set 3, the Arabic-Indic digits with the extended 4, 5 and 6.
+char16_t NativeDigit(std::int32_t set, char16_t c) {
+  static constexpr char16_t kZero[] = {0x0660, 0,      0x06F0, 0x0E50, 0x0ED0, 0x0966, 0x09E6, 0x0A66, 0x0AE6,
+                                       0x0B66, 0x0BE6, 0x0C66, 0x0CE6, 0x0D66, 0x0F20, 0x17E0, 0x1040};
+  static constexpr char16_t kMixed[] = {0x0660, 0x0661, 0x0662, 0x0663, 0x06F4,
+                                        0x06F5, 0x06F6, 0x0667, 0x0668, 0x0669};
+  if (c < u'0' || c > u'9' || set < 2 || set > 18) return c;
+  const std::size_t d = std::size_t(c - u'0');
+  return set == 3 ? kMixed[d] : char16_t(kZero[std::size_t(set - 2)] + d);
+}
+
+// The text as drawn: capitals applied, soft hyphens left out, a tab as a blank, digits in the
+// paragraph's digit set.
 std::u16string Drawn(const ParagraphText& p, std::size_t from, std::size_t to, const CharacterAttributes& a) {
   std::u16string drawn;
+  std::int32_t digits = p.paragraph ? p.paragraph->attributes.digitSet : 0;
+  if (digits == ParagraphAttributes::kDigitSetOfLanguage) digits = LanguageToDigitSet(a.language, true);
   for (std::size_t at = from; at < to; ++at) {
     const char16_t c = p.chars[at];
     if (IsSpecialCharacter(c))
       drawn.append(p.specialText(at).View());
     else if (c != kSoftHyphen)
-      drawn.push_back(IsTab(c) ? u' ' : c);
+      drawn.push_back(IsTab(c) ? u' ' : NativeDigit(digits, c));
   }
   if (a.capitals == CharacterAttributes::Capitals::kNormal) return drawn;
   icu::UnicodeString upper(drawn.data(), std::int32_t(drawn.size()));
@@ -180,10 +195,24 @@ bool IsTurnedUpright(const ParagraphText& p, const TextRun* run) {
   return (p.paragraph && p.paragraph->attributes.rotated) || (run && run->attributes.rotation == kUpright);
 }
 
+// A short run of digits (and letters, where it lets them) that its attributes set across the column.
+bool IsSetAcrossByItsLength(const TextRun& run) {
+  const CharacterAttributes& a = run.attributes;
+  if (a.autoTateChuYokoDigits < 1 || run.text.IsEmpty()) return false;
+  const icu::UnicodeString text(run.text.View().data(), std::int32_t(run.text.Length()));
+  if (text.countChar32() > a.autoTateChuYokoDigits) return false;
+  for (std::int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+    const UChar32 c = text.char32At(i);
+    const bool digit = c >= '0' && c <= '9';
+    if (!digit && !(a.autoTateChuYokoLetters && u_isalpha(c))) return false;
+  }
+  return true;
+}
+
 Orientation OrientationAt(const ParagraphText& p, std::size_t at, bool vertical) {
   if (!vertical) return Orientation::kAlong;
   const TextRun* run = RunAt(p, at);
-  if (run && run->attributes.tateChuYoko) return Orientation::kAcross;
+  if (run && (run->attributes.tateChuYoko || IsSetAcrossByItsLength(*run))) return Orientation::kAcross;
   if (IsTurnedUpright(p, run)) return Orientation::kUpright;
   UChar32 c = p.chars[at];
   if (U16_IS_LEAD(c) && at + 1 < p.chars.size() && U16_IS_TRAIL(p.chars[at + 1]))
@@ -192,6 +221,42 @@ Orientation OrientationAt(const ParagraphText& p, std::size_t at, bool vertical)
     return OrientationAt(p, at - 1, vertical);
   const auto vo = UVerticalOrientation(u_getIntPropertyValue(c, UCHAR_VERTICAL_ORIENTATION));
   return vo == U_VO_UPRIGHT || vo == U_VO_TRANSFORMED_UPRIGHT ? Orientation::kUpright : Orientation::kAlong;
+}
+
+// An em box about the baseline, y downwards: its top above it and its bottom below it.
+struct EmBox {
+  double top = 0;
+  double bottom = 0;
+};
+
+EmBox EmBoxOf(IDataBase* database, const CharacterAttributes& a) {
+  const FontMetrics& font = FontFor(database, a);
+  const double size = DrawnSize(a);
+  return {font.EmBoxTop() * size, (1 - font.EmBoxTop()) * size};
+}
+
+// The em box that holds those of the characters of [from, to).
+EmBox LargestEmBox(const ParagraphText& p, std::size_t from, std::size_t to) {
+  EmBox box;
+  for (std::size_t i = from; i < to && !p.paragraph->runs.empty(); ++i) {
+    const EmBox own = EmBoxOf(p.database, p.paragraph->runs[p.runOf[i]].attributes);
+    box = {std::max(box.top, own.top), std::max(box.bottom, own.bottom)};
+  }
+  return box;
+}
+
+// How far down the East-Asian composer moves a run whose em box it aligns with the line's.
+double AlignmentOffset(const ParagraphText& p, const CharacterAttributes& a, const EmBox& line) {
+  if (p.paragraph->attributes.composer != ParagraphAttributes::Composer::kEastAsian) return 0;
+  const EmBox own = EmBoxOf(p.database, a);
+  switch (a.alignment) {
+    case CharacterAttributes::Alignment::kRoman: return 0;
+    case CharacterAttributes::Alignment::kCenter:
+      return (line.bottom - line.top) / 2 - (own.bottom - own.top) / 2;
+    case CharacterAttributes::Alignment::kBottom: return line.bottom - own.bottom;
+    case CharacterAttributes::Alignment::kTop: return own.top - line.top;
+  }
+  return 0;
 }
 
 // Where a vertical line's upright glyphs are centred: the middle of its em boxes.
@@ -214,6 +279,9 @@ zov::Object ShapeText(IDataBase* database, const CharacterAttributes& a, const s
   DRWMatrix em{float(size), 0, 0, float(-size), 0, 0};
   if (orientation != Orientation::kAlong) em = {0, float(-size), float(-size), 0, 0, 0};
   if (orientation == Orientation::kUpright) options.flags = kGQTextVertical;
+  if (!a.kerning) options.flags |= kGQTextNoKerning;
+  if (a.ligatures == CharacterAttributes::Ligatures::kNone) options.flags |= kGQTextNoLigatures;
+  if (a.ligatures == CharacterAttributes::Ligatures::kAll) options.flags |= kGQTextAllLigatures;
   if (orientation == Orientation::kAcross) options.tracking = 0;
   zov::Object text;
   auto make = [&](float px, float py) {
@@ -300,12 +368,28 @@ std::vector<std::size_t> BreakOpportunities(const ParagraphText& p) {
   it->setText(text);
   for (std::int32_t at = it->next(); at != icu::BreakIterator::DONE; at = it->next())
     breaks.push_back(std::size_t(at));
+  // A paragraph that breaks anywhere also breaks between the characters of a word, never inside one
+  // character's code units.
+  if (p.paragraph && p.paragraph->attributes.breakAnywhere) {
+    for (std::int32_t at = text.moveIndex32(0, 1); at < text.length(); at = text.moveIndex32(at, 1))
+      breaks.push_back(std::size_t(at));
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+  }
   if (breaks.empty() || breaks.back() != p.chars.size()) breaks.push_back(p.chars.size());
   if (!p.hyphenBreaks.empty()) {
     breaks.insert(breaks.end(), p.hyphenBreaks.begin(), p.hyphenBreaks.end());
     std::sort(breaks.begin(), breaks.end());
     breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
   }
+  // Text kept on one line breaks only where a forced break ends a line.
+  auto keptTogether = [&](std::size_t b) {
+    if (b == 0 || b >= p.chars.size() || IsBreakCharacter(p.chars[b - 1])) return false;
+    const TextRun* before = RunAt(p, b - 1);
+    const TextRun* after = RunAt(p, b);
+    return before && after && before->attributes.noBreak && after->attributes.noBreak;
+  };
+  breaks.erase(std::remove_if(breaks.begin(), breaks.end(), keptTogether), breaks.end());
   return breaks;
 }
 
@@ -817,6 +901,7 @@ class Composer {
     const double centre = ColumnCentre(baseline, line.ascent, line.descent);
     std::vector<Segment> segments = VisualSegments(p, start, cuts, gap != 0);
     const std::size_t end = cuts.empty() ? start : cuts.back();
+    const EmBox lineBox = LargestEmBox(p, start, end);
     double pen = x;
     for (Segment& s : segments) {
       if (s.tab) s.advance = TabAdvance(p, s.from, end, pen - columnLeft) + TrackAfter(p, s.from);
@@ -835,6 +920,7 @@ class Composer {
       piece.characters = p.chars.substr(s.from, s.to - s.from);
       piece.attributes = p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[s.from]].attributes;
       piece.baseline = baseline + BaselineOffset(piece.attributes);
+      if (!Vertical()) piece.baseline += AlignmentOffset(p, piece.attributes, lineBox);
       piece.size = DrawnSize(piece.attributes);
       piece.x = x;
       double shaped = 0;

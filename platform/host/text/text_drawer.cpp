@@ -20,55 +20,128 @@ namespace {
 constexpr ClassID kComposedLineClass{0x7F100081};
 constexpr ClassID kComposedRunClass{0x7F100082};
 constexpr ClassID kComposedTableClass{0x7F100083};
+constexpr ClassID kCharacterAttributesClass{0x7F1000A1};
 constexpr double kUnderlineOffset = 0.12;  // below the baseline, in ems
 constexpr double kStrikeOffset = 0.3;      // above it
 constexpr double kDecorationWeight = 0.06;
 
 class LineBoss;
 
+std::int32_t GlyphCount(const ComposedPiece& piece) {
+  const auto* texts = zov::GetTable<drw::TextProcs>();
+  return texts && piece.text ? std::int32_t(texts->GetNumGlyphs(piece.text.get())) : 0;
+}
+
+// One attribute run's text on a line: the pieces of it that the line draws one after the other,
+// each in a span of its own.
 class RunBoss final : public StandaloneBoss {
  public:
-  RunBoss(ComposedPiece piece, LineBoss* line)
-      : StandaloneBoss(kComposedRunClass), run_(this, std::move(piece), line) {}
+  RunBoss(std::vector<ComposedPiece> spans, LineBoss* line)
+      : StandaloneBoss(kComposedRunClass), run_(this, std::move(spans), line), spans_(this, run_) {}
   void Detach() { run_.line = nullptr; }
   IComposedRun* Run() { return &run_; }
+  // The glyph of the run that the span at `n` starts at.
+  std::int32_t FirstGlyphOf(std::size_t n) const { return run_.firstGlyphs[n]; }
 
  private:
   struct Impl : CKXUnknown<IComposedRun> {
-    Impl(IBoss* boss, ComposedPiece p, LineBoss* l) : CKXUnknown(boss), piece(std::move(p)), line(l) {}
-    std::int32_t GetLength() const override { return piece.length; }
-    std::int32_t GetStart() const override { return piece.start; }
+    Impl(IBoss* boss, std::vector<ComposedPiece> s, LineBoss* l)
+        : CKXUnknown(boss), spans(std::move(s)), line(l) {
+      std::int32_t glyphs = 0;
+      for (const ComposedPiece& span : spans) {
+        firstGlyphs.push_back(glyphs);
+        glyphs += GlyphCount(span);
+        length += span.length;
+        advance += span.advance;
+        characters += span.characters;
+        if (!text) text = span.text.get();
+      }
+    }
+    std::int32_t GetLength() const override { return length; }
+    std::int32_t GetStart() const override { return spans.front().start; }
     Ref<ITextLine> QueryLine() const override;
-    const CharacterAttributes& GetAttributes() const override { return piece.attributes; }
-    WideString GetCharacters() const override { return WideString(piece.characters); }
-    ZOVObject GetDRWText() const override { return piece.text.get(); }
-    double GetX() const override { return piece.x; }
-    double GetAdvance() const override { return piece.advance; }
-    bool IsRightToLeft() const override { return piece.rightToLeft; }
-    ComposedPiece piece;
+    const CharacterAttributes& GetAttributes() const override { return spans.front().attributes; }
+    WideString GetCharacters() const override { return WideString(characters); }
+    ZOVObject GetDRWText() const override { return text; }
+    double GetX() const override { return spans.front().x; }
+    double GetAdvance() const override { return advance; }
+    bool IsRightToLeft() const override { return spans.front().rightToLeft; }
+    std::vector<ComposedPiece> spans;
+    std::vector<std::int32_t> firstGlyphs;
+    std::int32_t length = 0;
+    double advance = 0;
+    std::u16string characters;
+    ZOVObject text = nullptr;
     LineBoss* line;
   };
+  struct Spans : CKXUnknown<IComposedRunSpans> {
+    Spans(IBoss* boss, const Impl& r) : CKXUnknown(boss), run(r) {}
+    bool GetSpanCharacters(std::int32_t firstGlyph, std::int32_t glyphCount, std::int32_t& offset,
+                           std::int32_t& length) const override {
+      offset = length = 0;
+      std::int32_t before = 0;
+      std::size_t n = 0;
+      // A span without glyphs (a lone soft hyphen) is only named by a count of 0.
+      auto glyphsOf = [&](std::size_t k) { return GlyphCount(run.spans[k]); };
+      while (n < run.spans.size() &&
+             (run.firstGlyphs[n] != firstGlyph || (glyphsOf(n) == 0 && glyphCount > 0))) {
+        before += run.spans[n].length;
+        ++n;
+      }
+      if (n == run.spans.size()) return false;
+      offset = before;
+      for (std::int32_t glyphs = 0; n < run.spans.size() && (glyphs < glyphCount || length == 0); ++n) {
+        glyphs += glyphsOf(n);
+        length += run.spans[n].length;
+      }
+      return true;
+    }
+    const Impl& run;
+  };
   const IKXUnknown* Find(InterfaceID iid) const override {
-    return iid == IComposedRun::kDefaultIID ? &run_ : nullptr;
+    if (iid == IComposedRun::kDefaultIID) return &run_;
+    if (iid == IComposedRunSpans::kDefaultIID) return &spans_;
+    return nullptr;
   }
   Impl run_;
+  Spans spans_;
 };
+
+// Whether the line draws `next` as a further piece of the attribute run whose piece `piece` is.
+bool ContinuesRun(const ITextModel* model, const ComposedPiece& piece, const ComposedPiece& next) {
+  if (!model || piece.start < 0 || next.start != piece.start + piece.length || piece.inlineItem.IsValid() ||
+      next.inlineItem.IsValid() || piece.rightToLeft != next.rightToLeft)
+    return false;
+  std::int32_t start = 0, length = 0;
+  return model->GetSpanAt(piece.start, start, length) && next.start < start + length;
+}
 
 class LineBoss final : public StandaloneBoss {
  public:
   LineBoss(const ComposedLineData& data, Ref<ITextModel> model)
       : StandaloneBoss(kComposedLineClass), line_(this, data, std::move(model)) {
-    for (const ComposedPiece& piece : data.pieces) {
-      auto* run = new RunBoss(piece, this);
+    for (std::size_t i = 0; i < data.pieces.size();) {
+      std::size_t end = i + 1;
+      while (end < data.pieces.size() &&
+             ContinuesRun(line_.model.get(), data.pieces[end - 1], data.pieces[end]))
+        ++end;
+      auto* run = new RunBoss(
+          {data.pieces.begin() + std::ptrdiff_t(i), data.pieces.begin() + std::ptrdiff_t(end)}, this);
       line_.runs.push_back(Ref<IComposedRun>(run->Run()));
       bosses_.push_back(run);
+      for (std::size_t k = i; k < end; ++k) spanOf_.push_back({bosses_.size() - 1, k - i});
+      i = end;
     }
   }
   ~LineBoss() override {
     for (RunBoss* run : bosses_) run->Detach();
   }
   ITextLine* Line() { return &line_; }
-  const std::vector<Ref<IComposedRun>>& Runs() const { return line_.runs; }
+  // The run that draws the line's piece `piece`, and where in that run the piece's glyphs start.
+  const IComposedRun* RunOf(std::size_t piece) const { return line_.runs[spanOf_[piece].first].get(); }
+  std::int32_t FirstGlyphOf(std::size_t piece) const {
+    return bosses_[spanOf_[piece].first]->FirstGlyphOf(spanOf_[piece].second);
+  }
 
  private:
   struct Impl : CKXUnknown<ITextLine> {
@@ -112,6 +185,7 @@ class LineBoss final : public StandaloneBoss {
   }
   Impl line_;
   std::vector<RunBoss*> bosses_;
+  std::vector<std::pair<std::size_t, std::size_t>> spanOf_;  // run, span of the run
 };
 
 Ref<ITextLine> RunBoss::Impl::QueryLine() const { return line ? Ref<ITextLine>(line->Line()) : nullptr; }
@@ -170,6 +244,44 @@ ErrorCode DrawPiece(GraphicsData* g, ILumapageContext* context, const ComposedPi
   return first;
 }
 
+// How one character of a story is set.
+class CharacterAttributesBoss final : public StandaloneBoss {
+ public:
+  // `digits`: the digit set the character is drawn in, a language's own resolved.
+  CharacterAttributesBoss(const ParagraphAttributes& paragraph, std::int32_t digits, UID linkedItem)
+      : StandaloneBoss(kCharacterAttributesClass),
+        info_(this, paragraph, digits),
+        linked_(this, linkedItem) {}
+
+ private:
+  struct Impl : CKXUnknown<ICharacterAttributeInfo> {
+    Impl(IBoss* boss, const ParagraphAttributes& p, std::int32_t d)
+        : CKXUnknown(boss), paragraph(p), digits(d) {}
+    ClassID GetComposer() const override {
+      return paragraph.rightToLeft || paragraph.digitSet != 0 ? text_composers::kWorldReadyLineComposer
+                                                              : text_composers::kLineComposer;
+    }
+    // This host kerns every text by its font's pairs.
+    double GetKerning() const override { return kFontKerning; }
+    // Native digits are substituted only where the character's digit set is not the Roman one.
+    std::int32_t GetDigitSubstitution() const override { return digits != 0 ? 1 : 0; }
+    ParagraphAttributes paragraph;
+    std::int32_t digits;
+  };
+  struct Linked : CKXUnknown<ILinkedTextInfo> {
+    Linked(IBoss* boss, UID i) : CKXUnknown(boss), item(i) {}
+    UID GetLinkedItem() const override { return item; }
+    UID item;
+  };
+  const IKXUnknown* Find(InterfaceID iid) const override {
+    if (iid == ICharacterAttributeInfo::kDefaultIID) return &info_;
+    if (iid == ILinkedTextInfo::kDefaultIID && linked_.item.IsValid()) return &linked_;
+    return nullptr;
+  }
+  Impl info_;
+  Linked linked_;
+};
+
 // The story's characters and frames, as the drawing context reads them.
 class TextModel : public CKXUnknown<ITextModel> {
  public:
@@ -215,18 +327,10 @@ class TextModel : public CKXUnknown<ITextModel> {
     return false;
   }
   std::int32_t GetParagraphStart(std::int32_t index, std::int32_t& length) const override {
-    std::int32_t at = 0;
-    for (const Paragraph& paragraph : Story()->GetParagraphs()) {
-      std::int32_t size = 1;
-      for (const TextRun& run : paragraph.runs) size += std::int32_t(run.text.Length());
-      if (index >= at && index < at + size) {
-        length = size;
-        return at;
-      }
-      at += size;
-    }
+    std::int32_t start = -1;
     length = 0;
-    return -1;
+    ParagraphAt(index, start, length);
+    return start;
   }
   bool GetWordAt(std::int32_t index, std::int32_t& start, std::int32_t& length) const override {
     std::int32_t at = 0;
@@ -262,9 +366,44 @@ class TextModel : public CKXUnknown<ITextModel> {
     return -1;
   }
   UIDRef GetStoryRef() const override { return GetUIDRef(); }
+  Ref<IKXUnknown> QueryAttributesAt(std::int32_t index) const override {
+    std::int32_t start = 0, length = 0;
+    const Paragraph* paragraph = ParagraphAt(index, start, length);
+    if (!paragraph) return nullptr;
+    UID linked = kInvalidUID;
+    std::int32_t digits = paragraph->attributes.digitSet;
+    for (const TextRun& run : paragraph->runs) {
+      const auto size = std::int32_t(run.text.Length());
+      if (index < start + size) {
+        linked = run.linkedItem;
+        if (digits == ParagraphAttributes::kDigitSetOfLanguage)
+          digits = LanguageToDigitSet(run.attributes.language, true);
+        break;
+      }
+      start += size;
+    }
+    if (digits == ParagraphAttributes::kDigitSetOfLanguage) digits = 0;
+    return Ref<IKXUnknown>(new CharacterAttributesBoss(paragraph->attributes, digits, linked));
+  }
 
  private:
   Ref<IStoryText> Story() const { return Query<IStoryText>(this); }
+  // The paragraph that holds `index`, its break included, with its start and length; null past the
+  // story's end.
+  const Paragraph* ParagraphAt(std::int32_t index, std::int32_t& start, std::int32_t& length) const {
+    std::int32_t at = 0;
+    for (const Paragraph& paragraph : Story()->GetParagraphs()) {
+      std::int32_t size = 1;
+      for (const TextRun& run : paragraph.runs) size += std::int32_t(run.text.Length());
+      if (index >= at && index < at + size) {
+        start = at;
+        length = size;
+        return &paragraph;
+      }
+      at += size;
+    }
+    return nullptr;
+  }
 };
 TESSARYN_HOST_IMPLEMENTATION(TextModel, impl::kTextModel, false)
 
@@ -333,13 +472,15 @@ void DrawLines(GraphicsData* g, ILumapageContext* context, const std::vector<Com
       g->port->GRestore();
     }
     for (std::size_t i = 0; i < data.pieces.size(); ++i) {
-      const IComposedRun* run = boss->Runs()[i].get();
+      const IComposedRun* run = boss->RunOf(i);
       if (data.pieces[i].inlineItem.IsValid()) {
         DrawInline(g, context, run, data.pieces[i], {database, data.pieces[i].inlineItem}, drawItem);
         continue;
       }
+      // The span names its glyphs within its run.
       if (context)
-        context->BeginTextSpan(nullptr, run, 0, 0, model.get(), data.pieces[i].start, false, run, 0, 0, 0);
+        context->BeginTextSpan(nullptr, run, 0, 0, model.get(), data.pieces[i].start, false, run,
+                               boss->FirstGlyphOf(i), GlyphCount(data.pieces[i]), 0);
       g->port->GSave();
       DrawPiece(g, context, data.pieces[i]);
       g->port->GRestore();

@@ -52,6 +52,7 @@ PointerTool::~PointerTool() {
 
 ErrorCode PointerTool::Handle(Event event, const UIDRef& spread, KXPoint at, Answer& answer) {
   ErrorCode result = kSuccess;
+  last_ = at;
   switch (event) {
     case Event::kDown:
       if (InGesture()) result = Release(at);

@@ -28,6 +28,8 @@ class PointerTool {
   // `at` is in the spread's coordinates. An error is a failure of the gesture's commands.
   ErrorCode Handle(Event event, const UIDRef& spread, KXPoint at, Answer& answer);
   bool InGesture() const { return sequence_ != nullptr; }
+  // Ends an open gesture as a release where the pointer last was.
+  ErrorCode EndGesture() { return InGesture() ? Release(last_) : kSuccess; }
 
  private:
   void Press(const UIDRef& spread, KXPoint at);
@@ -37,6 +39,7 @@ class PointerTool {
 
   std::unique_ptr<SequencePtr> sequence_;
   Ref<ITracker> tracker_;
+  KXPoint last_;
 };
 
 }  // namespace host

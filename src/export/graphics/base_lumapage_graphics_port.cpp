@@ -5,6 +5,7 @@
 #include "lumapage/error_conversion.h"
 #include "lumapage/graphics_port.h"
 #include "lumapage/info_records.h"
+#include "span_characters.h"
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
 #include "tessaryn/page_item.h"
@@ -42,9 +43,8 @@ std::optional<HostRecord> GetHostRecord(ZOVObject dictionary) {
                     info->colorSpace ? zov::Object::Share(info->colorSpace) : zov::Object()};
 }
 
-bool EndsWithForcedLineBreak(const IComposedRun& run) {
-  const WideString characters = run.GetCharacters();
-  return !characters.IsEmpty() && characters[characters.Length() - 1] == u'\n';
+bool EndsWithForcedLineBreak(std::u16string_view characters) {
+  return !characters.empty() && characters.back() == u'\n';
 }
 
 }  // namespace
@@ -86,19 +86,23 @@ struct InfoKinds {
   }
 
   // A run of text: first what the format port must prepare for it, then, for ordinary text, where
-  // it lies in its story.
+  // the span of it that is drawn lies in its story.
   static zov::CZOVError Run(Port& port, const IComposedRun& run, bool special, std::uint16_t runFlags,
-                            std::int32_t value, Group& group) {
+                            std::int32_t value, const SpanCharacters& span, Group& group) {
     const std::int32_t start = run.GetStart();
     group.skipEnd = false;
     if (auto error = port.PrepareTextRun(special, runFlags, start); error || special) return error;
     // An inline item's run has no glyphs of its own: its content is drawn apart, as an inline item.
     if (!run.GetDRWText()) return {};
+    const WideString characters = run.GetCharacters();
+    const std::u16string_view all = characters.View();
+    const auto offset = std::min(std::size_t(std::max(span.offset, 0)), all.size());
+    const std::u16string_view drawn = all.substr(offset, std::size_t(std::max(span.length, 0)));
     TextRunBegin begin;
     begin.rightToLeft = run.IsRightToLeft();
     // A forced line break ends the line: the format starts a new paragraph there and drops the
     // break itself.
-    begin.dropTrailingLF = EndsWithForcedLineBreak(run);
+    begin.dropTrailingLF = EndsWithForcedLineBreak(drawn);
     if (start == -1) {
       begin.start = start;
       begin.length = run.GetLength();
@@ -106,24 +110,25 @@ struct InfoKinds {
       begin.composed = &run;
       return port.BeginTextRun(begin);
     }
-    begin.start = start;
-    begin.length = run.GetLength();
+    begin.start = start + std::int32_t(offset);
+    begin.length = std::int32_t(drawn.size());
     begin.value = value;
     if (Ref<ITextLine> line = run.QueryLine()) {
       if (Ref<ITextModel> model = line->QueryTextModel()) {
         begin.text = model->GetStoryRef();
         std::int32_t paragraphLength = 0;
-        const std::int32_t paragraphStart = model->GetParagraphStart(start, paragraphLength);
-        begin.dropTrailingCR = start + begin.length == paragraphStart + paragraphLength;
+        const std::int32_t paragraphStart = model->GetParagraphStart(begin.start, paragraphLength);
+        begin.dropTrailingCR = begin.start + begin.length == paragraphStart + paragraphLength;
       }
     }
     return port.BeginTextRun(begin);
   }
 
+  // A run record names no span: the whole run is drawn.
   static zov::CZOVError TextRun(Port& port, ZOVObject dictionary, const GState&, Group& group) {
     auto record = GetRecord<lumo::TextRunInfo>(dictionary);
     if (!record || !record->run) return {};
-    return Run(port, *record->run, false, 0, 0, group);
+    return Run(port, *record->run, false, 0, 0, {0, record->run->GetLength()}, group);
   }
 
   static zov::CZOVError TextSpan(Port& port, ZOVObject dictionary, const GState&, Group& group) {
@@ -135,7 +140,8 @@ struct InfoKinds {
       return port.BeginTextSpan(record->special, record->valueIs1e8);
     }
     if (!record->run) return {};
-    return Run(port, *record->run, record->special, record->runFlags, record->a, group);
+    return Run(port, *record->run, record->special, record->runFlags, record->a,
+               CharactersOfSpan(*record->run, record->b, record->c), group);
   }
 
   static zov::CZOVError EndTextSpan(Port& port, const GState& state, const Group& group) {

@@ -2,17 +2,23 @@
 // announces becomes a named group on the boss's graphics port, with its info record.
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "drw/drw_interfaces.h"
 #include "lumapage/error_conversion.h"
+#include "lumapage/export_command_data.h"
 #include "lumapage/export_graphics_ids.h"
 #include "lumapage/factory_record.h"
 #include "lumapage/graphics_port.h"
 #include "lumapage/info_records.h"
+#include "lumapage/lumo_utils.h"
+#include "span_characters.h"
 #include "tessaryn/drawing.h"
 #include "tessaryn/drawing_context.h"
+#include "tessaryn/session.h"
 #include "tessaryn/story.h"
 #include "tessaryn/text.h"
 #include "zov/zov_handle.h"
@@ -38,12 +44,19 @@ bool Adjoin(const IComposedRun& a, const IComposedRun& b) {
   return a.GetStart() + a.GetLength() == b.GetStart() || b.GetStart() + b.GetLength() == a.GetStart();
 }
 
-// The outline group of a run drawn apart: the pieces of one such text that its line draws one after
-// the other become one inline symbol, deferred until the last of them. Pieces of several attribute
-// runs are group A; the pieces into which the line cuts one attribute run (words of a justified line,
-// either side of a tab, a change of direction or orientation) are group B. A text in one piece is
-// in no group.
-std::uint16_t OutlineGroupFlags(const ITextModel& text, const IComposedRun& run) {
+// Where a span lies among the spans of its run: 0 alone, 1 before the last (group A waits), 2 the last
+// (it writes group A).
+std::uint16_t PartState(const IComposedRun& run, const SpanCharacters& span) {
+  const bool last = span.offset + span.length >= run.GetLength();
+  if (span.offset == 0 && last) return 0;
+  return last ? kFlushGroupA : kDeferToGroupA;
+}
+
+// The outline group of a span drawn apart: the pieces of one such text that its line draws one
+// after the other become one inline symbol, deferred until the last of them. The spans of several
+// neighbouring runs are group A; the spans into which the line cuts one run (words of a justified
+// line, either side of a tab, a change of orientation) are group B. A text in one span is in no group.
+std::uint16_t OutlineGroupFlags(const ITextModel& text, const IComposedRun& run, const SpanCharacters& span) {
   Ref<ITextLine> line = run.QueryLine();
   if (!line) return 0;
   std::vector<Ref<IComposedRun>> runs;
@@ -62,17 +75,39 @@ std::uint16_t OutlineGroupFlags(const ITextModel& text, const IComposedRun& run)
   while (last + 1 < std::int32_t(runs.size()) && apart(last + 1) &&
          Adjoin(*runs[std::size_t(last)], *runs[std::size_t(last + 1)]))
     ++last;
-  if (first == last) return 0;
-  std::int32_t spanStart = -1, spanLength = 0;
-  bool oneAttributeRun = text.GetSpanAt(runs[std::size_t(first)]->GetStart(), spanStart, spanLength);
-  for (std::int32_t n = first; oneAttributeRun && n <= last; ++n) {
-    const IComposedRun& piece = *runs[std::size_t(n)];
-    oneAttributeRun =
-        piece.GetStart() >= spanStart && piece.GetStart() + piece.GetLength() <= spanStart + spanLength;
-  }
-  if (oneAttributeRun) return at == last ? kFlushGroupB : kDeferToGroupB;
-  return at == last ? kFlushGroupA : kDeferToGroupA;
+  const bool lastSpan = span.offset + span.length >= run.GetLength();
+  if (first != last) return at == last && lastSpan ? kFlushGroupA : kDeferToGroupA;
+  if (span.offset == 0 && lastSpan) return 0;
+  return lastSpan ? kFlushGroupB : kDeferToGroupB;
 }
+
+ErrorCode MarkHyperlink(GraphicsData* graphics, const UIDRef& item, const KXRect& area,
+                        const KXMatrix& matrix) {
+  Ref<ILumoPublicUtils> utils = UtilsBoss::QueryUtils<ILumoPublicUtils>();
+  if (!graphics || !graphics->port || !utils || !utils->IsHyperlinkSource(graphics, item)) return kSuccess;
+  if (utils->BeginHyperlinkGroup(graphics->port, item, &area, &matrix))
+    return utils->EndHyperlinkGroup(graphics->port);
+  return kSuccess;
+}
+
+// The marker of a hyperlink source that a flattener plays, on the drawing that it plays into.
+class HyperlinkMarker final : public ILumoUtils::EPSPaintCallback {
+ public:
+  HyperlinkMarker(const UIDRef& item, const KXRect& area, const KXMatrix& matrix)
+      : item_(item), area_(area), matrix_(matrix) {}
+  bool Paint(GraphicsData* graphics, std::uint32_t) override {
+    Ref<ILumoPublicUtils> utils = UtilsBoss::QueryUtils<ILumoPublicUtils>();
+    if (graphics && graphics->port && utils &&
+        utils->BeginHyperlinkGroup(graphics->port, item_, &area_, &matrix_))
+      utils->EndHyperlinkGroup(graphics->port);
+    return true;
+  }
+
+ private:
+  UIDRef item_;
+  KXRect area_;
+  KXMatrix matrix_;
+};
 
 class LumapageContext : public CKXUnknown<ILumapageContext> {
  public:
@@ -90,7 +125,7 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
   }
 
   // A line is announced when its story holds more than its final return and the frame that holds
-  // the line's text is exported as text.
+  // the line's text passes the frame's check.
   ErrorCode BeginTextLine(const ITextLine* line, std::uint32_t skip, bool& began) override {
     Ref<ITextModel> model = line ? line->QueryTextModel() : nullptr;
     began = model && model->GetTotalLength() > 1;
@@ -159,11 +194,24 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
         // When text passes through, so is text that live text cannot carry.
         if (text && run && IsDrawnApart(*text, *run)) {
           record->special = true;
-          record->runFlags = OutlineGroupFlags(*text, *run);
+          record->runFlags = OutlineGroupFlags(*text, *run, CharactersOfSpan(*run, b, c));
         }
       } else {
         // In the format's own live text, so is text with an outline, which it cannot draw.
         record->special = IsStroked(owner);
+      }
+    }
+    if (text && index != -1) {
+      const Ref<IKXUnknown> attributes = text->QueryAttributesAt(index);
+      if (Ref<ICharacterAttributeInfo> set = Query<ICharacterAttributeInfo>(attributes))
+        ReadSpanSetting(*set, mode, *record);
+      // Text passed through, and a package's own text, carry no part of a linked item's text: each
+      // span of it is drawn apart; passed through, the spans of one run join in one outline group.
+      if (Ref<ILinkedTextInfo> linked = Query<ILinkedTextInfo>(attributes);
+          !record->special && linked && linked->GetLinkedItem().IsValid() &&
+          (mode == kPassTextThrough || IsPackageExportRunning())) {
+        record->special = true;
+        if (mode == kPassTextThrough && run) record->runFlags = PartState(*run, CharactersOfSpan(*run, b, c));
       }
     }
     if (text) record->story = text->GetStoryRef();
@@ -176,15 +224,21 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
   }
   ErrorCode EndTextSpan() override { return Close(info_keys::kTextSpan); }
 
-  // A marker group with nothing in it tells the format where a hyperlink's area is.
-  ErrorCode ProcessHyperlink(GraphicsData* graphics, std::int32_t, const UIDRef& item, const KXRect& area,
-                             const KXMatrix& matrix) override {
+  // A marker group with nothing in it tells the format where a hyperlink's area is. A flattener
+  // keeps no groups: it takes the marker as a painting over the area, which marks it when played.
+  ErrorCode ProcessHyperlink(GraphicsData* graphics, std::int32_t value, const UIDRef& item,
+                             const KXRect& area, const KXMatrix& matrix) override {
     if (!graphics || !graphics->port) return kSuccess;
-    Ref<ILumoPublicUtils> utils = UtilsBoss::QueryUtils<ILumoPublicUtils>();
-    if (!utils || !utils->IsHyperlinkSource(graphics, item)) return kSuccess;
-    if (utils->BeginHyperlinkGroup(graphics->port, item, &area, &matrix))
-      return utils->EndHyperlinkGroup(graphics->port);
-    return kSuccess;
+    Ref<ILumoUtils> utils = UtilsBoss::QueryUtils<ILumoUtils>();
+    if (utils && utils->IsEPSPort(graphics->port)) {
+      // The host plays the painting into a port of its own, which is no export's: the source is
+      // known here.
+      Ref<ILumoPublicUtils> publicUtils = UtilsBoss::QueryUtils<ILumoPublicUtils>();
+      if (publicUtils && publicUtils->IsHyperlinkSource(graphics, item))
+        utils->PaintEPS(graphics, area, value, std::make_unique<HyperlinkMarker>(item, area, matrix));
+      return kSuccess;
+    }
+    return MarkHyperlink(graphics, item, area, matrix);
   }
 
   ErrorCode BeginGraphicFrameFill(UID frame) override {
@@ -197,8 +251,32 @@ class LumapageContext : public CKXUnknown<ILumapageContext> {
   ErrorCode EndGraphicFrameStroke() override { return Close(info_keys::kGraphicFrameStroke); }
 
  private:
-  // The host keeps no state that holds a drawn frame's text out of the export.
-  static bool IsExportable(const ITextFrame* frame) { return UIDRefOf(frame).IsValid(); }
+  // Whether the span is kerned by its font's pairs; and, in a package's own text, text that the
+  // world-ready composer sets with native digits is drawn apart, since static text holds the
+  // digits only as the story has them.
+  static void ReadSpanSetting(const ICharacterAttributeInfo& set, std::int32_t mode,
+                              lumo::TextSpanInfo& record) {
+    record.valueIs1e8 = std::abs(set.GetKerning() - ICharacterAttributeInfo::kFontKerning) < 1e-8;
+    if (mode == kPassTextThrough || record.special || !IsPackageExportRunning()) return;
+    const ClassID composer = set.GetComposer();
+    record.special = (composer == text_composers::kWorldReadyComposer ||
+                      composer == text_composers::kWorldReadyLineComposer) &&
+                     set.GetDigitSubstitution() == 1;
+  }
+
+  static bool IsPackageExportRunning() {
+    ISession* session = GetExecutionContextSession();
+    const Ref<IKXUnknown> running =
+        session ? Ref<IKXUnknown>::Adopt(session->QueryRunningExport()) : Ref<IKXUnknown>();
+    Ref<ILumapageExportCommandData> data = running ? Query<ILumapageExportCommandData>(running) : nullptr;
+    return data && data->GetFormatName() == KXString(kZDLFormatName);
+  }
+
+  // A frame is announced only when its story can be set in it.
+  static bool IsExportable(const ITextFrame* frame) {
+    std::int32_t problem = -1;
+    return frame && frame->GetThreadState(problem) == 0 && problem == 0;
+  }
   static UIDRef UIDRefOf(const IKXUnknown* object) {
     Ref<IBoss> boss = object ? Query<IBoss>(object) : Ref<IBoss>();
     return boss ? boss->GetUIDRef() : UIDRef();

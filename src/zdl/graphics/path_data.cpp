@@ -103,13 +103,14 @@ class StringPathCallback final : public PathIterator {
   std::string text_;
 };
 
-// Reads a DRW path's entries; the span lives as long as the path.
-PathSpan ReadPath(ZOVObject path) {
+// Reads a DRW path's entries and its flags word; the span lives as long as the path.
+PathSpan ReadPath(ZOVObject path, std::uint32_t* flags = nullptr) {
   const DRWPoint* points = nullptr;
   const std::uint32_t* kinds = nullptr;
-  std::uint32_t count = 0, rule = 0;
-  zov::Check(zov::Procs<drw::PathProcs>().GetPathData(path, 0, &points, &kinds, &count, &rule));
+  std::uint32_t count = 0, word = 0;
+  zov::Check(zov::Procs<drw::PathProcs>().GetPathData(path, 0, &points, &kinds, &count, &word));
   if (!points || !kinds) count = 0;
+  if (flags) *flags = word;
   return {{points, count}, {kinds, count}};
 }
 
@@ -217,8 +218,12 @@ std::string PathDataText(const PathSpan& path, bool filled) {
 
 bool IsPathInvisible(ZOVObject path, bool filled) { return !path || IsPathInvisible(ReadPath(path), filled); }
 
+// A path that only stands for an area has no text: its shape is written without geometry.
 std::string GetPathDataText(ZOVObject path, bool filled) {
-  return path ? PathDataText(ReadPath(path), filled) : std::string();
+  if (!path) return {};
+  std::uint32_t flags = 0;
+  const PathSpan span = ReadPath(path, &flags);
+  return flags & kDRWPathAreaOnly ? std::string() : PathDataText(span, filled);
 }
 
 }  // namespace lumapage::zdl

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "lumapage/item_geometry.h"
 #include "lumapage/motion/i_animation_data.h"
 #include "lumapage/public_utils.h"
 #include "tessaryn/document.h"
@@ -84,6 +85,19 @@ bool IsFrameInSpecialContainer(const UIDRef& frame) {
       return true;
   }
   return false;
+}
+
+// A frame on a layer that keeps its text frames out of threads.
+bool IsOnUnthreadedLayer(const UIDRef& frame) {
+  auto hierarchy = Query<IHierarchy>(frame);
+  auto layer =
+      hierarchy ? Query<ISpreadLayer>(UIDRef{frame.database, hierarchy->GetSpreadLayerUID()}) : nullptr;
+  return layer && !layer->AllowsTextThreads();
+}
+
+// A master's frames are drawn again on every page that uses it, each time with its own text.
+bool IsOnMasterSpread(const UIDRef& frame) {
+  return Query<IMasterSpreadState>(GetParentItem(frame)) != nullptr;
 }
 
 // Ten code points per set, from set 2; all but set 3 are consecutive.
@@ -226,8 +240,9 @@ bool SoftHyphenPoints::HasSoftHyphenPointAt(const ParagraphAttributes& paragraph
 std::optional<ThreadFrameSet> GetThreadFrameSet(const UIDRef& story, UID frame, const std::vector<UID>& drawn,
                                                 bool inInline, const UIDList& exported) {
   const UIDRef frameRef{story.database, frame};
-  if (inInline || IsFrameAnimated(frameRef) || IsFrameInSpecialContainer(frameRef))
-    return ThreadFrameSet{{frame}};
+  // A frame that its neighbours leave out of their sets is one of its own, or its text would be
+  // written by neither.
+  if (inInline || IsFrameExcludedFromThread(frameRef, UIDList(), false)) return ThreadFrameSet{{frame}};
   ThreadFrameSet set{{frame}};
   for (UID at = frame; (at = NeighbourOnSpread({story.database, at}, -1, exported, false)).IsValid();)
     set.frames.insert(set.frames.begin(), at);
@@ -257,7 +272,8 @@ bool StartsWithLinkedItem(const UIDRef& frame) {
 bool IsFrameExcludedFromThread(const UIDRef& frame, const UIDList& exported, bool skipContentTests) {
   if (!exported.empty() && !IsWithin(frame, exported)) return true;
   if (skipContentTests) return false;
-  return StartsWithLinkedItem(frame) || IsFrameAnimated(frame) || IsFrameInSpecialContainer(frame);
+  return StartsWithLinkedItem(frame) || IsOnUnthreadedLayer(frame) || IsOnMasterSpread(frame) ||
+         IsFrameAnimated(frame) || IsFrameInSpecialContainer(frame);
 }
 
 UID PreviousFrameOnSpread(const UIDRef& frame, const UIDList& exported, bool skipContentTests) {

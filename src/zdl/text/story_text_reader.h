@@ -79,9 +79,8 @@ class SoftHyphenPoints {
 };
 
 // The frames of the story's thread on the spread of `frame`, in thread order, when all have been
-// drawn; none while one is still to come. A frame in an inline item, animated or inside an
-// animated item, inside a button or a multi-state object, or drawn as a transparency group or
-// inside one is a set of its own. `exported` holds the items of a
+// drawn; none while one is still to come. A frame in an inline item, and a frame that stands apart
+// from its thread (below), is a set of its own. `exported` holds the items of a
 // selection export (empty for a whole export): a frame outside them is no member.
 struct ThreadFrameSet {
   std::vector<UID> frames;
@@ -94,8 +93,9 @@ std::optional<ThreadFrameSet> GetThreadFrameSet(const UIDRef& story, UID frame, 
 bool StartsWithLinkedItem(const UIDRef& frame);
 
 // Whether a frame stands apart from its neighbours in the thread: it is not exported, or (unless
-// `skipContentTests`) its text starts with a linked item, it is animated, or it lies in a button, a
-// multi-state object or a transparency group.
+// `skipContentTests`) its text starts with a linked item, it lies on a layer that keeps its frames
+// out of threads or on a master spread, it is animated, or it lies in a button, a multi-state
+// object or a transparency group.
 bool IsFrameExcludedFromThread(const UIDRef& frame, const UIDList& exported, bool skipContentTests);
 
 // The frames before and after `frame` in its thread that lie on its spread and are not left out.

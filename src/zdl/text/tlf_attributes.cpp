@@ -74,6 +74,25 @@ void WriteFontAttributes(ITextFlowNode& span, const CharacterAttributes& a, std:
   if (fonts && std::find(fonts->begin(), fonts->end(), font) == fonts->end()) fonts->push_back(font);
 }
 
+bool IsEastAsian(const ParagraphAttributes* paragraph) {
+  return paragraph && paragraph->composer == ParagraphAttributes::Composer::kEastAsian;
+}
+
+// The baseline that the East-Asian composer aligns text on; the Latin one keeps the Roman one.
+WideString DominantBaseline(const ParagraphAttributes* paragraph, CharacterAttributes::Alignment alignment) {
+  return MapDominantBaseline(IsEastAsian(paragraph) ? std::int32_t(alignment) : 0);
+}
+
+// "exotic" with the discretionary and historical ligatures, "common" with the standard ones alone.
+const char16_t* LigatureLevel(const CharacterAttributes& a) {
+  switch (a.ligatures) {
+    case CharacterAttributes::Ligatures::kAll: return u"exotic";
+    case CharacterAttributes::Ligatures::kCommon: return u"common";
+    case CharacterAttributes::Ligatures::kNone: break;
+  }
+  return u"minimum";
+}
+
 void WriteLineHeight(ITextFlowNode& span, const ParagraphAttributes* paragraph) {
   const double leading = paragraph ? paragraph->leading : 0;
   span.SetStringValue(u"lineHeight", FormatLineHeight(leading <= 0, leading, kAutoLeadingFactor));
@@ -217,10 +236,16 @@ void WriteParagraphAttributes(ITextFlowNode& p, const ParagraphAttributes& a,
   if (WideString stops = FormatTabStops(a.tabStops, setting.tabLimit, a.leftIndent); !stops.IsEmpty())
     p.SetStringValue(u"tabStops", stops);
   p.SetStringValue(u"textRotation", setting.verticalFrame && a.rotated ? u"rotate270" : u"auto");
-  p.SetStringValue(u"breakOpportunity", u"auto");
+  p.SetStringValue(u"breakOpportunity", a.breakAnywhere ? u"any" : u"auto");
   if (WideString model = GetLeadingModelValue(setting.leadingModel); !model.IsEmpty())
     p.SetStringValue(u"leadingModel", model);
-  p.SetStringValue(u"dominantBaseline", MapDominantBaseline(0));
+  if (IsEastAsian(&a)) {
+    p.SetStringValue(u"justificationRule", u"eastAsian");
+    // The host's line breaking keeps kinsoku characters off a line's ends by pushing them out to
+    // the next line only.
+    p.SetStringValue(u"justificationStyle", u"pushOutOnly");
+  }
+  p.SetStringValue(u"dominantBaseline", DominantBaseline(&a, setting.startAlignment));
   // Only a paragraph whose direction differs from its frame's says its own.
   if (a.rightToLeft != setting.frameRightToLeft)
     p.SetStringValue(u"direction", a.rightToLeft ? u"rtl" : u"ltr");
@@ -229,7 +254,7 @@ void WriteParagraphAttributes(ITextFlowNode& p, const ParagraphAttributes& a,
 void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& a, const CharacterSetting& s,
                               std::vector<FontRecord>& fonts) {
   WriteFontAttributes(span, a, &fonts);
-  span.SetStringValue(u"dominantBaseline", MapDominantBaseline(0));
+  span.SetStringValue(u"dominantBaseline", DominantBaseline(s.paragraph, a.alignment));
   double shift = -a.baselineShift, size = a.size;
   ApplyTextPositionScaling(s.positions, PositionCode(a.position), s.smallCaps ? kSmallCaps : 0, shift, size);
   span.SetNumberValue(u"fontSize", size);
@@ -240,6 +265,7 @@ void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& a,
   span.SetBoolValue(u"lineThrough", a.strikethrough);
   if (a.capitals == CharacterAttributes::Capitals::kAllCaps)
     span.SetStringValue(u"typographicCase", u"uppercase");
+  if (a.noBreak) span.SetStringValue(u"breakOpportunity", u"none");
   if (s.compactFontRendering) {
     span.SetStringValue(u"renderingMode", u"cff");
     span.SetStringValue(u"cffHinting", u"horizontalStem");
@@ -250,12 +276,13 @@ void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& a,
     span.SetStringValue(u"digitCase", digits.digitCase);
     span.SetStringValue(u"digitWidth", digits.digitWidth);
   }
-  span.SetStringValue(u"kerning", u"auto");
+  // The font's own kerning, or none.
+  span.SetStringValue(u"kerning", a.kerning ? u"auto" : u"off");
   // Tracking in thousandths of an em, written in per cent of it; the text's own side takes it.
   const WideString tracking = Percent(a.tracking / 10);
   span.SetStringValue(s.rightToLeftRun ? u"trackingRight" : u"trackingLeft", tracking);
   span.SetStringValue(s.rightToLeftRun ? u"trackingLeft" : u"trackingRight", Percent(0));
-  span.SetStringValue(u"ligatureLevel", u"common");
+  span.SetStringValue(u"ligatureLevel", LigatureLevel(a));
   if (s.verticalFrame && std::abs(a.rotation - kUpright) < 1e-8)
     span.SetStringValue(u"textRotation", u"rotate270");
 }
@@ -264,12 +291,12 @@ void WriteShortSpanAttributes(ITextFlowNode& span, const CharacterAttributes& a,
                               const ParagraphAttributes* paragraph,
                               const TextPositionPreferences& positions) {
   WriteFontAttributes(span, a, nullptr);
-  span.SetStringValue(u"dominantBaseline", MapDominantBaseline(0));
+  span.SetStringValue(u"dominantBaseline", DominantBaseline(paragraph, a.alignment));
   double shift = -a.baselineShift, size = a.size;
   ApplyTextPositionScaling(positions, PositionCode(a.position), std::int32_t(a.capitals), shift, size);
   span.SetNumberValue(u"fontSize", size);
   WriteLineHeight(span, paragraph);
-  span.SetStringValue(u"ligatureLevel", u"common");
+  span.SetStringValue(u"ligatureLevel", LigatureLevel(a));
 }
 
 void WriteListMarkerSpan(ITextFlowNode& paragraph, std::int32_t position, const ListAttributes& list,

@@ -65,6 +65,8 @@ struct ParagraphSetting {
   std::int32_t leadingModel = 0;
   double tabLimit = 0;  // the line's column width, or the table frame's
   bool verticalFrame = false;
+  // How the text at the paragraph's start aligns its em box.
+  CharacterAttributes::Alignment startAlignment = CharacterAttributes::Alignment::kRoman;
 };
 void WriteParagraphAttributes(ITextFlowNode& paragraph, const ParagraphAttributes& attributes,
                               const ParagraphSetting& setting);

@@ -235,7 +235,13 @@ void AppendRunCharacter(char32_t c, const CharacterAttributes& a, const Paragrap
     return;
   }
   if (c == 8) c = u'\t';
-  if (c >= U'0' && c <= U'9' && paragraph.digitSet != 0) c = SubstituteNativeDigit(paragraph.digitSet, c);
+  if (c >= U'0' && c <= U'9') {
+    // A paragraph without a set of its own takes its language's, where it asks for native digits.
+    std::int32_t set = paragraph.digitSet;
+    if (set == 0 || set == ParagraphAttributes::kDigitSetOfLanguage)
+      set = LanguageToDigitSet(a.language, set == ParagraphAttributes::kDigitSetOfLanguage);
+    c = SubstituteNativeDigit(set, c);
+  }
   if (a.capitals == CharacterAttributes::Capitals::kSmallCaps && UnicodeClass::IsLowerCase(c)) {
     c = UnicodeClass::ToUpper(c);
     smallCaps = true;
@@ -245,7 +251,18 @@ void AppendRunCharacter(char32_t c, const CharacterAttributes& a, const Paragrap
 }
 
 bool IsTateChuYokoRun(const CharacterAttributes& a, const WideString& text) {
-  return !text.IsEmpty() && a.tateChuYoko;
+  if (text.IsEmpty()) return false;
+  if (a.tateChuYoko) return true;
+  // Set across by its length: no more characters than the attribute allows, each a Roman digit or,
+  // where it lets them, a letter.
+  std::u32string characters;
+  for (std::int32_t at = 0, units = 1; at < std::int32_t(text.Length()); at += units)
+    characters.push_back(CodePointAt(text, at, units));
+  if (a.autoTateChuYokoDigits < 1 || std::int32_t(characters.size()) > a.autoTateChuYokoDigits) return false;
+  return std::all_of(characters.begin(), characters.end(), [&](char32_t c) {
+    return UnicodeClass::IsRomanDigit(c) ||
+           (a.autoTateChuYokoLetters && (UnicodeClass::GetCharacterType(c) & UnicodeClass::kLetter) != 0);
+  });
 }
 
 bool WriteTLFRunText(ZDLPort& port) {

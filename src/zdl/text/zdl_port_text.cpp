@@ -348,10 +348,11 @@ zov::CZOVError ZDLPort::BeginTextLine(const TextLineBegin& begin, const GState&)
     const Paragraph* source = spanOfParagraph ? spanOfParagraph->paragraph : detached;
     const ParagraphAttributes attributes = source ? source->attributes : ParagraphAttributes{};
     const double tabLimit = t.inTableFrame ? t.tableTabLimit : begin.tabLimit;
-    WriteParagraphAttributes(*paragraph, attributes,
-                             {t.inTableFrame, c->frameRightToLeft, leadingModel, tabLimit, c->vertical});
     const CharacterAttributes start =
         source && !source->runs.empty() ? source->runs.front().attributes : CharacterAttributes{};
+    WriteParagraphAttributes(
+        *paragraph, attributes,
+        {t.inTableFrame, c->frameRightToLeft, leadingModel, tabLimit, c->vertical, start.alignment});
     if (line.paragraphStart && attributes.list.type != ListAttributes::Type::kNone &&
         (!line.emptyLine || line.endsStory)) {
       const WideString marker = spanOfParagraph ? index.ListMarkerText(*spanOfParagraph)

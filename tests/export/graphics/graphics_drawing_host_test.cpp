@@ -2,6 +2,7 @@
 // the text and frame structure, and a recording graphics port sees what reaches a format port.
 
 #include <cairo.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "tessaryn/document.h"
 #include "tessaryn/drawing.h"
 #include "tessaryn/drawing_context.h"
+#include "tessaryn/story.h"
 
 namespace lumapage {
 namespace {
@@ -29,8 +31,10 @@ using Strings = std::vector<std::string>;
 class TextModePort : public testing::QuietPagePort {
  public:
   static inline std::int32_t mode = 0;
+  static inline bool interactive = false;
   using QuietPagePort::QuietPagePort;
   std::int32_t GetTextMode() const override { return mode; }
+  bool IsInteractive() const override { return interactive; }
 };
 
 constexpr ClassID kGraphicsTestBoss{0x7F3F0E61};
@@ -65,6 +69,7 @@ class GraphicsDrawingTest : public ::testing::Test {
       "page": {"width": 300, "height": 300},
       "spreads": [{"pages": [{"items": [
         {"type": "rect", "id": "box", "x": 10, "y": 10, "width": 50, "height": 40, "fill": "#ff0000"},
+        {"type": "rect", "id": "web", "x": 70, "y": 10, "width": 20, "height": 20, "link": {"url": "www.example.com"}},
         {"type": "text", "id": "words", "x": 10, "y": 60, "width": 200, "height": 60, "paragraphs": [
           {"runs": [{"text": "Hello", "font": "Liberation Sans", "size": 12, "color": "#000000"}]}]},
         {"type": "group", "clip": "M 100 100 L 200 100 L 200 200 L 100 200 Z", "items": [
@@ -99,6 +104,7 @@ class GraphicsDrawingTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    TextModePort::interactive = false;
     if (boss_) Query<IDRWPortHolder>(boss_)->SetDRWPort(nullptr);
   }
 
@@ -131,7 +137,7 @@ TEST_F(GraphicsDrawingTest, TextReachesTheFormatPortAsFramesLinesAndSpans) {
   EXPECT_TRUE(text.front().starts_with("BeginTextFrame ")) << text.front();
   EXPECT_TRUE(text.front().ends_with(" " + std::to_string(frame.Get()))) << text.front();
   EXPECT_EQ(Strings(text.begin() + 1, text.end()),
-            (Strings{"BeginTextLine 0-6 start 1 end 1 story end 1", "BeginTextSpan 0 0", "Show",
+            (Strings{"BeginTextLine 0-6 start 1 end 1 story end 1", "BeginTextSpan 0 1", "Show",
                      "EndTextSpan", "EndTextLine", "EndTextFrame"}));
 }
 
@@ -158,7 +164,7 @@ TEST_F(GraphicsDrawingTest, ASpanThatLiveTextCannotDrawIsMarkedToBeDrawnApart) {
     return marks;
   };
   Draw(0);
-  EXPECT_EQ(spans(), (Strings{"BeginTextSpan 0 0", "BeginTextSpan 1 0"}));
+  EXPECT_EQ(spans(), (Strings{"BeginTextSpan 0 1", "BeginTextSpan 1 1"}));
   Draw(3);
   EXPECT_EQ(spans(), (Strings{"PrepareTextRun 0 0 0", "PrepareTextRun 0 0 6"}));
 }
@@ -233,6 +239,21 @@ TEST_F(GraphicsDrawingTest, TheContextOpensAGroupOnlyWhereItsChecksPass) {
     EXPECT_EQ(context->BeginTextLine(nullptr, 0, began), kSuccess);
     EXPECT_FALSE(began);
     EXPECT_EQ(context->EndTextLine(began), kSuccess);
+    // A frame that its story no longer threads cannot hold the story's text: no group; threaded
+    // again, it opens one.
+    const UIDRef words = lumapage::testing::ItemByID(document_, "words");
+    Ref<ITextFrame> frame = Query<ITextFrame>(words);
+    Ref<IStoryText> story = Query<IStoryText>(UIDRef{document_, frame->GetStoryUID()});
+    const UIDList thread = story->GetFrames();
+    story->SetFrames(UIDList(document_));
+    began = true;
+    EXPECT_EQ(context->BeginTextFrame(frame.get(), began), kSuccess);
+    EXPECT_FALSE(began);
+    EXPECT_EQ(context->EndTextFrame(frame.get(), began), kSuccess);
+    story->SetFrames(thread);
+    EXPECT_EQ(context->BeginTextFrame(frame.get(), began), kSuccess);
+    EXPECT_TRUE(began);
+    EXPECT_EQ(context->EndTextFrame(frame.get(), began), kSuccess);
     // The adornments of a run only when text passes through; those of a class always.
     EXPECT_EQ(context->BeginTextAdornment(0, 0, ClassID{7014}), kSuccess);
     EXPECT_EQ(context->EndTextAdornment(), kSuccess);
@@ -244,12 +265,51 @@ TEST_F(GraphicsDrawingTest, TheContextOpensAGroupOnlyWhereItsChecksPass) {
         context->ProcessHyperlink(shell.GetGraphicsData(), 0, lumapage::testing::ItemByID(document_, "box"),
                                   KXRect{0, 0, 10, 10}, KXMatrix()),
         kSuccess);
-    Strings expected;
-    if (mode == 3) expected = {"BeginTextAdornment 1 0", "EndTextAdornment"};
+    Strings expected{fmt::format("BeginTextFrame {} {}", frame->GetStoryUID().Get(), words.uid.Get()),
+                     "EndTextFrame"};
+    if (mode == 3) expected.insert(expected.end(), {"BeginTextAdornment 1 0", "EndTextAdornment"});
     expected.insert(expected.end(), {"BeginTextAdornment 1 1", "EndTextAdornment"});
     EXPECT_EQ(graphics_->calls, expected) << "text mode " << mode;
     Query<IDRWPortHolder>(boss_)->SetDRWPort(nullptr);
   }
+}
+
+// Into a flattener, which keeps no groups, a hyperlink's marker is a painting that marks the area
+// when the flattener plays it into the export's port.
+TEST_F(GraphicsDrawingTest, AHyperlinkDrawnIntoAFlattenerIsMarkedWhenPlayed) {
+  MakeBoss(0);
+  TextModePort::interactive = true;
+  Query<IViewPortAttributes>(boss_)->SetAttr(view_port_attributes::kExportPort, 1);
+  zov::Object flattener;
+  const DRWRect bounds{0, 0, 300, 300};
+  zov::Check(testing::P<drw::FlatteningProcs>().NewFlatteningPort(&bounds, 72, flattener.Out()));
+  Query<IDRWPortHolder>(boss_)->SetDRWPort(flattener.get());
+  Query<IGraphicsPort>(boss_)->PortChanged();
+  Ref<ILumapageContext> context = Query<ILumapageContext>(boss_);
+  ShellGraphicsContext shell(boss_.get());
+  for (const char* id : {"web", "box"})  // a source, and an item that is none
+    EXPECT_EQ(
+        context->ProcessHyperlink(shell.GetGraphicsData(), 0, lumapage::testing::ItemByID(document_, id),
+                                  KXRect{0, 0, 20, 20}, KXMatrix()),
+        kSuccess);
+  EXPECT_EQ(testing::P<drw::FlatteningProcs>().GetItemCount(flattener.get()), 1u);
+  // Played into a picture whose port logs each call.
+  zov::Object space, image, raster;
+  const DRWIntRect size{0, 0, 300, 300};
+  zov::Check(
+      testing::P<drw::ColorSpaceProcs>().NewBaseColorSpace(kDRWRGB, kDRWColorSpaceStandard, space.Out()));
+  zov::Check(testing::P<drw::ImageProcs>().NewAlloc(&size, 24, space.get(), image.Out()));
+  zov::Check(testing::P<drw::RasterPortProcs>().NewImagePort(image.get(), raster.Out()));
+  zov::Object log = zov::Object::Adopt(testing::P<zov::StreamProcs>().NewMemoryStream());
+  const DRWTracingPortSettings settings{"played", false, false};
+  zov::Check(testing::P<drw::TracingProcs>().InstallDRWTracingPort(raster.get(), &settings, log.get()));
+  zov::Check(testing::P<drw::FlatteningProcs>().Play(flattener.get(), raster.get(), nullptr));
+  std::size_t length = 0;
+  const std::uint8_t* bytes = testing::P<zov::StreamProcs>().GetMemoryData(log.get(), &length);
+  const std::string trace(reinterpret_cast<const char*>(bytes), length);
+  const auto begin = trace.find("BeginGroup /Ts_Lumo_Hyperlink");
+  ASSERT_NE(begin, std::string::npos) << trace;
+  EXPECT_NE(trace.find("EndGroup /Ts_Lumo_Hyperlink", begin), std::string::npos) << trace;
 }
 
 }  // namespace

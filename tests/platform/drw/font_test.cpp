@@ -296,7 +296,7 @@ TEST_F(FontTest, VerticalTextRunsDownTheEmAndSaysSo) {
   DRWIntRect box;
   zov::Check(texts.GetBoundingBox(down.get(), nullptr, &box));
   EXPECT_GE(box.y0, -1);  // it hangs below its origin
-  GQTextOptions unknown{8, 0};
+  GQTextOptions unknown{kGQTextAllLigatures << 1, 0};
   zov::Object made;
   DRWMatrix em{12, 0, 0, -12, 0, 0};
   EXPECT_THROW(zov::Check(texts.NewTextWithOptions(font.get(), u"a", 1, &em, 0, 0, &unknown, made.Out())),

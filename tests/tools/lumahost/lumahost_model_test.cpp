@@ -206,6 +206,33 @@ TEST(LumahostModel, DeletingAPageLoadEventClearsTheVideosFlagInTheSavedDocument)
   host::CloseDocument(opened.database);
 }
 
+// A video is the content of the frame that carries its id: the answers name it "clip/media", and
+// that path reaches it, so it can be timed like any other item.
+TEST(LumahostModel, AVideoIsReachedByThePathItsAnswersGive) {
+  WriteFile("clip.mp4", "not really a movie");
+  const auto doc = WriteFile("video-path.json", R"({"page": {"width": 800, "height": 600},
+    "spreads": [{"pages": [{"items": [{"type": "video", "id": "clip", "file": "clip.mp4",
+      "x": 40, "y": 40, "width": 320, "height": 240}]}]}]})");
+  const auto answers = Script(doc, "video-path", R"([
+    {"on": "spread:1/timing", "get": ["untimed-items"]},
+    {"on": "spread:1/timing/events", "call": "create", "with": {"event": "page-load"}},
+    {"on": "spread:1/timing/events:1/groups", "call": "create",
+     "with": {"item": {"object": "clip/media"}, "delay": 1.5}},
+    {"on": "spread:1/timing/events:1/groups:1/targets:1", "get": ["item", "delay"]},
+    {"on": "spread:1/timing", "get": ["untimed-items"]},
+    {"on": "clip/media/animation", "get": ["preset"]},
+    {"on": "clip/image", "get": ["name"]}])",
+                              DataHome("video-path"));
+  ASSERT_EQ(answers.size(), 7u);
+  const ojson video{{"object", "clip/media"}};
+  EXPECT_EQ(answers[0]["value"]["untimed-items"], ojson::array({video})) << answers[0];
+  EXPECT_EQ(answers[2], (ojson{{"value", {{"object", "spread:1/timing/events:1/groups:1"}}}})) << answers[2];
+  EXPECT_EQ(answers[3]["value"], (ojson{{"item", video}, {"delay", 1.5}})) << answers[3];
+  EXPECT_EQ(answers[4]["value"]["untimed-items"], ojson::array()) << answers[4];
+  EXPECT_EQ(answers[5]["error"], 30614) << answers[5];
+  EXPECT_EQ(answers[6]["error"], 30475) << answers[6];
+}
+
 // What docs/scripting.md promises: a state's own timing, a button's targets as the items they play,
 // and a built-in preset by the name the user sees.
 TEST(LumahostModel, StatesButtonsAndPresetNamesAnswerAsTheUserSeesThem) {
@@ -326,6 +353,90 @@ TEST(LumahostModel, OnlyTheSelectionToolReachesTheMotionPathHandle) {
   EXPECT_EQ(answers[8]["value"]["motion-path"], original);
   EXPECT_EQ(answers[12]["value"]["cursor"], "motion-path") << answers[12];
   EXPECT_EQ(answers[13]["message"], "tool: selection, direct-selection or pen") << answers[13];
+}
+
+// A request that may change the model releases an open drag where the pointer last was: the drag
+// and the request are one undo step each, a refused request spoils neither the drag nor the next
+// request, and a drag still open when the requests end is released before the document is saved.
+TEST(LumahostModel, ARequestDuringADragComesAfterTheDrag) {
+  const auto doc = WriteFile("drag-between.json", kLogo);
+  const auto requests = WriteFile("drag-between-requests.json", R"([
+    {"on": "logo/animation", "set": {"preset": "Move Right"}},
+    {"on": "spread:1", "pointer": "down", "at": [100, 60]},
+    {"on": "spread:1", "pointer": "up", "at": [100, 60]},
+    {"on": "spread:1", "pointer": "down", "at": [340, 80]},
+    {"on": "spread:1", "pointer": "move", "at": [340, 150]},
+    {"on": "logo/animation", "set": {"opacity": [[0, 50], [99, 100]]}},
+    {"on": "logo/animation", "set": {"opacity": [[0, 50], [10, 100]]}},
+    {"on": "spread:1", "pointer": "up", "at": [340, 200]},
+    {"on": "logo/animation", "get": ["motion-path", "opacity"]},
+    {"undo": 1},
+    {"on": "logo/animation", "get": ["motion-path", "opacity"]},
+    {"on": "spread:1", "pointer": "down", "at": [340, 150]},
+    {"on": "spread:1", "pointer": "move", "at": [340, 100]}])");
+  const auto saved = ScratchFolder() / "drag-between.tsdoc";
+  auto run = RunLumahost({"script", doc.string(), requests.string(), "--save", saved.string()},
+                         DataHome("drag-between"));
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::vector<ojson> answers;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) answers.push_back(ojson::parse(line));
+  ASSERT_EQ(answers.size(), 13u) << run.out;
+  auto path = [](double dy) {
+    return ojson::array({ojson::array({ojson::parse("[[0.0, 0.0], [0.0, 0.0], [0.0, 0.0]]"),
+                                       ojson::array({{200.0, dy}, {200.0, dy}, {200.0, dy}})}),
+                         true});
+  };
+  EXPECT_EQ(answers[5]["error"], 0x2051A) << answers[5];
+  EXPECT_EQ(answers[6], (ojson{{"value", nullptr}})) << answers[6];
+  // The drag ended where the pointer was when the first set came; this release ends nothing.
+  EXPECT_EQ(answers[7]["value"]["tracking"], false) << answers[7];
+  EXPECT_EQ(answers[8]["value"]["motion-path"], path(70)) << answers[8];
+  EXPECT_EQ(answers[8]["value"]["opacity"], ojson::parse("[[0, 50.0], [10, 100.0]]"));
+  EXPECT_EQ(answers[10]["value"], (ojson{{"motion-path", path(70)}, {"opacity", ojson::array()}}));
+  EXPECT_EQ(answers[12]["value"]["tracking"], true) << answers[12];
+
+  const auto reopened =
+      Script(saved, "drag-between-reopened", R"([{"on": "logo/animation", "get": ["motion-path"]}])",
+             DataHome("drag-between"));
+  ASSERT_EQ(reopened.size(), 1u);
+  EXPECT_EQ(reopened[0]["value"]["motion-path"], path(20)) << reopened[0];
+}
+
+// Requests that are no JSON run none, and the line says where the text went wrong.
+TEST(LumahostModel, MalformedRequestsAreRefusedWithTheirPlace) {
+  const auto doc = WriteFile("malformed-requests.json", kLogo);
+  const auto requests = WriteFile("malformed-requests-requests.json", "[{\"undo\": 1},\n {\"on\": }]");
+  auto run = RunLumahost({"script", doc.string(), requests.string()}, DataHome("malformed-requests"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("malformed-requests-requests.json: line 2, column 9: malformed JSON: syntax error"),
+            std::string::npos)
+      << run.err;
+}
+
+// More undo or redo steps than there are is refused, and the steps it could take are given back.
+TEST(LumahostModel, UndoingMoreStepsThanThereAreChangesNothing) {
+  const auto doc = WriteFile("undo-too-many.json", kLogo);
+  const auto answers = Script(doc, "undo-too-many", R"([
+    {"on": "logo/animation", "set": {"preset": "Move Right"}},
+    {"on": "logo/animation", "set": {"loop": true}},
+    {"undo": 3},
+    {"on": "logo/animation", "get": ["preset", "loop"]},
+    {"undo": 2},
+    {"redo": 3},
+    {"on": "logo/animation", "get": ["preset", "loop"]},
+    {"redo": 2},
+    {"on": "logo/animation", "get": ["preset", "loop"]}])",
+                              DataHome("undo-too-many"));
+  ASSERT_EQ(answers.size(), 9u);
+  const ojson animated{{"value", {{"preset", {{"object", "document/presets:1"}}}, {"loop", true}}}};
+  EXPECT_EQ(answers[2], (ojson{{"error", 1}, {"message", "undo: only 2 steps to undo"}}));
+  EXPECT_EQ(answers[3], animated);
+  EXPECT_EQ(answers[4], (ojson{{"value", nullptr}}));
+  EXPECT_EQ(answers[5], (ojson{{"error", 1}, {"message", "redo: only 2 steps to redo"}}));
+  EXPECT_EQ(answers[6], (ojson{{"value", {{"preset", "none"}, {"loop", false}}}}));
+  EXPECT_EQ(answers[8], animated);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +60,7 @@ struct XmlWalk {
 struct Span {
   std::string text;
   Attributes attributes;
+  bool tcy = false;  // inside a "tcy": set across a vertical line
 };
 struct MarkupParagraph {
   Attributes attributes;
@@ -82,16 +85,19 @@ struct Markup {
 Markup ParseMarkup(const std::string& text) {
   Markup markup;
   Span* span = nullptr;
+  bool tcy = false;
   XmlWalk walk;
   walk.start = [&](const std::string& name, const Attributes& a) {
     if (name == "tlfTextObject") markup.object = a;
     if (name == "TextFlow") markup.flow = a;
     if (name == "p") markup.paragraphs.push_back({a, {}});
+    if (name == "tcy") tcy = true;
     if (name == "span" && !markup.paragraphs.empty())
-      span = &markup.paragraphs.back().spans.emplace_back(Span{"", a});
+      span = &markup.paragraphs.back().spans.emplace_back(Span{"", a, tcy});
   };
   walk.end = [&](const std::string& name) {
     if (name == "span") span = nullptr;
+    if (name == "tcy") tcy = false;
   };
   walk.text = [&](const std::string& s) {
     if (span) span->text += s;
@@ -161,14 +167,6 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-// The words of each live text element that holds any, in the package's order.
-std::vector<std::vector<std::string>> LiveWords(const std::vector<TextElement>& elements) {
-  std::vector<std::vector<std::string>> out;
-  for (const TextElement& e : elements)
-    if (e.live && !e.markup.Text().empty()) out.push_back(Words(e.markup.Text()));
-  return out;
-}
-
 std::filesystem::path Export(const std::string& json, const std::vector<std::string>& options = {}) {
   static int count = 0;
   ++count;
@@ -184,6 +182,21 @@ std::filesystem::path Export(const std::string& json, const std::vector<std::str
 std::string Page(const std::string& items, const std::string& script = "") {
   return R"({"page": {"width": 600, "height": 400}, "spreads": [{"pages": [{"items": [)" + items + "]}]}]" +
          (script.empty() ? "" : R"(, "script": )" + script) + "}";
+}
+
+// The same on two layers, of which the second keeps its text frames out of threads.
+std::string OnUnthreadedLayer(const std::string& items) {
+  std::string page = Page(items);
+  page.insert(1, R"("layers": ["Body", {"name": "Notes", "threads": false}], )");
+  const std::string second = R"("id": "second", )";
+  page.insert(page.find(second) + second.size(), R"("layer": "Notes", )");
+  return page;
+}
+
+// The same items on the master of the only page.
+std::string OnMaster(const std::string& items) {
+  return R"({"page": {"width": 600, "height": 400}, "masters": [{"name": "A", "pages": [{"items": [)" +
+         items + R"(]}]}], "spreads": [{"pages": [{"master": "A", "items": []}]}]})";
 }
 
 // Two frames of one story side by side; the first holds two lines of it.
@@ -253,43 +266,51 @@ TEST(PackageText, EachWordOfAThreadIsWrittenOnceInOrderInItsFrame) {
     const char* what;
     std::string json;
     std::vector<std::string> options;
-    std::vector<std::vector<std::string>> expected;
+    std::map<double, std::vector<std::string>> expected;  // by the height of the frame that holds them
   };
+  // The first frame is 40 high, the second 200; a merged thread's text lies in the frame that
+  // completes it.
+  const std::map<double, std::vector<std::string>> apart{{40, layout[0]}, {200, layout[1]}};
   const Case cases[] = {
-      {"the whole thread, merged", Page(kThread), {}, {all}},
-      {"the first frame selected", Page(kThread), {"--select", "first"}, {layout[0]}},
-      {"the second frame selected", Page(kThread), {"--select", "second"}, {layout[1]}},
-      {"the second frame animated", Page(kThread, animated), {}, {layout[0], layout[1]}},
+      {"the whole thread, merged", Page(kThread), {}, {{200, all}}},
+      {"the first frame selected", Page(kThread), {"--select", "first"}, {{40, layout[0]}}},
+      {"the second frame selected", Page(kThread), {"--select", "second"}, {{200, layout[1]}}},
+      {"the second frame animated", Page(kThread, animated), {}, apart},
       {"the first frame animated",
        Page(kThread, R"([{"on": "first/animation", "set": {"preset": "fade-in"}}])"),
        {},
-       {layout[0], layout[1]}},
-      {"the second frame in a multi-state object", Page(kThreadIntoStates), {}, {layout[0], layout[1]}},
-      {"the second frame in a half transparent group",
-       Page(ThreadIntoGroup(R"("opacity": 0.5)")),
-       {},
-       {layout[0], layout[1]}},
+       apart},
+      {"the second frame in a multi-state object", Page(kThreadIntoStates), {}, apart},
+      {"the second frame in a half transparent group", Page(ThreadIntoGroup(R"("opacity": 0.5)")), {}, apart},
       {"the second frame in an animated group",
        Page(ThreadIntoGroup(R"("id": "animated")"),
             R"([{"on": "animated/animation", "set": {"preset": "fade-in"}}])"),
        {},
-       {layout[0], layout[1]}},
+       apart},
+      {"both frames on the page's master", OnMaster(kThread), {}, apart},
+      {"the second frame on a layer without threads", OnUnthreadedLayer(kThread), {}, apart},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto words = LiveWords(ReadTextElements(Export(c.json, c.options)));
-    auto expected = c.expected;
-    std::sort(words.begin(), words.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(words, expected);
+    // Each frame's words in the text object of that frame's height.
+    std::map<double, std::vector<std::string>> words;
+    for (const TextElement& e : ReadTextElements(Export(c.json, c.options)))
+      if (e.live && !e.markup.Text().empty()) {
+        EXPECT_FALSE(words.contains(e.size[1])) << e.symbol;
+        words[e.size[1]] = Words(e.markup.Text());
+      }
+    EXPECT_EQ(words, c.expected);
   }
 }
 
 TEST(PackageText, AFrameThatStandsApartLinksToNoNeighbour) {
   // Selected alone, the first frame is all that is exported; animated, the second frame's text
-  // moves with its motion object and flows into no other frame.
+  // moves with its motion object and flows into no other frame; a master's frames are drawn anew
+  // on each of its pages; a layer may keep its frames out of threads.
   for (const auto& [json, options] :
        {std::pair{Page(kThread), std::vector<std::string>{"--select", "first"}},
+        std::pair{OnMaster(kThread), std::vector<std::string>{}},
+        std::pair{OnUnthreadedLayer(kThread), std::vector<std::string>{}},
         std::pair{Page(kThread, R"([{"on": "second/animation", "set": {"preset": "fade-in"}}])"),
                   std::vector<std::string>{}}}) {
     for (const TextElement& e : ReadTextElements(Export(json, options))) {
@@ -297,6 +318,55 @@ TEST(PackageText, AFrameThatStandsApartLinksToNoNeighbour) {
       EXPECT_TRUE(e.links.empty()) << e.symbol << " " << e.id;
     }
   }
+}
+
+TEST(PackageText, ARunThatALineDrawsInSeveralSpansIsWrittenOnce) {
+  // The line cuts one attribute run at its tabs, at the gaps of a justified line and where a
+  // vertical line turns its characters upright; each span writes its own characters only.
+  struct Case {
+    const char* what;
+    std::string frame;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"tabs", R"("x": 40, "y": 40, "width": 400, "height": 100)", "Name\tValue\tMore"},
+      // A soft hyphen draws no glyph: the spans after it start at their own characters.
+      {"tabs after a soft hyphen", R"("x": 40, "y": 40, "width": 400, "height": 100)",
+       "co\u00adop\tValue\tMore"},
+      {"a justified line", R"("x": 40, "y": 40, "width": 120, "height": 200)",
+       "justified words that run on over several lines of a narrow frame"},
+      {"a vertical line", R"("x": 40, "y": 40, "width": 100, "height": 300, "vertical": true)",
+       "abc\u65e5\u672cdef"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string align = c.text.starts_with("justified") ? R"("align": "justify", )" : "";
+    const auto elements = ReadTextElements(
+        Export(Page(fmt::format(R"({{"type": "text", {}, "paragraphs": [{{{}"runs": [{{"text": "{}"}}]}}]}})",
+                                c.frame, align, std::regex_replace(c.text, std::regex("\t"), "\\t")))));
+    ASSERT_EQ(elements.size(), 1u);
+    ASSERT_TRUE(elements[0].live);
+    std::string text = elements[0].markup.Text();
+    EXPECT_EQ(text, c.text);
+  }
+}
+
+TEST(PackageText, TextLinkedToAnItemIsOutlinesOnEveryLine) {
+  // As live text and as static text, no part of the linked run is text: neither the span after its
+  // tab nor its other lines.
+  const std::string json = Page(R"(
+    {"type": "rect", "id": "photo", "x": 500, "y": 300, "width": 20, "height": 20, "fill": "#ff0000"},
+    {"type": "text", "x": 20, "y": 20, "width": 150, "height": 150, "paragraphs": [
+      {"runs": [{"text": "Plain "},
+                {"text": "linked words\tthat run on over more than one line here", "linkedItem": "photo"},
+                {"text": " plain end"}]}]})");
+  const auto live = ReadTextElements(Export(json));
+  ASSERT_EQ(live.size(), 1u);
+  EXPECT_EQ(live[0].markup.Text(), "Plain  plain end");
+  std::string records;
+  for (const TextElement& e : ReadTextElements(Export(json, {"--set", "text-export=live"})))
+    records += e.text;
+  EXPECT_EQ(records, "Plain  plain end");
 }
 
 TEST(PackageText, SpecialCharactersBecomeTheirTextAndSoftHyphensStay) {
@@ -761,6 +831,251 @@ TEST(PackageText, ATrackedRunIsOneStaticRecordSpacedAsTheHostSetsIt) {
   }
 }
 
+TEST(PackageText, KerningAndLigaturesSetTheDrawnTextAndItsSpans) {
+  // "AV" closes up with kerning; "ffi" is one glyph of one contour where ligatures join it.
+  struct Case {
+    const char* what;
+    const char* fields;
+    const char* kerning;
+    const char* ligatureLevel;
+  };
+  const Case cases[] = {
+      {"the defaults", "", "auto", "common"},
+      {"no kerning", R"(, "kerning": false)", "off", "common"},
+      {"no ligatures", R"(, "ligatures": "none")", "auto", "minimum"},
+      {"every ligature", R"(, "ligatures": "all")", "auto", "exotic"},
+  };
+  auto frame = [](const Case& c) {
+    return fmt::format(R"({{"type": "text", "x": 40, "y": 40, "width": 500, "height": 100, "paragraphs": [
+      {{"runs": [{{"text": "AVAV office", "font": "DejaVu Serif", "size": 40{}}}]}}]}})",
+                       c.fields);
+  };
+  struct Drawn {
+    std::size_t contours;
+    double right;
+  };
+  std::vector<Drawn> drawn;
+  std::string frames;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto boxes = OutlineBoxes(Export(Page(frame(c)), {"--set", "text-export=vector"}));
+    ASSERT_FALSE(boxes.empty());
+    double right = 0;
+    for (const auto& box : boxes) right = std::max(right, box[2]);
+    drawn.push_back({boxes.size(), right});
+    frames += (frames.empty() ? "" : ",") + frame(c);
+  }
+  EXPECT_GT(drawn[1].right, drawn[0].right + 1) << "without kerning the text is wider";
+  EXPECT_EQ(drawn[1].contours, drawn[0].contours);
+  EXPECT_EQ(drawn[2].contours, drawn[0].contours + 1) << "without ligatures \"ffi\" is three glyphs";
+  EXPECT_NEAR(drawn[3].right, drawn[0].right, 1e-3);
+
+  // The same from the description and from its stored form.
+  const auto doc = WriteFile("kerning.json", Page(frames));
+  const auto stored = testing::ScratchFolder() / "kerning.tsdoc";
+  ASSERT_EQ(RunLumahost({"script", doc.string(), WriteFile("kerning-requests.json", "[]").string(), "--save",
+                         stored.string()})
+                .status,
+            0);
+  for (const std::filesystem::path& source : {doc, stored}) {
+    SCOPED_TRACE(source.string());
+    const auto out = testing::ScratchFolder() / (source.filename().string() + ".vxd");
+    ASSERT_EQ(RunLumahost({"export", source.string(), "-o", out.string()}).status, 0);
+    const auto elements = ReadTextElements(out);
+    ASSERT_EQ(elements.size(), std::size(cases));
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      SCOPED_TRACE(cases[i].what);
+      ASSERT_EQ(elements[i].markup.paragraphs.size(), 1u);
+      ASSERT_EQ(elements[i].markup.paragraphs[0].spans.size(), 1u);
+      const Attributes& span = elements[i].markup.paragraphs[0].spans[0].attributes;
+      EXPECT_EQ(span.at("kerning"), cases[i].kerning);
+      EXPECT_EQ(span.at("ligatureLevel"), cases[i].ligatureLevel);
+    }
+  }
+
+  const auto run = RunLumahost({"export",
+                                WriteFile("ligatures.json", Page(R"(
+    {"type": "text", "x": 0, "y": 0, "width": 100, "height": 100, "paragraphs": [
+      {"runs": [{"text": "fi", "ligatures": "some"}]}]})"))
+                                    .string(),
+                                "-o", (testing::ScratchFolder() / "ligatures.vxd").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("spreads[0].pages[0].items[0].paragraphs[0].runs[0].ligatures"), std::string::npos)
+      << run.err;
+}
+
+TEST(PackageText, TextKeptOnOneLineIsSetSoAndSaysSo) {
+  auto json = [](bool kept) {
+    return Page(
+        fmt::format(R"({{"type": "text", "x": 40, "y": 40, "width": 150, "height": 300, "paragraphs": [
+      {{"runs": [{{"text": "Start with these "}}, {{"text": "words kept together", "noBreak": {}}},
+                 {{"text": " and more words after"}}]}}]}})",
+                    kept));
+  };
+  // The lines that the host sets the run's words on, from its static text records.
+  auto linesOfRun = [](const std::filesystem::path& package) {
+    std::set<double> lines;
+    for (const TextElement& e : ReadTextElements(package))
+      if (!e.live &&
+          (e.text.find("kept") != std::string::npos || e.text.find("together") != std::string::npos))
+        lines.insert(e.y);
+    return lines.size();
+  };
+  EXPECT_EQ(linesOfRun(Export(json(false), {"--set", "text-export=live"})), 2u) << "the frame breaks it";
+  EXPECT_EQ(linesOfRun(Export(json(true), {"--set", "text-export=live"})), 1u);
+
+  const auto elements = ReadTextElements(Export(json(true)));
+  ASSERT_EQ(elements.size(), 1u);
+  ASSERT_EQ(elements[0].markup.paragraphs.size(), 1u);
+  std::map<std::string, std::string> breaks;  // of the spans that say how they break
+  for (const Span& span : elements[0].markup.paragraphs[0].spans)
+    if (span.attributes.contains("breakOpportunity"))
+      breaks[span.text] = span.attributes.at("breakOpportunity");
+  EXPECT_EQ(breaks, (std::map<std::string, std::string>{{"words kept together", "none"}}));
+}
+
+TEST(PackageText, AShortRunOfDigitsIsSetAcrossItsVerticalLine) {
+  struct Case {
+    const char* text;
+    const char* across;  // the run's autoTateChuYoko
+    bool tcy;
+  };
+  const Case cases[] = {
+      {"12", R"({"digits": 2})", true},
+      {"123", R"({"digits": 2})", false},
+      {"123", R"({"digits": 3})", true},
+      {"1a", R"({"digits": 2})", false},
+      {"1a", R"({"digits": 2, "letters": true})", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + c.across);
+    const std::string json = Page(fmt::format(
+        R"({{"type": "text", "x": 300, "y": 40, "width": 100, "height": 300, "vertical": true, "paragraphs": [
+          {{"runs": [{{"text": "{}", "size": 20, "autoTateChuYoko": {}}}]}}]}})",
+        c.text, c.across));
+    const auto elements = ReadTextElements(Export(json));
+    ASSERT_EQ(elements.size(), 1u);
+    ASSERT_EQ(elements[0].markup.paragraphs.size(), 1u);
+    const auto& spans = elements[0].markup.paragraphs[0].spans;
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(spans[0].text, c.text);
+    EXPECT_EQ(spans[0].tcy, c.tcy);
+    // Drawn across, its first and last glyphs stand side by side; along the line, one below the other.
+    const auto boxes = OutlineBoxes(Export(json, {"--set", "text-export=vector"}));
+    ASSERT_GE(boxes.size(), 2u);
+    const auto &first = boxes.front(), &last = boxes.back();
+    const bool sideBySide = last[0] >= first[2] - 0.5 && last[1] < first[3] && first[1] < last[3];
+    EXPECT_EQ(sideBySide, c.tcy);
+  }
+
+  const auto run = RunLumahost({"export",
+                                WriteFile("across.json", Page(R"(
+    {"type": "text", "x": 0, "y": 0, "width": 100, "height": 100, "vertical": true, "paragraphs": [
+      {"runs": [{"text": "12", "autoTateChuYoko": {"digits": 0}}]}]})"))
+                                    .string(),
+                                "-o", (testing::ScratchFolder() / "across.vxd").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("runs[0].autoTateChuYoko.digits: is 1 to 9"), std::string::npos) << run.err;
+}
+
+TEST(PackageText, NativeDigitsAreDrawnAsTheTextSaysThem) {
+  const struct {
+    int set;
+    const char* language;
+    const char* digits;  // "1234" in that set
+  } cases[] = {{0, "ar", "1234"},
+               {2, "en", "\u0661\u0662\u0663\u0664"},
+               {3, "en", "\u0661\u0662\u0663\u06F4"},
+               {4, "en", "\u06F1\u06F2\u06F3\u06F4"},
+               {-1, "en", "1234"},
+               {-1, "ar", "\u0661\u0662\u0663\u0664"},
+               {-1, "lo-LA", "\u0ED1\u0ED2\u0ED3\u0ED4"}};
+  // (Digits that the font has glyphs for, so that the host draws them as static text.)
+  for (const auto& c : cases) {
+    SCOPED_TRACE(fmt::format("{} {}", c.set, c.language));
+    const std::string json =
+        Page(fmt::format(R"({{"type": "text", "x": 40, "y": 40, "width": 300, "height": 100,
+      "paragraphs": [{{"digitSet": {}, "runs": [{{"text": "No 1234", "font": "DejaVu Sans", "language": "{}"}}]}}]}})",
+                         c.set, c.language));
+    const std::string expected = std::string("No ") + c.digits;
+    const auto live = ReadTextElements(Export(json));
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0].markup.Text(), expected);
+    // Static text holds the characters as the story has them, so text set with native digits is
+    // drawn apart; Roman digits stay the host's static text.
+    std::string drawn;
+    for (const TextElement& e : ReadTextElements(Export(json, {"--set", "text-export=live"})))
+      drawn += e.text;
+    EXPECT_EQ(drawn, expected == "No 1234" ? expected : "");
+  }
+}
+
+TEST(PackageText, AParagraphThatBreaksAnywhereBreaksItsWords) {
+  for (const bool anywhere : {false, true}) {
+    SCOPED_TRACE(anywhere);
+    const std::string json =
+        Page(fmt::format(R"({{"type": "text", "x": 40, "y": 40, "width": 80, "height": 300,
+      "paragraphs": [{{"breakAnywhere": {}, "runs": [{{"text": "Supercalifragilistic"}}]}}]}})",
+                         anywhere));
+    std::set<double> lines;
+    std::string drawn;
+    for (const TextElement& e : ReadTextElements(Export(json, {"--set", "text-export=live"}))) {
+      lines.insert(e.y);
+      drawn += e.text;
+    }
+    EXPECT_EQ(drawn, "Supercalifragilistic");
+    EXPECT_EQ(lines.size() > 1, anywhere);
+    const auto live = ReadTextElements(Export(json));
+    ASSERT_EQ(live.size(), 1u);
+    ASSERT_EQ(live[0].markup.paragraphs.size(), 1u);
+    EXPECT_EQ(live[0].markup.paragraphs[0].attributes.at("breakOpportunity"), anywhere ? "any" : "auto");
+  }
+}
+
+TEST(PackageText, TheEastAsianComposerAlignsEachRunsEmBox) {
+  auto json = [](const char* composer) {
+    return Page(
+        fmt::format(R"({{"type": "text", "x": 40, "y": 40, "width": 400, "height": 100, "paragraphs": [
+      {{"composer": "{}", "runs": [{{"text": "M", "size": 40}}, {{"text": "t", "size": 10, "alignment": "top"}},
+        {{"text": "c", "size": 10, "alignment": "center"}}, {{"text": "r", "size": 10}},
+        {{"text": "b", "size": 10, "alignment": "bottom"}}]}}]}})",
+                    composer));
+  };
+  // The baseline that the host sets each small run on, from its static text record.
+  auto baselines = [](const std::filesystem::path& package) {
+    std::map<std::string, double> y;
+    for (const TextElement& e : ReadTextElements(package)) y[e.text] = e.y * e.matrix[3] + e.matrix[5];
+    return y;
+  };
+  auto latin = baselines(Export(json("latin"), {"--set", "text-export=live"}));
+  EXPECT_EQ(latin.at("t"), latin.at("r"));
+  EXPECT_EQ(latin.at("b"), latin.at("r"));
+  auto eastAsian = baselines(Export(json("east-asian"), {"--set", "text-export=live"}));
+  EXPECT_EQ(eastAsian.at("r"), latin.at("r"));
+  EXPECT_LT(eastAsian.at("t"), eastAsian.at("c") - 5);
+  EXPECT_LT(eastAsian.at("c"), eastAsian.at("r") - 5);
+  EXPECT_GT(eastAsian.at("b"), eastAsian.at("r") + 1);
+
+  for (const char* composer : {"latin", "east-asian"}) {
+    SCOPED_TRACE(composer);
+    const bool east = std::string(composer) == "east-asian";
+    const auto live = ReadTextElements(Export(json(composer)));
+    ASSERT_EQ(live.size(), 1u);
+    ASSERT_EQ(live[0].markup.paragraphs.size(), 1u);
+    const MarkupParagraph& p = live[0].markup.paragraphs[0];
+    const std::string rule =
+        p.attributes.contains("justificationRule") ? p.attributes.at("justificationRule") : "";
+    EXPECT_EQ(rule, east ? "eastAsian" : "");
+    EXPECT_EQ(p.attributes.contains("justificationStyle") ? p.attributes.at("justificationStyle") : "",
+              east ? "pushOutOnly" : "");
+    std::vector<std::string> baselineNames;
+    for (const Span& span : p.spans) baselineNames.push_back(span.attributes.at("dominantBaseline"));
+    const std::vector<std::string> aligned{"roman", "ideographicTop", "ideographicCenter", "roman",
+                                           "ideographicBottom"};
+    EXPECT_EQ(baselineNames, east ? aligned : std::vector<std::string>(5, "roman"));
+  }
+}
+
 // How many elements of each name the package's symbols hold.
 std::map<std::string, int> ElementCounts(const std::filesystem::path& package) {
   std::map<std::string, int> counts;
@@ -808,6 +1123,10 @@ TEST(PackageText, StaticTextHoldsOnlyWhatItCanSet) {
       {"a replacement character",
        frame(R"({"runs": [{"text": "Odd \ufffd text"}]})"),
        {{"StaticText", 0}, {"BitmapInstance", 0}, {"Shape", 1}}},
+      // Static text holds the digits as the story has them, not the native ones that stand in.
+      {"native digits",
+       frame(R"({"digitSet": 2, "runs": [{"text": "Page 12"}]}, {"runs": [{"text": "Plain"}]})"),
+       {{"StaticText", 1}, {"BitmapInstance", 0}, {"Shape", 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

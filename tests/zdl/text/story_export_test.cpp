@@ -455,6 +455,7 @@ TEST_F(StoryExport, OneTextThatTLFCannotCarryDrawnInSeveralPiecesIsOneInlineSymb
     const char* what;
     const char* paragraph;
     std::vector<std::size_t> shapesPerSymbol;
+    const char* liveText = nullptr;  // what stays live text, when it matters
   };
   const Case cases[] = {
       // Group A: the pieces of two attribute runs.
@@ -469,11 +470,17 @@ TEST_F(StoryExport, OneTextThatTLFCannotCarryDrawnInSeveralPiecesIsOneInlineSymb
        {2}},
       // Two texts apart: a symbol each.
       {"two texts", R"({"runs": [{"text": "od\u001a"}, {"text": " plain "}, {"text": "d\u001a"}]})", {1, 1}},
+      // Text linked to an item: its first span carries the link alone, the spans after it join.
+      {"a linked run cut by tabs",
+       R"({"runs": [{"text": "Aa "}, {"text": "li\tnk\ted", "linkedItem": "photo"}, {"text": " plain"}]})",
+       {1, 2},
+       "Aa  plain"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     IDataBase* db = MakeDocument(Page(fmt::format(
-        R"({{"type": "text", "x": 40, "y": 40, "width": 220, "height": 100, "paragraphs": [{}]}})",
+        R"({{"type": "rect", "id": "photo", "x": 500, "y": 300, "width": 20, "height": 20, "fill": "#808080"}},
+           {{"type": "text", "x": 40, "y": 40, "width": 220, "height": 100, "paragraphs": [{}]}})",
         c.paragraph)));
     ASSERT_TRUE(db);
     const auto calls = Export(db);
@@ -481,6 +488,9 @@ TEST_F(StoryExport, OneTextThatTLFCannotCarryDrawnInSeveralPiecesIsOneInlineSymb
     const auto blocks = All(calls, "WriteTextBlock");
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_EQ(SpanText(blocks[0]).find('\x1a'), std::string::npos);
+    if (c.liveText) {
+      EXPECT_EQ(SpanText(blocks[0]), c.liveText);
+    }
     EXPECT_EQ(Count(blocks[0], "<img "), c.shapesPerSymbol.size()) << blocks[0];
     EXPECT_EQ(All(calls, "StartMarkupElement").size(), c.shapesPerSymbol.size());
     const auto symbols = InlineSymbols(calls);

@@ -23,6 +23,10 @@ struct DRWIntRect {
 // a close repeats its subpath's start.
 enum DRWPathKind : std::uint32_t { kDRWMoveTo = 0, kDRWLineTo = 1, kDRWCurveTo = 2, kDRWClosePath = 3 };
 enum DRWFillRule : std::uint32_t { kDRWNonZero = 0, kDRWEvenOdd = 1 };
+// The flags word of a path, beside its fill rule in bit 0 (NewPath takes them together and
+// GetPathData gives them back so): a path that only stands for an area, which no format writes out
+// as geometry.
+inline constexpr std::uint32_t kDRWPathAreaOnly = 2;
 // GetPathData flag: curves come back as line segments.
 inline constexpr std::uint32_t kDRWPathFlattened = 1;
 
@@ -89,6 +93,14 @@ inline constexpr float kGQOutlineScale = 4096;
 // ems, is added to the advance of every cluster (after it, or before it in right-to-left text,
 // where its room lies on its left), so a tracked run keeps its kerning and its joined forms.
 inline constexpr std::uint32_t kGQTextVertical = 1;
+// The font's kerning is left out; by default it is applied.
+inline constexpr std::uint32_t kGQTextNoKerning = 2;
+// Ligatures: none at all, or the discretionary and historical ones besides the standard ones
+// (which are the default).
+inline constexpr std::uint32_t kGQTextNoLigatures = 4;
+inline constexpr std::uint32_t kGQTextAllLigatures = 8;
+inline constexpr std::uint32_t kGQTextKnownFlags =
+    kGQTextVertical | kGQTextNoKerning | kGQTextNoLigatures | kGQTextAllLigatures;
 struct GQTextOptions {
   std::uint32_t flags = 0;
   float tracking = 0;

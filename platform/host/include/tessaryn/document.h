@@ -109,6 +109,9 @@ class IDocumentLayer : public IKXUnknown {
   // The colour object that marks the layer's items on screen (IColorData).
   virtual UID GetColor() const = 0;
   virtual void SetColor(UID color) = 0;
+  // False keeps the layer's text frames out of the threads that exports write together.
+  virtual bool AllowsTextThreads() const = 0;
+  virtual void SetAllowsTextThreads(bool on) = 0;
   // Drawn in exports: visible and printable.
   bool IsDrawn() const { return IsVisible() && IsPrintable(); }
 

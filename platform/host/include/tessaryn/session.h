@@ -148,7 +148,8 @@ class ISession : public IKXUnknown {
   // The active context: the front document and its layout view, or none.
   virtual IKXUnknown* QueryActiveContext() const = 0;
   virtual IDataBase* GetActiveDocument() const = 0;
-  // The data of the export that is running, or null.
+  // The data of the export that is running (the command that the session is doing, the innermost
+  // of nested ones), or null.
   virtual IKXUnknown* QueryRunningExport() const = 0;
 
  protected:

@@ -25,8 +25,23 @@ struct CharacterAttributes {
   KXString language = "en";
   // Set upright, across the line, in vertical text.
   bool tateChuYoko = false;
+  // Set so when the run is no longer than this many characters, all Roman digits, or with
+  // `autoTateChuYokoLetters` digits and letters; 0: never.
+  std::int32_t autoTateChuYokoDigits = 0;
+  bool autoTateChuYokoLetters = false;
   // Degrees the characters are turned against a vertical line: -270 sets them upright.
   double rotation = 0;
+  // Whether the font's kerning sets the characters, and which of its ligatures join them: none,
+  // the standard ones, or the discretionary and historical ones besides.
+  enum class Ligatures : std::uint8_t { kNone = 0, kCommon = 1, kAll = 2 };
+  bool kerning = true;
+  Ligatures ligatures = Ligatures::kCommon;
+  // The run's text is kept on one line: no line breaks inside it.
+  bool noBreak = false;
+  // Where the East-Asian composer sets the run's em box against the line's largest: on the Roman
+  // baseline, centred, or at its bottom or top.
+  enum class Alignment : std::uint8_t { kRoman = 0, kCenter = 1, kBottom = 2, kTop = 3 };
+  Alignment alignment = Alignment::kRoman;
   // A gradient over the characters, in the frame's coordinates, in place of `color`; kNone: none.
   Paint gradient;
   // An outline drawn over the characters: its paint (kNone: none) and width.
@@ -105,13 +120,21 @@ struct ParagraphAttributes {
   // How digits are set: -1 as the font has them, 0 lining tabular, 1 old-style proportional,
   // 2 lining proportional, 3 old-style tabular, 4 the font's default.
   std::int32_t digitStyle = -1;
-  // 0 Roman digits; 2 to 18 a set of native digits that stand in for them.
+  // 0 Roman digits; 2 to 18 a set of native digits that stand in for them; kDigitSetOfLanguage
+  // those of each character's language.
+  static constexpr std::int32_t kDigitSetOfLanguage = -1;
   std::int32_t digitSet = 0;
   TabStopTable tabStops;
   ListAttributes list;
   HyphenationSettings hyphenation;
   // In a vertical frame every character of the paragraph stands upright.
   bool rotated = false;
+  // Lines may break between any two characters, not only where the line-break rules allow.
+  bool breakAnywhere = false;
+  // The composer that sets the paragraph: the Latin one, or the East-Asian one, which also aligns
+  // each run's em box (CharacterAttributes::alignment).
+  enum class Composer : std::uint8_t { kLatin = 0, kEastAsian = 1 };
+  Composer composer = Composer::kLatin;
   bool operator==(const ParagraphAttributes&) const = default;
 };
 
@@ -176,6 +199,10 @@ class IStoryText : public IKXUnknown {
   ~IStoryText() = default;
 };
 
+// The digit set (2 to 18) of a language's own digits, such as 2 for "ar" or 5 for "th", or 0 for a
+// language that writes Roman digits or when `native` is false.
+std::int32_t LanguageToDigitSet(const KXString& language, bool native);
+
 // The marker text of a list paragraph (the bullet or the number, and the tab after it), or empty.
 // Numbers count the numbered paragraphs of a level since the list began, or since a paragraph of a
 // lower level; a paragraph outside every list ends the list.
@@ -192,6 +219,10 @@ class ITextFrame : public IKXUnknown {
   virtual bool IsFirstInThread() const { return GetPreviousFrameUID() == kInvalidUID; }
   virtual bool IsLastInThread() const { return GetNextFrameUID() == kInvalidUID; }
   virtual std::int32_t GetPositionInThread() const = 0;
+  // Whether the frame's story can be set in it: 0, with `problem` 0, when the story exists and
+  // threads the frame; else 1, with `problem` kNoStory or kNotInThread.
+  enum ThreadProblem : std::int32_t { kNoStory = 1, kNotInThread = 2 };
+  virtual std::int16_t GetThreadState(std::int32_t& problem) const = 0;
   // Where the frame's lines sit when they leave room below them: at its top, in its middle, at its
   // bottom, or spread over its height.
   enum class VerticalJustification : std::int32_t { kTop = 0, kCenter = 1, kBottom = 2, kJustify = 3 };

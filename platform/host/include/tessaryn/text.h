@@ -10,6 +10,42 @@
 
 class ITextFrame;
 
+// How the text at an index is set, as the drawing reads it: on an object that the text model gives
+// for the index.
+class ICharacterAttributeInfo : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x210};
+  // Kerning by the font's own pairs; any other value is a fixed kerning in thousandths of an em.
+  static constexpr double kFontKerning = 1e8;
+  // The composer that sets the text's paragraph (`text_composers`).
+  virtual ClassID GetComposer() const = 0;
+  virtual double GetKerning() const = 0;
+  // 1 when native digits stand in for the paragraph's Roman ones, else 0.
+  virtual std::int32_t GetDigitSubstitution() const = 0;
+
+ protected:
+  ~ICharacterAttributeInfo() = default;
+};
+
+// Beside it, for text that stands for a linked item (`TextRun::linkedItem`): the item, which the
+// run's first character carries and every character of the run stands for.
+class ILinkedTextInfo : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x4211};
+  virtual UID GetLinkedItem() const = 0;
+
+ protected:
+  ~ILinkedTextInfo() = default;
+};
+
+namespace text_composers {
+// Paragraphs that run right to left or set native digits are set by a world-ready composer, of a
+// paragraph or of single lines; this host composes line by line.
+inline constexpr ClassID kLineComposer{0x7F1000A0};
+inline constexpr ClassID kWorldReadyComposer{0x2078};
+inline constexpr ClassID kWorldReadyLineComposer{0x2079};
+}  // namespace text_composers
+
 // A story's characters and the frames of its thread.
 class ITextModel : public IKXUnknown {
  public:
@@ -38,6 +74,9 @@ class ITextModel : public IKXUnknown {
   // holds none.
   virtual std::int32_t GetFrameTextStart(UID frame) const = 0;
   virtual UIDRef GetStoryRef() const = 0;
+  // How the character at `index` is set (`ICharacterAttributeInfo`, and `ILinkedTextInfo` for text
+  // that stands for a linked item), or null past the text.
+  virtual Ref<IKXUnknown> QueryAttributesAt(std::int32_t index) const = 0;
 
  protected:
   ~ITextModel() = default;
@@ -89,7 +128,7 @@ class ITextLine : public IKXUnknown {
   ~ITextLine() = default;
 };
 
-// One run of a line: characters of one attribute run, shaped with one font.
+// One run of a line: the characters of one attribute run that the line holds, shaped with one font.
 class IComposedRun : public IKXUnknown {
  public:
   static constexpr InterfaceID kDefaultIID{0x24D};
@@ -108,6 +147,21 @@ class IComposedRun : public IKXUnknown {
 
  protected:
   ~IComposedRun() = default;
+};
+
+// The spans of a composed run. A run is the text of one attribute run on a line, which the line may
+// draw in several spans: cut at tabs, at the gaps of a justified line, where a vertical line turns
+// its characters. A span is named by its glyphs, counted from the run's first glyph.
+class IComposedRunSpans : public IKXUnknown {
+ public:
+  static constexpr InterfaceID kDefaultIID{0x24E};
+  // The characters that glyphs [firstGlyph, firstGlyph + glyphCount) draw: their offset from the
+  // run's start and their number. False, and both 0, for glyphs that no span of the run starts at.
+  virtual bool GetSpanCharacters(std::int32_t firstGlyph, std::int32_t glyphCount, std::int32_t& offset,
+                                 std::int32_t& length) const = 0;
+
+ protected:
+  ~IComposedRunSpans() = default;
 };
 
 // A table of a story: rows of cells, each cell a small story of its own.

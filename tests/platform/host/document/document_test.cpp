@@ -553,7 +553,8 @@ TEST(DocumentModel, TextLinksShareTheirSourceAndAnchorsKnowTheirPlace) {
             runs + "]}]}" + after + "]}]}]}",
         "d.json");
   };
-  auto loaded = load(R"({"text": "Go ", "link": {"url": "a.org"}}, {"text": "on", "link": {"url": "a.org"}},
+  // The same link, however it is spaced.
+  auto loaded = load(R"({"text": "Go ", "link": {"url": "a.org"}}, {"text": "on", "link": { "url":"a.org" }},
                         {"text": " back", "link": {"anchor": "top"}}, {"text": "Top", "anchor": "top"})",
                      R"(, {"type": "rect", "id": "r", "x": 0, "y": 0, "width": 9, "height": 9,
                            "link": {"anchor": "top"}})");
@@ -595,6 +596,21 @@ TEST(DocumentModel, TextLinksShareTheirSourceAndAnchorsKnowTheirPlace) {
       {R"({"text": "a", "stroke": {"width": 1}})", "runs[0].stroke: \"color\" is missing"},
   };
   ExpectRefused(load, refused);
+}
+
+// An inline item belongs to the frame whose run holds it, also after an inline frame of its own.
+TEST(DocumentModel, AnInlineItemAfterAnInlineFrameSitsInTheFrameOfItsRun) {
+  IDataBase* db = lumapage::testing::MakeDocumentWithItems(R"([
+    {"type": "text", "id": "outer", "x": 0, "y": 0, "width": 300, "height": 300, "paragraphs": [{"runs": [
+      {"text": "a"},
+      {"inline": {"type": "text", "id": "inner", "x": 0, "y": 0, "width": 50, "height": 20,
+                  "paragraphs": [{"runs": [{"text": "b"}]}]}},
+      {"inline": {"type": "rect", "id": "r", "x": 0, "y": 0, "width": 5, "height": 5}}]}]}])");
+  ASSERT_TRUE(db);
+  const UID outer = ItemByID(db, "outer").uid;
+  EXPECT_EQ(Query<IHierarchy>(ItemByID(db, "inner"))->GetParentUID(), outer);
+  EXPECT_EQ(Query<IHierarchy>(ItemByID(db, "r"))->GetParentUID(), outer);
+  host::CloseDocument(db);
 }
 
 }  // namespace
