@@ -222,12 +222,13 @@ window.comparePictures = async (shotURL, referenceURL, threshold) => {
   for (const byte of bytes) binary += String.fromCharCode(byte);
   return { fraction: differing / (width * height), marks: btoa(binary) };
 };
-// Whether a picture is one colour all over: the stage before the player has drawn anything.
-window.isOneColour = async (url) => {
+// Whether a picture is the colour #rrggbb all over: the stage before the player has drawn anything.
+window.isAllOf = async (url, colour) => {
   const { data } = await pixels(url);
-  for (let i = 4; i < data.length; i += 4)
-    for (let c = 0; c < 4; ++c)
-      if (data[i + c] !== data[c]) return false;
+  const rgb = [1, 3, 5].map((at) => parseInt(colour.slice(at, at + 2), 16));
+  for (let i = 0; i < data.length; i += 4)
+    for (let c = 0; c < 3; ++c)
+      if (data[i + c] !== rgb[c]) return false;
   return true;
 };
 window.clearStage = () => document.getElementById('stage').replaceChildren();
@@ -320,13 +321,16 @@ export async function openPlayer({ folder = playerFolder(), out = null, threshol
                                { timeout: 10000 });
     const holdFor = Math.max(300, 2000 / frameRate(bytes));
     const stage = page.locator('#stage');
-    let shot = null, heldSince = 0;
-    for (const giveUp = Date.now() + 4000 + holdFor; Date.now() < giveUp;) {
+    let shot = null, heldSince = 0, blank = true;
+    // On a busy machine the player can show its empty stage, the page's background, for seconds:
+    // such a picture settles nothing and is waited on longer (a movie that draws nothing ends at
+    // the longer limit).
+    const started = Date.now(), giveUp = started + 4000 + holdFor, giveUpOnBlank = started + 30000;
+    while (Date.now() < (blank ? giveUpOnBlank : giveUp)) {
       await page.waitForTimeout(60);
       const next = await stage.screenshot({ animations: 'allow' });
-      // On a busy machine the player can show its empty stage for longer than the hold: a picture
-      // of one colour settles nothing (a movie that draws nothing ends at the time limit).
-      if (!shot || !next.equals(shot) || await isOneColour(next)) heldSince = Date.now();
+      blank = await isAllOf(next, background);
+      if (!shot || !next.equals(shot) || blank) heldSince = Date.now();
       else if (Date.now() - heldSince >= holdFor) break;
       shot = next;
     }
@@ -335,8 +339,8 @@ export async function openPlayer({ folder = playerFolder(), out = null, threshol
     return { shot, width, height, log: [...log] };
   }
 
-  async function isOneColour(png) {
-    return page.evaluate((u) => window.isOneColour(u), `data:image/png;base64,${png.toString('base64')}`);
+  async function isAllOf(png, colour) {
+    return page.evaluate(([u, c]) => window.isAllOf(u, c), [`data:image/png;base64,${png.toString('base64')}`, colour]);
   }
 
   // The fraction of pixels that differ clearly between two PNG pictures of one size.

@@ -149,16 +149,24 @@ std::vector<hb_feature_t> ShapingFeatures(std::uint32_t flags) {
   return features;
 }
 
-// Shapes `text` with one component; glyph IDs carry the component's index. Vertical text is shaped
-// top to bottom. Answers whether the run went right to left.
+// The direction that the text options give; invalid where it is left to the script.
+hb_direction_t ShapingDirection(std::uint32_t flags) {
+  if (flags & kGQTextVertical) return HB_DIRECTION_TTB;
+  if (flags & kGQTextRightToLeft) return HB_DIRECTION_RTL;
+  if (flags & kGQTextLeftToRight) return HB_DIRECTION_LTR;
+  return HB_DIRECTION_INVALID;
+}
+
+// Shapes `text` with one component; glyph IDs carry the component's index. The script and language
+// are guessed, and so is the direction unless one is given. Answers whether the run went right to left.
 bool ShapeRun(Font& font, std::uint32_t componentIndex, const std::u16string& text, std::size_t begin,
-              std::size_t end, const DRWMatrix& em, bool vertical, const std::vector<hb_feature_t>& features,
-              DRWPoint& pen, std::vector<Glyph>& out) {
+              std::size_t end, const DRWMatrix& em, hb_direction_t direction,
+              const std::vector<hb_feature_t>& features, DRWPoint& pen, std::vector<Glyph>& out) {
   hb_buffer_t* buffer = hb_buffer_create();
   hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(text.data()), int(text.size()),
                       unsigned(begin), int(end - begin));
   hb_buffer_guess_segment_properties(buffer);
-  if (vertical) hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
+  if (direction != HB_DIRECTION_INVALID) hb_buffer_set_direction(buffer, direction);
   const bool rightToLeft = hb_buffer_get_direction(buffer) == HB_DIRECTION_RTL;
   hb_shape(font.shaper, buffer, features.data(), unsigned(features.size()));
   unsigned count = 0;
@@ -231,6 +239,8 @@ ZOVError NewTextWithOptions(ZOVObject fontObject, const char16_t* characters, st
     return BadArgument("NewText needs text and a char matrix");
   const GQTextOptions settings = options ? *options : GQTextOptions{};
   if (settings.flags & ~kGQTextKnownFlags) return BadArgument("unknown text options");
+  if ((settings.flags & kGQTextLeftToRight) && (settings.flags & kGQTextRightToLeft))
+    return BadArgument("text is shaped either left to right or right to left, not both");
   if (!std::isfinite(settings.tracking)) return BadArgument("tracking is not a number");
   return Guard([&] {
     auto held = Make<Text>();
@@ -241,10 +251,11 @@ ZOVError NewTextWithOptions(ZOVObject fontObject, const char16_t* characters, st
     DRWPoint pen{x, y};
     const std::u16string& chars = held->characters;
     const std::vector<hb_feature_t> features = ShapingFeatures(settings.flags);
+    const hb_direction_t direction = ShapingDirection(settings.flags);
     bool rightToLeft = false;
     if (!font->Composite()) {
-      rightToLeft = ShapeRun(*font, 0, chars, 0, chars.size(), *charMatrix, held->vertical, features, pen,
-                             held->glyphs);
+      rightToLeft =
+          ShapeRun(*font, 0, chars, 0, chars.size(), *charMatrix, direction, features, pen, held->glyphs);
     } else {
       // Runs of characters that take the same component.
       std::size_t begin = 0;
@@ -259,7 +270,7 @@ ZOVError NewTextWithOptions(ZOVObject fontObject, const char16_t* characters, st
         const std::uint32_t component = ComponentOf(*font, c);
         if (i > begin && component != current) {
           rightToLeft |= ShapeRun(*font->components[current], current, chars, begin, i, *charMatrix,
-                                  held->vertical, features, pen, held->glyphs);
+                                  direction, features, pen, held->glyphs);
           begin = i;
         }
         current = component;
@@ -267,7 +278,7 @@ ZOVError NewTextWithOptions(ZOVObject fontObject, const char16_t* characters, st
       }
       if (begin < chars.size())
         rightToLeft |= ShapeRun(*font->components[current], current, chars, begin, chars.size(), *charMatrix,
-                                held->vertical, features, pen, held->glyphs);
+                                direction, features, pen, held->glyphs);
     }
     float advance = std::hypot(pen.x - x, pen.y - y);
     if (settings.tracking != 0) {

@@ -39,6 +39,8 @@ void XferCharacterAttributes(IKXStream* stream, CharacterAttributes& a) {
   stream->XferInt32(a.autoTateChuYokoDigits);
   stream->XferBool(a.autoTateChuYokoLetters);
   XferEnum(stream, a.alignment);
+  stream->XferRealNumber(a.spaceBefore);
+  stream->XferRealNumber(a.spaceAfter);
 }
 
 void XferParagraphAttributes(IKXStream* stream, ParagraphAttributes& a) {
@@ -107,6 +109,14 @@ void XferParagraphs(IKXStream* stream, std::vector<Paragraph>& paragraphs, bool 
     });
     if (withNotes)
       XferVector(stream, paragraph.table, 8, [&](TextTable& table) { XferTable(stream, table); });
+    bool ownEnd = paragraph.end.has_value();
+    stream->XferBool(ownEnd);
+    if (ownEnd) {
+      if (!paragraph.end) paragraph.end.emplace();
+      XferCharacterAttributes(stream, *paragraph.end);
+    } else {
+      paragraph.end.reset();
+    }
   });
 }
 

@@ -94,11 +94,24 @@ const FontMetrics& FontFor(IDataBase* database, const CharacterAttributes& a) {
   return *last;
 }
 
+bool IsSmallCaps(const CharacterAttributes& a) {
+  return a.capitals == CharacterAttributes::Capitals::kSmallCaps;
+}
+
 double DrawnSize(const CharacterAttributes& a) {
   double size = a.size;
   if (a.position != CharacterAttributes::Position::kNormal) size *= kPositionScale;
-  if (a.capitals == CharacterAttributes::Capitals::kSmallCaps) size *= kSmallCapsScale;
+  if (IsSmallCaps(a)) size *= kSmallCapsScale;
   return size;
+}
+
+// The East-Asian spacing that a run sets before (or after) each character, in ems.
+double Spacing(double space) { return space == CharacterAttributes::kAutoSpacing ? 0 : space; }
+
+// What sets a run's characters apart along the line, in ems: its tracking and the East-Asian space
+// before and after each of them.
+double TrackingEms(const CharacterAttributes& a) {
+  return a.tracking / 1000 + Spacing(a.spaceBefore) + Spacing(a.spaceAfter);
 }
 
 double BaselineOffset(const CharacterAttributes& a) {
@@ -182,12 +195,16 @@ double TrackAfter(const ParagraphText& p, std::size_t at) {
   const TextRun* run = RunAt(p, at);
   if (!run || run->inlineItem.IsValid() || IsBreakCharacter(p.chars[at]) || p.chars[at] == kSoftHyphen)
     return 0;
-  return run->attributes.tracking / 1000 * DrawnSize(run->attributes);
+  return TrackingEms(run->attributes) * DrawnSize(run->attributes);
 }
 
 // How a character of a vertical line is set: along the line (turned with it), upright in its own
 // em, or, a tate-chu-yoko run, upright across the column.
 enum class Orientation : std::uint8_t { kAlong, kUpright, kAcross };
+
+// The direction a stretch is shaped in: its bidi level run's, or, where no level run is known (a
+// word measured for breaking, a list marker), the one its script suggests.
+enum class Direction : std::uint8_t { kGuessed, kLeftToRight, kRightToLeft };
 
 // A paragraph or a run turned upright against the vertical line sets all its characters upright.
 bool IsTurnedUpright(const ParagraphText& p, const TextRun* run) {
@@ -267,14 +284,15 @@ double ColumnCentre(double baseline, double ascent, double descent) {
 // `drawn` in the attributes' font, tracked, set at (x, y): along the line from x on the baseline y;
 // upright from x down the line, centred on y; or across the column, one em long, centred on y.
 zov::Object ShapeText(IDataBase* database, const CharacterAttributes& a, const std::u16string& drawn,
-                      double x, double y, double& advance, Orientation orientation = Orientation::kAlong) {
+                      double x, double y, double& advance, Orientation orientation = Orientation::kAlong,
+                      Direction direction = Direction::kGuessed) {
   advance = 0;
   const auto* texts = zov::GetTable<drw::TextProcs>();
   const FontMetrics& font = FontFor(database, a);
   if (!texts || !font.font || drawn.empty()) return {};
   const double size = DrawnSize(a);
   GQTextOptions options;
-  options.tracking = float(a.tracking / 1000);
+  options.tracking = float(TrackingEms(a));
   // Line space is the page turned a quarter clockwise; upright text turns back.
   DRWMatrix em{float(size), 0, 0, float(-size), 0, 0};
   if (orientation != Orientation::kAlong) em = {0, float(-size), float(-size), 0, 0, 0};
@@ -282,6 +300,8 @@ zov::Object ShapeText(IDataBase* database, const CharacterAttributes& a, const s
   if (!a.kerning) options.flags |= kGQTextNoKerning;
   if (a.ligatures == CharacterAttributes::Ligatures::kNone) options.flags |= kGQTextNoLigatures;
   if (a.ligatures == CharacterAttributes::Ligatures::kAll) options.flags |= kGQTextAllLigatures;
+  if (direction == Direction::kLeftToRight) options.flags |= kGQTextLeftToRight;
+  if (direction == Direction::kRightToLeft) options.flags |= kGQTextRightToLeft;
   if (orientation == Orientation::kAcross) options.tracking = 0;
   zov::Object text;
   auto make = [&](float px, float py) {
@@ -293,7 +313,10 @@ zov::Object ShapeText(IDataBase* database, const CharacterAttributes& a, const s
     }
     return true;
   };
-  if (!make(float(x), float(y))) return {};
+  // Each character's space before it moves the run's first one on; the tracking after each keeps
+  // the rest, and the next run, in step.
+  const double before = orientation == Orientation::kAcross ? 0 : Spacing(a.spaceBefore) * size;
+  if (!make(float(x + before), float(y))) return {};
   advance = texts->GetAdvance(text.get());
   if (orientation == Orientation::kAcross) {
     // Across the column in one em: squeezed when wider, centred, its baseline an ascent down.
@@ -307,10 +330,28 @@ zov::Object ShapeText(IDataBase* database, const CharacterAttributes& a, const s
   return text;
 }
 
+// A run in the font's small capitals sets its lowercase letters as scaled capitals (the fonts at hand
+// have no small-capital glyphs of their own) and the rest as they are; it is shaped in pieces of one
+// case.
+bool IsSmallCapital(const ParagraphText& p, std::size_t at) {
+  const TextRun* run = RunAt(p, at);
+  return run && run->attributes.capitals == CharacterAttributes::Capitals::kFontSmallCaps &&
+         u_islower(p.chars[at]);
+}
+
+CharacterAttributes ShapedAttributes(const ParagraphText& p, std::size_t from) {
+  CharacterAttributes a = p.paragraph->runs[p.runOf[from]].attributes;
+  if (a.capitals == CharacterAttributes::Capitals::kFontSmallCaps)
+    a.capitals = IsSmallCapital(p, from) ? CharacterAttributes::Capitals::kSmallCaps
+                                         : CharacterAttributes::Capitals::kNormal;
+  return a;
+}
+
 // The glyphs of [from, to) at (x, y); `hyphen`: the line breaks at the soft hyphen or the
 // dictionary's break that ends them, where a hyphen is drawn.
 zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, double x, double y,
-                  double& advance, Orientation orientation = Orientation::kAlong, bool hyphen = false) {
+                  double& advance, Orientation orientation = Orientation::kAlong, bool hyphen = false,
+                  Direction direction = Direction::kGuessed) {
   advance = 0;
   if (const TextRun* run = RunAt(p, from); run && run->inlineItem.IsValid()) {
     advance = InlineBounds(p.database, run->inlineItem).Width();
@@ -318,10 +359,10 @@ zov::Object Shape(const ParagraphText& p, std::size_t from, std::size_t to, doub
   }
   while (to > from && IsBreakCharacter(p.chars[to - 1])) --to;
   if (to <= from || p.paragraph->runs.empty()) return {};
-  const CharacterAttributes& a = p.paragraph->runs[p.runOf[from]].attributes;
+  const CharacterAttributes a = ShapedAttributes(p, from);
   std::u16string drawn = Drawn(p, from, to, a);
   if (hyphen) drawn.push_back(u'-');
-  return ShapeText(p.database, a, drawn, x, y, advance, orientation);
+  return ShapeText(p.database, a, drawn, x, y, advance, orientation, direction);
 }
 
 // Where a paragraph that lets its words break may break them: the places that the dictionary of
@@ -565,7 +606,7 @@ class Composer {
       hyphen -= alone;
       // The hyphen ends the line: no tracking after it.
       const CharacterAttributes& a = p.paragraph->runs[p.runOf[to - 1]].attributes;
-      width += hyphen - a.tracking / 1000 * DrawnSize(a);
+      width += hyphen - TrackingEms(a) * DrawnSize(a);
     }
     return width;
   }
@@ -594,6 +635,7 @@ class Composer {
     if (!list.language.IsEmpty()) a.language = list.language;
     a.baselineShift = list.baselineShift;
     a.tracking = 0;
+    a.spaceBefore = a.spaceAfter = CharacterAttributes::kAutoSpacing;
     a.underline = a.strikethrough = false;
     a.position = CharacterAttributes::Position::kNormal;
     a.capitals = CharacterAttributes::Capitals::kNormal;
@@ -826,6 +868,8 @@ class Composer {
     bool hyphen = false;       // ends the line at a soft hyphen
     Orientation orientation = Orientation::kAlong;
     double advance = 0;
+
+    Direction Shaping() const { return rightToLeft ? Direction::kRightToLeft : Direction::kLeftToRight; }
   };
 
   // The line's segments in visual order, left to right: its bidi level runs, each cut at attribute
@@ -883,7 +927,7 @@ class Composer {
         s.tab = next == at + 1 && IsTab(p.chars[at]);
         s.hyphen = hyphenated && next == end;
         s.orientation = OrientationAt(p, at, Vertical());
-        Shape(p, at, next, 0, 0, s.advance, s.orientation, s.hyphen);
+        Shape(p, at, next, 0, 0, s.advance, s.orientation, s.hyphen, s.Shaping());
         inRun.push_back(s);
         at = next;
       }
@@ -921,13 +965,13 @@ class Composer {
       piece.attributes = p.paragraph->runs.empty() ? kPlain : p.paragraph->runs[p.runOf[s.from]].attributes;
       piece.baseline = baseline + BaselineOffset(piece.attributes);
       if (!Vertical()) piece.baseline += AlignmentOffset(p, piece.attributes, lineBox);
-      piece.size = DrawnSize(piece.attributes);
+      piece.size = DrawnSize(p.paragraph->runs.empty() ? kPlain : ShapedAttributes(p, s.from));
       piece.x = x;
       double shaped = 0;
       piece.text =
           Shape(p, s.from, s.to, x,
                 s.orientation == Orientation::kAlong ? piece.baseline : centre + piece.baseline - baseline,
-                shaped, s.orientation, s.hyphen);
+                shaped, s.orientation, s.hyphen, s.Shaping());
       piece.advance = s.advance;
       piece.rightToLeft = s.rightToLeft;
       if (const TextRun* run = RunAt(p, s.from); run && run->inlineItem.IsValid()) {
@@ -961,7 +1005,8 @@ class Composer {
       const Orientation orientation = OrientationAt(p, at, vertical);
       std::size_t end = at + 1;
       while (end < to && p.runOf[end] == p.runOf[at] &&
-             (!vertical || OrientationAt(p, end, vertical) == orientation))
+             (!vertical || OrientationAt(p, end, vertical) == orientation) &&
+             IsSmallCapital(p, end) == IsSmallCapital(p, at))
         ++end;
       visit(at, end, orientation);
       at = end;

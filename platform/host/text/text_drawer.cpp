@@ -332,6 +332,11 @@ class TextModel : public CKXUnknown<ITextModel> {
     ParagraphAt(index, start, length);
     return start;
   }
+  const CharacterAttributes* GetParagraphEndAttributes(std::int32_t index) const override {
+    std::int32_t start = 0, length = 0;
+    const Paragraph* paragraph = ParagraphAt(index, start, length);
+    return paragraph && paragraph->end ? &*paragraph->end : nullptr;
+  }
   bool GetWordAt(std::int32_t index, std::int32_t& start, std::int32_t& length) const override {
     std::int32_t at = 0;
     for (const Paragraph& paragraph : Story()->GetParagraphs()) {

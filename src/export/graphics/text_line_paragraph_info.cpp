@@ -27,6 +27,7 @@ TextLineParagraphInfo GetTextLineParagraphInfo(const ITextLine& line) {
   info.paragraphStart = info.start == paragraphStart || (!before.empty() && IsBreak(before.View()[0]));
   info.endsStory = info.end >= total;
   info.endsParagraph = info.end >= paragraphStart + paragraphLength || info.endsStory;
+  info.attributeOverrides = info.endsParagraph && model->GetParagraphEndAttributes(info.end - 1);
 
   const WideString text = model->GetCharacters(info.start, line.GetLength());
   info.emptyLine = std::ranges::all_of(text.View(), IsBreak);

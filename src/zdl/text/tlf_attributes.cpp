@@ -93,6 +93,11 @@ const char16_t* LigatureLevel(const CharacterAttributes& a) {
   return u"minimum";
 }
 
+// The automatic spacing counts as none.
+double EastAsianSpacingPercent(double ems) {
+  return std::abs(ems - CharacterAttributes::kAutoSpacing) < 1e-8 ? 0 : ems * 100;
+}
+
 void WriteLineHeight(ITextFlowNode& span, const ParagraphAttributes* paragraph) {
   const double leading = paragraph ? paragraph->leading : 0;
   span.SetStringValue(u"lineHeight", FormatLineHeight(leading <= 0, leading, kAutoLeadingFactor));
@@ -265,6 +270,8 @@ void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& a,
   span.SetBoolValue(u"lineThrough", a.strikethrough);
   if (a.capitals == CharacterAttributes::Capitals::kAllCaps)
     span.SetStringValue(u"typographicCase", u"uppercase");
+  else if (a.capitals == CharacterAttributes::Capitals::kFontSmallCaps)
+    span.SetStringValue(u"typographicCase", u"lowercaseToSmallCaps");
   if (a.noBreak) span.SetStringValue(u"breakOpportunity", u"none");
   if (s.compactFontRendering) {
     span.SetStringValue(u"renderingMode", u"cff");
@@ -278,10 +285,12 @@ void WriteCharacterAttributes(ITextFlowNode& span, const CharacterAttributes& a,
   }
   // The font's own kerning, or none.
   span.SetStringValue(u"kerning", a.kerning ? u"auto" : u"off");
-  // Tracking in thousandths of an em, written in per cent of it; the text's own side takes it.
-  const WideString tracking = Percent(a.tracking / 10);
-  span.SetStringValue(s.rightToLeftRun ? u"trackingRight" : u"trackingLeft", tracking);
-  span.SetStringValue(s.rightToLeftRun ? u"trackingLeft" : u"trackingRight", Percent(0));
+  // In per cent of an em: the tracking and the East-Asian space before each character lead it, the
+  // space after it trails it.
+  const WideString leading = Percent(EastAsianSpacingPercent(a.spaceBefore) + a.tracking / 10);
+  const WideString trailing = Percent(EastAsianSpacingPercent(a.spaceAfter));
+  span.SetStringValue(s.rightToLeftRun ? u"trackingRight" : u"trackingLeft", leading);
+  span.SetStringValue(s.rightToLeftRun ? u"trackingLeft" : u"trackingRight", trailing);
   span.SetStringValue(u"ligatureLevel", LigatureLevel(a));
   if (s.verticalFrame && std::abs(a.rotation - kUpright) < 1e-8)
     span.SetStringValue(u"textRotation", u"rotate270");

@@ -61,6 +61,13 @@ struct TLFTextContext : GraphicsRefCountedObject {
   std::int32_t paragraphEnd = -1;
   bool lineEndsParagraph = false;
   bool paragraphEndOverrides = false;
+  // What the end mark of the paragraph that the line ends is set in, where it has a setting of its
+  // own: a blank in it keeps that formatting in the text.
+  struct EndMark {
+    CharacterAttributes attributes;
+    ParagraphAttributes paragraph;
+  };
+  std::optional<EndMark> paragraphEndMark;
   // Whether the frame's last line ended its paragraph: if not, the paragraph goes on in the next
   // frame and the two halves are one paragraph when the story is written.
   bool lastLineEndedParagraph = true;

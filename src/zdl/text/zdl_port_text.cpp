@@ -333,6 +333,10 @@ zov::CZOVError ZDLPort::BeginTextLine(const TextLineBegin& begin, const GState&)
     c->paragraphEnd = line.end;
     c->lineEndsParagraph = line.endsParagraph;
     c->paragraphEndOverrides = line.attributeOverrides;
+    c->paragraphEndMark.reset();
+    if (line.endsParagraph && line.attributeOverrides && line.end > 0)
+      if (const auto span = StoryIndex(line.story).ParagraphAt(line.end - 1); span && span->paragraph->end)
+        c->paragraphEndMark = TLFTextContext::EndMark{*span->paragraph->end, span->paragraph->attributes};
     c->lastLineEndedParagraph = line.endsParagraph || line.start < 0;
     const bool continuesRow = line.withinLastSpan && t.inTableFrame && !t.cellFirstColumn;
     // A frame that begins inside a paragraph holds the paragraph's rest in one of its own, which
@@ -372,8 +376,19 @@ zov::CZOVError ZDLPort::BeginTextLine(const TextLineBegin& begin, const GState&)
 
 zov::CZOVError ZDLPort::EndTextLine(const GState&) {
   PortTextState& t = textState();
-  if (t.current && t.mode != kTLFMode) t.mode = kTLFMode;
-  return error_;
+  if (!t.current || error_) return error_;
+  if (t.mode != kTLFMode) {
+    t.mode = kTLFMode;
+    return error_;
+  }
+  TLFTextContext& c = *t.current;
+  const auto mark = std::exchange(c.paragraphEndMark, std::nullopt);
+  if (!c.lineEndsParagraph || !c.paragraphEndOverrides || !mark || c.paragraph == c.flow) return error_;
+  return Guard([&] {
+    ITextFlowNode* span = c.paragraph->AddSpanChild(ParagraphInsertPosition(c, c.paragraphEnd));
+    WriteShortSpanAttributes(*span, mark->attributes, &mark->paragraph, {});
+    span->AddTextDataChild(u" ");
+  });
 }
 
 zov::CZOVError ZDLPort::BeginTextRun(const TextRunBegin& run) {

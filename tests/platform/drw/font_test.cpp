@@ -296,11 +296,44 @@ TEST_F(FontTest, VerticalTextRunsDownTheEmAndSaysSo) {
   DRWIntRect box;
   zov::Check(texts.GetBoundingBox(down.get(), nullptr, &box));
   EXPECT_GE(box.y0, -1);  // it hangs below its origin
-  GQTextOptions unknown{kGQTextAllLigatures << 1, 0};
+  GQTextOptions unknown{kGQTextRightToLeft << 1, 0};
   zov::Object made;
   DRWMatrix em{12, 0, 0, -12, 0, 0};
   EXPECT_THROW(zov::Check(texts.NewTextWithOptions(font.get(), u"a", 1, &em, 0, 0, &unknown, made.Out())),
                zov::CZOVError);
+}
+
+// Arabic-Indic digits are of the Arabic script, yet a level run of them runs left to right: the
+// direction given wins over the script's, and only where none is given is it guessed.
+TEST_F(FontTest, TextIsShapedInTheDirectionItIsGiven) {
+  zov::Object font = Font("DejaVu Sans", "Book");
+  const struct {
+    std::u16string text;
+    std::uint32_t flags;
+    bool reversed;  // the glyphs, left to right, are the characters last to first
+  } cases[] = {{u"\u0661\u0662\u0663", 0, true},
+               {u"\u0661\u0662\u0663", kGQTextLeftToRight, false},
+               {u"\u0661\u0662\u0663", kGQTextRightToLeft, true},
+               {u"abc", 0, false},
+               {u"abc", kGQTextRightToLeft, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    std::vector<std::uint32_t> logical;
+    for (char16_t ch : c.text) logical.push_back(Glyphs(SetText(font, std::u16string(1, ch), {})).front().id);
+    if (c.reversed) std::reverse(logical.begin(), logical.end());
+    std::vector<PlacedGlyph> glyphs = Glyphs(SetText(font, c.text, {c.flags, 0}));
+    std::sort(glyphs.begin(), glyphs.end(),
+              [](const PlacedGlyph& a, const PlacedGlyph& b) { return a.x < b.x; });
+    std::vector<std::uint32_t> visual;
+    for (const PlacedGlyph& g : glyphs) visual.push_back(g.id);
+    EXPECT_EQ(visual, logical);
+  }
+  GQTextOptions both{kGQTextLeftToRight | kGQTextRightToLeft, 0};
+  zov::Object made;
+  DRWMatrix em{12, 0, 0, -12, 0, 0};
+  EXPECT_THROW(
+      zov::Check(P<drw::TextProcs>().NewTextWithOptions(font.get(), u"a", 1, &em, 0, 0, &both, made.Out())),
+      zov::CZOVError);
 }
 
 }  // namespace

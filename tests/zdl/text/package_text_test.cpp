@@ -831,6 +831,147 @@ TEST(PackageText, ATrackedRunIsOneStaticRecordSpacedAsTheHostSetsIt) {
   }
 }
 
+// A description and the document it is stored as, reopened: each exports the same text.
+std::vector<std::filesystem::path> DescribedAndStored(const std::string& name, const std::string& json) {
+  const auto doc = WriteFile(name + ".json", json);
+  const auto stored = testing::ScratchFolder() / (name + ".tsdoc");
+  const auto run = RunLumahost(
+      {"script", doc.string(), WriteFile(name + "-requests.json", "[]").string(), "--save", stored.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  return {doc, stored};
+}
+
+std::vector<TextElement> ExportedText(const std::filesystem::path& source) {
+  const auto out = testing::ScratchFolder() / (source.filename().string() + ".vxd");
+  const auto run = RunLumahost({"export", source.string(), "-o", out.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  return ReadTextElements(out);
+}
+
+TEST(PackageText, EastAsianSpacingSetsEachLetterApartAndIsWrittenAsTracking) {
+  // The space before each letter leads it, with the tracking; the space after it trails it. The
+  // host draws each letter that far on, and a span says it in per cent of an em.
+  constexpr double kSize = 20;
+  struct Case {
+    double before, after, tracking;
+    const char* trackingLeft;
+    const char* trackingRight;
+  };
+  const Case cases[] = {
+      {-1, -1, 0, "0%", "0%"},       {0.25, -1, 0, "25%", "0%"}, {-1, 0.125, 0, "0%", "12.5%"},
+      {0.25, 0.5, 50, "30%", "50%"}, {0, 0, 100, "10%", "0%"},
+  };
+  auto frame = [](const Case& c) {
+    std::string fields = fmt::format(R"("tracking": {})", c.tracking);
+    if (c.before >= 0) fields += fmt::format(R"(, "spaceBefore": {})", c.before);
+    if (c.after >= 0) fields += fmt::format(R"(, "spaceAfter": {})", c.after);
+    return fmt::format(R"({{"type": "text", "x": 40, "y": 40, "width": 400, "height": 60, "paragraphs": [
+      {{"runs": [{{"text": "LIT", "size": 20, {}}}]}}]}})",
+                       fields);
+  };
+  const auto plain = OutlineBoxes(Export(Page(frame(cases[0])), {"--set", "text-export=vector"}));
+  ASSERT_EQ(plain.size(), 3u);
+  std::string frames;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(frame(c));
+    const double before = std::max(c.before, 0.0) * kSize;
+    const double step = (std::max(c.before, 0.0) + std::max(c.after, 0.0) + c.tracking / 1000) * kSize;
+    const auto letters = OutlineBoxes(Export(Page(frame(c)), {"--set", "text-export=vector"}));
+    ASSERT_EQ(letters.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_NEAR(letters[i][0] - plain[i][0], before + double(i) * step, 1e-3) << i;
+    const auto records = ReadTextElements(Export(Page(frame(c)), {"--set", "text-export=live"}));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NEAR(records[0].letterSpacing, step, 1e-3);
+    frames += (frames.empty() ? "" : ",") + frame(c);
+  }
+  for (const auto& source : DescribedAndStored("east-asian-spacing", Page(frames))) {
+    SCOPED_TRACE(source.string());
+    const auto elements = ExportedText(source);
+    ASSERT_EQ(elements.size(), std::size(cases));
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_EQ(elements[i].markup.paragraphs.size(), 1u);
+      ASSERT_EQ(elements[i].markup.paragraphs[0].spans.size(), 1u);
+      const Attributes& span = elements[i].markup.paragraphs[0].spans[0].attributes;
+      EXPECT_EQ(span.at("trackingLeft"), cases[i].trackingLeft);
+      EXPECT_EQ(span.at("trackingRight"), cases[i].trackingRight);
+    }
+  }
+
+  const auto run = RunLumahost({"export",
+                                WriteFile("negative-spacing.json", Page(R"(
+    {"type": "text", "x": 0, "y": 0, "width": 100, "height": 100, "paragraphs": [
+      {"runs": [{"text": "LIT", "spaceAfter": -0.5}]}]})"))
+                                    .string(),
+                                "-o", (testing::ScratchFolder() / "negative-spacing.vxd").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("spreads[0].pages[0].items[0].paragraphs[0].runs[0].spaceAfter"), std::string::npos)
+      << run.err;
+}
+
+TEST(PackageText, TheFontsSmallCapitalsAreDrawnAsScaledCapitalsAndWrittenAsSuch) {
+  // "Lit": its lowercase letters drawn as capitals of three fourths the height, its capital as it is;
+  // its own letters in the span, which asks for small capitals of its lowercase letters at the
+  // text's size.
+  auto frame = [](const char* capitals) {
+    return fmt::format(R"({{"type": "text", "x": 40, "y": 40, "width": 400, "height": 60, "paragraphs": [
+      {{"runs": [{{"text": "Lit", "size": 40, "capitals": "{}"}}]}}]}})",
+                       capitals);
+  };
+  auto heights = [&](const char* capitals) {
+    std::vector<double> out;
+    for (const auto& box : OutlineBoxes(Export(Page(frame(capitals)), {"--set", "text-export=vector"})))
+      out.push_back(box[3] - box[1]);
+    return out;
+  };
+  const auto capitals = heights("all-caps"), small = heights("font-small-caps");
+  ASSERT_EQ(capitals.size(), 3u);
+  ASSERT_EQ(small.size(), 3u);
+  EXPECT_NEAR(small[0], capitals[0], 0.05) << "a capital stays as it is";
+  for (std::size_t i = 1; i < 3; ++i) EXPECT_NEAR(small[i], capitals[i] * 0.75, 0.05) << i;
+
+  for (const auto& source : DescribedAndStored("font-small-caps", Page(frame("font-small-caps")))) {
+    SCOPED_TRACE(source.string());
+    const auto elements = ExportedText(source);
+    ASSERT_EQ(elements.size(), 1u);
+    ASSERT_EQ(elements[0].markup.paragraphs.size(), 1u);
+    const MarkupParagraph& paragraph = elements[0].markup.paragraphs[0];
+    EXPECT_EQ(paragraph.Text(), "Lit");
+    ASSERT_FALSE(paragraph.spans.empty());
+    for (const Span& span : paragraph.spans) {
+      SCOPED_TRACE(span.text);
+      EXPECT_EQ(span.attributes.at("typographicCase"), "lowercaseToSmallCaps");
+      EXPECT_EQ(span.attributes.at("fontSize"), "40");
+    }
+  }
+}
+
+TEST(PackageText, AParagraphsEndMarkKeepsItsOwnFormattingInABlank) {
+  // Only the paragraph whose end mark is set apart ends in a blank of that setting; a line that does
+  // not end the paragraph adds none.
+  const std::string json = Page(R"(
+    {"type": "text", "x": 40, "y": 40, "width": 120, "height": 300, "paragraphs": [
+      {"runs": [{"text": "one two three four five six"}], "end": {"size": 30, "font": "DejaVu Serif"}},
+      {"runs": [{"text": "seven"}]}]})");
+  for (const auto& source : DescribedAndStored("paragraph-end", json)) {
+    SCOPED_TRACE(source.string());
+    const auto elements = ExportedText(source);
+    ASSERT_EQ(elements.size(), 1u);
+    const auto& paragraphs = elements[0].markup.paragraphs;
+    ASSERT_EQ(paragraphs.size(), 2u);
+    EXPECT_EQ(paragraphs[0].Text(), "one two three four five six ");
+    const Span& mark = paragraphs[0].spans.back();
+    EXPECT_EQ(mark.text, " ");
+    EXPECT_EQ(mark.attributes.at("fontSize"), "30");
+    EXPECT_EQ(mark.attributes.at("fontFamily"), "DejaVu Serif");
+    EXPECT_EQ(std::count_if(paragraphs[0].spans.begin(), paragraphs[0].spans.end(),
+                            [](const Span& s) { return s.text == " "; }),
+              1);
+    EXPECT_EQ(paragraphs[1].Text(), "seven");
+  }
+}
+
 TEST(PackageText, KerningAndLigaturesSetTheDrawnTextAndItsSpans) {
   // "AV" closes up with kerning; "ffi" is one glyph of one contour where ligatures join it.
   struct Case {
@@ -1007,6 +1148,13 @@ TEST(PackageText, NativeDigitsAreDrawnAsTheTextSaysThem) {
     for (const TextElement& e : ReadTextElements(Export(json, {"--set", "text-export=live"})))
       drawn += e.text;
     EXPECT_EQ(drawn, expected == "No 1234" ? expected : "");
+    // The host draws the digits it says: the same outlines as the same text written out in them.
+    const std::string written =
+        Page(fmt::format(R"({{"type": "text", "x": 40, "y": 40, "width": 300, "height": 100,
+      "paragraphs": [{{"runs": [{{"text": "{}", "font": "DejaVu Sans", "language": "{}"}}]}}]}})",
+                         expected, c.language));
+    EXPECT_EQ(OutlineBoxes(Export(json, {"--set", "text-export=vector"})),
+              OutlineBoxes(Export(written, {"--set", "text-export=vector"})));
   }
 }
 

@@ -99,8 +99,14 @@ inline constexpr std::uint32_t kGQTextNoKerning = 2;
 // (which are the default).
 inline constexpr std::uint32_t kGQTextNoLigatures = 4;
 inline constexpr std::uint32_t kGQTextAllLigatures = 8;
-inline constexpr std::uint32_t kGQTextKnownFlags =
-    kGQTextVertical | kGQTextNoKerning | kGQTextNoLigatures | kGQTextAllLigatures;
+// The direction the text is shaped in: the caller's bidi level run's, which a run of digits or of
+// mirrored marks cannot be told from its script. Without either, the direction is guessed from the
+// script; vertical text runs top to bottom whatever these say. Both at once is an error.
+inline constexpr std::uint32_t kGQTextLeftToRight = 16;
+inline constexpr std::uint32_t kGQTextRightToLeft = 32;
+inline constexpr std::uint32_t kGQTextKnownFlags = kGQTextVertical | kGQTextNoKerning | kGQTextNoLigatures |
+                                                   kGQTextAllLigatures | kGQTextLeftToRight |
+                                                   kGQTextRightToLeft;
 struct GQTextOptions {
   std::uint32_t flags = 0;
   float tracking = 0;

@@ -108,6 +108,7 @@ class DocumentReader {
   NestedRead<Paragraph> ReadParagraph(JSONValue value, std::string place);
   NestedRead<TextTable> ReadTable(JSONValue value, std::string place);
   NestedRead<TextRun> ReadRun(JSONValue value, std::string place);
+  void ReadCharacterAttributes(Fields& fields, CharacterAttributes& a);
   void ReadTextLink(JSONValue value, const std::string& place, const TextLink& before, TextRun& run);
   void ReadAnchor(JSONValue value, const std::string& place, TextRun& run);
 

@@ -55,6 +55,11 @@ NestedRead<Paragraph> DocumentReader::ReadParagraph(JSONValue value, std::string
     for (std::size_t r = 0; r < runs.size(); ++r)
       paragraph.runs.push_back(co_await ReadRun(runs[r], Index(fields.At("runs"), r)));
   }
+  if (const JSONValue* end = fields.Find("end")) {
+    Fields mark(*end, fields.At("end"));
+    ReadCharacterAttributes(mark, paragraph.end.emplace());
+    mark.Done();
+  }
   fields.Done();
   lastLink_ = outer;
   co_return paragraph;

@@ -37,7 +37,12 @@ NestedRead<TextRun> DocumentReader::ReadRun(JSONValue value, std::string place) 
     linkedItems_.push_back({Fields::AsText(*linked, fields.At("linkedItem")), fields.At("linkedItem")});
     run.linkedItem = kLinkPending;
   }
-  auto& a = run.attributes;
+  ReadCharacterAttributes(fields, run.attributes);
+  fields.Done();
+  co_return run;
+}
+
+void DocumentReader::ReadCharacterAttributes(Fields& fields, CharacterAttributes& a) {
   a.font = KXString::FromUTF8(fields.Text("font", "Liberation Sans"));
   a.style = KXString::FromUTF8(fields.Text("style", "Regular"));
   a.size = fields.Number("size", 12);
@@ -67,7 +72,8 @@ NestedRead<TextRun> DocumentReader::ReadRun(JSONValue value, std::string place) 
   static constexpr std::pair<const char*, CharacterAttributes::Capitals> kCapitals[] = {
       {"normal", CharacterAttributes::Capitals::kNormal},
       {"small-caps", CharacterAttributes::Capitals::kSmallCaps},
-      {"all-caps", CharacterAttributes::Capitals::kAllCaps}};
+      {"all-caps", CharacterAttributes::Capitals::kAllCaps},
+      {"font-small-caps", CharacterAttributes::Capitals::kFontSmallCaps}};
   a.position = Choose(fields.Text("position", "normal"), kPositions, fields.At("position"));
   a.capitals = Choose(fields.Text("capitals", "normal"), kCapitals, fields.At("capitals"));
   a.language = KXString::FromUTF8(fields.Text("language", "en"));
@@ -94,8 +100,12 @@ NestedRead<TextRun> DocumentReader::ReadRun(JSONValue value, std::string place) 
       {"bottom", CharacterAttributes::Alignment::kBottom},
       {"top", CharacterAttributes::Alignment::kTop}};
   a.alignment = Choose(fields.Text("alignment", "roman"), kAlignments, fields.At("alignment"));
-  fields.Done();
-  co_return run;
+  for (auto [name, space] :
+       {std::pair{"spaceBefore", &a.spaceBefore}, std::pair{"spaceAfter", &a.spaceAfter}}) {
+    if (!fields.Has(name)) continue;
+    *space = fields.Number(name, CharacterAttributes::kAutoSpacing);
+    if (*space < 0 || !std::isfinite(*space)) Fail(fields.At(name), "is an em count of 0 or more");
+  }
 }
 
 // The runs of one link that follow each other are one hyperlink source.

@@ -11,7 +11,9 @@
 
 struct CharacterAttributes {
   enum class Position : std::uint8_t { kNormal = 0, kSuperscript = 1, kSubscript = 2 };
-  enum class Capitals : std::uint8_t { kNormal = 0, kSmallCaps = 1, kAllCaps = 2 };
+  // Small capitals: all letters as capitals, the lowercase ones scaled down; or the lowercase
+  // letters in the font's own small capitals (scaled capitals where it has none).
+  enum class Capitals : std::uint8_t { kNormal = 0, kSmallCaps = 1, kAllCaps = 2, kFontSmallCaps = 3 };
   KXString font = "Liberation Sans";  // the family
   KXString style = "Regular";
   double size = 12;
@@ -42,6 +44,10 @@ struct CharacterAttributes {
   // baseline, centred, or at its bottom or top.
   enum class Alignment : std::uint8_t { kRoman = 0, kCenter = 1, kBottom = 2, kTop = 3 };
   Alignment alignment = Alignment::kRoman;
+  // East-Asian spacing: space set before and after each character, in ems; kAutoSpacing adds none.
+  static constexpr double kAutoSpacing = -1;
+  double spaceBefore = kAutoSpacing;
+  double spaceAfter = kAutoSpacing;
   // A gradient over the characters, in the frame's coordinates, in place of `color`; kNone: none.
   Paint gradient;
   // An outline drawn over the characters: its paint (kNone: none) and width.
@@ -178,6 +184,8 @@ struct Paragraph {
   ParagraphAttributes attributes;
   std::vector<TextRun> runs;
   std::vector<TextTable> table;  // none, or the table that this paragraph is
+  // What the paragraph's end mark is set in when it differs from the text before it.
+  std::optional<CharacterAttributes> end;
   bool operator==(const Paragraph&) const = default;
 };
 

@@ -66,6 +66,9 @@ class ITextModel : public IKXUnknown {
   virtual bool GetSpanAt(std::int32_t index, std::int32_t& start, std::int32_t& length) const = 0;
   // The start of the paragraph that holds `index`, and its length.
   virtual std::int32_t GetParagraphStart(std::int32_t index, std::int32_t& length) const = 0;
+  // What the end mark of the paragraph that holds `index` is set in, where it has formatting of its
+  // own (`Paragraph::end`); else null.
+  virtual const CharacterAttributes* GetParagraphEndAttributes(std::int32_t index) const = 0;
   // The word that holds the character at `index`: its start and length; false between words.
   virtual bool GetWordAt(std::int32_t index, std::int32_t& start, std::int32_t& length) const = 0;
   // The item that the character at `index` is linked to (`TextRun::linkedItem`), or invalid.

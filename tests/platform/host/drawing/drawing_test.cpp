@@ -849,6 +849,69 @@ TEST_F(HostDrawingTest, ARightToLeftParagraphRunsFromTheRightEdge) {
   EXPECT_GT(firstX, first.x);
 }
 
+// The story indices of a line's glyphs, left to right; a glyph stands for its first character.
+std::vector<std::int32_t> CharactersLeftToRight(const host::text::ComposedLineData& line) {
+  const auto* texts = zov::GetTable<drw::TextProcs>();
+  std::vector<std::pair<float, std::int32_t>> placed;
+  for (const auto& piece : line.pieces) {
+    if (!piece.text) continue;
+    zov::Object glyphs, map;
+    zov::Check(texts->GetGlyphs(piece.text.get(), glyphs.Out(), nullptr, map.Out()));
+    zov::SharedBuffer entries = zov::SharedBuffer::Adopt(glyphs.Detach());
+    zov::SharedBuffer mapBytes = zov::SharedBuffer::Adopt(map.Detach());
+    std::size_t at = 0;
+    for (std::size_t g = 0; g < entries.size() / 12; ++g) {
+      float x = 0;
+      std::memcpy(&x, entries.data() + g * 12 + 4, 4);
+      std::uint64_t characters = 0;
+      std::memcpy(&characters, mapBytes.data() + at, 8);
+      at += 8;
+      std::uint64_t first = ~0ULL;
+      for (std::uint64_t k = 0; k < characters; ++k, at += 8) {
+        std::uint64_t offset = 0;
+        std::memcpy(&offset, mapBytes.data() + at, 8);
+        first = std::min(first, offset);
+      }
+      if (characters) placed.emplace_back(x, piece.start + std::int32_t(first / 2));  // UTF-16 bytes
+    }
+  }
+  std::sort(placed.begin(), placed.end());
+  std::vector<std::int32_t> order;
+  for (const auto& [x, index] : placed) order.push_back(index);
+  return order;
+}
+
+// Numbers read the same way at every level: each run of digits, Arabic-Indic or European, is set
+// left to right inside the line that the bidirectional algorithm orders.
+TEST_F(HostDrawingTest, DigitsRunLeftToRightInEitherParagraphDirection) {
+  const struct {
+    bool rightToLeft;
+    const char* text;
+    std::vector<std::int32_t> order;  // the characters but spaces, left to right
+  } cases[] = {
+      // "رقم ١٢٣ و 456": the letters right to left, each number left to right.
+      {true, "\u0631\u0642\u0645 \u0661\u0662\u0663 \u0648 456", {10, 11, 12, 8, 4, 5, 6, 2, 1, 0}},
+      {false, "No \u0661\u0662\u0663 or 45", {0, 1, 3, 4, 5, 7, 8, 10, 11}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    IDataBase* db = MakeDocument(fmt::format(R"({{
+      "page": {{"width": 300, "height": 300}},
+      "spreads": [{{"pages": [{{"items": [
+        {{"type": "text", "id": "t", "x": 20, "y": 20, "width": 260, "height": 260, "paragraphs": [
+          {{"rightToLeft": {}, "runs": [{{"text": "{}", "font": "DejaVu Sans", "style": "Book"}}]}}]}}]}}]}}]}})",
+                                             c.rightToLeft, c.text));
+    ASSERT_TRUE(db);
+    const auto layout = host::text::ComposeStory({db, Query<ITextFrame>(ItemByID(db, "t"))->GetStoryUID()});
+    ASSERT_EQ(layout.frames.at(0).lines.size(), 1u);
+    const std::u16string chars = WideString::FromUTF8(c.text).Units();
+    std::vector<std::int32_t> order;
+    for (std::int32_t index : CharactersLeftToRight(layout.frames[0].lines[0]))
+      if (chars.at(std::size_t(index)) != u' ') order.push_back(index);
+    EXPECT_EQ(order, c.order);
+  }
+}
+
 TEST_F(HostDrawingTest, FootnotesSitAtTheFootOfTheFrameOfTheirMarker) {
   IDataBase* db = MakeDocument(R"({
     "page": {"width": 200, "height": 200},
