@@ -13,6 +13,7 @@
 #include "lumapage/naming.h"
 #include "tessaryn/colors.h"
 #include "tessaryn/document.h"
+#include "tessaryn/drawing.h"
 #include "tessaryn/media.h"
 #include "tessaryn/page_item.h"
 #include "tessaryn/session.h"
@@ -117,11 +118,18 @@ std::uint32_t ButtonFrame(std::int32_t state) { return state == 1 || state == 2 
 
 }  // namespace
 
+// What the item paints, its stroke included, in its own coordinates: its symbol's content starts
+// at their top left corner. An item that cannot tell has its paths' bounds.
+KXRect ItemSymbolBounds(const UIDRef& item) {
+  if (Ref<IDrawable> drawn = Query<IDrawable>(item)) return drawn->GetDrawBounds(KXMatrix());
+  if (Ref<IGeometry> geometry = Query<IGeometry>(item)) return geometry->GetInnerBounds();
+  return {};
+}
+
 // The instance restores the item's place and linear part; inside the symbol the content stands
 // relative to the item's top left corner.
 ZDLPort::ItemPlacement ZDLPort::PlaceItem(const UIDRef& item, const GState& state) {
-  KXRect bounds;
-  if (Ref<IGeometry> geometry = Query<IGeometry>(item)) bounds = geometry->GetInnerBounds();
+  const KXRect bounds = ItemSymbolBounds(item);
   const float left = float(bounds.left), top = float(bounds.top);
   const DRWMatrix m = state.GetMatrix();
   const DRWMatrix n = InvertMatrix2x3(m);

@@ -43,7 +43,7 @@ std::array<double, 2> RegistrationPoint(const UIDRef& item) {
   Ref<IAnimationAttributeData> animation = Query<IAnimationAttributeData>(item);
   KXPoint fraction = animation ? animation->GetReferencePoint() : KXPoint{0.5, 0.5};
   RebaseReferencePoint(geometry.get(), &fraction);
-  const KXRect bounds = geometry->GetInnerBounds();
+  const KXRect bounds = ItemSymbolBounds(item);
   return {fraction.x * bounds.Width(), fraction.y * bounds.Height()};
 }
 

@@ -2,9 +2,11 @@
 // The graphics port of a ZDL export: every page, symbol and paint of every spread becomes part of
 // one package. The port keeps the first failure: from then on every operation answers it at once.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,9 @@ struct PortTextState;
 
 inline constexpr ErrorCode kZDLWriteFailed = 0x20501;
 inline constexpr ErrorCode kZDLImageNotWritten = 0x20507;
+
+// The box from whose top left corner an item's symbol holds its content, in the item's own space.
+KXRect ItemSymbolBounds(const UIDRef& item);
 
 // What the port reads of the export preferences, once.
 struct ZDLPortSettings {
@@ -138,7 +143,9 @@ class ZDLPort : public FXGPort {
   // After a picture drawn into an inline item's symbol: its image node has the item's size.
   void AddInlineImageForItem();
   // Where the text stands in for the inline item being drawn, in its paragraph.
-  void AddInlineImageNode(bool withSize);
+  void AddInlineImageNode(std::optional<std::array<double, 2>> size);
+  // After a text frame set in a line of another: the inline item's node in the outer text.
+  void AddInlineFrameImageNode(const UIDRef& frame);
   // Maps the output space into that of the inline item being drawn, or null outside every inline
   // item: what is written into an inline text symbol lies in the item's own space.
   const DRWMatrix* InlineSpace();

@@ -296,6 +296,43 @@ const textFrames = (() => {
   return { items, svg: svg.join('\n') };
 })();
 
+// Items set in a line: a rectangle, a turned one, a group, a stroked frame and a picture, in a
+// frame of lines and in a frame of columns. The line's first baseline lies as far below the line's
+// top as its tallest item is high; each item stands on it, one after the other from the line's
+// start. A column is a line turned a quarter turn clockwise, its top at the frame's right edge.
+const inlineItems = (() => {
+  const squares = png(40, 30, (x, y) => [x * 6, y * 8, 200, 255]);
+  const runs = [
+    { inline: rect(0, 0, 30, 20, '#c02020') },
+    { inline: { ...rect(0, 0, 20, 10, '#20a040'), transform: [0, 1, -1, 0, 0, 0] } },
+    { inline: { type: 'group', items: [rect(4, 2, 10, 10, '#2050c0'), rect(24, 7, 10, 10, '#804080')] } },
+    { inline: { type: 'text', x: 0, y: 0, width: 40, height: 20, stroke: { color: '#e0c020', width: 2 },
+                paragraphs: [{ runs: [{ text: '' }] }] } },
+    { inline: { type: 'image', file: 'squares.png', x: 0, y: 0, width: 40, height: 30 } },
+  ];
+  // The line, from its start and its top.
+  const baseline = 30;
+  const line = [
+    svgRect(0, baseline - 20, 30, 20, '#c02020'),
+    svgRect(30, baseline - 20, 10, 20, '#20a040'),
+    svgRect(40, baseline - 15, 10, 10, '#2050c0'),
+    svgRect(60, baseline - 10, 10, 10, '#804080'),
+    `<rect x="70" y="${baseline - 20}" width="40" height="20" fill="none" stroke="#e0c020" stroke-width="2"/>`,
+    `<image href="squares.png" x="110" y="${baseline - 30}" width="40" height="30" preserveAspectRatio="none"/>`,
+  ].join('\n');
+  const across = { x: 20, y: 20, width: 320, height: 80 };
+  const down = { x: 250, y: 110, width: 90, height: 200 };
+  return {
+    files: { 'squares.png': squares },
+    items: [
+      { type: 'text', ...across, paragraphs: [{ runs }] },
+      { type: 'text', ...down, vertical: true, paragraphs: [{ runs }] },
+    ],
+    svg: `<g transform="translate(${across.x} ${across.y})">${line}</g>
+<g transform="matrix(0 1 -1 0 ${down.x + down.width} ${down.y})">${line}</g>`,
+  };
+})();
+
 export const kScenes = [
   { name: 'blobs', page: { width: 360, height: 200 }, ...blobs() },
   { name: 'thin', page: { width: 300, height: 200 }, ...thinScene() },
@@ -314,6 +351,7 @@ export const kScenes = [
   { name: 'flattening', page: { width: 360, height: 200 }, ...flattening },
   { name: 'links', page: { width: 360, height: 200 }, ...links },
   { name: 'text_frames', page: { width: 360, height: 250 }, ...textFrames },
+  { name: 'inline_items', page: { width: 360, height: 330 }, ...inlineItems },
 ];
 
 export function sceneDocument(scene) {

@@ -407,6 +407,28 @@ TEST_F(ZDLExportHostTest, AMotionObjectPlacesItsContentAboutTheReferencePoint) {
       << motion;
   EXPECT_EQ(Count(Entry("entries/Spread_1.xml"), R"(<Property a1="43">\s*<Point a1="0" a2="0"/>)"), 1u)
       << "the motion object itself is placed at its corner";
+
+  // A stroked item's symbol starts at the outer edge of its stroke, half the weight outside its
+  // path: its content, its place and the point it turns about all count from there.
+  IDataBase* stroked = lumapage::testing::MakeDocument(R"({"page": {"width": 400, "height": 300},
+    "spreads": [{"pages": [{"items": [
+      {"type": "rect", "id": "logo", "name": "Logo", "x": 40, "y": 40, "width": 200, "height": 80, "fill": "#c02020",
+       "stroke": {"color": "#000000", "width": 8}}]}]}]})");
+  ASSERT_TRUE(stroked);
+  ASSERT_FALSE(
+      lumapage::testing::RunRequest(
+          stroked, R"({"on": "logo/animation", "set": {"preset": "fade-in", "reference-point": [0.25, 1]}})")
+          .contains("error"));
+  ASSERT_EQ(Export(stroked), kSuccess);
+  EXPECT_EQ(Count(Entry("entries/Logo.xml"),
+                  R"(<SymbolInstance a1="Logo2" [^>]*>\s*<Property a1="43">\s*<Point a1="52" a2="88"/>)"),
+            1u)
+      << Entry("entries/Logo.xml");
+  EXPECT_EQ(Count(Entry("entries/Spread_1.xml"), R"(<Matrix a1="1" a2="0" a3="0" a4="1" a5="36" a6="36"/>)"),
+            1u)
+      << Entry("entries/Spread_1.xml");
+  EXPECT_EQ(Count(Entry("entries/Logo2.xml"), R"(<Path a1="M4 4L204 4L204 84L4 84L4 4z")"), 1u)
+      << "the fill, from the stroke's outer corner";
 }
 
 // A motion that plays to an inline item's place starts, for one frame, with a rectangle of the

@@ -3,10 +3,13 @@
 // its place in the text.
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "bitmap_writer.h"
 #include "story_text_reader.h"
 #include "tessaryn/page_item.h"
+#include "tessaryn/session.h"
 #include "tlf_attributes.h"
 #include "zdl_port.h"
 
@@ -42,6 +45,16 @@ void WriteAnchorCharacterAttributes(const PortTextState& t, ITextFlowNode& node)
   setting.verticalFrame = c.vertical;
   static std::vector<FontRecord> none;
   WriteCharacterAttributes(node, run->run->attributes, setting, c.chain ? c.chain->fonts : none);
+}
+
+std::optional<std::array<double, 2>> ItemSize(const PortTextState& t) {
+  return std::array{t.inlineWidth, t.inlineHeight};
+}
+
+// Whether the frame's stroke has any weight.
+bool InlineFrameHasStroke(const UIDRef& frame) {
+  Ref<IGraphicStyle> style = Query<IGraphicStyle>(frame);
+  return style && style->GetStroke().paint.kind != Paint::Kind::kNone && style->GetStroke().width > 0;
 }
 
 DRWMatrix Translation(double x, double y) { return {1, 0, 0, 1, float(x), float(y)}; }
@@ -136,7 +149,8 @@ void ZDLPort::AddInlineImageForSymbol() {
   const bool byCount = NamedByCount(t);
   if (!t.inlineItem.IsValid() && !byCount) return;
   if (!current_ || current_->name().empty()) return;
-  AddInlineImageNode(!byCount);
+  // The paint's symbol is as large as what it paints, which sizes the node.
+  AddInlineImageNode(std::nullopt);
 }
 
 void ZDLPort::AddInlineImageForItem() {
@@ -144,10 +158,36 @@ void ZDLPort::AddInlineImageForItem() {
   if (!t.current || !t.current->story.IsValid() || settings_.textExport != 3 || !t.inlineItem.IsValid())
     return;
   if (!current_ || current_->name().empty()) return;
-  AddInlineImageNode(true);
+  AddInlineImageNode(ItemSize(textState()));
 }
 
-void ZDLPort::AddInlineImageNode(bool withSize) {
+void ZDLPort::AddInlineFrameImageNode(const UIDRef& frame) {
+  PortTextState& t = textState();
+  if (!t.current || !t.current->story.IsValid() || settings_.textExport != 3 || !t.inlineItem.IsValid())
+    return;
+  if (!current_ || current_->name().empty()) return;
+  const UIDRef item{frame.database, t.inlineItem};
+  Ref<IPageItemTests> tests = UtilsBoss::QueryUtils<IPageItemTests>();
+  if (tests && tests->IsPlainGraphicFrame(item)) {
+    Ref<IHierarchy> hierarchy = Query<IHierarchy>(item);
+    if (!hierarchy || hierarchy->GetChildCount() == 0 || hierarchy->GetChildUID(0) != frame.uid) return;
+    KXRect bounds;
+    if (Ref<IGeometry> geometry = Query<IGeometry>(item)) bounds = geometry->GetBoundingBox();
+    AddInlineImageNode(std::array{bounds.Width(), bounds.Height()});
+    return;
+  }
+  // A stroked frame's symbol is as large as it draws, stroke and all, which sizes its node; an
+  // unstroked one may leave room that nothing draws in, so its node takes the frame's box.
+  std::optional<std::array<double, 2>> size;
+  if (!InlineFrameHasStroke(frame)) {
+    KXRect box;
+    if (Ref<IPathGeometry> path = Query<IPathGeometry>(frame)) box = path->GetPathBounds();
+    size = std::array{box.Width(), box.Height()};
+  }
+  AddInlineImageNode(size);
+}
+
+void ZDLPort::AddInlineImageNode(std::optional<std::array<double, 2>> size) {
   PortTextState& t = textState();
   if (!t.current) return;
   const bool byCount = NamedByCount(t);
@@ -161,9 +201,9 @@ void ZDLPort::AddInlineImageNode(bool withSize) {
   WriteAnchorCharacterAttributes(t, *image);
   const double source = byCount ? double(t.inlineCounter) : double(t.inlineItem.Get());
   image->SetNumberValue(u"customSource", source);
-  if (withSize) {
-    image->SetNumberValue(u"width", t.inlineWidth);
-    image->SetNumberValue(u"height", t.inlineHeight);
+  if (size) {
+    image->SetNumberValue(u"width", (*size)[0]);
+    image->SetNumberValue(u"height", (*size)[1]);
   }
   image->SetNumberValue(u"source", source);
   // A run drawn apart inside an inline item leaves the item's own node to be written.

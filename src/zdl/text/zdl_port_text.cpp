@@ -224,7 +224,13 @@ zov::CZOVError ZDLPort::EndTextFrame(const GState&) {
   t.frameDatabase = nullptr;
   // A frame set in a line of another stands in that line's text as an image node.
   if (t.current && t.inlineItem.IsValid() && !error_)
-    if (zov::CZOVError error = Guard([&] { AddInlineImageForItem(); })) return error;
+    if (zov::CZOVError error = Guard([&] {
+          if (context)
+            AddInlineFrameImageNode({context->database, context->frame});
+          else
+            AddInlineImageForItem();
+        }))
+      return error;
   if (!context || error_) return error_;
   // A writer error is the port's error like that of every other writing operation.
   return Guard([&] {

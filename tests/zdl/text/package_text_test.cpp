@@ -1317,5 +1317,89 @@ TEST(PackageText, EachPageSymbolIsNamedForItsPagesOrItsSpread) {
             (std::vector<std::string>{"entries/Spread_1-2.xml", "entries/Spread_3-4.xml"}));
 }
 
+// What a symbol entry paints, its instances' content composed through their matrices: the box of
+// its paths' points.
+struct PaintedBox {
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  void Take(double x, double y) {
+    left = std::min(left, x), top = std::min(top, y), right = std::max(right, x),
+    bottom = std::max(bottom, y);
+  }
+};
+
+void ComposePaint(const std::map<std::string, std::string>& entries, const std::string& name,
+                  const std::array<double, 6>& m, PaintedBox& box, int depth = 0) {
+  const auto entry = entries.find(name);
+  ASSERT_NE(entry, entries.end()) << name;
+  ASSERT_LT(depth, 8) << name;
+  std::vector<std::pair<std::string, std::array<double, 6>>> instances;
+  int inInstance = 0;
+  XmlWalk walk;
+  walk.start = [&](const std::string& tag, const Attributes& a) {
+    if (tag == "SymbolInstance" && !inInstance++) instances.push_back({a.at("a1"), {1, 0, 0, 1, 0, 0}});
+    if (tag == "Matrix" && inInstance == 1)
+      for (std::size_t k = 0; k < 6; ++k)
+        instances.back().second[k] = std::stod(a.at(fmt::format("a{}", k + 1)));
+    if (tag != "Path" || inInstance) return;
+    const std::string& d = a.at("a1");
+    const std::regex number(R"re(-?[\d.]+(?:e-?\d+)?)re");
+    std::vector<double> values;
+    for (std::sregex_iterator it(d.begin(), d.end(), number), end; it != end; ++it)
+      values.push_back(std::stod(it->str()));
+    for (std::size_t i = 0; i + 1 < values.size(); i += 2)
+      box.Take(m[0] * values[i] + m[2] * values[i + 1] + m[4],
+               m[1] * values[i] + m[3] * values[i + 1] + m[5]);
+  };
+  walk.end = [&](const std::string& tag) { inInstance -= tag == "SymbolInstance"; };
+  ASSERT_TRUE(walk.Parse(entry->second)) << name;
+  for (const auto& [symbol, n] : instances) {
+    const std::array<double, 6> composed{n[0] * m[0] + n[1] * m[2],        n[0] * m[1] + n[1] * m[3],
+                                         n[2] * m[0] + n[3] * m[2],        n[2] * m[1] + n[3] * m[3],
+                                         n[4] * m[0] + n[5] * m[2] + m[4], n[4] * m[1] + n[5] * m[3] + m[5]};
+    ComposePaint(entries, "entries/" + symbol + ".xml", composed, box, depth + 1);
+  }
+}
+
+TEST(PackageText, EachInlineSymbolPaintsItsItemFromTheItemsTopLeft) {
+  // The reader sets each inline symbol's origin where its item's box starts in the line: composed
+  // from the package alone, each symbol paints the item's box as the host places it there, turned
+  // as the item is, a stroke reaching half its weight out; in a vertical frame too.
+  const std::string runs = R"([{"text": "A "},
+      {"inline": {"type": "rect", "x": 0, "y": 0, "width": 30, "height": 20, "fill": "#c02020"}},
+      {"inline": {"type": "rect", "x": 0, "y": 0, "width": 20, "height": 10, "fill": "#20a040",
+                  "transform": [0, 1, -1, 0, 0, 0]}},
+      {"inline": {"type": "group", "items": [
+        {"type": "rect", "x": 4, "y": 2, "width": 10, "height": 10, "fill": "#2050c0"},
+        {"type": "rect", "x": 24, "y": 7, "width": 10, "height": 10, "fill": "#804080", "opacity": 0.5}]}},
+      {"inline": {"type": "text", "x": 0, "y": 0, "width": 40, "height": 20,
+                  "stroke": {"color": "#e0c020", "width": 2}, "paragraphs": [{"runs": [{"text": ""}]}]}},
+      {"text": " B"}])";
+  const std::array<std::array<double, 4>, 4> expected{
+      {{0, 0, 30, 20}, {0, 0, 10, 20}, {0, 0, 30, 15}, {-1, -1, 41, 21}}};
+  for (const bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical);
+    const auto package = Export(Page(fmt::format(
+        R"({{"type": "text", "x": 100, "y": 60, "width": 300, "height": 250, "vertical": {}, "paragraphs": [{{"runs": {}}}]}})",
+        vertical, runs)));
+    const auto read = testing::ReadPackage(package).value_or(testing::PackageEntries{});
+    const std::map<std::string, std::string> entries(read.begin(), read.end());
+    std::vector<std::string> symbols;
+    for (const auto& [name, bytes] : entries)
+      if (name.starts_with("entries/InlineText")) symbols.push_back(name);
+    // In the order they were drawn: "InlineText", then "InlineText2" and on.
+    std::sort(symbols.begin(), symbols.end(), [](const std::string& a, const std::string& b) {
+      return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    ASSERT_EQ(symbols.size(), expected.size());
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+      SCOPED_TRACE(symbols[i]);
+      PaintedBox box;
+      ComposePaint(entries, symbols[i], {1, 0, 0, 1, 0, 0}, box);
+      const std::array<double, 4> corners{box.left, box.top, box.right, box.bottom};
+      for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(corners[k], expected[i][k], 1e-3) << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumapage

@@ -63,6 +63,30 @@ std::string LinkText(const std::string& markup, const std::string& href) {
   return out;
 }
 
+// The image nodes of a text's markup, and a node's source and its width x height, empty when the
+// node has no size.
+std::vector<std::string> ImageNodes(const std::string& markup) {
+  std::vector<std::string> nodes;
+  const std::regex image("<img [^>]*>");
+  for (std::sregex_iterator it(markup.begin(), markup.end(), image), end; it != end; ++it)
+    nodes.push_back(it->str());
+  return nodes;
+}
+
+std::string NodeAttribute(const std::string& tag, const char* name) {
+  std::smatch value;
+  return std::regex_search(tag, value, std::regex(std::string(" ") + name + R"re(="([^"]*)")re"))
+             ? value[1].str()
+             : "";
+}
+
+std::string NodeSource(const std::string& tag) { return NodeAttribute(tag, "customSource"); }
+
+std::string NodeSize(const std::string& tag) {
+  const std::string width = NodeAttribute(tag, "width"), height = NodeAttribute(tag, "height");
+  return width.empty() && height.empty() ? "" : width + "x" + height;
+}
+
 std::size_t Count(const std::string& text, const std::string& pattern) {
   const std::regex re(pattern);
   return std::size_t(
@@ -397,10 +421,12 @@ TEST_F(StoryExport, AnInlineItemIsASymbolThatTheTextPlacesWithItsSize) {
   ASSERT_EQ(blocks.size(), 1u);
   EXPECT_EQ(SpanText(blocks[0]), "Before  after");
   const std::string box = std::to_string(ItemByID(db, "box").uid.Get());
-  EXPECT_EQ(Count(blocks[0], R"(<img [^>]*customSource=")" + box + R"("[^>]*height="10"[^>]*source=")" + box +
-                                 R"("[^>]*width="16"[^>]*>)"),
-            1u)
-      << blocks[0];
+  // The node takes the size of what the symbol paints: it writes none of its own.
+  const auto nodes = ImageNodes(blocks[0]);
+  ASSERT_EQ(nodes.size(), 1u) << blocks[0];
+  EXPECT_EQ(NodeSource(nodes[0]), box);
+  EXPECT_EQ(NodeAttribute(nodes[0], "source"), box);
+  EXPECT_EQ(NodeSize(nodes[0]), "");
   // The text names the symbol's object among its links and places one instance of it.
   const auto links = All(calls, "StartMarkupElement");
   ASSERT_EQ(links.size(), 1u);
@@ -778,19 +804,48 @@ TEST_F(StoryExport, InlineItemsAreDrawnInTheirOwnSpace) {
             (std::vector<std::string>{"1", "0", "0", "1", "0", "0"}));
   EXPECT_EQ(All(symbols[3], "StartPath"),
             (std::vector<std::string>{"M0 0L10 0L10 10L0 10L0 0z", "M20 5L30 5L30 15L20 15L20 5z"}));
-  // The outer text has an image node of each item's size where the item stands.
+  // The outer text has an image node where each item stands: a picture's and a frame's of their
+  // size, a painted item's as large as its symbol's paint.
   const auto blocks = All(calls, "WriteTextBlock");
   ASSERT_EQ(blocks.size(), 2u);
   const std::string& outer = SpanText(blocks[0]) == "Inner" ? blocks[1] : blocks[0];
   std::vector<std::string> sizes;
-  const std::regex image(R"re(<img [^>]*customSource="(\d+)"[^>]*height="([\d.]+)"[^>]*width="([\d.]+)")re");
-  for (std::sregex_iterator it(outer.begin(), outer.end(), image), end; it != end; ++it)
-    sizes.push_back((*it)[1].str() + ":" + (*it)[3].str() + "x" + (*it)[2].str());
+  for (const std::string& tag : ImageNodes(outer)) sizes.push_back(NodeSource(tag) + ":" + NodeSize(tag));
   auto uid = [&](const char* id) { return std::to_string(ItemByID(db, id).uid.Get()); };
-  EXPECT_EQ(sizes, (std::vector<std::string>{uid("box") + ":16x10", uid("picture") + ":40x30",
-                                             uid("inner") + ":80x20", uid("pair") + ":30x15"}))
+  EXPECT_EQ(sizes, (std::vector<std::string>{uid("box") + ":", uid("picture") + ":40x30",
+                                             uid("inner") + ":80x20", uid("pair") + ":"}))
       << outer;
   EXPECT_EQ(SpanText(outer), "A  B  C  D ");
+}
+
+TEST_F(StoryExport, AnInlineFramesImageNodeIsSizedByItsBoxUnlessItIsStroked) {
+  // A stroked frame's symbol is as large as it draws, which sizes its node; an unstroked one may
+  // leave room that nothing draws in, and its node takes the frame's box.
+  struct Case {
+    const char* stroke;
+    const char* size;  // width x height, empty when the node has none
+  };
+  const Case cases[] = {{"", "80x20"},
+                        {R"(, "stroke": {"color": "#c02020", "width": 0})", "80x20"},
+                        {R"(, "stroke": {"color": "#c02020", "width": 3})", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stroke);
+    IDataBase* db = MakeDocument(Page(fmt::format(R"(
+      {{"type": "text", "x": 240, "y": 140, "width": 400, "height": 100, "paragraphs": [
+        {{"runs": [{{"text": "A "}},
+                  {{"inline": {{"type": "text", "x": 0, "y": 0, "width": 80, "height": 20{}, "paragraphs": [
+                    {{"runs": [{{"text": "Inner"}}]}}]}}}},
+                  {{"text": " B"}}]}}]}})",
+                                                  c.stroke)));
+    ASSERT_TRUE(db);
+    const auto blocks = All(Export(db), "WriteTextBlock");
+    ASSERT_EQ(blocks.size(), 2u);
+    ASSERT_EQ(error_, kSuccess);
+    const std::string& outer = SpanText(blocks[0]) == "Inner" ? blocks[1] : blocks[0];
+    const auto nodes = ImageNodes(outer);
+    ASSERT_EQ(nodes.size(), 1u) << outer;
+    EXPECT_EQ(NodeSize(nodes[0]), c.size) << nodes[0];
+  }
 }
 
 }  // namespace
@@ -909,7 +964,9 @@ TEST_F(StoryExport, ARotatedInlineButtonLiesInItsLineAsItIsDrawn) {
   ASSERT_EQ(error_, kSuccess);
   const auto blocks = All(calls, "WriteTextBlock");
   ASSERT_EQ(blocks.size(), 1u);
-  EXPECT_EQ(Count(blocks[0], R"(<img [^>]*height="20"[^>]*width="10")"), 1u) << blocks[0];
+  // Its node is as large as the turned drawing that its symbol holds.
+  ASSERT_EQ(ImageNodes(blocks[0]).size(), 1u) << blocks[0];
+  EXPECT_EQ(NodeSize(ImageNodes(blocks[0])[0]), "");
 
   // The button's drawing, and the matrix of its instance in the inline symbol.
   std::vector<std::pair<double, double>> drawing;
