@@ -90,8 +90,14 @@ class LumoPublicUtils : public CKXUnknown<ILumoPublicUtils> {
     if (!IsExportViewPort(graphics)) return false;
     Ref<ILumapagePort> port = Query<ILumapagePort>(graphics->view);
     if (!port || !port->IsInteractive()) return false;
-    if (Ref<IHyperlinkSourceRef> sourceRef = Query<IHyperlinkSourceRef>(item))
-      return sourceRef->GetSourceUID().IsValid();
+    Ref<IBoss> boss = Query<IBoss>(item);
+    if (!boss) return false;
+    // Asked of every item drawn, and few are links: asking makes no link holder where none was
+    // made, as one never made holds no link.
+    if (boss->GetImplementation(IHyperlinkSourceRef::kDefaultIID).IsValid()) {
+      Ref<IHyperlinkSourceRef> sourceRef = QueryIfMade<IHyperlinkSourceRef>(item);
+      return sourceRef && sourceRef->GetSourceUID().IsValid();
+    }
     if (Ref<IHyperlinkSource> source = Query<IHyperlinkSource>(item))
       return static_cast<bool>(Query<IHyperlink>(UIDRef{item.database, source->GetHyperlinkUID()}));
     return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The movie as the encoder keeps it until Export2: timelines of frames, characters and the
 // placements that use them. Nothing is written before Export2, so late additions to earlier frames
-// are kept.
+// are kept; a finished shape is kept as the bytes of its definition, which are a fraction of its
+// outlines.
 
 #include <map>
 #include <memory>
@@ -78,6 +79,10 @@ struct ShapeCharacter : Character {
   ShapeCharacter() : Character(kShape) {}
   std::vector<ShapePart> parts;
   bool nonZero = true;
+  // Once encoded (EncodeShape), the parts are gone: what follows the ID in the shape's definition,
+  // and the bounds of what the parts paint, in twips.
+  std::vector<std::uint8_t> encoded;
+  DRWRect painted{1, 1, 0, 0};
 };
 
 struct BitmapCharacter : Character {
@@ -203,6 +208,11 @@ struct SymbolContext : ZOVObjectRec {
   }
   DRWSWFSymbolContextCallbacks callbacks;
 };
+
+// Encodes a finished shape with the movie's curve tolerance as it is now and lets go of its parts;
+// false (the parts kept) when the definition depends on other characters or cannot be written, so
+// that writing the movie reports why.
+bool EncodeShape(const Movie& movie, ShapeCharacter& shape);
 
 // Writes the movie; the error tells why it could not.
 ZOVError WriteMovie(Movie& movie, std::vector<std::uint8_t>& out);

@@ -39,6 +39,7 @@ void SetBackgroundColor(ZOVObject object, float r, float g, float b) {
     a->movie->background[2] = b;
   }
 }
+// It applies to the shapes drawn after it, which are encoded as they are made.
 void SetCubicCurveTolerance(ZOVObject object, float tolerance) {
   if (auto* a = Handle<AnimationHandle>(object); a && std::isfinite(tolerance) && tolerance > 0)
     a->movie->tolerance = tolerance;

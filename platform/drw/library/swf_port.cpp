@@ -42,6 +42,22 @@ DRWRect Transformed(const DRWRect& box, const DRWMatrix& m) {
   return out;
 }
 
+// What a shape paints, in its twips; x0 > x1 when nothing.
+DRWRect PaintedBounds(const ShapeCharacter& shape) {
+  if (!shape.encoded.empty()) return shape.painted;
+  DRWRect box{1, 1, 0, 0};
+  for (const ShapePart& part : shape.parts) {
+    DRWRect outline = Bounds(part.path);
+    if (part.line && outline.x0 <= outline.x1) {
+      // Generous enough for any cap and for joins up to the miter limit.
+      float pad = float(part.line->width) * std::max(1.0f, part.line->miterLimit);
+      outline = {outline.x0 - pad, outline.y0 - pad, outline.x1 + pad, outline.y1 + pad};
+    }
+    Include(box, outline);
+  }
+  return box;
+}
+
 // What a timeline's first frame paints, in its twips; x0 > x1 when nothing.
 DRWRect PaintedBounds(const Timeline& timeline, int level = 0) {
   DRWRect box{1, 1, 0, 0};
@@ -50,15 +66,7 @@ DRWRect PaintedBounds(const Timeline& timeline, int level = 0) {
     if (placement.op != Placement::kPlace || !placement.character) continue;
     DRWRect inner{1, 1, 0, 0};
     if (placement.character->kind == Character::kShape) {
-      for (const ShapePart& part : static_cast<const ShapeCharacter*>(placement.character)->parts) {
-        DRWRect outline = Bounds(part.path);
-        if (part.line && outline.x0 <= outline.x1) {
-          // Generous enough for any cap and for joins up to the miter limit.
-          float pad = float(part.line->width) * std::max(1.0f, part.line->miterLimit);
-          outline = {outline.x0 - pad, outline.y0 - pad, outline.x1 + pad, outline.y1 + pad};
-        }
-        Include(inner, outline);
-      }
+      inner = PaintedBounds(*static_cast<const ShapeCharacter*>(placement.character));
     } else if (placement.character->kind == Character::kSprite) {
       inner = PaintedBounds(static_cast<const SpriteCharacter*>(placement.character)->timeline, level + 1);
     }
@@ -309,6 +317,9 @@ class SWFPort : public Port {
     auto* shape = movie_->Add<ShapeCharacter>();
     shape->parts.push_back(std::move(part));
     shape->nonZero = nonZero;
+    // A shape of the port never changes once made.
+    shape->painted = PaintedBounds(*shape);
+    EncodeShape(*movie_, *shape);
     return shape;
   }
 

@@ -193,10 +193,13 @@ void Color(BitWriter& out, const RGBA& c) {
 
 class MovieWriter {
  public:
-  MovieWriter(Movie& movie) : movie_(movie) {}
+  MovieWriter(const Movie& movie) : movie_(movie) {}
 
   std::vector<std::uint8_t> Body() {
     BitWriter header;
+    // The movie is as large as its encoded shapes and a little more: reserved, it is not copied
+    // and doubled while it grows.
+    header.bytes.reserve(EstimatedSize());
     Rect(header, 0, std::int32_t(movie_.width * 20), 0, std::int32_t(movie_.height * 20));
     header.U16(std::uint32_t(std::lround(std::clamp(movie_.rate, 0.0f, 255.0f) * 256)));
     std::size_t frames = std::max<std::size_t>(1, movie_.main.frames.size());
@@ -221,6 +224,21 @@ class MovieWriter {
   }
 
  private:
+  std::size_t EstimatedSize() const {
+    constexpr std::size_t kPerTag = 32;
+    std::size_t size = kPerTag;
+    for (const auto& character : movie_.characters) {
+      size += kPerTag;
+      if (character->kind == Character::kShape)
+        size += static_cast<const ShapeCharacter&>(*character).encoded.size();
+      else if (character->kind == Character::kSprite)
+        for (const FrameData& frame : static_cast<const SpriteCharacter&>(*character).timeline.frames)
+          size += frame.placements.size() * kPerTag;
+    }
+    for (const FrameData& frame : movie_.main.frames) size += (frame.placements.size() + 1) * kPerTag;
+    return size;
+  }
+
   void WriteTag(BitWriter& out, std::uint16_t code, const std::vector<std::uint8_t>& body,
                 bool forceLong = false) {
     if (body.size() < 0x3F && !forceLong) {
@@ -474,6 +492,18 @@ class MovieWriter {
     for (const ShapePart& part : shape.parts)
       if (part.fill && part.fill->bitmap) Define(out, part.fill->bitmap);
     shape.id = NextID();
+    BitWriter body;
+    body.U16(shape.id);
+    if (shape.encoded.empty())
+      ShapeBody(body, shape);
+    else
+      body.Raw(shape.encoded);
+    WriteTag(out, kDefineShape4, body.bytes, true);
+  }
+
+ public:
+  // The shape's definition after its ID.
+  void ShapeBody(BitWriter& body, const ShapeCharacter& shape) {
     std::vector<const FillStyle*> fills;
     std::vector<const LineStyle*> lines;
     for (const ShapePart& part : shape.parts) {
@@ -497,8 +527,6 @@ class MovieWriter {
     for (double v : {x0, y0, x1, y1})
       if (std::fabs(v) + pad > 1e9)
         throw Failure{zov::ErrorID::kLimitExceeded, "shape coordinates out of range"};
-    BitWriter body;
-    body.U16(shape.id);
     Rect(body, Twips(x0 - pad), Twips(x1 + pad), Twips(y0 - pad), Twips(y1 + pad));
     Rect(body, Twips(x0), Twips(x1), Twips(y0), Twips(y1));
     body.U8(shape.nonZero ? 0x04 : 0x00);
@@ -518,9 +546,9 @@ class MovieWriter {
     }
     body.Bits(0, 6);  // end of shape
     body.Align();
-    WriteTag(out, kDefineShape4, body.bytes, true);
   }
 
+ private:
   void WriteFill(BitWriter& out, const FillStyle& fill) {
     out.U8(fill.kind);
     switch (fill.kind) {
@@ -700,7 +728,7 @@ class MovieWriter {
     });
   }
 
-  Movie& movie_;
+  const Movie& movie_;
   std::uint32_t nextID_ = 1;
 };
 
@@ -717,6 +745,21 @@ std::uint32_t MovieBlendMode(std::uint32_t drwMode) {
     case kDRWBlendHardLight: return 14;
     default: return 0;
   }
+}
+
+bool EncodeShape(const Movie& movie, ShapeCharacter& shape) {
+  for (const ShapePart& part : shape.parts)
+    if (part.fill && part.fill->bitmap) return false;  // its definition names the bitmap's ID
+  try {
+    BitWriter body;
+    MovieWriter(movie).ShapeBody(body, shape);
+    shape.encoded = std::move(body.bytes);
+  } catch (const Failure&) {
+    return false;
+  }
+  shape.encoded.shrink_to_fit();
+  std::vector<ShapePart>().swap(shape.parts);
+  return true;
 }
 
 ZOVError WriteMovie(Movie& movie, std::vector<std::uint8_t>& out) {

@@ -194,8 +194,9 @@ class SpreadDrawer {
     }
   }
 
+  // An item's list of adornments is made when the first is added: drawing makes none.
   void DrawAdornments(const UIDRef& item, std::int32_t flag) {
-    auto list = Query<IAdornmentList>(item);
+    auto list = QueryIfMade<IAdornmentList>(item);
     if (!list) return;
     for (ClassID cls : list->GetAdornments()) {
       auto shape = CreateObject<IAdornmentShape>(cls);
@@ -605,7 +606,7 @@ zov::Object SpreadDrawer::MaskPaint(const UIDRef& mask, const KXRect& bounds) {
 
 std::vector<Ref<IAdornmentHandleShape>> HandleShapesOf(const UIDRef& item) {
   std::vector<Ref<IAdornmentHandleShape>> shapes;
-  if (auto list = Query<IAdornmentList>(item))
+  if (auto list = QueryIfMade<IAdornmentList>(item))
     for (ClassID cls : list->GetHandleShapes())
       if (auto shape = CreateObject<IAdornmentHandleShape>(cls)) shapes.push_back(std::move(shape));
   return shapes;

@@ -296,6 +296,13 @@ IKXUnknown* Boss::QueryInterface(InterfaceID iid) const {
   return object;
 }
 
+IKXUnknown* Boss::QueryIfMade(InterfaceID iid) const {
+  if (iid == IBoss::kDefaultIID || iid == IKXUnknown::kDefaultIID) return QueryInterface(iid);
+  IKXUnknown* object = Existing(GetImplementation(iid));
+  if (object) AddRef();
+  return object;
+}
+
 IDataBase* Boss::GetDataBase() const { return database_; }
 
 UIDRef Boss::GetUIDRef() const { return database_ ? UIDRef{database_, uid_} : UIDRef{}; }

@@ -34,6 +34,7 @@ class Boss final : public IBoss {
   UIDRef GetUIDRef() const override;
   ImplementationID GetImplementation(InterfaceID iid) const override;
   void PreDirty(const IKXUnknown* implementation, ImplementationID property, bool mark) override;
+  IKXUnknown* QueryIfMade(InterfaceID iid) const override;
 
   // Where the object lives; a null database for none.
   void Place(DataBase* database, UID uid);

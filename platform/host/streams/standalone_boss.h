@@ -30,6 +30,8 @@ class StandaloneBoss : public IBoss {
   UIDRef GetUIDRef() const override { return {}; }
   ImplementationID GetImplementation(InterfaceID) const override { return kInvalidImpl; }
   void PreDirty(const IKXUnknown*, ImplementationID, bool) override {}
+  // Its implementations are members, made with it.
+  IKXUnknown* QueryIfMade(InterfaceID iid) const override { return QueryInterface(iid); }
 
  protected:
   // The member that answers `iid`, or null.

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "package_file_target.h"
 #include "stream.h"
 #include "writer.h"
 #include "xml_text.h"
@@ -340,9 +341,17 @@ TervaloError* Package::Commit(const std::string& path) {
   if (streamFailure_) return streamFailure_;
 
   // The archive is written beside its place and renamed into it when complete.
-  int code = 0;
-  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  if (!zip) return Failure(Fault::kInputOutput, "cannot write the package " + path + ": " + ZipProblem(code));
+  zip_error_t problem;
+  zip_error_init(&problem);
+  zip_source_t* target = NewPackageFileTarget(path, &problem);
+  zip_t* zip = target ? zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &problem) : nullptr;
+  if (!zip) {
+    if (target) zip_source_free(target);
+    std::string why = zip_error_strerror(&problem);
+    zip_error_fini(&problem);
+    return Failure(Fault::kInputOutput, "cannot write the package " + path + ": " + why);
+  }
+  zip_error_fini(&problem);
   const std::time_t now = std::time(nullptr);
   Entry manifest;
   manifest.name = kManifestName;

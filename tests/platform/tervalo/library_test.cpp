@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -257,6 +258,30 @@ TEST_F(TervaloLibrary, UnknownHandlesAreRefused) {
   EXPECT_NE(Send<w::tlf::TLFOp4>(kTervaloTLFWriterSuite, writer), nullptr)
       << "a ZDL writer takes no TLF events";
   Drop(writer);
+}
+
+// The package is written beside its place and renamed into it when complete: the file it replaces
+// keeps its mode and nothing is left beside it; a folder that cannot be written says so.
+TEST_F(TervaloLibrary, APackageReplacesItsFileWholeOrSaysWhyNot) {
+  namespace fs = std::filesystem;
+  std::FILE* old = std::fopen(path_.c_str(), "w");
+  ASSERT_TRUE(old);
+  std::fputs("not a package", old);
+  std::fclose(old);
+  const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(path_, mode);
+  ASSERT_EQ(Release(), nullptr);
+  EXPECT_EQ(fs::status(path_).permissions(), mode);
+  EXPECT_NE(Entry("manifest.xml"), "<no archive>");
+  for (const fs::directory_entry& beside : fs::directory_iterator(fs::path(path_).parent_path()))
+    EXPECT_NE(beside.path().string().rfind(path_ + ".", 0), 0u) << beside.path();
+
+  const std::string nowhere =
+      (fs::temp_directory_path() / ("tervalo-missing-" + std::to_string(getpid())) / "a.vxd").string();
+  ASSERT_EQ(
+      Procedure<TervaloOpenFileFn>(1, kTervaloOpenFile)(nowhere.c_str(), 1, &file_, nullptr, 0, nullptr),
+      nullptr);
+  EXPECT_EQ(Message(Release()).rfind("cannot write the package " + nowhere + ": ", 0), 0u);
 }
 
 }  // namespace

@@ -80,6 +80,10 @@ Ref<T> Query(const UIDRef& ref, InterfaceID iid = T::kDefaultIID) {
   return Ref<T>::Adopt(static_cast<T*>(ref.Instantiate(iid)));
 }
 
+// The interface `iid` of the live boss of a UID if it was made already (IBoss::QueryIfMade).
+template <class T>
+Ref<T> QueryIfMade(const UIDRef& ref, InterfaceID iid = T::kDefaultIID);
+
 // The boss itself: what every interface of it forwards to.
 class IBoss : public IKXUnknown {
  public:
@@ -94,7 +98,17 @@ class IBoss : public IKXUnknown {
   // Announces that `implementation` (an interface of this boss) is about to change: the host takes
   // its undo snapshot, marks the database dirty and raises the model-to-model message.
   virtual void PreDirty(const IKXUnknown* implementation, ImplementationID property, bool mark) = 0;
+  // Like QueryInterface, but null when the implementation that answers `iid` has not been made:
+  // for a caller that only looks at what the object holds, which an implementation never made
+  // holds nothing of. It makes nothing.
+  virtual IKXUnknown* QueryIfMade(InterfaceID iid) const = 0;
 };
+
+template <class T>
+Ref<T> QueryIfMade(const UIDRef& ref, InterfaceID iid) {
+  Ref<IBoss> boss = Query<IBoss>(ref);
+  return boss ? Ref<T>::Adopt(static_cast<T*>(boss->QueryIfMade(iid))) : Ref<T>();
+}
 
 // Base of every implementation: the reference count and the queries belong to the boss.
 template <class Interface>

@@ -122,6 +122,29 @@ TEST_F(ObjectModelTest, ABossKeepsItsObjectsThroughLaterAddInsAndUnmakesTheLastM
                                                   "unmake 3", "unmake 2", "unmake 1"}));
 }
 
+// Asking for what was made already makes nothing: null until a query made the object, then it.
+TEST_F(ObjectModelTest, QueryIfMadeAnswersOnlyWhatWasMade) {
+  static const bool declared = [] {
+    host::DeclareHostImplementation(ImplementationID(0x3F521), host::HostProcs<Probe<IProbeA, 5>>(false));
+    return true;
+  }();
+  ASSERT_TRUE(declared);
+  static std::uint32_t runs = 0;
+  const ClassID cls{0x3F700 + runs++};
+  host::DeclareHostClass({cls, kInvalidClass, {{IProbeA::kDefaultIID, ImplementationID(0x3F521)}}});
+  ProbeLog().clear();
+  Ref<host::Boss> boss = Ref<host::Boss>::Adopt(host::Boss::New(cls));
+  ASSERT_TRUE(boss);
+  EXPECT_FALSE(Ref<IKXUnknown>::Adopt(boss->QueryIfMade(IProbeA::kDefaultIID)));
+  EXPECT_FALSE(Ref<IKXUnknown>::Adopt(boss->QueryIfMade(IProbeB::kDefaultIID)));
+  EXPECT_TRUE(ProbeLog().empty());
+  EXPECT_TRUE(Ref<IKXUnknown>::Adopt(boss->QueryIfMade(IBoss::kDefaultIID)));
+  Ref<IProbeA> made = Query<IProbeA>(boss.get());
+  ASSERT_TRUE(made);
+  EXPECT_EQ(Ref<IProbeA>::Adopt(static_cast<IProbeA*>(boss->QueryIfMade(IProbeA::kDefaultIID))), made);
+  EXPECT_EQ(ProbeLog(), std::vector<std::string>{"make 5"});
+}
+
 TEST_F(ObjectModelTest, RegistersEveryImplementationOnceAndRunsStartupAndShutdown) {
   host::Session::Stop();
   ASSERT_TRUE(host::Session::Start(TestOptions()));
