@@ -26,7 +26,10 @@ namespace host {
 namespace {
 
 constexpr std::uint32_t kMagic = 0x42445354;  // "TSDB" as stored
-constexpr std::uint32_t kFormatVersion = 1;
+// The host's objects store their fields one after the other, with no version of their own: a build
+// whose objects store more (or other) fields raises this, so that a file of an earlier build is
+// refused as such rather than read as damaged or, worse, misread.
+constexpr std::uint32_t kFormatVersion = 2;
 constexpr std::size_t kMaxUndoSteps = 1000;
 constexpr std::uintmax_t kMaxFileSize = std::uintmax_t(1) << 31;
 // The smallest stored object: UID, class and implementation count.
@@ -60,6 +63,11 @@ std::string Parse(std::span<const std::uint8_t> bytes, StoredDataBase& stored) {
   in.Get32(magic);
   in.Get32(format);
   if (magic != kMagic) return "is not a stored database";
+  if (format != 0 && format < kFormatVersion)
+    return fmt::format(
+        "was stored by an earlier build of lumahost (stored format {}; this one reads format {}): open "
+        "it with that build, or load its description again",
+        format, kFormatVersion);
   if (format != kFormatVersion) return fmt::format("was stored in an unknown format ({})", format);
   ByteStream tail(bytes.last(4));
   std::uint32_t checksum = 0;
