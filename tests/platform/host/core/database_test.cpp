@@ -162,7 +162,8 @@ TEST_F(DataBaseTest, ADamagedFileIsOneClearErrorNeverACrash) {
       {"empty", {}, "is not a stored database"},
       {"not ours", std::vector<char>(64, 'x'), "is not a stored database"},
       {"flipped byte", good, "is damaged: its checksum does not match"},
-      {"an earlier build's", good, "was stored by an earlier build of lumahost (stored format 1; this one reads"},
+      {"an earlier build's", good,
+       "was stored by an earlier build of lumahost (stored format 1; this one reads"},
       {"a later build's", good, "was stored in an unknown format (99)"},
   };
   cases[2].bytes[good.size() / 2] ^= 0x20;
