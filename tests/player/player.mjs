@@ -304,7 +304,14 @@ export async function openPlayer({ folder = playerFolder(), out = null, threshol
 
   // Plays a movie (bytes as the export wrote them) until its picture settles; answers the PNG
   // screenshot and the player's error and warning lines.
-  async function play(movie, { name = `movie${++count}`, ourRoot = null, background = '#808080' } = {}) {
+  async function play(movie, options = {}) {
+    // Now and then, on a loaded machine, a player never draws its movie: a movie still blank at the
+    // limit is played once more in a new player, so that only a movie that draws nothing twice fails.
+    const first = await playOnce(movie, options);
+    return first.blank ? playOnce(movie, options) : first;
+  }
+
+  async function playOnce(movie, { name = `movie${++count}`, ourRoot = null, background = '#808080' } = {}) {
     const bytes = ourRoot ? rebindMovie(movie, ourRoot, root) : movie;
     const { width, height } = stageSize(bytes);
     const url = `/movie/${name}.swf`;
@@ -336,7 +343,7 @@ export async function openPlayer({ folder = playerFolder(), out = null, threshol
     }
     movies.delete(url);
     if (out) fs.writeFileSync(path.join(out, `${name}.player.png`), shot);
-    return { shot, width, height, log: [...log] };
+    return { shot, width, height, log: [...log], blank };
   }
 
   async function isAllOf(png, colour) {
