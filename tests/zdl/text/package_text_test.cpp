@@ -186,6 +186,14 @@ std::string Page(const std::string& items, const std::string& script = "") {
          (script.empty() ? "" : R"(, "script": )" + script) + "}";
 }
 
+// A description that lumahost refuses: the export fails with a line that holds `message`.
+void ExpectRefused(const std::string& name, const std::string& description, std::string_view message) {
+  const auto run = RunLumahost({"export", WriteFile(name + ".json", description).string(), "-o",
+                                (testing::ScratchFolder() / (name + ".vxd")).string()});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+}
+
 // The same on two layers, of which the second keeps its text frames out of threads.
 std::string OnUnthreadedLayer(const std::string& items) {
   std::string page = Page(items);
@@ -416,13 +424,9 @@ TEST(PackageText, TheApplicationsHyphenationPlacesTheSameSoftHyphensAsTheDocumen
                                                  "hyphen\u00adation"}));
     }
   }
-  const auto run = RunLumahost({"export",
-                                WriteFile("hyphenation-bad.json", R"({"page": {"width": 300, "height": 200},
-    "hyphenation": "none", "spreads": [{"pages": [{"items": []}]}]})")
-                                    .string(),
-                                "-o", (testing::ScratchFolder() / "hyphenation-bad.vxd").string()});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("hyphenation: \"none\" is none of"), std::string::npos) << run.err;
+  ExpectRefused("hyphenation-bad", R"({"page": {"width": 300, "height": 200},
+    "hyphenation": "none", "spreads": [{"pages": [{"items": []}]}]})",
+                "hyphenation: \"none\" is none of");
 }
 
 TEST(PackageText, VerticalAndInsetFramesPlaceTheirTextObjectsOnTheirBoxes) {
@@ -716,16 +720,10 @@ TEST(PackageText, RotatedTextIsWrittenAndDrawnUpright) {
     EXPECT_EQ(spans, (std::vector<std::string>{"", "rotate270", "", ""}));
   }
 
-  const auto run = RunLumahost({"export",
-                                WriteFile("rotation.json", Page(R"(
+  ExpectRefused("rotation", Page(R"(
     {"type": "text", "x": 0, "y": 0, "width": 100, "height": 100, "paragraphs": [
-      {"runs": [{"text": "l", "rotation": 90}]}]})"))
-                                    .string(),
-                                "-o", (testing::ScratchFolder() / "rotation.vxd").string()});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("spreads[0].pages[0].items[0].paragraphs[0].runs[0].rotation: is 0 or -270"),
-            std::string::npos)
-      << run.err;
+      {"runs": [{"text": "l", "rotation": 90}]}]})"),
+                "spreads[0].pages[0].items[0].paragraphs[0].runs[0].rotation: is 0 or -270");
 }
 
 // The boxes of the outlines of every shape of a package, in order: left, top, right, bottom.
@@ -901,15 +899,10 @@ TEST(PackageText, EastAsianSpacingSetsEachLetterApartAndIsWrittenAsTracking) {
     }
   }
 
-  const auto run = RunLumahost({"export",
-                                WriteFile("negative-spacing.json", Page(R"(
+  ExpectRefused("negative-spacing", Page(R"(
     {"type": "text", "x": 0, "y": 0, "width": 100, "height": 100, "paragraphs": [
-      {"runs": [{"text": "LIT", "spaceAfter": -0.5}]}]})"))
-                                    .string(),
-                                "-o", (testing::ScratchFolder() / "negative-spacing.vxd").string()});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("spreads[0].pages[0].items[0].paragraphs[0].runs[0].spaceAfter"), std::string::npos)
-      << run.err;
+      {"runs": [{"text": "LIT", "spaceAfter": -0.5}]}]})"),
+                "spreads[0].pages[0].items[0].paragraphs[0].runs[0].spaceAfter");
 }
 
 TEST(PackageText, TheFontsSmallCapitalsAreDrawnAsScaledCapitalsAndWrittenAsSuch) {
@@ -1036,15 +1029,10 @@ TEST(PackageText, KerningAndLigaturesSetTheDrawnTextAndItsSpans) {
     }
   }
 
-  const auto run = RunLumahost({"export",
-                                WriteFile("ligatures.json", Page(R"(
+  ExpectRefused("ligatures", Page(R"(
     {"type": "text", "x": 0, "y": 0, "width": 100, "height": 100, "paragraphs": [
-      {"runs": [{"text": "fi", "ligatures": "some"}]}]})"))
-                                    .string(),
-                                "-o", (testing::ScratchFolder() / "ligatures.vxd").string()});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("spreads[0].pages[0].items[0].paragraphs[0].runs[0].ligatures"), std::string::npos)
-      << run.err;
+      {"runs": [{"text": "fi", "ligatures": "some"}]}]})"),
+                "spreads[0].pages[0].items[0].paragraphs[0].runs[0].ligatures");
 }
 
 TEST(PackageText, TextKeptOnOneLineIsSetSoAndSaysSo) {
@@ -1111,14 +1099,10 @@ TEST(PackageText, AShortRunOfDigitsIsSetAcrossItsVerticalLine) {
     EXPECT_EQ(sideBySide, c.tcy);
   }
 
-  const auto run = RunLumahost({"export",
-                                WriteFile("across.json", Page(R"(
+  ExpectRefused("across", Page(R"(
     {"type": "text", "x": 0, "y": 0, "width": 100, "height": 100, "vertical": true, "paragraphs": [
-      {"runs": [{"text": "12", "autoTateChuYoko": {"digits": 0}}]}]})"))
-                                    .string(),
-                                "-o", (testing::ScratchFolder() / "across.vxd").string()});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("runs[0].autoTateChuYoko.digits: is 1 to 9"), std::string::npos) << run.err;
+      {"runs": [{"text": "12", "autoTateChuYoko": {"digits": 0}}]}]})"),
+                "runs[0].autoTateChuYoko.digits: is 1 to 9");
 }
 
 TEST(PackageText, NativeDigitsAreDrawnAsTheTextSaysThem) {
@@ -1485,14 +1469,10 @@ TEST(PackageText, AnAnnotatedRunAndItsAnnotationAreOneInlineSymbol) {
       EXPECT_EQ(ElementCounts(out)["Shape"], 4);
     }
   }
-  const auto run = RunLumahost({"export",
-                                WriteFile("annotation-bad.json", Page(R"(
+  ExpectRefused("annotation-bad", Page(R"(
     {"type": "text", "x": 40, "y": 40, "width": 400, "height": 100, "paragraphs": [{"runs": [
-      {"text": "", "annotation": {"text": "over"}}]}]})"))
-                                    .string(),
-                                "-o", (testing::ScratchFolder() / "annotation-bad.vxd").string()});
-  EXPECT_NE(run.status, 0);
-  EXPECT_NE(run.err.find("needs text of the run to stand on"), std::string::npos) << run.err;
+      {"text": "", "annotation": {"text": "over"}}]}]})"),
+                "needs text of the run to stand on");
 }
 
 // The bounds of each path of each symbol entry with exactly `count` paths, in the entry's order.
